@@ -1,0 +1,15 @@
+// The natural order of names, in which digit runs compare as numbers: "R2" before "R10".
+#pragma once
+
+#include <string>
+
+namespace pcb {
+
+// True when A sorts after B. Digit runs compare by length first, then digit by digit,
+// so leading zeros make a run greater ("C01" after "C2").
+bool NameGreater(const std::string& a, const std::string& b);
+
+// Stops the program unless A sorts before B or equals it.
+void CheckNameOrder(const std::string& a, const std::string& b);
+
+} // namespace pcb
