@@ -2,9 +2,11 @@
 // ordered by a spatial key inside each type, and window queries over it.
 #pragma once
 
+#include "board/Dimens.h"
 #include "board/ElemsGeometry.h"
 #include "board/ElemsRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +43,9 @@ constexpr uint64_t FlagOperand(uint16_t set, uint16_t clear = 0, uint16_t toggle
 }
 // New flags = ((old or Set) and not Clear) xor Toggle; true when they changed.
 bool ChangeFlags(TElem& e, uint64_t operand);
+
+using TPadTypeCounts = std::array<int32_t, PadTypeCount>;
+using TLineTypeCounts = std::array<std::array<int32_t, LayerCount>, LineTypeCount>;
 
 // Heap blocks of element records.
 TElem* AllocElem(std::size_t size);
@@ -108,6 +113,35 @@ public:
     void CountMarked();
     bool BoxInLimits(const TBox& box) const;
     void GetBounds(TBox& box) const;
+
+    // Builders: each inserts a well-formed record with the virtual Insert and gives its
+    // handle, or 0 for degenerate input and refused insertions.
+    int32_t AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int lineType, int layer);
+    // The layer in the low byte, the line type in the high byte.
+    int32_t AddLineXY(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t layerType);
+    int32_t AddLinePts(const TPoint& p1, const TPoint& p2, uint16_t layerType);
+    int32_t AddLineLT(const TPoint& p1, const TPoint& p2, int lineType, int layer);
+    int32_t AddPad(int32_t x, int32_t y, uint16_t padTypeWord);
+    int32_t AddPadPt(const TPoint& p, uint16_t padTypeWord);
+    int32_t AddPin(const TPoint& p, uint16_t padTypeWord, int32_t pinNumber);
+    int32_t AddArc(int32_t cx, int32_t cy, int32_t radius, int quadrant, int lineType, int layer);
+    int32_t AddText(int32_t cx, int32_t cy, int32_t height, uint16_t orientation, int lineType,
+                    int layer, const std::string& s);
+    int32_t AddTextLike(const TElem& text, const std::string& s);
+    // In place under the same handle, without hooks and without updating the index.
+    void ReplaceText(int32_t handle, const std::string& s);
+
+    // In place: callers take the element out of the index first when its key changes.
+    void TransformElem(TElem& e, int32_t x0, int32_t y0, int code);
+    void MoveElem(TElem& e, int32_t dx, int32_t dy);
+    // The other board side without moving: the caller mirrors the geometry.
+    void FlipElem(TElem& e);
+
+    TLayerMask LayerMaskOf(int32_t handle) const;
+    void CountPadTypes(TPadTypeCounts& counts) const;
+    void CountMarkedPadTypes(TPadTypeCounts& counts) const;
+    // Lines, texts and arcs per line type and layer.
+    void CountLineTypes(TLineTypeCounts& counts) const;
 
     // Appends a finding for every broken invariant; levels above add their own.
     virtual void CheckConsistency(std::vector<std::string>& findings) const;
