@@ -285,6 +285,17 @@ void TCompList::CompOrigin(const TElem& comp, int32_t& x, int32_t& y) const {
     BoxCentre(comp, x, y);
 }
 
+void TCompList::RefPoint(const TElem& e, int32_t& x, int32_t& y) const {
+    if (e.Type() == etComponent) {
+        CompOrigin(e, x, y);
+        return;
+    }
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ElemEnds(e, x1, y1, x2, y2);
+    x = (x1 + x2) / 2;
+    y = (y1 + y2) / 2;
+}
+
 void TCompList::PinsCentre(const TElem& comp, int32_t& x, int32_t& y) const {
     int32_t from = FirstPinSlot, to = FirstPinSlot + comp.PinCount();
     if (comp.PinCount() == 0) to = comp.Count();
@@ -301,6 +312,13 @@ void TCompList::PinsCentre(const TElem& comp, int32_t& x, int32_t& y) const {
     }
 }
 
+TLayerMask TCompList::PinLayerMask(const TElem& comp) const {
+    TLayerMask mask = 0;
+    for (int32_t n = 1; n <= comp.PinCount(); ++n)
+        if (HasPin(comp, n)) mask |= LayerMaskOf(comp.HandleAt(PinSlot(n)));
+    return mask;
+}
+
 void TCompList::GetName(const TElem& comp, std::string& s) const {
     const TElem* text = NameText(comp);
     s = text ? CutName(text->Text()) : std::string();
@@ -314,6 +332,28 @@ void TCompList::GetValue(const TElem& comp, std::string& s) const {
 void TCompList::GetPackage(const TElem& comp, std::string& s) const {
     const TElem* text = comp.Count() > PackageSlot ? Elem(comp.HandleAt(PackageSlot)) : nullptr;
     s = text && text->Type() == etText ? CutName(text->Text()) : std::string();
+}
+
+void TCompList::Rename(int32_t comp, const std::string& newName) {
+    int32_t old = Elem(comp)->HandleAt(NameSlot);
+    const TElem* oldText = Elem(old);
+    if (!oldText) return;
+    // The new text goes in before the old one leaves, so a refused insertion loses no name.
+    // Unsorted, the old text's index entry then passes to the new one, which came last.
+    int32_t text = AddTextLike(*oldText, newName);
+    if (text == 0) return;
+    Delete(PositionOf(old));
+    ChangeFlags(*Elem(text), FlagOperand(efMember));
+    TElem& e = *Elem(comp);
+    int32_t key = ElemKey(e);
+    e.SetHandleAt(NameSlot, text);
+    // A new box may move the component in its bucket.
+    int32_t position = Sorted() ? PositionOf(comp) : 0;
+    CompBounds(e);
+    if (position != 0 && ElemKey(e) != key) {
+        IndexRemove(position);
+        IndexAdd(comp);
+    }
 }
 
 void TCompList::ChangeCompFlags(TElem& e, uint64_t operand) {

@@ -30,6 +30,15 @@ bool AddBuilderBody(TElem& builder, int32_t handle);
 
 bool ValidCompName(const std::string& name);
 
+// A set of element types, bit t for type t.
+using TTypeSet = uint16_t;
+constexpr TTypeSet TypeBit(int type) {
+    return TTypeSet(1u << type);
+}
+
+// Which end of a line or arc a hit test found.
+enum THitEnd : int { heNone = 0, heStart = 1, heEnd = 2 };
+
 class TCompList : public TElemList {
 public:
     TCompList(int32_t elementCapacity, int32_t componentCapacity);
@@ -55,6 +64,14 @@ public:
 
     void CheckConsistency(std::vector<std::string>& findings) const override;
 
+    // Hit tests: the position of the element at (X, Y) within Radius on the layers of Mask
+    // among the types of Types, 0 for none. FindNearest ranks end points before pads, pads
+    // before line bodies, then texts, then components; FindAt takes the first found.
+    int32_t FindNearest(int32_t x, int32_t y, int32_t radius, TLayerMask mask, TTypeSet types,
+                        int& where);
+    int32_t FindAt(int32_t x, int32_t y, int32_t radius, TLayerMask mask, TTypeSet types,
+                   int& where);
+
     void RemoveName(int32_t handle);
     bool NameExists(const std::string& name) const;
     void UniqueName(const std::string& name, int32_t start, std::string& out) const;
@@ -67,10 +84,15 @@ public:
     void DeleteMembers(const TElem& builder);
 
     void CompOrigin(const TElem& comp, int32_t& x, int32_t& y) const;
+    // A component's origin, else the midpoint of the element's end points.
+    void RefPoint(const TElem& e, int32_t& x, int32_t& y) const;
     void PinsCentre(const TElem& comp, int32_t& x, int32_t& y) const;
+    TLayerMask PinLayerMask(const TElem& comp) const;
     void GetName(const TElem& comp, std::string& s) const;
     void GetValue(const TElem& comp, std::string& s) const;
     void GetPackage(const TElem& comp, std::string& s) const;
+    // The name index is left alone: callers take the component out before and enter it after.
+    void Rename(int32_t comp, const std::string& newName);
     void ChangeCompFlags(TElem& e, uint64_t operand);
     void ScaleElem(TElem& e, int32_t cx, int32_t cy, int32_t mul, int32_t div);
     void ChangeUnitScale(TElem& comp, bool fromMetric, bool toMetric);
@@ -96,6 +118,8 @@ private:
     const TElem* NameText(const TElem& comp) const;
     std::string IndexedName(int32_t place) const;
     void SetFixedBit(int32_t position, bool fixed);
+    int32_t FindComponentAt(const TPosRange& range, int32_t x, int32_t y, int32_t radius,
+                            TLayerMask mask, int32_t best) const;
 
     std::vector<int32_t> nameIndex_;
     int32_t pinTotal_ = 0;

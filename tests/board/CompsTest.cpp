@@ -1,5 +1,6 @@
 #include "board/Comps.h"
 #include "CompTestSupport.h"
+#include "DimensFixture.h"
 #include "board/Assertions.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,121 @@ TEST(Comps, ReferencePointsAndUnitScale) {
     EXPECT_EQ(comp.X(), body.X());
     store.Resort();
     EXPECT_CONSISTENT(store);
+}
+
+} // namespace
+} // namespace pcb
+
+namespace pcb {
+namespace {
+
+class CompLifecycle : public DefaultDimensions {
+protected:
+    TCompList board{500, 20};
+
+    // A two-pin package built with the store's builders.
+    int32_t Build(TCompList& store, const std::string& name, int32_t x, int32_t y) {
+        TCompBuffer buffer;
+        TElem& b = buffer.elem();
+        InitCompRecord(b);
+        b.SetHandleAt(NameSlot, store.AddText(x, y + 60, 8, 0, 0, 9, name));
+        b.SetHandleAt(ValueSlot, store.AddText(x, y + 90, 8, 0, 0, 9, "10k"));
+        SetBuilderPin(b, 1, store.AddPin({x, y}, 0, 1));
+        SetBuilderPin(b, 2, store.AddPin({x + 100, y}, 0, 2));
+        AddBuilderBody(b, store.AddLine(x - 20, y + 30, x + 120, y + 30, 1, 8));
+        AddBuilderBody(b, store.AddArc(x + 50, y + 30, 20, 0, 1, 8));
+        return store.InsertComp(b);
+    }
+};
+
+TEST_F(CompLifecycle, EveryStepKeepsTheInvariants) {
+    int32_t r1 = Build(board, "R1", 1000, 1000);
+    int32_t r2 = Build(board, "R2", 2000, 1000);
+    ASSERT_TRUE(r1 && r2);
+    board.ConnectPins(*board.Elem(r1), *board.Elem(r2), 2, 1);
+    EXPECT_CONSISTENT(board);
+
+    board.RemoveName(r1);
+    board.Rename(r1, "R10");
+    board.AddName(r1);
+    EXPECT_EQ(IndexNames(board), (std::vector<std::string>{"R2", "R10"}));
+    EXPECT_TRUE(board.Elem(board.Elem(r1)->HandleAt(NameSlot))->Has(efMember));
+    EXPECT_CONSISTENT(board);
+
+    TCompList group(500, 20);
+    int32_t picked = group.InsertCopy(board, *board.Elem(r2));
+    group.AddName(picked);
+    EXPECT_CONSISTENT(group);
+    std::string name;
+    board.UniqueName("R2", 100, name);
+    group.RemoveName(picked);
+    group.Rename(picked, name);
+    group.AddName(picked);
+    TElem& copy = *group.Elem(picked);
+    group.MoveElem(copy, 3000, 2000);
+    group.TransformElem(copy, 5000, 3000, 1);
+    group.FlipElem(copy);
+    group.TransformElem(copy, 5000, 3000, 4);
+    group.CompBounds(copy);
+    group.Resort();
+    EXPECT_CONSISTENT(group);
+    int32_t pasted = board.InsertCopy(group, copy);
+    board.AddName(pasted);
+    EXPECT_EQ(IndexNames(board), (std::vector<std::string>{"R2", "R10", "R102"}));
+    const TElem& placed = *board.Elem(pasted);
+    EXPECT_EQ(board.Elem(placed.HandleAt(PinSlot(1)))->Layer(), 0) << "pads keep no layer";
+    EXPECT_EQ(board.Elem(placed.HandleAt(placed.Count() - 2))->Layer(), 23 - 8);
+    int32_t owner, index;
+    board.FindOwner(placed.HandleAt(PinSlot(2)), owner, index);
+    EXPECT_EQ(owner, pasted);
+    EXPECT_EQ(index, PinSlot(2));
+    EXPECT_CONSISTENT(board);
+
+    int32_t pastedPin = placed.HandleAt(PinSlot(1));
+    board.JoinNets(pastedPin, PinHandle(board, r1, 1));
+    board.JoinNets(pastedPin, PinHandle(board, r2, 2));
+    EXPECT_EQ(Ring(board, pastedPin).size(), 3u);
+    EXPECT_EQ(Ring(board, PinHandle(board, r1, 2)).size(), 2u);
+    board.Delete(board.PositionOf(r2));
+    EXPECT_EQ(Ring(board, pastedPin).size(), 2u);
+    EXPECT_EQ(Ring(board, PinHandle(board, r1, 2)).size(), 1u);
+    EXPECT_CONSISTENT(board);
+    board.Explode(board.PositionOf(r1));
+    EXPECT_FALSE(board.IsConnected(pastedPin));
+    EXPECT_CONSISTENT(board);
+    board.Delete(board.PositionOf(pasted));
+    EXPECT_EQ(board.NameCount(), 0);
+    EXPECT_EQ(board.Count(), 6) << "the exploded elements stay";
+    EXPECT_CONSISTENT(board);
+}
+
+TEST_F(CompLifecycle, RenameKeepsTheIndexPlaceAndOrder) {
+    TCompList group(100, 5);
+    group.ClearSorted();
+    int32_t other = group.AddPad(10, 10, 0);
+    int32_t c = Build(group, "U1", 1000, 1000);
+    int32_t before = group.PositionOf(group.Elem(c)->HandleAt(NameSlot));
+    group.RemoveName(c);
+    group.Rename(c, "U1234567890");
+    group.AddName(c);
+    const TElem& comp = *group.Elem(c);
+    EXPECT_EQ(group.PositionOf(comp.HandleAt(NameSlot)), before);
+    EXPECT_EQ(group.PositionOf(other), 1);
+    EXPECT_EQ(comp.X(), 1000 - 8 * (3 * 11 - 1)) << "the box grew with the longer name";
+    EXPECT_CONSISTENT(group);
+
+    // Sorted, the component moves in its bucket when its box corner moves.
+    int32_t a = Build(board, "A1", 1000, 1000);
+    int32_t b = Build(board, "B1", 975, 1000);
+    EXPECT_LT(board.PositionOf(b), board.PositionOf(a));
+    board.RemoveName(a);
+    board.Rename(a, "A_VERY_LONG_NAME");
+    board.AddName(a);
+    EXPECT_LT(board.PositionOf(a), board.PositionOf(b));
+    EXPECT_CONSISTENT(board);
+    std::string name;
+    board.GetName(*board.Elem(a), name);
+    EXPECT_EQ(name, "A_VERY_LONG_NAME");
 }
 
 } // namespace
