@@ -264,6 +264,10 @@ void TElemList::UpdateBucket(int type) {
     SortByKey(r.From, r.To);
 }
 
+void TElemList::WidenExtent(const TElem& e) {
+    BoxExtent(e, maxExtent_[e.Type()]);
+}
+
 // Quicksort with the middle key as pivot and Hoare's exchanges; the smaller part is
 // recursed into so that the depth stays logarithmic.
 void TElemList::SortByKey(int32_t lo, int32_t hi) {

@@ -107,6 +107,8 @@ public:
     void Sort();
     void Resort();
     void UpdateBucket(int type);
+    // After an element grew in place without changing its key.
+    void WidenExtent(const TElem& e);
     int32_t FindKey(int32_t key, int type) const;
     void SearchRect(const TBox& box, TPosRange ranges[ElemTypeCount]);
 
