@@ -65,13 +65,19 @@ TKeyCode TMacroSystem::ReadKey() {
     } else {
         key = NextPlaybackKey();
     }
+    // A macro that ends with a macro key is gone before that key plays, so macros that
+    // call each other last never fill the stack. Within one read, more starts than there
+    // are slots can only be such a cycle.
+    int starts = 0;
     while (HasMacro(key)) {
         if (suspended_) StopPlayback();
-        if (depth_ == MaxMacroDepth) {
+        if (depth_ == MaxMacroDepth || starts == MacroSlotCount) {
             Abort("Macro recursion stack overflown");
             key = TKeyboard::ReadKey();
+            starts = 0;
         } else {
             playbackStack_[depth_++] = TPlayback{FindMacro(key), 0};
+            ++starts;
             key = NextPlaybackKey();
         }
     }
