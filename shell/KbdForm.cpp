@@ -22,7 +22,9 @@ TKbdForm::TKbdForm(TApplication& app, TMessageSink& messages)
     window_->OnMouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
         MouseDownToKey(button, shift, x, y);
     };
-    window_->OnMouseMove = [this](TShiftState shift, int x, int y) { MouseMoved(shift, x, y); };
+    window_->OnMouseMove = [this](TShiftState shift, int x, int y) {
+        MouseMoved(*window_, shift, x, y);
+    };
     pauseTimer_->OnTimer = [this] { EndPause(); };
     // Its events do nothing: they only bound every wait for an event.
     tickTimer_->Start(TickMs);
@@ -42,8 +44,8 @@ void TKbdForm::EndPause() {
     pauseOver_ = true;
 }
 
-void TKbdForm::MouseMoved(TShiftState shift, int x, int y) {
-    const TScreenPoint p = window_->ClientToScreen({x, y});
+void TKbdForm::MouseMoved(const TSurface& sender, TShiftState shift, int x, int y) {
+    const TScreenPoint p = sender.ClientToScreen({x, y});
     if (std::abs(p.x - lastPointer_.x) + std::abs(p.y - lastPointer_.y) >= PauseEndingMove) {
         EndPause();
         lastPointer_ = p;

@@ -31,7 +31,8 @@ public:
     void EndPause();
     bool PauseOver() const { return pauseOver_; }
 
-    void MouseMoved(TShiftState shift, int x, int y);
+    // X, Y are client pixels of Sender: panels hand their own moves here.
+    void MouseMoved(const TSurface& sender, TShiftState shift, int x, int y);
     // Moves the system pointer without ending a pause.
     void SetPointer(const TScreenPoint& screen);
     void MouseDownToKey(TMouseButton button, TShiftState shift, int x, int y);

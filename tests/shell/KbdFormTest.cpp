@@ -113,6 +113,22 @@ TEST_F(KbdFormTest, PointerMovesOfNinePixelsEndThePause) {
     EXPECT_EQ(keys.PeekKey(), ShiftPressedKey);
 }
 
+TEST_F(KbdFormTest, MovesOverAPanelCountInScreenPixels) {
+    auto panel = window.CreateChild({200, 100, 400, 200});
+    panel->OnMouseMove = [&](TShiftState shift, int x, int y) {
+        form.MouseMoved(*panel, shift, x, y);
+    };
+    app.MouseMove(window, 0, 205, 105);
+    app.Pump(true);
+    form.StartPause();
+    app.MouseMove(*panel, 0, 9, 4); // screen (309, 204): 4 + 1 pixels from the last point
+    app.Pump(true);
+    EXPECT_FALSE(form.PauseOver());
+    app.MouseMove(*panel, 0, 12, 3); // 7 + 2
+    app.Pump(true);
+    EXPECT_TRUE(form.PauseOver());
+}
+
 TEST_F(KbdFormTest, ClicksWhileAPanelIsShownCloseAllMenus) {
     window.OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
         form.CloseAllMouseDown(b, s, x, y);
