@@ -8,6 +8,7 @@
 #include "tests/board/TokenCopy.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,13 +35,25 @@ private:
 };
 
 // A folder for written files: tmpfs where there is one, so that the flush costs nothing.
-inline const std::string& ScratchDir() {
-    static const std::string dir = [] {
-        std::string pattern =
-            access("/dev/shm", W_OK) == 0 ? "/dev/shm/pcbfuzz.XXXXXX" : "/tmp/pcbfuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
+// It goes when the fuzzer exits.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        path_ = access("/dev/shm", W_OK) == 0 ? "/dev/shm/pcbfuzz.XXXXXX" : "/tmp/pcbfuzz.XXXXXX";
+        if (!mkdtemp(path_.data())) std::abort();
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline const ScratchFolder& ScratchDir() {
+    static const ScratchFolder dir;
     return dir;
 }
 

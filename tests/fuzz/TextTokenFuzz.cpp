@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         r.Open();
         WalkSections(r);
     }
-    const std::string text = ScratchDir() + "/text.txt", again = ScratchDir() + "/again.txt";
-    const std::string bin = ScratchDir() + "/text.bin";
+    const std::string text = ScratchDir() / "text.txt", again = ScratchDir() / "again.txt";
+    const std::string bin = ScratchDir() / "text.bin";
     std::string canonical = CopyFile(input.Name(), false, text, false);
     if (canonical.empty()) return 0;
     if (CopyFile(text, false, again, false) != canonical) std::abort();
