@@ -2,18 +2,7 @@
 
 #include "board/IntMath.h"
 
-#include <utility>
-
 namespace pcb {
-
-namespace {
-
-struct Transformation {
-    int32_t x0 = 0, y0 = 0;
-    int code = 0;
-} current;
-
-} // namespace
 
 void UnionBox(TBox& box, const TBox& other) {
     box.X1 = Min(box.X1, other.X1);
@@ -64,29 +53,35 @@ void ElemBox(const TElem& e, TBox& box) {
     }
 }
 
-void SetTransform(int32_t x0, int32_t y0, int code) {
-    current = {x0, y0, code & 15};
-}
-
-void TransformPoint(int32_t& x, int32_t& y) {
-    int32_t dx = x - current.x0, dy = y - current.y0;
-    switch (current.code & 3) {
-    case 1: std::swap(dx, dy), dx = -dx; break;
-    case 2: dx = -dx, dy = -dy; break;
-    case 3: std::swap(dx, dy), dy = -dy; break;
-    default: break;
+void ElemEnds(const TElem& e, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+    int type = e.Type();
+    int32_t x = e.X(), y = e.Y();
+    if (IsStraightSegment(type)) {
+        x1 = x, y1 = y;
+        x2 = x + e.Length() * DirDX[type];
+        y2 = y + e.Length() * DirDY[type];
+    } else if (IsArc(type)) {
+        int32_t r = e.Radius();
+        switch (type - etArc0) {
+        case 0: x1 = x + r, y1 = y, x2 = x, y2 = y + r; break;
+        case 1: x1 = x + r, y1 = y + r, x2 = x, y2 = y; break;
+        case 2: x1 = x, y1 = y + r, x2 = x + r, y2 = y; break;
+        default: x1 = x, y1 = y, x2 = x + r, y2 = y + r; break;
+        }
+    } else if (type == etPad) {
+        x1 = x2 = x;
+        y1 = y2 = y;
+    } else if (type == etText || type == etFreeRising) {
+        x1 = x, y1 = y, x2 = e.X2(), y2 = e.Y2();
+    } else if (type == etFreeFalling) {
+        x1 = e.X2(), y1 = y, x2 = x, y2 = e.Y2();
     }
-    if (current.code & 4) dx = -dx;
-    if (current.code & 8) dy = -dy;
-    x = dx + current.x0;
-    y = dy + current.y0;
 }
 
-void ComposeOrientation(uint16_t& orientation, int code) {
-    int turns = orientation & 3;
-    if ((orientation & 12) != 0 && (code & 1) != 0) turns += 2;
-    int o = ((turns + code) & 3) | ((orientation ^ code) & 12) | (orientation & 0xF0);
-    orientation = uint16_t(o);
+void ArcCentre(const TElem& e, int32_t& x, int32_t& y) {
+    int quadrant = e.Type() - etArc0;
+    x = e.X() + (quadrant == 1 || quadrant == 2 ? e.Radius() : 0);
+    y = e.Y() + (quadrant >= 2 ? e.Radius() : 0);
 }
 
 } // namespace pcb

@@ -64,6 +64,14 @@ inline void BoxCentre(const TElem& e, int32_t& x, int32_t& y) {
     y = (e.Y() + e.Y2()) / 2;
 }
 
+// End points: segments their two ends, pads the centre twice, arcs counter-clockwise from
+// the quadrant's start angle. Components and boxes have none and leave the outputs alone.
+void ElemEnds(const TElem& e, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+inline void ElemEndPoints(const TElem& e, TPoint& p1, TPoint& p2) {
+    ElemEnds(e, p1.X, p1.Y, p2.X, p2.Y);
+}
+void ArcCentre(const TElem& e, int32_t& x, int32_t& y);
+
 // Direction vectors of the eight 45-degree directions, counter-clockwise from east.
 constexpr int DirDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int DirDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -74,5 +82,10 @@ constexpr int DirDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 void SetTransform(int32_t x0, int32_t y0, int code);
 void TransformPoint(int32_t& x, int32_t& y);
 void ComposeOrientation(uint16_t& orientation, int code);
+
+// The box of a text centred on (CX, CY), turned and mirrored by its orientation. Both
+// overwrite the current transformation.
+void PlaceTextBox(int32_t cx, int32_t cy, TElem& text);
+void UpdateTextBox(TElem& text);
 
 } // namespace pcb

@@ -43,21 +43,19 @@ inline bool IsArc(int type) {
 }
 
 // Flag bits.
-enum : uint16_t {
-    efTypeMask = 0x000F,
-    efMember = 0x0010,   // listed by a component
-    efHidden = 0x0020,   // deleted by an editing operation, purged later
-    efMarked = 0x0040,   // selected
-    efVisited = 0x0080,  // scratch mark of copper, net and window walks
-    efRouter = 0x0100,   // router temporary mark
-    efCompared = 0x0200, // pin compared by the netlist check
-    efWork = 0x0400,     // work mark of the editor
-    efSavedVisited = 0x0800,
-    efUserA = 0x1000,
-    efUserB = 0x2000,
-    efUserC = 0x4000,
-    efUserD = 0x8000,
-};
+constexpr uint16_t efTypeMask = 0x000F;
+constexpr uint16_t efMember = 0x0010;   // listed by a component
+constexpr uint16_t efHidden = 0x0020;   // deleted by an editing operation, purged later
+constexpr uint16_t efMarked = 0x0040;   // selected
+constexpr uint16_t efVisited = 0x0080;  // scratch mark of copper, net and window walks
+constexpr uint16_t efRouter = 0x0100;   // router temporary mark
+constexpr uint16_t efCompared = 0x0200; // pin compared by the netlist check
+constexpr uint16_t efWork = 0x0400;     // work mark of the editor
+constexpr uint16_t efSavedVisited = 0x0800;
+constexpr uint16_t efUserA = 0x1000;
+constexpr uint16_t efUserB = 0x2000;
+constexpr uint16_t efUserC = 0x4000;
+constexpr uint16_t efUserD = 0x8000;
 
 // Pad-type word of pads: bits 0-7 the pad type, 0x100 turned by a quarter turn.
 constexpr uint16_t PadTurned = 0x100;
