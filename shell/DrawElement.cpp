@@ -29,22 +29,17 @@ bool XorOutlines() {
     return (Scr.Flags & dfXor) && !DisplaySettings.FillXored;
 }
 
-int32_t ScreenX(int32_t x) {
-    return BoardToScreenX(x);
-}
-int32_t ScreenY(int32_t y) {
-    return BoardToScreenY(y);
-}
-
 void DrawSegment(const TElem& e) {
     int32_t x1, y1, x2, y2;
     ElemEnds(e, x1, y1, x2, y2);
     if (!(Scr.Flags & dfThickLines))
         Scr.HalfUp = Scr.HalfDown = Scr.StraightUp = Scr.StraightDown = 0;
     if ((Scr.Flags & dfLineContours) && (Scr.LineIntensity == 0 || XorOutlines()))
-        OutlineThickLine(ScreenX(x1), ScreenY(y1), ScreenX(x2), ScreenY(y2));
+        OutlineThickLine(BoardToScreenX(x1), BoardToScreenY(y1), BoardToScreenX(x2),
+                         BoardToScreenY(y2));
     else
-        FillThickLine(ScreenX(x1), ScreenY(y1), ScreenX(x2), ScreenY(y2));
+        FillThickLine(BoardToScreenX(x1), BoardToScreenY(y1), BoardToScreenX(x2),
+                      BoardToScreenY(y2));
 }
 
 using TQuarterArc = void (*)(int32_t, int32_t, int32_t);
@@ -65,7 +60,7 @@ void ArcEndCap(int32_t cx, int32_t cy, int rx, int ry, int tx, int ty, int32_t u
 void DrawArc(const TElem& e, TDrawMode mode, TColor colour) {
     int32_t bx, by;
     ArcCentre(e, bx, by);
-    const int32_t cx = ScreenX(bx), cy = ScreenY(by);
+    const int32_t cx = BoardToScreenX(bx), cy = BoardToScreenY(by);
     const int32_t r = MulDivTrunc(e.Radius(), Scr.Scale, 100);
     const int quadrant = e.Type() - etArc0;
     const TQuarterArc quarter = QuarterArcs[quadrant];
@@ -101,15 +96,17 @@ void DrawStrokes(const TElem& text, int font, int32_t cx, int32_t cy, DrawStroke
     BeginTextStrokes(text, font);
     int32_t x1, y1, x2, y2;
     while (NextTextStroke(x1, y1, x2, y2))
-        draw(ScreenX(cx + x1), ScreenY(cy + y1), ScreenX(cx + x2), ScreenY(cy + y2));
+        draw(BoardToScreenX(cx + x1), BoardToScreenY(cy + y1), BoardToScreenX(cx + x2),
+             BoardToScreenY(cy + y2));
 }
 
 void DrawText(const TElem& e, TDrawMode mode, TColor colour, int32_t lineWidth) {
     SetPen(mode, colour, 100);
-    const int32_t h = MulDivTrunc(e.Height() * 6, Scr.Scale, 100);
+    const int32_t h = MulDivTrunc(e.Height(), 6 * Scr.Scale, 100);
     if (h < DisplaySettings.DrawnTextPx) {
         if (e.Height() >= 1)
-            RectContour(ScreenX(e.X()), ScreenY(e.Y2()), ScreenX(e.X2()), ScreenY(e.Y()));
+            RectContour(BoardToScreenX(e.X()), BoardToScreenY(e.Y2()), BoardToScreenX(e.X2()),
+                        BoardToScreenY(e.Y()));
         return;
     }
     int32_t cx, cy;
@@ -203,12 +200,12 @@ void DrawPadNumber(const TElem& pad, TDrawMode mode) {
     text.SetHeight(Scr.PinTextHeight);
     text.SetOrientation(0);
     text.SetText(IntStr(pad.Pin()));
-    const int32_t h = MulDivTrunc(Scr.PinTextHeight * 6, Scr.Scale, 100);
+    const int32_t h = MulDivTrunc(Scr.PinTextHeight, 6 * Scr.Scale, 100);
     DrawStrokes(text, h >= DisplaySettings.FineFontPx ? 1 : 0, pad.X(), pad.Y(), DrawScreenLine);
 }
 
 void DrawPad(const TElem& e, TDrawMode mode) {
-    const int32_t x = ScreenX(e.X()), y = ScreenY(e.Y());
+    const int32_t x = BoardToScreenX(e.X()), y = BoardToScreenY(e.Y());
     const TPadType& type = PadTypes[e.PadType() & 0xFF];
     const bool turned = e.PadType() & PadTurned;
     const bool contour = (Scr.Flags & dfPadContours) &&
@@ -263,7 +260,7 @@ void DrawElement(const TElem& elem) {
 }
 
 void DrawPadStack(const TElem& elem, bool showAllLayers) {
-    const int32_t x = ScreenX(elem.X()), y = ScreenY(elem.Y());
+    const int32_t x = BoardToScreenX(elem.X()), y = BoardToScreenY(elem.Y());
     const TPadType& type = PadTypes[elem.PadType() & 0xFF];
     TLayerColors colours = ShownLayerColors(showAllLayers);
     ForEachPadLayer(type, colours, [&](int n, TColor colour) {
@@ -318,7 +315,7 @@ void DrawSideBar(int32_t cx, int32_t hr, int32_t a, int32_t b, int32_t top, bool
 } // namespace
 
 void DrawPadStackSide(const TElem& elem) {
-    const int32_t cx = ScreenX(elem.X());
+    const int32_t cx = BoardToScreenX(elem.X());
     const TPadType& type = PadTypes[elem.PadType() & 0xFF];
     const int32_t hr = type.Hole < 1 ? -1 : ScaleHalf(type.Hole);
     const bool plated = hr >= 1;
