@@ -42,12 +42,17 @@ std::unique_ptr<TElemList> FilledStore(int32_t size, std::mt19937& rng) {
     return store;
 }
 
-void BM_InsertDelete(benchmark::State& state) {
-    std::mt19937 rng(1);
-    auto store = FilledStore(int32_t(state.range(0)), rng);
+std::vector<TElemBuffer> RandomElems(std::mt19937& rng) {
     std::vector<TElemBuffer> elems;
     for (int i = 0; i < 1024; ++i)
         elems.push_back(RandomElem(rng));
+    return elems;
+}
+
+void BM_InsertDelete(benchmark::State& state) {
+    std::mt19937 rng(1);
+    auto store = FilledStore(int32_t(state.range(0)), rng);
+    std::vector<TElemBuffer> elems = RandomElems(rng);
     std::size_t i = 0;
     for (auto _ : state) {
         int32_t h = store->Insert(elems[i++ % elems.size()].elem());
@@ -58,9 +63,7 @@ void BM_InsertDelete(benchmark::State& state) {
 void BM_Insert(benchmark::State& state) {
     std::mt19937 rng(2);
     auto store = FilledStore(int32_t(state.range(0)), rng);
-    std::vector<TElemBuffer> elems;
-    for (int i = 0; i < 1024; ++i)
-        elems.push_back(RandomElem(rng));
+    std::vector<TElemBuffer> elems = RandomElems(rng);
     std::vector<int32_t> inserted;
     std::size_t i = 0;
     for (auto _ : state) {

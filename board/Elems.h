@@ -21,8 +21,6 @@ enum TListStatus : uint8_t {
     lsTooManyComponents = 3,
 };
 
-using TLayerMask = uint32_t;
-
 // Positions From..To of the sorted index; To < From when empty.
 struct TPosRange {
     int32_t From = 1, To = 0;
