@@ -230,10 +230,12 @@ bool RasterSegment(const TElem& e, bool rippable) {
             Max(cut[CutNW] - a[AxisN], cut[CutSW] - a[AxisS]) >
         0)
         return true;
-    // At most one cell per row: judge each grid square by its centre.
+    // At most one cell per row: judge each grid square by its centre. A diagonal of a
+    // square crosses the line whenever the centre lies within g / sqrt 2 of it, so the
+    // squares are taken that far out even where the clearance is smaller.
     const int32_t g = CellSize;
     const TBox shifted{box.X1 - (g - g / 2), box.Y1 - (g - g / 2), box.X2 - g / 2, box.Y2 - g / 2};
-    TOctagon squares = OctagonOf(shifted, c, p, q);
+    TOctagon squares = OctagonOf(shifted, Max(c, MulDivTrunc(g, 7071068, 10000000) + 1), p, q);
     if (!WidenNegativeCuts(squares)) return false;
     FillOctagon(squares, CornerMask(k, rippable));
     return true;
