@@ -120,9 +120,9 @@ private:
         Diagonal(x_ + 1, y_ + 1, n9, word_, 9);
         const uint16_t other = uint16_t(row[x_] >> (16 - shift));
         if ((other & NotFree) == 0 && (word_ & (CellVia | CellFixedVia)) == 0)
-            Push(x_, y_, 1 - layer_, other, DirVia, cost_);
+            PushNeighbour(x_, y_, 1 - layer_, other, DirVia, cost_);
         else if (RipUp && (other & NeverOpen) == 0 && (word_ & CellVia) == 0)
-            Push(x_, y_, 1 - layer_, other, DirVia, cost_ + RipUpCost);
+            PushNeighbour(x_, y_, 1 - layer_, other, DirVia, cost_ + RipUpCost);
         return false;
     }
 
@@ -131,20 +131,20 @@ private:
     void Straight(int32_t x, int32_t y, uint16_t word, int dir) {
         if (!InWindow(x, y)) return;
         if ((word & NotFree) == 0)
-            Push(x, y, layer_, word, dir, cost_);
+            PushNeighbour(x, y, layer_, word, dir, cost_);
         else if (RipUp && (word & NeverOpen) == 0)
-            Push(x, y, layer_, word, dir, cost_ + RipUpCost);
+            PushNeighbour(x, y, layer_, word, dir, cost_ + RipUpCost);
     }
 
     void Diagonal(int32_t x, int32_t y, uint16_t word, uint16_t corner, int dir) {
         if (!InWindow(x, y)) return;
         if ((word & NotFree) == 0 && (corner & (CellCorner | CellFixedCorner)) == 0)
-            Push(x, y, layer_, word, dir, cost_);
+            PushNeighbour(x, y, layer_, word, dir, cost_);
         else if (RipUp && (word & NeverOpen) == 0 && (corner & CellCorner) == 0)
-            Push(x, y, layer_, word, dir, cost_ + RipUpCost);
+            PushNeighbour(x, y, layer_, word, dir, cost_ + RipUpCost);
     }
 
-    void Push(int32_t x, int32_t y, int layer, uint16_t word, int dir, int64_t base) {
+    void PushNeighbour(int32_t x, int32_t y, int layer, uint16_t word, int dir, int64_t base) {
         int64_t c = StepCost[layer * 16 + dir];
         if (c <= 0) return;
         if ((word & word_ & CellHug) == 0) c += costs_.TraceHugging;
