@@ -115,6 +115,30 @@ TEST_F(Workspace, RingsCountWithTheirOuterDiameter) {
     }
 }
 
+TEST_F(Workspace, RefreshRedrawsOnlyAroundAChange) {
+    MakeGrid(60, 40, 10);
+    const int32_t moved = Board.Store.AddLine(100, 100, 200, 100, 0, LayerA);
+    Board.Store.AddLine(100, 300, 500, 300, 0, LayerA);
+    ASSERT_TRUE(RebuildObstacles());
+    const auto before = CellsWith(CellTrack);
+    CellAt(50, 5) |= 2; // a wave code survives the refresh
+
+    TBox changed;
+    ElemBox(*Board.Store.Elem(moved), changed);
+    Board.Store.Delete(Board.Store.PositionOf(moved));
+    ASSERT_TRUE(RefreshObstacles(changed));
+    for (const auto& cell : CellsWith(CellTrack))
+        EXPECT_GE(cell.second, 25) << "only the remaining track";
+    EXPECT_FALSE(CellsWith(CellTrack).empty());
+    EXPECT_EQ(CellAt(50, 5) & 0xF, 2u);
+
+    // Invalid obstacles are rebuilt whole, whatever the box.
+    Board.Store.AddLine(100, 100, 200, 100, 0, LayerA);
+    ObstaclesValid = false;
+    ASSERT_TRUE(RefreshObstacles(TBox{0, 0, 0, 0}));
+    EXPECT_EQ(CellsWith(CellTrack), before);
+}
+
 TEST_F(Workspace, ProgrammingErrorsAssert) {
     MakeGrid(10, 10, 10);
     ThrowingAssertions throwing;
