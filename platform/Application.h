@@ -1,0 +1,48 @@
+// The desktop application: our own loops pump its events, the framework's main loop never
+// runs. Texts cross this boundary in the single-byte code page.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pcb {
+
+class TTimer {
+public:
+    virtual ~TTimer() = default;
+    // Repeats every IntervalMs until stopped; Start while active restarts the interval.
+    virtual void Start(int intervalMs) = 0;
+    virtual void Stop() = 0;
+    virtual bool IsActive() const = 0;
+
+    std::function<void()> OnTimer;
+};
+
+enum class TBeepKind : uint8_t { Information, Warning, Simple };
+
+class TApplication {
+public:
+    virtual ~TApplication() = default;
+
+    virtual void SetTitle(const std::string& title) = 0;
+    // Handles every pending event; with Wait, first blocks until one arrives.
+    virtual void Pump(bool wait) = 0;
+    // Milliseconds of a monotonic clock.
+    virtual int64_t Now() const = 0;
+    virtual std::unique_ptr<TTimer> CreateTimer() = 0;
+    // A hidden top-level window.
+    virtual std::unique_ptr<TWindow> CreateWindow() = 0;
+    // The mouse pointer in screen pixels; moving it may be refused by the desktop.
+    virtual TScreenPoint PointerPos() const = 0;
+    virtual void SetPointerPos(const TScreenPoint& p) = 0;
+    virtual void Beep(TBeepKind kind) = 0;
+    // False when the clipboard holds no text or cannot be read.
+    virtual bool ClipboardText(std::string& text) = 0;
+    virtual bool SetClipboardText(const std::string& text) = 0;
+};
+
+} // namespace pcb

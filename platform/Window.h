@@ -1,0 +1,89 @@
+// Windows and surfaces of the desktop: a top-level window and the child surfaces that our
+// own code paints (menus, panels). Events reach the program through replaceable callbacks,
+// so a panel can take over a window's mouse-down handler and give it back later.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pcb {
+
+struct TScreenPoint {
+    int x = 0, y = 0;
+    friend bool operator==(const TScreenPoint&, const TScreenPoint&) = default;
+};
+
+// Left, top inclusive; right, bottom exclusive.
+struct TScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const TScreenRect&, const TScreenRect&) = default;
+};
+
+// Modifier keys and mouse buttons held during an event.
+using TShiftState = uint8_t;
+enum : TShiftState {
+    ssShift = 0x01,
+    ssAlt = 0x02,
+    ssCtrl = 0x04,
+    ssLeft = 0x08,
+    ssRight = 0x10,
+    ssMiddle = 0x20,
+};
+constexpr TShiftState ssModifiers = ssShift | ssAlt | ssCtrl;
+
+enum class TMouseButton : uint8_t { Left, Right, Middle };
+
+class TSurface {
+public:
+    virtual ~TSurface() = default;
+
+    virtual TScreenRect Bounds() const = 0; // in the parent's client pixels
+    virtual void SetBounds(const TScreenRect& bounds) = 0;
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsVisible() const = 0;
+    // Asks for a paint event of the whole client area or of a part of it.
+    virtual void Invalidate() = 0;
+    virtual void Invalidate(const TScreenRect& rect) = 0;
+    // Paints the invalid parts now instead of at the next pump.
+    virtual void Repaint() = 0;
+    virtual TScreenPoint ClientToScreen(const TScreenPoint& p) const = 0;
+    virtual TScreenPoint ScreenToClient(const TScreenPoint& p) const = 0;
+    virtual std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) = 0;
+
+    // Client pixels; the clip rectangle is the part to paint.
+    std::function<void(TSurface& surface, const TScreenRect& clip)> OnPaint;
+    std::function<void(TSurface& surface)> OnResize;
+    // VirtualKey is a Windows-style virtual-key number (see VirtualKeys.h), 0 for keys
+    // without one. Returning true marks the key handled: no character event follows.
+    std::function<bool(int virtualKey, TShiftState shift)> OnKeyDown;
+    // A typed character in the single-byte code page.
+    std::function<void(uint8_t ch)> OnKeyPress;
+    std::function<void(int virtualKey, TShiftState shift)> OnKeyUp;
+    // One wheel notch each; returning true marks the event handled.
+    std::function<bool(TShiftState shift)> OnWheelUp;
+    std::function<bool(TShiftState shift)> OnWheelDown;
+    // Shift holds the buttons down, the pressed one included.
+    std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;
+    std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
+};
+
+class TWindow : public TSurface {
+public:
+    // Caption in the single-byte code page.
+    virtual void SetCaption(const std::string& caption) = 0;
+    // The window is the active window of the desktop.
+    virtual bool IsForeground() const = 0;
+    virtual void Activate() = 0;
+
+    // Asked when the user closes the window; false keeps it open.
+    std::function<bool()> OnCloseQuery;
+};
+
+} // namespace pcb

@@ -1,0 +1,36 @@
+// The desktop application on Qt. Our loops pump its events; QApplication::exec never runs.
+#pragma once
+
+#include "platform/Application.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QApplication;
+
+namespace pcb {
+
+class TQtApplication : public TApplication {
+public:
+    // Argc and Argv must outlive the application.
+    TQtApplication(int& argc, char** argv);
+    ~TQtApplication() override;
+
+    void SetTitle(const std::string& title) override;
+    void Pump(bool wait) override;
+    int64_t Now() const override { return clock_.elapsed(); }
+    std::unique_ptr<TTimer> CreateTimer() override;
+    std::unique_ptr<TWindow> CreateWindow() override;
+    TScreenPoint PointerPos() const override;
+    void SetPointerPos(const TScreenPoint& p) override;
+    void Beep(TBeepKind kind) override;
+    bool ClipboardText(std::string& text) override;
+    bool SetClipboardText(const std::string& text) override;
+
+private:
+    std::unique_ptr<QApplication> app_;
+    QElapsedTimer clock_;
+};
+
+} // namespace pcb

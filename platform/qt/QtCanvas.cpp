@@ -1,0 +1,284 @@
+#include "platform/qt/QtCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace pcb {
+
+QRgb ToQRgb(TColor color) {
+    return qRgb(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+TColor FromQRgb(QRgb rgb) {
+    return RGBColor(uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb)));
+}
+
+namespace {
+
+QPainter::CompositionMode CompositionOf(TRasterMode mode) {
+    switch (mode) {
+    case TRasterMode::Copy: return QPainter::CompositionMode_Source;
+    case TRasterMode::Merge: return QPainter::RasterOp_SourceOrDestination;
+    case TRasterMode::Mask: return QPainter::RasterOp_SourceAndDestination;
+    case TRasterMode::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case TRasterMode::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case TRasterMode::Xor: return QPainter::RasterOp_SourceXorDestination;
+    case TRasterMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    }
+    return QPainter::CompositionMode_Source;
+}
+
+// The aliased outline of a QRect lies one column and one row beyond its size, so the
+// box's last column and row are left out to keep the outline inside the box.
+QRect OutlineRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    return QRect(x1, y1, std::max(x2 - x1 - 1, 0), std::max(y2 - y1 - 1, 0));
+}
+
+std::vector<QPoint> ToQPoints(std::span<const TCanvasPoint> points) {
+    std::vector<QPoint> q;
+    q.reserve(points.size());
+    for (const TCanvasPoint& p : points)
+        q.emplace_back(p.X, p.Y);
+    return q;
+}
+
+// The pixels of a line from one point up to, and without, the other.
+void AddLinePixels(QPoint from, QPoint to, const QRect& clip, std::vector<QPoint>& out) {
+    int x = from.x(), y = from.y();
+    int dx = std::abs(to.x() - x), sx = to.x() > x ? 1 : -1;
+    int dy = -std::abs(to.y() - y), sy = to.y() > y ? 1 : -1;
+    int err = dx + dy;
+    while (x != to.x() || y != to.y()) {
+        if (clip.contains(x, y)) out.emplace_back(x, y);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+double AngleOf(const QRect& box, double x, double y) {
+    double cx = box.x() + box.width() / 2.0;
+    double cy = box.y() + box.height() / 2.0;
+    return std::atan2(cy - y, x - cx);
+}
+
+// Angle from A counter-clockwise to B, in [0, 2 pi).
+double Sweep(double a, double b) {
+    double d = std::fmod(b - a, 2 * std::numbers::pi);
+    return d < 0 ? d + 2 * std::numbers::pi : d;
+}
+
+QRect BoundsOf(const std::vector<QPoint>& points) {
+    QRect r;
+    for (const QPoint& p : points)
+        r |= QRect(p, QSize(1, 1));
+    return r;
+}
+
+} // namespace
+
+TQtCanvas::TQtCanvas(int32_t width, int32_t height, TColor fill)
+    : image_(width, height, QImage::Format_RGB32) {
+    image_.fill(ToQRgb(fill));
+    painter_.begin(&image_);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    SetPen(0, 0, TRasterMode::Copy);
+    SetClearBrush();
+}
+
+TQtCanvas::~TQtCanvas() {
+    painter_.end();
+}
+
+QImage TQtCanvas::Image() const {
+    return image_.copy();
+}
+
+TColor TQtCanvas::PixelAt(int32_t x, int32_t y) const {
+    return FromQRgb(image_.pixel(x, y));
+}
+
+void TQtCanvas::SetPen(TColor color, int32_t width, TRasterMode mode) {
+    penColor_ = color;
+    pen_ = QPen(QColor(ToQRgb(color)));
+    pointPen_ = QPen(pen_.color(), 0);
+    if (width > 1) {
+        pen_.setWidth(width);
+        pen_.setCapStyle(Qt::RoundCap);
+        pen_.setJoinStyle(Qt::RoundJoin);
+    } else {
+        // A flat cap leaves out a line's last pixel.
+        pen_.setWidth(0);
+        pen_.setCapStyle(Qt::FlatCap);
+        pen_.setJoinStyle(Qt::MiterJoin);
+    }
+    painter_.setPen(pen_);
+    mode_ = mode;
+    painter_.setCompositionMode(CompositionOf(mode));
+}
+
+void TQtCanvas::SetBrush(TColor color) {
+    brushColor_ = color;
+    brush_ = QBrush(QColor(ToQRgb(color)));
+    painter_.setBrush(brush_);
+}
+
+void TQtCanvas::SetClearBrush() {
+    brush_ = QBrush(Qt::NoBrush);
+    painter_.setBrush(brush_);
+}
+
+void TQtCanvas::Segment(QPoint from, QPoint to, std::vector<QPoint>& pixels) {
+    if (pen_.width() > 1) {
+        if (from != to) painter_.drawLine(from, to);
+    } else {
+        // Qt's thin lines leave out whichever end comes last in its own drawing direction.
+        AddLinePixels(from, to, image_.rect(), pixels);
+    }
+}
+
+void TQtCanvas::DrawPixels(const std::vector<QPoint>& pixels) {
+    if (pixels.empty()) return;
+    painter_.setPen(pointPen_);
+    painter_.drawPoints(pixels.data(), int(pixels.size()));
+    painter_.setPen(pen_);
+}
+
+void TQtCanvas::MoveTo(int32_t x, int32_t y) {
+    position_ = QPoint(x, y);
+}
+
+void TQtCanvas::LineTo(int32_t x, int32_t y) {
+    QPoint to(x, y);
+    std::vector<QPoint> pixels;
+    Segment(position_, to, pixels);
+    DrawPixels(pixels);
+    position_ = to;
+}
+
+void TQtCanvas::Polyline(std::span<const TCanvasPoint> points) {
+    std::vector<QPoint> pixels;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        Segment(QPoint(points[i - 1].X, points[i - 1].Y), QPoint(points[i].X, points[i].Y), pixels);
+    DrawPixels(pixels);
+}
+
+template <class Paint> void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint) {
+    bool xorMode = mode_ == TRasterMode::Xor || mode_ == TRasterMode::NotXor;
+    if (brush_.style() == Qt::NoBrush || !xorMode) {
+        paint(painter_);
+        return;
+    }
+    // The outline overlaps the fill's border, and XOR would combine those pixels twice.
+    // The shape is painted opaque into a layer first, so that each pixel carries the pen's
+    // or the brush's colour, and the layer is XORed in; its clear pixels change nothing.
+    int margin = pen_.width() + 1;
+    QRect area = bounds.adjusted(-margin, -margin, margin, margin) & image_.rect();
+    if (area.isEmpty()) return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        // not (S xor P) is S xor (not P).
+        TColor invert = mode_ == TRasterMode::NotXor ? 0xFFFFFF : 0;
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-area.topLeft());
+        QPen pen = pen_;
+        pen.setColor(QColor(ToQRgb(penColor_ ^ invert)));
+        p.setPen(pen);
+        p.setBrush(QColor(ToQRgb(brushColor_ ^ invert)));
+        paint(p);
+    }
+    painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_.drawImage(area.topLeft(), layer);
+    painter_.setCompositionMode(CompositionOf(mode_));
+}
+
+void TQtCanvas::Polygon(std::span<const TCanvasPoint> points) {
+    std::vector<QPoint> q = ToQPoints(points);
+    if (q.empty()) return;
+    DrawFilled(BoundsOf(q), [&](QPainter& p) { p.drawPolygon(q.data(), int(q.size())); });
+}
+
+void TQtCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    QRect r = OutlineRect(x1, y1, x2, y2);
+    DrawFilled(r, [&](QPainter& p) { p.drawRect(r); });
+}
+
+void TQtCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cornerWidth,
+                          int32_t cornerHeight) {
+    QRect r = OutlineRect(x1, y1, x2, y2);
+    DrawFilled(r, [&](QPainter& p) {
+        p.drawRoundedRect(r, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
+    });
+}
+
+void TQtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    QRect r = OutlineRect(x1, y1, x2, y2);
+    DrawFilled(r, [&](QPainter& p) { p.drawEllipse(r); });
+}
+
+void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t startX, int32_t startY,
+                    int32_t endX, int32_t endY) {
+    QRect r = OutlineRect(x1, y1, x2, y2);
+    double start = AngleOf(r, startX, startY);
+    double span = Sweep(start, AngleOf(r, endX, endY));
+    bool full = span == 0;
+    if (pen_.width() > 1) {
+        // A wide pen is one filled outline, which sets each pixel once.
+        int span16 = full ? 5760 : int(std::lround(span * 180 * 16 / std::numbers::pi));
+        painter_.drawArc(r, int(std::lround(start * 180 * 16 / std::numbers::pi)), span16);
+        return;
+    }
+    // Qt's thin arcs are chains of thin lines and share their gaps and doubled pixels at
+    // the joints, but its thin ellipses are clean: the arc takes the ellipse's pixels
+    // that lie in the sweep.
+    QImage layer(r.width() + 1, r.height() + 1, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-r.topLeft());
+        p.setPen(QPen(Qt::white, 0));
+        p.drawEllipse(r);
+    }
+    std::vector<QPoint> pixels;
+    for (int y = 0; y < layer.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            QPoint p = r.topLeft() + QPoint(x, y);
+            if (qAlpha(line[x]) == 0 || !image_.rect().contains(p)) continue;
+            if (full || Sweep(start, AngleOf(r, p.x(), p.y())) <= span + 1e-9) pixels.push_back(p);
+        }
+    }
+    DrawPixels(pixels);
+}
+
+void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
+    painter_.setPen(QPen(QColor(ToQRgb(color)), 0));
+    painter_.drawPoint(x, y);
+    painter_.setPen(pen_);
+}
+
+void TQtCanvas::CopyRow(int32_t x, int32_t y, std::span<const TColor> row, TRasterMode mode) {
+    if (row.empty()) return;
+    QImage line(int(row.size()), 1, QImage::Format_RGB32);
+    QRgb* bits = reinterpret_cast<QRgb*>(line.scanLine(0));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        bits[i] = ToQRgb(row[i]);
+    painter_.setCompositionMode(CompositionOf(mode));
+    painter_.drawImage(x, y, line);
+    painter_.setCompositionMode(CompositionOf(mode_));
+}
+
+} // namespace pcb

@@ -1,0 +1,61 @@
+// A canvas over a persistent QImage back buffer: needs QtGui only, no window and no display.
+#pragma once
+
+#include "platform/Canvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <vector>
+
+namespace pcb {
+
+QRgb ToQRgb(TColor color);
+TColor FromQRgb(QRgb rgb);
+
+class TQtCanvas : public TCanvas {
+public:
+    TQtCanvas(int32_t width, int32_t height, TColor fill = 0);
+    TQtCanvas(const TQtCanvas&) = delete;
+    TQtCanvas& operator=(const TQtCanvas&) = delete;
+    ~TQtCanvas() override;
+
+    int32_t Width() const { return image_.width(); }
+    int32_t Height() const { return image_.height(); }
+    // A deep copy: the buffer itself stays under the painter.
+    QImage Image() const;
+    TColor PixelAt(int32_t x, int32_t y) const;
+
+    void SetPen(TColor color, int32_t width, TRasterMode mode) override;
+    void SetBrush(TColor color) override;
+    void SetClearBrush() override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void Polyline(std::span<const TCanvasPoint> points) override;
+    void Polygon(std::span<const TCanvasPoint> points) override;
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cornerWidth,
+                   int32_t cornerHeight) override;
+    void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t startX, int32_t startY,
+             int32_t endX, int32_t endY) override;
+    void SetPixel(int32_t x, int32_t y, TColor color) override;
+    void CopyRow(int32_t x, int32_t y, std::span<const TColor> row, TRasterMode mode) override;
+
+private:
+    template <class Paint> void DrawFilled(const QRect& bounds, Paint paint);
+    void Segment(QPoint from, QPoint to, std::vector<QPoint>& pixels);
+    void DrawPixels(const std::vector<QPoint>& pixels);
+
+    QImage image_;
+    QPainter painter_;
+    QPen pen_;
+    QPen pointPen_;
+    QBrush brush_;
+    TColor penColor_ = 0, brushColor_ = 0;
+    TRasterMode mode_ = TRasterMode::Copy;
+    QPoint position_;
+};
+
+} // namespace pcb

@@ -1,0 +1,174 @@
+#include "platform/qt/QtWindow.h"
+
+#include "platform/CodePage.h"
+#include "platform/qt/QtKeys.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QWheelEvent>
+
+namespace pcb {
+
+namespace {
+
+constexpr int WheelNotch = 120;
+
+bool IsXkbPlatform() {
+    const QString name = QGuiApplication::platformName();
+    return name == "xcb" || name.startsWith("wayland");
+}
+
+} // namespace
+
+TSurfaceWidget::TSurfaceWidget(TSurface& surface, QWidget* parent)
+    : QWidget(parent), surface_(surface) {
+    setMouseTracking(true);
+    setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void TSurfaceWidget::paintEvent(QPaintEvent* event) {
+    if (!surface_.OnPaint) return;
+    const QRect r = event->rect();
+    surface_.OnPaint(surface_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
+void TSurfaceWidget::resizeEvent(QResizeEvent*) {
+    if (surface_.OnResize) surface_.OnResize(surface_);
+}
+
+void TSurfaceWidget::keyPressEvent(QKeyEvent* event) {
+    if (!surface_.OnKeyDown && !surface_.OnKeyPress) {
+        event->ignore();
+        return;
+    }
+    const int vk = VirtualKeyOf(event->key(), event->modifiers(),
+                                IsXkbPlatform() ? event->nativeScanCode() : 0);
+    const TShiftState shift = ShiftStateOf(event->modifiers(), {}, event->key());
+    const bool handled = surface_.OnKeyDown && surface_.OnKeyDown(vk, shift);
+    if (!handled && surface_.OnKeyPress)
+        for (char ch : Utf8ToCp1250(event->text().toStdString()))
+            surface_.OnKeyPress(uint8_t(ch));
+}
+
+void TSurfaceWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (!surface_.OnKeyUp) {
+        event->ignore();
+        return;
+    }
+    if (event->isAutoRepeat()) return; // a held key is still down
+    const int vk = VirtualKeyOf(event->key(), event->modifiers(),
+                                IsXkbPlatform() ? event->nativeScanCode() : 0);
+    surface_.OnKeyUp(vk, ShiftStateOf(event->modifiers(), {}, event->key(), true));
+}
+
+void TSurfaceWidget::wheelEvent(QWheelEvent* event) {
+    if (!surface_.OnWheelUp && !surface_.OnWheelDown) {
+        event->ignore();
+        return;
+    }
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    wheelDelta_ += event->angleDelta().y();
+    for (; wheelDelta_ >= WheelNotch; wheelDelta_ -= WheelNotch)
+        if (surface_.OnWheelUp) surface_.OnWheelUp(shift);
+    for (; wheelDelta_ <= -WheelNotch; wheelDelta_ += WheelNotch)
+        if (surface_.OnWheelDown) surface_.OnWheelDown(shift);
+    event->accept();
+}
+
+void TSurfaceWidget::mousePressEvent(QMouseEvent* event) {
+    TMouseButton button;
+    switch (event->button()) {
+    case Qt::LeftButton: button = TMouseButton::Left; break;
+    case Qt::RightButton: button = TMouseButton::Right; break;
+    case Qt::MiddleButton: button = TMouseButton::Middle; break;
+    default: return;
+    }
+    if (!surface_.OnMouseDown) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    surface_.OnMouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!surface_.OnMouseMove) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    surface_.OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TSurfaceWidget::closeEvent(QCloseEvent* event) {
+    const auto* window = dynamic_cast<TWindow*>(&surface_);
+    if (window && window->OnCloseQuery && !window->OnCloseQuery())
+        event->ignore();
+    else
+        event->accept();
+}
+
+bool TSurfaceWidget::focusNextPrevChild(bool) {
+    return false;
+}
+
+template <class Base>
+TQtSurfaceOf<Base>::TQtSurfaceOf(QWidget* parent) : widget_(new TSurfaceWidget(*this, parent)) {}
+
+template <class Base> TQtSurfaceOf<Base>::~TQtSurfaceOf() {
+    delete widget_.data();
+}
+
+template <class Base> TScreenRect TQtSurfaceOf<Base>::Bounds() const {
+    const QRect g = widget_->geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+template <class Base> void TQtSurfaceOf<Base>::SetBounds(const TScreenRect& bounds) {
+    widget_->setGeometry(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+}
+
+template <class Base> void TQtSurfaceOf<Base>::Invalidate(const TScreenRect& rect) {
+    widget_->update(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+template <class Base> TScreenPoint TQtSurfaceOf<Base>::ClientToScreen(const TScreenPoint& p) const {
+    const QPoint q = widget_->mapToGlobal(QPoint(p.x, p.y));
+    return {q.x(), q.y()};
+}
+
+template <class Base> TScreenPoint TQtSurfaceOf<Base>::ScreenToClient(const TScreenPoint& p) const {
+    const QPoint q = widget_->mapFromGlobal(QPoint(p.x, p.y));
+    return {q.x(), q.y()};
+}
+
+template <class Base>
+std::unique_ptr<TSurface> TQtSurfaceOf<Base>::CreateChild(const TScreenRect& bounds) {
+    auto child = std::make_unique<TQtSurface>(widget_);
+    child->SetBounds(bounds);
+    return child;
+}
+
+template class TQtSurfaceOf<TSurface>;
+template class TQtSurfaceOf<TWindow>;
+
+TQtWindow::TQtWindow() : TQtSurfaceOf<TWindow>(nullptr) {}
+
+void TQtWindow::SetCaption(const std::string& caption) {
+    Widget()->setWindowTitle(QString::fromStdString(Cp1250ToUtf8(caption)));
+}
+
+bool TQtWindow::IsForeground() const {
+    return Widget()->isActiveWindow();
+}
+
+void TQtWindow::Activate() {
+    Widget()->raise();
+    Widget()->activateWindow();
+}
+
+} // namespace pcb

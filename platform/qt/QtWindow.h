@@ -1,0 +1,70 @@
+// Windows and child surfaces as Qt widgets that hand their events to the surface's
+// callbacks.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace pcb {
+
+class TSurfaceWidget : public QWidget {
+public:
+    TSurfaceWidget(TSurface& surface, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Tab is a key of the program, never a focus move.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    TSurface& surface_;
+    int wheelDelta_ = 0; // eighths of a degree not yet given out as notches
+};
+
+template <class Base> class TQtSurfaceOf : public Base {
+public:
+    explicit TQtSurfaceOf(QWidget* parent);
+    ~TQtSurfaceOf() override;
+
+    TScreenRect Bounds() const override;
+    void SetBounds(const TScreenRect& bounds) override;
+    int ClientWidth() const override { return widget_->width(); }
+    int ClientHeight() const override { return widget_->height(); }
+    void Show() override { widget_->show(); }
+    void Hide() override { widget_->hide(); }
+    bool IsVisible() const override { return widget_->isVisible(); }
+    void Invalidate() override { widget_->update(); }
+    void Invalidate(const TScreenRect& rect) override;
+    void Repaint() override { widget_->repaint(); }
+    TScreenPoint ClientToScreen(const TScreenPoint& p) const override;
+    TScreenPoint ScreenToClient(const TScreenPoint& p) const override;
+    std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) override;
+
+    QWidget* Widget() const { return widget_; }
+
+private:
+    // The parent widget deletes its children, so a child may be gone before its surface.
+    QPointer<TSurfaceWidget> widget_;
+};
+
+using TQtSurface = TQtSurfaceOf<TSurface>;
+
+class TQtWindow : public TQtSurfaceOf<TWindow> {
+public:
+    TQtWindow();
+
+    void SetCaption(const std::string& caption) override;
+    bool IsForeground() const override;
+    void Activate() override;
+};
+
+} // namespace pcb

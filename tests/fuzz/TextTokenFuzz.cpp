@@ -1,0 +1,31 @@
+// The text token reader on any bytes: it stops, the helpers keep to one message, and what
+// the writers make of the tokens reads back to the same bytes in both forms.
+#include "FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace pcb;
+    using namespace pcb::fuzz;
+    InputFile input(data, size);
+    {
+        TTokenReader r(input.Name(), 64, "");
+        if (!r.Open()) std::abort();
+        for (int i = 0; i < 1000000; ++i) {
+            uint8_t kind = r.NextToken();
+            if (kind > tkUnclosed || r.Text().size() > 255) std::abort();
+            if (kind == tkEnd || kind == tkError || kind == tkTooLong) break;
+        }
+    }
+    {
+        TTokenReader r(input.Name(), 64, "");
+        r.Open();
+        WalkSections(r);
+    }
+    const std::string text = ScratchDir() / "text.txt", again = ScratchDir() / "again.txt";
+    const std::string bin = ScratchDir() / "text.bin";
+    std::string canonical = CopyFile(input.Name(), false, text, false);
+    if (canonical.empty()) return 0;
+    if (CopyFile(text, false, again, false) != canonical) std::abort();
+    std::string binary = CopyFile(text, false, bin, true);
+    if (!binary.empty() && CopyFile(bin, true, again, false) != canonical) std::abort();
+    return 0;
+}

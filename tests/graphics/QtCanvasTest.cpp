@@ -1,0 +1,160 @@
+#include "platform/qt/QtCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <set>
+#include <utility>
+
+namespace pcb {
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// Pixels that differ from the fill colour.
+Pixels Painted(const TQtCanvas& c, TColor fill = 0) {
+    Pixels out;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (c.PixelAt(x, y) != fill) out.insert({x, y});
+    return out;
+}
+
+TEST(QtCanvas, RasterModesCombineEveryBitOfPenAndScreen) {
+    const TColor screen = 0x3C5AF0, pen = 0x96A50F;
+    struct Case {
+        TRasterMode mode;
+        TColor expected;
+    };
+    const Case cases[] = {
+        {TRasterMode::Copy, pen},
+        {TRasterMode::Merge, screen | pen},
+        {TRasterMode::Mask, screen & pen},
+        {TRasterMode::MaskNotPen, screen & ~pen & 0xFFFFFF},
+        {TRasterMode::MergeNotPen, (screen | ~pen) & 0xFFFFFF},
+        {TRasterMode::Xor, screen ^ pen},
+        {TRasterMode::NotXor, ~(screen ^ pen) & 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        TQtCanvas canvas(8, 8, screen);
+        canvas.SetPen(pen, 0, c.mode);
+        canvas.SetBrush(pen);
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(4, 0);
+        canvas.Rectangle(0, 2, 6, 7);
+        canvas.SetPixel(7, 0, pen);
+        canvas.CopyRow(0, 7, std::array<TColor, 3>{pen, pen, pen}, c.mode);
+        for (auto [x, y] : {std::pair{1, 0}, {7, 0}, {0, 2}, {3, 4}, {2, 7}})
+            EXPECT_EQ(canvas.PixelAt(x, y), c.expected) << x << "," << y;
+        EXPECT_EQ(canvas.PixelAt(4, 0), screen) << "a line leaves out its last pixel";
+        EXPECT_EQ(canvas.PixelAt(3, 7), screen) << "the row ends after its last pixel";
+        EXPECT_EQ(canvas.Image().pixel(3, 4) >> 24, 0xFFu) << "the buffer stays opaque";
+    }
+}
+
+TEST(QtCanvas, LinesLeaveOutTheirEndPoint) {
+    TQtCanvas c(16, 16);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    c.MoveTo(2, 2);
+    c.LineTo(7, 2);
+    EXPECT_EQ(Painted(c), (Pixels{{2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}));
+
+    TQtCanvas d(16, 16);
+    d.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    d.MoveTo(3, 3);
+    d.LineTo(3, 3);
+    EXPECT_TRUE(Painted(d).empty()) << "a line of no length sets nothing";
+    d.MoveTo(1, 9);
+    d.LineTo(4, 6);
+    EXPECT_EQ(Painted(d), (Pixels{{1, 9}, {2, 8}, {3, 7}}));
+}
+
+TEST(QtCanvas, ClosedPolylineSetsEachPixelOnce) {
+    TQtCanvas c(16, 16);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
+    const TCanvasPoint square[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}};
+    c.Polyline(square);
+    Pixels p = Painted(c);
+    EXPECT_EQ(p.size(), 24u);
+    for (auto corner : {std::pair{2, 2}, {8, 2}, {8, 8}, {2, 8}})
+        EXPECT_TRUE(p.count(corner)) << corner.first << "," << corner.second;
+}
+
+TEST(QtCanvas, BoxesCoverAllButTheirLastColumnAndRow) {
+    using Draw = std::function<void(TQtCanvas&)>;
+    const std::pair<const char*, Draw> shapes[] = {
+        {"rectangle", [](TQtCanvas& c) { c.Rectangle(3, 4, 12, 11); }},
+        {"ellipse", [](TQtCanvas& c) { c.Ellipse(3, 4, 12, 11); }},
+        {"round rectangle", [](TQtCanvas& c) { c.RoundRect(3, 4, 12, 11, 5, 5); }},
+        {"full arc", [](TQtCanvas& c) { c.Arc(3, 4, 12, 11, 3, 7, 3, 7); }},
+    };
+    for (const auto& [name, draw] : shapes) {
+        for (bool filled : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (filled ? " filled" : ""));
+            TQtCanvas c(16, 16);
+            c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+            if (filled) c.SetBrush(0x808080);
+            draw(c);
+            int x1 = 99, y1 = 99, x2 = -1, y2 = -1;
+            for (auto [x, y] : Painted(c)) {
+                x1 = std::min(x1, x), x2 = std::max(x2, x);
+                y1 = std::min(y1, y), y2 = std::max(y2, y);
+            }
+            EXPECT_EQ(x1, 3);
+            EXPECT_EQ(y1, 4);
+            EXPECT_EQ(x2, 11);
+            EXPECT_EQ(y2, 10);
+        }
+    }
+}
+
+TEST(QtCanvas, ArcRunsCounterClockwiseFromStartToEnd) {
+    // The quarter above and right of the centre (10, 10).
+    TQtCanvas c(24, 24);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    c.Arc(4, 4, 17, 17, 16, 10, 11, 4);
+    for (auto [x, y] : Painted(c)) {
+        EXPECT_GE(x, 10);
+        EXPECT_LE(y, 10);
+    }
+    EXPECT_EQ(c.PixelAt(16, 10), 0xFFFFFFu);
+    EXPECT_EQ(c.PixelAt(11, 4), 0xFFFFFFu);
+    EXPECT_EQ(c.PixelAt(10, 4), 0u) << "beyond the ray through the end point";
+}
+
+TEST(QtCanvas, ThinFullArcIsTheEllipseOutline) {
+    TQtCanvas arc(24, 24), ellipse(24, 24);
+    arc.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
+    arc.Arc(3, 4, 20, 17, 3, 10, 3, 10);
+    ellipse.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    ellipse.Ellipse(3, 4, 20, 17);
+    EXPECT_EQ(arc.Image(), ellipse.Image());
+}
+
+TEST(QtCanvas, FilledShapesInXorGivePenOnTheBorderAndBrushInside) {
+    const TColor pen = 0x0000F0, brush = 0x00B400;
+    using Draw = std::function<void(TQtCanvas&)>;
+    const TCanvasPoint diamond[] = {{8, 1}, {15, 8}, {8, 15}, {1, 8}};
+    const std::pair<const char*, Draw> shapes[] = {
+        {"rectangle", [](TQtCanvas& c) { c.Rectangle(1, 1, 15, 15); }},
+        {"ellipse", [](TQtCanvas& c) { c.Ellipse(1, 1, 15, 15); }},
+        {"round rectangle", [](TQtCanvas& c) { c.RoundRect(1, 1, 15, 15, 7, 7); }},
+        {"polygon", [&](TQtCanvas& c) { c.Polygon(diamond); }},
+    };
+    for (const auto& [name, draw] : shapes) {
+        SCOPED_TRACE(name);
+        TQtCanvas copy(16, 16), xored(16, 16);
+        for (TQtCanvas* c : {&copy, &xored}) {
+            c->SetPen(pen, 0, c == &copy ? TRasterMode::Copy : TRasterMode::Xor);
+            c->SetBrush(brush);
+            draw(*c);
+        }
+        EXPECT_EQ(xored.Image(), copy.Image());
+        EXPECT_EQ(copy.PixelAt(8, 8), brush);
+    }
+}
+
+} // namespace
+} // namespace pcb

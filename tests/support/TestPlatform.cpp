@@ -1,0 +1,240 @@
+#include "tests/support/TestPlatform.h"
+
+#include "platform/VirtualKeys.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pcb {
+
+class TTestApplication::TTestTimer : public TTimer {
+public:
+    explicit TTestTimer(TTestApplication& app) : app_(app) { app_.timers_.push_back(this); }
+    ~TTestTimer() override { std::erase(app_.timers_, this); }
+
+    void Start(int intervalMs) override {
+        interval_ = std::max(intervalMs, 1);
+        due_ = app_.now_ + interval_;
+        active_ = true;
+    }
+    void Stop() override { active_ = false; }
+    bool IsActive() const override { return active_; }
+
+    int64_t Due() const { return due_; }
+    void FireIfDue() {
+        if (!active_ || due_ > app_.now_) return;
+        due_ = app_.now_ + interval_;
+        if (OnTimer) OnTimer();
+    }
+
+private:
+    TTestApplication& app_;
+    int interval_ = 0;
+    int64_t due_ = 0;
+    bool active_ = false;
+};
+
+template <class Base>
+TTestSurfaceOf<Base>::TTestSurfaceOf(TTestApplication& app, TSurface* parent,
+                                     const TScreenRect& bounds)
+    : app_(app), parent_(parent), bounds_(bounds) {
+    app_.Surfaces.push_back(this);
+    app_.paintables_.push_back(this);
+}
+
+template <class Base> TTestSurfaceOf<Base>::~TTestSurfaceOf() {
+    std::erase(app_.Surfaces, static_cast<TSurface*>(this));
+    std::erase(app_.paintables_, static_cast<TTestPaintable*>(this));
+}
+
+template <class Base> void TTestSurfaceOf<Base>::SetBounds(const TScreenRect& bounds) {
+    const bool resized = bounds.Width() != bounds_.Width() || bounds.Height() != bounds_.Height();
+    bounds_ = bounds;
+    if (resized && this->OnResize) this->OnResize(*this);
+}
+
+template <class Base> void TTestSurfaceOf<Base>::Invalidate(const TScreenRect& rect) {
+    if (!invalid_) {
+        invalidRect_ = rect;
+    } else {
+        invalidRect_ = {
+            std::min(invalidRect_.left, rect.left), std::min(invalidRect_.top, rect.top),
+            std::max(invalidRect_.right, rect.right), std::max(invalidRect_.bottom, rect.bottom)};
+    }
+    invalid_ = true;
+}
+
+template <class Base> void TTestSurfaceOf<Base>::PaintIfInvalid() {
+    if (!invalid_ || !visible_) return;
+    invalid_ = false;
+    ++paints_;
+    if (this->OnPaint) this->OnPaint(*this, invalidRect_);
+}
+
+template <class Base> void TTestSurfaceOf<Base>::Repaint() {
+    PaintIfInvalid();
+}
+
+template <class Base>
+TScreenPoint TTestSurfaceOf<Base>::ClientToScreen(const TScreenPoint& p) const {
+    const TScreenPoint q{p.x + bounds_.left, p.y + bounds_.top};
+    return parent_ ? parent_->ClientToScreen(q) : q;
+}
+
+template <class Base>
+TScreenPoint TTestSurfaceOf<Base>::ScreenToClient(const TScreenPoint& p) const {
+    const TScreenPoint origin = ClientToScreen({0, 0});
+    return {p.x - origin.x, p.y - origin.y};
+}
+
+template <class Base>
+std::unique_ptr<TSurface> TTestSurfaceOf<Base>::CreateChild(const TScreenRect& bounds) {
+    return std::make_unique<TTestSurface>(app_, this, bounds);
+}
+
+template class TTestSurfaceOf<TSurface>;
+template class TTestSurfaceOf<TWindow>;
+
+TTestWindow::TTestWindow(TTestApplication& app)
+    : TTestSurfaceOf<TWindow>(app, nullptr, {100, 100, 900, 700}) {}
+
+void TTestWindow::Activate() {
+    Foreground = true;
+    ++Activations;
+}
+
+TTestApplication::TTestApplication() = default;
+TTestApplication::~TTestApplication() = default;
+
+void TTestApplication::Pump(bool wait) {
+    const auto eventDue = [&] { return !script_.empty() && script_.front().At <= now_; };
+    const auto timerDue = [&] {
+        return std::any_of(timers_.begin(), timers_.end(),
+                           [&](TTestTimer* t) { return t->IsActive() && t->Due() <= now_; });
+    };
+    if (wait && !eventDue() && !timerDue()) {
+        int64_t next = script_.empty() ? INT64_MAX : script_.front().At;
+        for (TTestTimer* t : timers_)
+            if (t->IsActive()) next = std::min(next, t->Due());
+        if (next == INT64_MAX || (script_.empty() && next - lastDelivered_ > IdleLimitMs))
+            throw TScriptExhausted();
+        now_ = next;
+    }
+    while (eventDue()) {
+        auto deliver = std::move(script_.front().Deliver);
+        script_.pop_front();
+        lastDelivered_ = now_;
+        deliver();
+    }
+    for (TTestTimer* t : std::vector<TTestTimer*>(timers_))
+        if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) t->FireIfDue();
+    for (TTestPaintable* p : std::vector<TTestPaintable*>(paintables_))
+        if (std::find(paintables_.begin(), paintables_.end(), p) != paintables_.end())
+            p->PaintIfInvalid();
+}
+
+std::unique_ptr<TTimer> TTestApplication::CreateTimer() {
+    return std::make_unique<TTestTimer>(*this);
+}
+
+std::unique_ptr<TWindow> TTestApplication::CreateWindow() {
+    return std::make_unique<TTestWindow>(*this);
+}
+
+void TTestApplication::SetPointerPos(const TScreenPoint& p) {
+    Pointer = p;
+    ++PointerMoves;
+}
+
+bool TTestApplication::ClipboardText(std::string& text) {
+    if (ClipboardFails || !ClipboardHasText) return false;
+    text = Clipboard;
+    return true;
+}
+
+bool TTestApplication::SetClipboardText(const std::string& text) {
+    if (ClipboardFails) return false;
+    Clipboard = text;
+    ClipboardHasText = true;
+    return true;
+}
+
+void TTestApplication::Then(std::function<void()> event) {
+    scriptEnd_ = std::max(scriptEnd_, now_) + StepMs;
+    script_.push_back({scriptEnd_, std::move(event)});
+}
+
+void TTestApplication::Idle(int ms) {
+    scriptEnd_ = std::max(scriptEnd_, now_) + ms;
+}
+
+void TTestApplication::Press(TSurface& s, int virtualKey, TShiftState shift, uint8_t ch) {
+    Then([&s, virtualKey, shift, ch] {
+        static constexpr struct {
+            TShiftState bit;
+            int vk;
+        } modifiers[] = {{ssShift, vkShift}, {ssCtrl, vkControl}, {ssAlt, vkMenu}};
+        TShiftState held = 0;
+        for (auto [bit, vk] : modifiers)
+            if (shift & bit) {
+                held |= bit;
+                if (s.OnKeyDown) s.OnKeyDown(vk, held);
+            }
+        const bool handled = s.OnKeyDown && s.OnKeyDown(virtualKey, held);
+        if (!handled && ch && s.OnKeyPress) s.OnKeyPress(ch);
+        if (s.OnKeyUp) s.OnKeyUp(virtualKey, held);
+        for (int k = 2; k >= 0; --k)
+            if (shift & modifiers[k].bit) {
+                held &= ~modifiers[k].bit;
+                if (s.OnKeyUp) s.OnKeyUp(modifiers[k].vk, held);
+            }
+    });
+}
+
+void TTestApplication::Type(TSurface& s, const std::string& text) {
+    for (char c : text) {
+        const uint8_t ch = uint8_t(c);
+        const int vk = std::isalnum(ch) ? std::toupper(ch) : 0;
+        Press(s, vk, 0, ch);
+    }
+}
+
+void TTestApplication::Wheel(TSurface& s, bool up, TShiftState shift) {
+    Then([&s, up, shift] {
+        auto& handler = up ? s.OnWheelUp : s.OnWheelDown;
+        if (handler) handler(shift);
+    });
+}
+
+void TTestApplication::MouseDown(TSurface& s, TMouseButton button, TShiftState shift, int x,
+                                 int y) {
+    const TShiftState held = shift | (button == TMouseButton::Left    ? ssLeft
+                                      : button == TMouseButton::Right ? ssRight
+                                                                      : ssMiddle);
+    Then([&s, button, held, x, y] {
+        if (s.OnMouseDown) s.OnMouseDown(button, held, x, y);
+    });
+}
+
+void TTestApplication::MouseMove(TSurface& s, TShiftState shift, int x, int y) {
+    Then([this, &s, shift, x, y] {
+        Pointer = s.ClientToScreen({x, y});
+        if (s.OnMouseMove) s.OnMouseMove(shift, x, y);
+    });
+}
+
+void TTestApplication::CloseRequest(TWindow& w) {
+    Then([this, &w] {
+        const bool close = !w.OnCloseQuery || w.OnCloseQuery();
+        CloseAnswers.push_back(close);
+        if (close) w.Hide();
+    });
+}
+
+bool TTestDialog::Execute() {
+    ++Shown;
+    if (WhileShown) WhileShown();
+    return accept_;
+}
+
+} // namespace pcb

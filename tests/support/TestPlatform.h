@@ -1,0 +1,157 @@
+// A desktop for tests: scripted input events, a virtual clock that jumps to the next event
+// or timer, and records of beeps, captions, surfaces and dialogs.
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/StandardDialog.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pcb {
+
+class TTestApplication;
+
+// Thrown by a blocking pump that would wait for input the script no longer holds.
+class TScriptExhausted : public std::runtime_error {
+public:
+    TScriptExhausted() : std::runtime_error("waiting for input beyond the end of the script") {}
+};
+
+class TTestPaintable {
+public:
+    virtual ~TTestPaintable() = default;
+    virtual void PaintIfInvalid() = 0;
+};
+
+template <class Base> class TTestSurfaceOf : public Base, public TTestPaintable {
+public:
+    TTestSurfaceOf(TTestApplication& app, TSurface* parent, const TScreenRect& bounds);
+    ~TTestSurfaceOf() override;
+
+    TScreenRect Bounds() const override { return bounds_; }
+    void SetBounds(const TScreenRect& bounds) override;
+    int ClientWidth() const override { return bounds_.Width(); }
+    int ClientHeight() const override { return bounds_.Height(); }
+    void Show() override { visible_ = true; }
+    void Hide() override { visible_ = false; }
+    bool IsVisible() const override { return visible_; }
+    void Invalidate() override { Invalidate({0, 0, bounds_.Width(), bounds_.Height()}); }
+    void Invalidate(const TScreenRect& rect) override;
+    void Repaint() override;
+    TScreenPoint ClientToScreen(const TScreenPoint& p) const override;
+    TScreenPoint ScreenToClient(const TScreenPoint& p) const override;
+    std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) override;
+
+    void PaintIfInvalid() override;
+    TSurface* Parent() const { return parent_; }
+    int Paints() const { return paints_; }
+
+private:
+    TTestApplication& app_;
+    TSurface* parent_;
+    TScreenRect bounds_;
+    bool visible_ = false;
+    bool invalid_ = false;
+    TScreenRect invalidRect_;
+    int paints_ = 0;
+};
+
+using TTestSurface = TTestSurfaceOf<TSurface>;
+
+class TTestWindow : public TTestSurfaceOf<TWindow> {
+public:
+    explicit TTestWindow(TTestApplication& app);
+
+    void SetCaption(const std::string& caption) override { Caption = caption; }
+    bool IsForeground() const override { return Foreground; }
+    void Activate() override;
+
+    std::string Caption;
+    bool Foreground = true;
+    int Activations = 0;
+};
+
+class TTestApplication : public TApplication {
+public:
+    // Virtual time between two scripted events: less than a tick, so each blocking wait
+    // that has no event due yet delivers exactly the next one.
+    static constexpr int StepMs = 10;
+    // A blocking wait this long after the last scripted event means the test hangs.
+    static constexpr int IdleLimitMs = 60000;
+
+    TTestApplication();
+    ~TTestApplication() override;
+
+    void SetTitle(const std::string& title) override { Title = title; }
+    void Pump(bool wait) override;
+    int64_t Now() const override { return now_; }
+    std::unique_ptr<TTimer> CreateTimer() override;
+    std::unique_ptr<TWindow> CreateWindow() override;
+    TScreenPoint PointerPos() const override { return Pointer; }
+    void SetPointerPos(const TScreenPoint& p) override;
+    void Beep(TBeepKind kind) override { Beeps.push_back(kind); }
+    bool ClipboardText(std::string& text) override;
+    bool SetClipboardText(const std::string& text) override;
+
+    // Appends an event to the script, StepMs after the previous one (or after now).
+    void Then(std::function<void()> event);
+    // Delivers nothing for the given time: the next scripted event comes that much later.
+    void Idle(int ms);
+    bool ScriptDone() const { return script_.empty(); }
+
+    // Scripted input. Press holds the modifiers of Shift down around the key, as a
+    // keyboard does; Ch is the character the key types, if any.
+    void Press(TSurface& s, int virtualKey, TShiftState shift = 0, uint8_t ch = 0);
+    void Type(TSurface& s, const std::string& text);
+    void Wheel(TSurface& s, bool up, TShiftState shift = 0);
+    void MouseDown(TSurface& s, TMouseButton button, TShiftState shift, int x, int y);
+    void MouseMove(TSurface& s, TShiftState shift, int x, int y);
+    void CloseRequest(TWindow& w);
+
+    std::string Title;
+    std::vector<TBeepKind> Beeps;
+    TScreenPoint Pointer{400, 300};
+    int PointerMoves = 0;
+    std::string Clipboard;
+    bool ClipboardHasText = false;
+    bool ClipboardFails = false;
+    std::vector<TSurface*> Surfaces; // alive, in creation order
+    std::vector<bool> CloseAnswers;
+
+private:
+    class TTestTimer;
+    struct TScripted {
+        int64_t At;
+        std::function<void()> Deliver;
+    };
+    template <class Base> friend class TTestSurfaceOf;
+
+    int64_t now_ = 0;
+    int64_t scriptEnd_ = 0;
+    int64_t lastDelivered_ = 0;
+    std::deque<TScripted> script_;
+    std::vector<TTestTimer*> timers_;
+    std::vector<TTestPaintable*> paintables_;
+};
+
+// A standard dialog that answers as scripted and counts how often it was shown.
+class TTestDialog : public TStandardDialog {
+public:
+    TTestDialog(TWindow* owner, bool accept) : owner_(owner), accept_(accept) {}
+    TWindow* Owner() const override { return owner_; }
+    bool Execute() override;
+
+    int Shown = 0;
+    std::function<void()> WhileShown;
+
+private:
+    TWindow* owner_;
+    bool accept_;
+};
+
+} // namespace pcb
