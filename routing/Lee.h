@@ -1,0 +1,54 @@
+// The wave expansion over the two-layer grid: seeding sources and targets, and a
+// cost-ordered search that settles each cell with the direction it was reached from.
+#pragma once
+
+#include "board/ElemsGeometry.h"
+#include "routing/Queue.h"
+
+#include <cstdint>
+
+namespace pcb {
+
+// Costs per grid step of each direction on layers A and B (0 forbids the direction), the
+// via as a track length in board units in the cheapest direction (0 forbids vias), and
+// the extras that shape the paths.
+struct RouterCosts {
+    int32_t HorizA = 0, VertA = 0, DiagA = 0;
+    int32_t HorizB = 0, VertB = 0, DiagB = 0;
+    int32_t ViaCost = 0;
+    int32_t TraceHugging = 0;
+    int32_t Spare = 0;
+    int32_t Approach90 = 0;
+    int32_t Chaining = 0;
+};
+extern RouterCosts WorkingCosts;
+
+// Crossing one rippable cell in the rip-up expansion.
+constexpr int64_t RipUpCost = 1000000;
+
+struct TGridCell {
+    int32_t X = 0, Y = 0;
+    int Layer = 0;
+    bool operator==(const TGridCell&) const = default;
+};
+
+// Indexed Layer * 16 + Dir.
+extern int64_t StepCost[32];
+extern int32_t TargetCellX, TargetCellY;
+// The cell box the expansion may use; it lies inside InnerGridBox.
+extern TBox RouteWindow;
+// 1 target, 2 source: what SeedFromElement writes.
+extern uint8_t SeedCode;
+extern TQueue* WaveQueue;
+
+void BuildStepCosts();
+// Visitor of the copper flood: writes SeedCode into the cells of the element at Position
+// of the router's board and queues source cells.
+void SeedFromElement(int32_t position);
+// True when a target was popped: its cell and the direction of the step that reached it.
+// False when the queue ran empty, or out of memory.
+bool Expand(TGridCell& endCell, int& endDir);
+// As Expand, but rippable copper may be crossed at RipUpCost per cell.
+bool ExpandWithRipUp(TGridCell& endCell, int& endDir);
+
+} // namespace pcb

@@ -1,0 +1,46 @@
+// Helpers shared by the rasterisers of the grid.
+#pragma once
+
+#include "routing/RBitmap.h"
+
+#include <cstdint>
+
+namespace pcb {
+
+// ORs Bits into cells X1..X2 of row Y, clipped to the grid.
+inline void OrSpan(int32_t y, int32_t x1, int32_t x2, uint32_t bits) {
+    if (y < 0 || y > MaxRow) return;
+    if (x1 < 0) x1 = 0;
+    if (x2 > MaxColumn) x2 = MaxColumn;
+    uint32_t* row = GridRows[y];
+    for (int32_t x = x1; x <= x2; ++x)
+        row[x] |= bits;
+}
+
+inline void OrCellClipped(int32_t x, int32_t y, uint32_t bits) {
+    if (x >= 0 && x <= MaxColumn && y >= 0 && y <= MaxRow) GridRows[y][x] |= bits;
+}
+
+// Division rounded down and up, for any sign of A; B > 0.
+inline int32_t FloorDiv(int32_t a, int32_t b) {
+    int32_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+inline int32_t CeilDiv(int32_t a, int32_t b) {
+    int32_t q = a / b;
+    return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+// The corners of a rounded outline, named by the side of the shape they lie on.
+enum TCornerKind { ckLowerLeft, ckLowerRight, ckUpperLeft, ckUpperRight };
+
+// Blocks the diagonals of the grid square with lower-left cell (SX, SY) when its diagonal
+// across the outline's corner passes closer than R to the corner circle's centre.
+void BlockCornerSquare(TCornerKind kind, int32_t sx, int32_t sy, TPoint centre, int32_t r,
+                       uint32_t bits);
+
+void RasterRoundEnds(const TElem& e, int32_t c, int k, bool rippable);
+bool RasterSegment(const TElem& e, bool rippable);
+void RasterArc(const TElem& e, bool rippable);
+
+} // namespace pcb

@@ -1,0 +1,299 @@
+#include "RouterTestSupport.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pcb::test {
+namespace {
+
+class Wave : public GridTest {
+protected:
+    TQueue Queue;
+
+    void SetUp() override {
+        GridTest::SetUp();
+        MakeGrid(24, 24, 10);
+        WaveQueue = &Queue;
+        RouteWindow = InnerGridBox();
+        WorkingCosts = RouterCosts{};
+        WorkingCosts.HorizA = WorkingCosts.VertA = WorkingCosts.HorizB = WorkingCosts.VertB = 10;
+        WorkingCosts.DiagA = WorkingCosts.DiagB = 14;
+        WorkingCosts.ViaCost = 50;
+        TargetCellX = TargetCellY = -1;
+    }
+    void TearDown() override {
+        WaveQueue = nullptr;
+        GridTest::TearDown();
+    }
+
+    void Source(int32_t x, int32_t y, int k = 0) {
+        CellAt(x, y) |= 2u << (16 * k);
+        Queue.Push(x, y, k, DirSeed, 0);
+    }
+    static void Target(int32_t x, int32_t y, int k = 0) { CellAt(x, y) |= 1u << (16 * k); }
+    static void Block(int32_t x, int32_t y, uint32_t mask) { CellAt(x, y) |= mask; }
+
+    // The directions of the path from its source to the end cell.
+    static std::vector<int> PathDirs(TGridCell end, int endDir) {
+        std::vector<int> dirs;
+        int d = endDir;
+        while (d >= 4 && d <= 12) {
+            dirs.insert(dirs.begin(), d);
+            if (d == DirVia) {
+                end.Layer = 1 - end.Layer;
+            } else {
+                end.X -= StepDX[d];
+                end.Y -= StepDY[d];
+            }
+            d = CellWord(end.X, end.Y, end.Layer) & CellWaveCode;
+        }
+        return dirs;
+    }
+
+    std::vector<int> Route(bool ripUp = false) {
+        BuildStepCosts();
+        TGridCell end;
+        int dir = 0;
+        const bool found = ripUp ? ExpandWithRipUp(end, dir) : Expand(end, dir);
+        if (!found) return {-1};
+        EndCell = end;
+        return PathDirs(end, dir);
+    }
+    TGridCell EndCell;
+};
+
+TEST_F(Wave, StepCostsFromTheSettings) {
+    WorkingCosts = RouterCosts{3, 4, 5, 0, 7, 0, 20, 0, 0, 0, 0};
+    BuildStepCosts();
+    const int64_t expected[32] = {0, 0, 0, 0, 30, 50, 40, 50, 30, 50, 40, 50, 60, 0, 0, 0,
+                                  0, 0, 0, 0, 0,  0,  70, 0,  0,  0,  70, 0,  60, 0, 0, 0};
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(StepCost[i], expected[i]) << i;
+    WorkingCosts = RouterCosts{};
+    WorkingCosts.ViaCost = 20;
+    BuildStepCosts();
+    EXPECT_EQ(StepCost[DirVia], 0) << "no direction allowed: no via either";
+}
+
+TEST_F(Wave, FewerBendsWin) {
+    WorkingCosts.DiagA = 0;
+    Source(3, 5);
+    Target(10, 8);
+    const std::vector<int> dirs = Route();
+    ASSERT_EQ(dirs.size(), 10u);
+    int bends = 0;
+    for (std::size_t i = 1; i < dirs.size(); ++i)
+        bends += dirs[i] != dirs[i - 1];
+    EXPECT_EQ(bends, 1);
+    EXPECT_EQ(EndCell, (TGridCell{10, 8, 0}));
+}
+
+TEST_F(Wave, Approach90KeepsPinEndsOrthogonal) {
+    Source(5, 5);
+    Target(12, 9);
+    TargetCellX = 12;
+    TargetCellY = 9;
+    std::vector<int> dirs = Route();
+    ASSERT_GT(dirs.size(), 2u);
+    EXPECT_TRUE(IsDiagonalDir(dirs.front()) || IsDiagonalDir(dirs.back()));
+
+    FreeWorkspace();
+    MakeGrid(24, 24, 10);
+    Queue = TQueue();
+    WorkingCosts.Approach90 = 500;
+    Source(5, 5);
+    Target(12, 9);
+    dirs = Route();
+    ASSERT_GT(dirs.size(), 2u);
+    EXPECT_FALSE(IsDiagonalDir(dirs.front()));
+    EXPECT_FALSE(IsDiagonalDir(dirs.back()));
+}
+
+TEST_F(Wave, ChainingPrefersTheTargetPin) {
+    Source(5, 5);
+    Target(9, 5);  // other copper of the net
+    Target(15, 5); // the pin
+    TargetCellX = 15;
+    TargetCellY = 5;
+    Route();
+    EXPECT_EQ(EndCell, (TGridCell{9, 5, 0}));
+
+    FreeWorkspace();
+    MakeGrid(24, 24, 10);
+    Queue = TQueue();
+    WorkingCosts.Chaining = 800;
+    Source(5, 5);
+    Target(9, 5);
+    Target(15, 5);
+    Route();
+    EXPECT_EQ(EndCell, (TGridCell{15, 5, 0}));
+}
+
+TEST_F(Wave, CornerBitsBlockDiagonals) {
+    struct Case {
+        int32_t tx, ty, cornerX, cornerY;
+    };
+    // Each diagonal tests the square it crosses, named by its lower-left cell.
+    const Case cases[] = {{6, 6, 5, 5}, {4, 4, 4, 4}, {6, 4, 5, 4}, {4, 6, 4, 5}};
+    for (const Case& c : cases) {
+        for (uint32_t corner : {0u, RippableCornerA, FixedCornerA}) {
+            FreeWorkspace();
+            MakeGrid(24, 24, 10);
+            Queue = TQueue();
+            Source(5, 5);
+            Target(c.tx, c.ty);
+            Block(c.cornerX, c.cornerY, corner);
+            const std::vector<int> dirs = Route();
+            EXPECT_EQ(dirs.size(), corner ? 2u : 1u) << c.tx << "," << c.ty;
+            if (corner) {
+                EXPECT_FALSE(IsDiagonalDir(dirs[0]));
+            }
+        }
+    }
+}
+
+TEST_F(Wave, ViasCrossToTheOtherLayer) {
+    // A fixed wall across the window on layer A.
+    for (int32_t y = 1; y <= 22; ++y)
+        Block(10, y, FixedTrackA);
+    Source(5, 8);
+    Target(15, 8);
+    const std::vector<int> dirs = Route();
+    ASSERT_NE(dirs, std::vector<int>{-1});
+    EXPECT_EQ(std::count(dirs.begin(), dirs.end(), DirVia), 2);
+    EXPECT_EQ(EndCell.Layer, 0);
+
+    FreeWorkspace();
+    MakeGrid(24, 24, 10);
+    Queue = TQueue();
+    for (int32_t y = 1; y <= 22; ++y)
+        Block(10, y, FixedTrackA);
+    // Layer A only.
+    WorkingCosts.HorizB = WorkingCosts.VertB = WorkingCosts.DiagB = WorkingCosts.ViaCost = 0;
+    Source(5, 8);
+    Target(15, 8);
+    EXPECT_EQ(Route(), std::vector<int>{-1});
+    for (int32_t y = 0; y <= MaxRow; ++y)
+        for (int32_t x = 0; x <= MaxColumn; ++x)
+            ASSERT_EQ(CellWord(x, y, 1) & CellWaveCode, 0) << "nothing reaches layer B";
+}
+
+TEST_F(Wave, ViaZonesAndFixedTracksHoldTheWave) {
+    // A via zone at the source: the wave stays on layer A; a target on B cannot be reached.
+    RouteWindow = TBox{5, 5, 5, 5};
+    Source(5, 5);
+    Target(5, 5, 1);
+    Block(5, 5, FixedViaZone);
+    EXPECT_EQ(Route(), std::vector<int>{-1});
+
+    // A source inside a fixed track is settled but pushes nothing.
+    FreeWorkspace();
+    MakeGrid(24, 24, 10);
+    Queue = TQueue();
+    RouteWindow = InnerGridBox();
+    Source(5, 5);
+    Block(5, 5, FixedTrackA);
+    Target(6, 5);
+    EXPECT_EQ(Route(), std::vector<int>{-1});
+    EXPECT_EQ(CellWord(5, 5, 0) & 0xFF, DirSeed);
+}
+
+TEST_F(Wave, SourceThatIsATargetEndsAtOnce) {
+    Source(7, 7);
+    Target(7, 7);
+    BuildStepCosts();
+    TGridCell end;
+    int dir = 0;
+    ASSERT_TRUE(Expand(end, dir));
+    EXPECT_EQ(end, (TGridCell{7, 7, 0}));
+    EXPECT_EQ(dir, DirSeed);
+    EXPECT_EQ(CellWord(7, 7, 0) & CellWaveCode, 3) << "the target cell is not rewritten";
+}
+
+TEST_F(Wave, TheWindowBoundsTheWave) {
+    RouteWindow = TBox{3, 3, 8, 8};
+    Source(5, 5);
+    Target(12, 5);
+    EXPECT_EQ(Route(), std::vector<int>{-1});
+    for (int32_t y = 0; y <= MaxRow; ++y)
+        for (int32_t x = 0; x <= MaxColumn; ++x)
+            if (!XYInBox(x, y, RouteWindow) && !(x == 12 && y == 5)) {
+                ASSERT_EQ(CellAt(x, y) & 0x000F000F, 0u);
+            }
+}
+
+// A corridor one row high: the target pin lies beyond K rippable cells, other copper of the
+// net lies as far the other way but pays Chaining. The pin wins exactly when Chaining
+// exceeds K times the rip-up cost.
+TEST_F(Wave, RipUpCostsOneMillionPerCell) {
+    for (int k : {1, 2}) {
+        for (int64_t delta : {-1, 1}) {
+            FreeWorkspace();
+            MakeGrid(60, 5, 10);
+            Queue = TQueue();
+            RouteWindow = TBox{1, 2, 58, 2};
+            WorkingCosts.Chaining = int32_t(k * RipUpCost + delta);
+            WorkingCosts.ViaCost = 0;
+            Source(30, 2);
+            for (int i = 1; i <= k; ++i)
+                Block(30 + i, 2, RippableTrackA);
+            Target(30 + k + 1, 2);
+            Target(30 - k - 1, 2);
+            TargetCellX = 30 + k + 1;
+            TargetCellY = 2;
+            EXPECT_EQ(Route(false).size(), size_t(k + 1)) << "without rip-up the wall holds";
+            EXPECT_EQ(EndCell.X, 30 - k - 1);
+
+            FreeWorkspace();
+            MakeGrid(60, 5, 10);
+            Queue = TQueue();
+            Source(30, 2);
+            for (int i = 1; i <= k; ++i)
+                Block(30 + i, 2, RippableTrackA);
+            Target(30 + k + 1, 2);
+            Target(30 - k - 1, 2);
+            Route(true);
+            EXPECT_EQ(EndCell.X, delta > 0 ? 30 + k + 1 : 30 - k - 1) << k << " " << delta;
+        }
+    }
+}
+
+TEST_F(Wave, RipUpNeverOpensFixedCornersOrViaZones) {
+    struct Case {
+        const char* what;
+        uint32_t wall, corner, zone;
+        bool found;
+    };
+    // Source (5,5), target (6,6) or the same cell on layer B; everything else is walled.
+    const Case cases[] = {
+        {"rippable track", RippableTrackA, 0, 0, true},
+        {"fixed track", FixedTrackA, 0, 0, false},
+        {"rippable corner", 0, RippableCornerA, 0, false},
+        {"rippable via zone", 0, 0, RippableViaZone, false},
+    };
+    for (const Case& c : cases) {
+        for (bool via : {false, true}) {
+            FreeWorkspace();
+            MakeGrid(24, 24, 10);
+            Queue = TQueue();
+            RouteWindow = TBox{5, 5, 6, 6};
+            WorkingCosts.HorizA = WorkingCosts.VertA = 0;
+            WorkingCosts.HorizB = WorkingCosts.VertB = WorkingCosts.DiagB = 0;
+            Source(5, 5);
+            if (via) {
+                Target(5, 5, 1);
+                CellAt(5, 5) |= c.zone | (c.wall & 0xFFFF) << 16;
+            } else {
+                Target(6, 6);
+                Block(5, 5, c.corner);
+                Block(6, 6, c.wall);
+            }
+            if (via ? (c.corner != 0) : (c.zone != 0)) continue;
+            const std::vector<int> dirs = Route(true);
+            EXPECT_EQ(dirs != std::vector<int>{-1}, c.found) << c.what << (via ? " via" : "");
+        }
+    }
+}
+
+} // namespace
+} // namespace pcb::test

@@ -1,0 +1,161 @@
+// Whatever the element, step and clearances, no step that the expansion may take between
+// two free cells crosses the element's centre line. A text is crossed when a step meets
+// either centre line of its box: its strokes fill the box, but a diagonal may clip a
+// corner of it when the clearance is below about 0.7 steps.
+#include "RouterTestSupport.h"
+
+#include "tests/board/StoreTestSupport.h"
+
+#include <cmath>
+#include <random>
+
+namespace pcb::test {
+namespace {
+
+struct TSeg {
+    int64_t x1, y1, x2, y2;
+};
+
+int Orientation(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy) {
+    const int64_t v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return (v > 0) - (v < 0);
+}
+
+bool OnSegment(const TSeg& s, int64_t x, int64_t y) {
+    return std::min(s.x1, s.x2) <= x && x <= std::max(s.x1, s.x2) && std::min(s.y1, s.y2) <= y &&
+           y <= std::max(s.y1, s.y2);
+}
+
+bool SegmentsMeet(const TSeg& a, const TSeg& b) {
+    const int o1 = Orientation(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1);
+    const int o2 = Orientation(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
+    const int o3 = Orientation(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1);
+    const int o4 = Orientation(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
+    if (o1 != o2 && o3 != o4) return true;
+    return (o1 == 0 && OnSegment(a, b.x1, b.y1)) || (o2 == 0 && OnSegment(a, b.x2, b.y2)) ||
+           (o3 == 0 && OnSegment(b, a.x1, a.y1)) || (o4 == 0 && OnSegment(b, a.x2, a.y2));
+}
+
+bool MeetsCentreLines(const TSeg& s, const TBox& b) {
+    const int64_t mx = (int64_t(b.X1) + b.X2) / 2, my = (int64_t(b.Y1) + b.Y2) / 2;
+    return SegmentsMeet(s, TSeg{b.X1, my, b.X2, my}) || SegmentsMeet(s, TSeg{mx, b.Y1, mx, b.Y2});
+}
+
+// The quarter circle of radius R around C, quadrant Q counter-clockwise from +X.
+bool MeetsArc(const TSeg& s, int64_t cx, int64_t cy, int64_t r, int q) {
+    const double dx = double(s.x2 - s.x1), dy = double(s.y2 - s.y1);
+    const double fx = double(s.x1 - cx), fy = double(s.y1 - cy);
+    const double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy),
+                 c = fx * fx + fy * fy - double(r) * double(r);
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0) return false;
+    const int sx = q == 0 || q == 3 ? 1 : -1, sy = q <= 1 ? 1 : -1;
+    for (double t : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)}) {
+        if (t < 0 || t > 1) continue;
+        if (sx * (fx + t * dx) >= -1e-9 && sy * (fy + t * dy) >= -1e-9) return true;
+    }
+    return false;
+}
+
+struct TCrossingCase {
+    TElemBuffer elem;
+    std::string what;
+};
+
+class Crossing : public GridTest {
+protected:
+    std::mt19937 rng{20240611};
+    int32_t Rand(int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    }
+
+    // True when the step from cell (X, Y) by (DX, DY) is one the expansion may take on
+    // layer A of an otherwise empty grid.
+    static bool StepAllowed(int32_t x, int32_t y, int dx, int dy) {
+        const int32_t nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx > MaxColumn || ny > MaxRow) return false;
+        if ((CellWord(x, y, 0) & CellTrack) || (CellWord(nx, ny, 0) & CellTrack)) return false;
+        if (dx != 0 && dy != 0)
+            return (CellWord(std::min(x, nx), std::min(y, ny), 0) &
+                    (CellCorner | CellFixedCorner)) == 0;
+        return true;
+    }
+};
+
+TEST_F(Crossing, NoFreeStepCrossesAnElement) {
+    constexpr int32_t steps[] = {3, 5, 7, 10, 16, 25, 40};
+    constexpr int32_t size = 48;
+    int tried = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int32_t g = steps[Rand(0, 6)];
+        const int32_t x0 = Rand(0, g - 1), y0 = Rand(0, g - 1);
+        LineTypes[0][LayerA] = Rand(1, 3 * g / 2 + 1);
+        LineTypes[3][LayerA] = Rand(1, 2 * g);
+        LayerGaps[LayerA] = {Rand(0, g), Rand(0, g), Rand(0, g)};
+        FreeWorkspace();
+        MakeGrid(size, size, g, x0, y0);
+        const int32_t c = TrackClearance[3][0];
+        const int32_t lo = x0 + c + 2 * g, hi = x0 + size * g - c - 2 * g;
+        if (hi - lo < 4 * g) continue;
+
+        TElemBuffer b;
+        const int kind = Rand(0, 6);
+        std::string what;
+        if (kind <= 3) {
+            const int32_t len = Rand(1, (hi - lo) / 2);
+            int32_t x = Rand(lo, hi - len), y = Rand(lo, hi - len);
+            if (kind == etDiagonal135) x += len;
+            b = Segment(kind, x, y, len, LayerA);
+            what = "segment";
+        } else if (kind == 4) {
+            int32_t x1 = Rand(lo, hi), x2 = Rand(lo, hi), y1 = Rand(lo, hi), y2 = Rand(lo, hi);
+            if (x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1)) continue;
+            b = Boxed(Rand(0, 1) ? etFreeRising : etFreeFalling, std::min(x1, x2), std::min(y1, y2),
+                      std::max(x1, x2), std::max(y1, y2));
+            what = "free segment";
+        } else if (kind == 5) {
+            const int32_t r = Rand(1, (hi - lo) / 2);
+            b = Arc(Rand(0, 3), Rand(lo, hi - r), Rand(lo, hi - r), r);
+            what = "arc";
+        } else {
+            const int32_t x1 = Rand(lo, hi), y1 = Rand(lo, hi);
+            b = Boxed(etText, x1, y1, Rand(x1, hi), Rand(y1, hi));
+            what = "text";
+        }
+        TElem& e = b.elem();
+        e.SetLayer(LayerA);
+        e.SetLineType(3);
+        ASSERT_TRUE(RasterElement(e, false));
+        ++tried;
+
+        int32_t ex1, ey1, ex2, ey2, acx = 0, acy = 0;
+        ElemEnds(e, ex1, ey1, ex2, ey2);
+        if (IsArc(e.Type())) ArcCentre(e, acx, acy);
+        TBox box;
+        ElemBox(e, box);
+        const TSeg line{ex1, ey1, ex2, ey2};
+        for (int32_t y = 0; y <= MaxRow; ++y)
+            for (int32_t x = 0; x <= MaxColumn; ++x)
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        if ((dx == 0 && dy == 0) || !StepAllowed(x, y, dx, dy)) continue;
+                        const TPoint p = GridToBoard(x, y), q = GridToBoard(x + dx, y + dy);
+                        const TSeg step{p.X, p.Y, q.X, q.Y};
+                        const bool crosses =
+                            e.Type() == etText ? MeetsCentreLines(step, box)
+                            : IsArc(e.Type())
+                                ? MeetsArc(step, acx, acy, e.Radius(), e.Type() - etArc0)
+                                : SegmentsMeet(step, line);
+                        ASSERT_FALSE(crosses)
+                            << what << " type " << e.Type() << " (" << ex1 << "," << ey1 << ")-("
+                            << ex2 << "," << ey2 << ") r " << e.Radius() << " step " << g
+                            << " origin " << x0 << "," << y0 << " clearance " << c << " from cell "
+                            << x << "," << y << " by " << dx << "," << dy << "\n"
+                            << PlaneImage(CellTrack, CellCorner, 0);
+                    }
+    }
+    EXPECT_GT(tried, 1500);
+}
+
+} // namespace
+} // namespace pcb::test
