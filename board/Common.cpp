@@ -43,31 +43,32 @@ void CheckNameOrder(const std::string& a, const std::string& b) {
     if (a != b) Assert(NameGreater(b, a), "Common", 72);
 }
 
+const TNamePair NameOrderPairs[17] = {
+    {"", ""},
+    {"", " "},
+    {"ab", "abc"},
+    {"abc", "ac"},
+    {"R125", "R134"},
+    {"R2", "R10"},
+    {"R2A", "R10"},
+    {"C2", "C01"},
+    {"U01A20", "U001A1"},
+    {"Q123A1", "Q123A2"},
+    {"Q123A", "Q123A1"},
+    {"Q123A", "Q123AB"},
+    {"Q123A2", "Q123A12"},
+    {"A1B22C333D", "A1B22C333D"},
+    {"7440430012", "7440430020"},
+    {"744043002", "7440430010"},
+    {"744043002Z", "7440430010"},
+};
+
 namespace {
 
 // The order is checked once when the program starts, before any name index is built.
 const bool nameOrderChecked = [] {
-    static const char* const pairs[][2] = {
-        {"", ""},
-        {"", " "},
-        {"ab", "abc"},
-        {"abc", "ac"},
-        {"R125", "R134"},
-        {"R2", "R10"},
-        {"R2A", "R10"},
-        {"C2", "C01"},
-        {"U01A20", "U001A1"},
-        {"Q123A1", "Q123A2"},
-        {"Q123A", "Q123A1"},
-        {"Q123A", "Q123AB"},
-        {"Q123A2", "Q123A12"},
-        {"A1B22C333D", "A1B22C333D"},
-        {"7440430012", "7440430020"},
-        {"744043002", "7440430010"},
-        {"744043002Z", "7440430010"},
-    };
-    for (const auto& pair : pairs)
-        CheckNameOrder(pair[0], pair[1]);
+    for (const TNamePair& pair : NameOrderPairs)
+        CheckNameOrder(pair.Lower, pair.Upper);
     return true;
 }();
 

@@ -12,4 +12,11 @@ bool NameGreater(const std::string& a, const std::string& b);
 // Stops the program unless A sorts before B or equals it.
 void CheckNameOrder(const std::string& a, const std::string& b);
 
+// Pairs in natural order, checked once when the program starts.
+struct TNamePair {
+    const char* Lower;
+    const char* Upper;
+};
+extern const TNamePair NameOrderPairs[17];
+
 } // namespace pcb

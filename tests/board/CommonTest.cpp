@@ -10,35 +10,13 @@
 namespace pcb {
 namespace {
 
-struct OrderedPair {
-    const char* lower;
-    const char* upper;
-};
-
-// Each pair is in natural order: the first does not sort after the second.
-const OrderedPair orderedPairs[] = {
-    {"", ""},
-    {"", " "},
-    {"ab", "abc"},
-    {"abc", "ac"},
-    {"R125", "R134"},
-    {"R2", "R10"},
-    {"R2A", "R10"},
-    {"C2", "C01"},
-    {"U01A20", "U001A1"},
-    {"Q123A1", "Q123A2"},
-    {"Q123A", "Q123A1"},
-    {"Q123A", "Q123AB"},
-    {"Q123A2", "Q123A12"},
-    {"A1B22C333D", "A1B22C333D"},
-    {"7440430012", "7440430020"},
-    {"744043002", "7440430010"},
-    {"744043002Z", "7440430010"},
-    {"R9", "R\xC1"}, // codes above 127 sort after ASCII
-};
+// Codes above 127 sort after ASCII.
+const TNamePair extraPair{"R9", "R\xC1"};
 
 TEST(NameGreater, OrdersDigitRunsByLengthThenDigits) {
-    for (const auto& [lower, upper] : orderedPairs) {
+    std::vector<TNamePair> pairs(std::begin(NameOrderPairs), std::end(NameOrderPairs));
+    pairs.push_back(extraPair);
+    for (const auto& [lower, upper] : pairs) {
         EXPECT_FALSE(NameGreater(lower, upper)) << lower << " / " << upper;
         if (std::string(lower) != upper) {
             EXPECT_TRUE(NameGreater(upper, lower)) << upper;
