@@ -114,6 +114,15 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     EXPECT_EQ(store.Elem(copy), nullptr);
     EXPECT_EQ(store.Count(), count);
     EXPECT_CONSISTENT(store);
+
+    // The full index refuses a component without a name text as well.
+    store.Status = lsNone;
+    TCompBuffer builder;
+    InitCompRecord(builder.elem());
+    SetBuilderPin(builder.elem(), 1, store.Insert(Pad(500, 500, 1, 1).elem()));
+    EXPECT_EQ(store.InsertComp(builder.elem()), 0);
+    EXPECT_EQ(store.Status, lsTooManyComponents);
+    EXPECT_EQ(store.Count(), count);
 }
 
 TEST(Comps, RefusedComponentRecordTakesItsMembersOut) {
