@@ -188,7 +188,7 @@ void TCompList::DeleteMembers(const TElem& builder) {
 int32_t TCompList::InsertComp(TElem& builder) {
     PackCompRecord(builder);
     // A full name index refuses the component before it is stored, so none is left unnamed.
-    if (NameText(builder) && NameCount() >= componentCapacity_) Status = lsTooManyComponents;
+    if (NameCount() >= componentCapacity_) Status = lsTooManyComponents;
     int32_t handle = 0;
     if (Status == lsNone) {
         CompBounds(builder);

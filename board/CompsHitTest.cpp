@@ -244,8 +244,6 @@ int32_t TCompList::FindAt(int32_t x, int32_t y, int32_t radius, TLayerMask mask,
     if (int32_t p = first(TypeBit(etPad), padNear(false))) return p;
     if (int32_t p = first(TypeBit(etPad), padNear(true))) return p;
     int32_t offset = 3 * radius / 2;
-    if (int32_t p = first(TypeBit(etPad), padNear(mask))) return p;
-    if (int32_t p = first(TypeBit(etPad), padNear(~TLayerMask(0)))) return p;
     if (int32_t p = first(straight, [&](const TElem& e) {
             int32_t dx = x - e.X(), dy = y - e.Y();
             switch (e.Type()) {

@@ -136,22 +136,33 @@ void CollectNeighbours(TElemList& store, const TElem& e, TNeighbours& list, int3
     }
 }
 
-int32_t SplitSegment(TElemList& store, int32_t position, int32_t dist) {
-    TElem& e = *store.ElemAt(position);
-    int32_t handle = store.HandleAt(position);
-    TElemBuffer piece;
-    CopyElem(e, piece.elem());
+namespace {
+
+void SetSegmentLength(TElemList& store, TElem& e, int32_t handle, int32_t length) {
     store.BeforeChange(handle);
     store.HideElement(handle);
-    e.SetLength(dist);
+    e.SetLength(length);
     store.AfterChange(handle);
     store.ShowElement(handle);
+}
+
+} // namespace
+
+int32_t SplitSegment(TElemList& store, int32_t position, int32_t dist) {
+    TElem& e = *store.ElemAt(position);
+    int32_t handle = store.HandleAt(position), length = e.Length();
+    TElemBuffer piece;
+    CopyElem(e, piece.elem());
+    SetSegmentLength(store, e, handle, dist);
     TElem& rest = piece.elem();
     rest.SetX(rest.X() + DirDX[rest.Type()] * dist);
     rest.SetY(rest.Y() + DirDY[rest.Type()] * dist);
-    rest.SetLength(rest.Length() - dist);
+    rest.SetLength(length - dist);
     int32_t added = store.Insert(rest);
-    if (added) store.ShowElement(added);
+    if (added)
+        store.ShowElement(added);
+    else // a full store keeps the segment whole rather than losing its rest
+        SetSegmentLength(store, e, handle, length);
     return added;
 }
 

@@ -88,9 +88,7 @@ bool CutAtEdges(TElemList& store, int32_t position, const TBox& w) {
         int32_t length = e.Length();
         // A crossing at distance D along the segment, strictly inside it.
         auto split = [&](int32_t d) {
-            if (d <= 0 || d >= length) return false;
-            SplitSegment(store, position, d);
-            return true;
+            return d > 0 && d < length && SplitSegment(store, position, d) != 0;
         };
         int32_t dirX = DirDX[type], dirY = DirDY[type];
         bool diagonal = type == etDiagonal45 || type == etDiagonal135;
@@ -122,14 +120,20 @@ bool CutAtEdges(TElemList& store, int32_t position, const TBox& w) {
         SwapInt(x1, x2);
         SwapInt(y1, y2);
     }
+    // The pieces go in before the segment goes, so a full store keeps it whole.
     auto replace = [&](int32_t cx, int32_t cy) {
         uint16_t layerType = e.LayerType();
         int32_t handle = store.HandleAt(position);
+        int32_t first = store.AddLineXY(x1, y1, cx, cy, layerType);
+        int32_t second = first ? store.AddLineXY(cx, cy, x2, y2, layerType) : 0;
+        if (second == 0) {
+            if (first) store.Delete(store.PositionOf(first));
+            return false;
+        }
         store.HideElement(handle);
-        store.Delete(position);
-        for (int32_t h : {store.AddLineXY(x1, y1, cx, cy, layerType),
-                          store.AddLineXY(cx, cy, x2, y2, layerType)})
-            if (h) store.ShowElement(h);
+        store.Delete(store.PositionOf(handle));
+        store.ShowElement(first);
+        store.ShowElement(second);
         return true;
     };
     for (int32_t edgeY : {w.Y1, w.Y2}) {

@@ -118,5 +118,77 @@ TEST_F(Outlines, SegmentAndPadOutlinesCrossTheCutLines) {
     EXPECT_EQ(chamferY.Event(1).Position, 2022 + 2000 - 20 - corner - 1978);
 }
 
+TEST_F(Outlines, LongCornersFollowDiagonalsAndPadCornersFollowTheirSizes) {
+    // Line type 2 with a gap of 12: W = 20, boxes grown by 10, corner 5; a diagonal's long
+    // corners take its length as well.
+    FreshPadType(200).Layers[9] = {psSquare, 31, 20}; // one odd sum with the gap: mode 1
+    FreshPadType(201).Layers[9] = {psRound, 31, 21};  // two odd sums: mode 2 of 33
+    auto line = [](int type, int32_t x, int32_t y, int32_t length) {
+        auto b = test::Segment(type, x, y, length);
+        b.elem().SetLineType(2);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        TElemBuffer e;
+        int32_t x, y;
+        TCutEvent x1, x2, y1, y2; // CutX enter and leave, CutY leave and enter
+    } cases[] = {
+        {"45 degrees",
+         line(etDiagonal45, 1000, 1000, 100),
+         1050,
+         1050,
+         {1035, 1, 3},
+         {1065, -1, 7},
+         {1065, -1, 3},
+         {1035, 1, 7}},
+        {"135 degrees",
+         line(etDiagonal135, 1100, 1000, 100),
+         1050,
+         1050,
+         {1035, 1, 5},
+         {1065, -1, 1},
+         {1065, -1, 1},
+         {1035, 1, 5}},
+        {"clipped at the board edge",
+         line(etHorizontal, 5, 100, 100),
+         50,
+         100,
+         {0, 1, 4},
+         {115, -1, 0},
+         {110, -1, 2},
+         {90, 1, 6}},
+        {"square pad",
+         test::Pad(2000, 2000, 200),
+         2020,
+         2000,
+         {1978, 1, 4},
+         {2022, -1, 0},
+         {2014, -1, 1},
+         {1986, 1, 7}},
+        {"round pad",
+         test::Pad(2000, 2000, 201),
+         2000,
+         2015,
+         {1986, 1, 3},
+         {2014, -1, 1},
+         {2017, -1, 2},
+         {1983, 1, 6}},
+    };
+    for (const Case& c : cases) {
+        TCut cutX, cutY;
+        AddClearanceCuts(c.e.elem(), 9, 12, 12, c.x, c.y, cutX, cutY);
+        ASSERT_EQ(cutX.Count(), 2) << c.what;
+        ASSERT_EQ(cutY.Count(), 2) << c.what;
+        const TCutEvent* expected[] = {&c.x1, &c.x2, &c.y1, &c.y2};
+        const TCutEvent* got[] = {&cutX.Event(1), &cutX.Event(2), &cutY.Event(1), &cutY.Event(2)};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(got[i]->Position, expected[i]->Position) << c.what << " event " << i;
+            EXPECT_EQ(got[i]->Delta, expected[i]->Delta) << c.what << " event " << i;
+            EXPECT_EQ(got[i]->Kind, expected[i]->Kind) << c.what << " event " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace pcb

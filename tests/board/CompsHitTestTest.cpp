@@ -172,6 +172,11 @@ TEST_F(HitTest, FindAtTakesTheFirstInItsFixedOrder) {
     int32_t steep = Line(4000, 4000, 4030, 4100);
     int32_t arc = store.AddArc(5000, 5000, 100, 0, 2, 9);
     int32_t text = store.AddText(6000, 6000, 10, 0, 0, 9, "AB");
+    FreshPadType(200).Layers[10] = {psRound, 32, 32};
+    CalcPadLayerMasks();
+    store.AddPad(700, 700, 200); // first in index order, on another layer
+    int32_t onMask = store.AddPad(701, 701, 0);
+    int32_t alone = store.AddPad(800, 800, 200);
     int where = -1;
     EXPECT_EQ(At(102, 100, 3, where), far) << "the first end found, not the nearest";
     EXPECT_EQ(where, heEnd);
@@ -180,10 +185,11 @@ TEST_F(HitTest, FindAtTakesTheFirstInItsFixedOrder) {
     struct Case {
         int32_t x, y, radius, expected;
     } cases[] = {
-        {301, 301, 2, pad},   {350, 302, 2, seg},     {1050, 1053, 2, d45},
-        {1050, 1054, 2, 0},   {2050, 1053, 2, d135},  {3050, 3018, 2, rising},
-        {3050, 3019, 2, 0},   {4015, 4047, 2, steep}, {4017, 4047, 1, 0},
-        {5070, 5071, 1, arc}, {5060, 5060, 1, 0},     {6010, 6005, 0, text},
+        {301, 301, 2, pad},    {350, 302, 2, seg},     {1050, 1053, 2, d45},
+        {1050, 1054, 2, 0},    {2050, 1053, 2, d135},  {3050, 3018, 2, rising},
+        {3050, 3019, 2, 0},    {4015, 4047, 2, steep}, {4017, 4047, 1, 0},
+        {5070, 5071, 1, arc},  {5060, 5060, 1, 0},     {6010, 6005, 0, text},
+        {700, 700, 2, onMask}, {800, 801, 2, alone}, // a pad on the mask first, then any
     };
     for (const Case& c : cases) {
         EXPECT_EQ(At(c.x, c.y, c.radius, where), c.expected) << c.x << "," << c.y;

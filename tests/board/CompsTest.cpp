@@ -114,6 +114,15 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     EXPECT_EQ(store.Elem(copy), nullptr);
     EXPECT_EQ(store.Count(), count);
     EXPECT_CONSISTENT(store);
+
+    // The full index refuses a component without a name text as well.
+    store.Status = lsNone;
+    TCompBuffer builder;
+    InitCompRecord(builder.elem());
+    SetBuilderPin(builder.elem(), 1, store.Insert(Pad(500, 500, 1, 1).elem()));
+    EXPECT_EQ(store.InsertComp(builder.elem()), 0);
+    EXPECT_EQ(store.Status, lsTooManyComponents);
+    EXPECT_EQ(store.Count(), count);
 }
 
 TEST(Comps, RefusedComponentRecordTakesItsMembersOut) {
@@ -281,6 +290,70 @@ TEST(Comps, DetachPinAndTransferNets) {
     EXPECT_EQ(nets, 0);
     EXPECT_EQ(largest, 1);
     EXPECT_CONSISTENT(store);
+}
+
+// Also records the deletions, so that their order among the hooks shows.
+class DeleteLog : public HookLog {
+public:
+    using HookLog::HookLog;
+    void Delete(int32_t position) override {
+        Log.push_back("delete " + std::to_string(HandleAt(position)));
+        HookLog::Delete(position);
+    }
+};
+
+TEST(Comps, NetAndComponentChangesCallTheirHooksInOrder) {
+    auto hook = [](const char* what, int32_t h) {
+        return what + std::string(" ") + std::to_string(h);
+    };
+    for (bool explode : {false, true}) {
+        DeleteLog store(100, 10);
+        int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
+        int32_t pin1 = PinHandle(store, a, 1);
+        int32_t via = store.Insert(Pad(300, 300).elem()),
+                other = store.Insert(Pad(400, 300).elem());
+        store.Log.clear();
+        store.JoinNets(pin1, via);
+        EXPECT_EQ(store.Log, (std::vector<std::string>{hook("before", pin1), hook("before", via),
+                                                       hook("after", pin1), hook("after", via)}));
+        store.JoinNets(other, via);
+        store.Log.clear();
+        store.DetachPin(*store.Elem(a), 1);
+        // The ring runs pin1, via, other: other comes before the pin.
+        EXPECT_EQ(store.Log, (std::vector<std::string>{hook("before", other), hook("before", pin1),
+                                                       hook("after", other), hook("after", pin1)}));
+        store.JoinNets(pin1, via);
+
+        std::vector<int32_t> members;
+        const TElem& comp = *store.Elem(a);
+        for (int32_t i = 0; i < comp.Count(); ++i)
+            members.push_back(comp.HandleAt(i));
+        std::vector<std::string> expected;
+        if (explode) {
+            for (const char* what : {"before", "after"})
+                for (int32_t m : members)
+                    expected.push_back(hook(what, m));
+        } else {
+            expected.push_back(hook("delete", a));
+        }
+        int32_t before = Ring(store, pin1).back();
+        for (const char* what : {"before", "after"}) {
+            expected.push_back(hook(what, before));
+            expected.push_back(hook(what, pin1));
+        }
+        if (explode)
+            expected.push_back(hook("before", a));
+        else
+            for (int32_t m : members)
+                expected.push_back(hook("delete", m));
+        store.Log.clear();
+        if (explode)
+            store.Explode(store.PositionOf(a));
+        else
+            store.Delete(store.PositionOf(a));
+        EXPECT_EQ(store.Log, expected) << (explode ? "Explode" : "Delete");
+        EXPECT_CONSISTENT(store);
+    }
 }
 
 TEST(Comps, ExplodeLeavesFreeElements) {

@@ -320,6 +320,29 @@ TEST_F(Connect, WalksAreNotBoundedByFixedBuffers) {
     EXPECT_EQ(reached, Spokes + 1) << "every track and the pin";
 }
 
+TEST_F(Connect, AFullStoreKeepsTheCopperItCannotCut) {
+    TCompList full(3, 1);
+    int32_t seg = full.AddLine(0, 500, 1000, 500, 2, 9);
+    full.AddPad(500, 500, 0);
+    int32_t free = full.AddLine(300, 900, 700, 1100, 2, 9);
+    ASSERT_EQ(full.Count(), full.Capacity());
+    auto ends = [&](int32_t h) {
+        int32_t x1, y1, x2, y2;
+        ElemEnds(*full.Elem(h), x1, y1, x2, y2);
+        return std::array<int32_t, 4>{x1, y1, x2, y2};
+    };
+    SplitAtWindow(full, {200, 1000, 800, 1200}, Layer9);
+    EXPECT_EQ(full.Status, lsTooManyElements);
+    ASSERT_NE(full.Elem(free), nullptr);
+    EXPECT_EQ(ends(free), (std::array<int32_t, 4>{300, 900, 700, 1100}));
+    full.Status = lsNone;
+    CleanupCopper(full, Everything);
+    EXPECT_EQ(full.Status, lsTooManyElements);
+    EXPECT_EQ(ends(seg), (std::array<int32_t, 4>{0, 500, 1000, 500}));
+    EXPECT_EQ(full.Count(), 3);
+    EXPECT_CONSISTENT(full);
+}
+
 TEST_F(Connect, SplitAtWindowCutsAtTheEdges) {
     int32_t h = Line(0, 500, 1000, 500);
     Line(200, 0, 200, 1000);     // lies on the left edge
