@@ -305,6 +305,23 @@ TEST_F(MacroTest, CtrlBreakArrivingDuringAReadStopsRecording) {
     EXPECT_EQ(SlotOf(F(3)).Keys, std::vector<TKeyCode>{'a'});
 }
 
+TEST_F(MacroTest, CtrlBreakAmongKeysPolledForEscStopsPlaybackAndRecording) {
+    Define(F(2), std::vector<TKeyCode>(5, 'k'));
+    for (bool escToo : {false, true}) {
+        macros.StartRecording(F(3), "three");
+        Press(F(2));
+        EXPECT_EQ(Next(), 'k');
+        ASSERT_TRUE(macros.Playing());
+        macros.PushKey(CtrlBreakKey);
+        if (escToo) macros.PushKey(EscKey);
+        EXPECT_EQ(macros.EscPressed(), escToo);
+        EXPECT_FALSE(macros.Playing());
+        EXPECT_FALSE(macros.Recording());
+        EXPECT_EQ(SlotOf(F(3)).Keys, std::vector<TKeyCode>{F(2)});
+        EXPECT_EQ(macros.PeekKey(), NoKey);
+    }
+}
+
 TEST_F(MacroTest, WaitRealKeyBypassesMacros) {
     Define(F(4), {'1', '2'});
     Press(F(4));
