@@ -209,8 +209,11 @@ void TKeyboard::FlushKeys() {
 bool TKeyboard::EscPressed() {
     // Only the ring: a playing macro keeps the keys it has not served yet.
     bool esc = false;
-    while (Poll(false))
-        if (TKeyboard::ReadKey() == EscKey) esc = true;
+    while (Poll(false)) {
+        const TKeyCode key = TKeyboard::ReadKey();
+        if (key == EscKey) esc = true;
+        if (key == CtrlBreakKey) CtrlBreakRead();
+    }
     return esc;
 }
 

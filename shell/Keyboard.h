@@ -91,6 +91,10 @@ public:
     bool DoWheelUp(TShiftState shift);
     bool DoWheelDown(TShiftState shift);
 
+protected:
+    // A read took Ctrl+Break from the ring.
+    virtual void CtrlBreakRead() {}
+
 private:
     static constexpr int RingSize = 64;
 

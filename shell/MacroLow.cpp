@@ -43,10 +43,7 @@ bool TMacroSystem::KeyPressed(bool wait) {
 }
 
 TKeyCode TMacroSystem::ReadKey() {
-    if (CtrlBreakPressed()) {
-        StopPlayback();
-        StopRecording();
-    }
+    if (CtrlBreakPressed()) CtrlBreakRead();
     TKeyCode key;
     if (!Playing() || suspended_) {
         key = TKeyboard::ReadKey();
@@ -56,8 +53,7 @@ TKeyCode TMacroSystem::ReadKey() {
         }
         if (key == CtrlBreakKey) {
             // Arrived while the read waited: it ends playback and recording all the same.
-            StopPlayback();
-            StopRecording();
+            CtrlBreakRead();
         } else if (key != NoKey && recording_ && !suspended_) {
             std::string message;
             if (!RecordKey(key, message)) Abort(message);
@@ -82,6 +78,11 @@ TKeyCode TMacroSystem::ReadKey() {
         }
     }
     return key;
+}
+
+void TMacroSystem::CtrlBreakRead() {
+    StopPlayback();
+    StopRecording();
 }
 
 void TMacroSystem::PopFinished() {

@@ -67,6 +67,9 @@ public:
 
     bool ExecuteDialog(TStandardDialog& dialog);
 
+protected:
+    void CtrlBreakRead() override;
+
 private:
     struct TPlayback {
         int Slot;

@@ -106,8 +106,13 @@ TEST_F(KbdFormTest, PointerMovesOfNinePixelsEndThePause) {
     app.MouseMove(window, 0, 60, 57);
     app.Pump(true);
     EXPECT_FALSE(form.PauseOver());
+    // A pointer the program puts far away ends no pause, neither does the move it reports.
+    form.SetPointer(window.ClientToScreen({300, 200}));
+    app.MouseMove(window, 0, 300, 200);
+    app.Pump(true);
+    EXPECT_FALSE(form.PauseOver());
     // A modifier pressed during a move is a pushed key, which ends the pause.
-    app.MouseMove(window, ssShift, 60, 57);
+    app.MouseMove(window, ssShift, 300, 200);
     app.Pump(true);
     EXPECT_TRUE(form.PauseOver());
     EXPECT_EQ(keys.PeekKey(), ShiftPressedKey);

@@ -269,6 +269,20 @@ TEST_F(MacroTest, SuspendedMacroReadsTheKeyboardUntilResumed) {
     EXPECT_EQ(Next(), 'n');
 }
 
+TEST_F(MacroTest, EndingASuspensionWhileRecordingShowsTheRecordingMessageAgain) {
+    Define(F(2), {WaitKey, 'n'}, "wait");
+    macros.StartRecording(F(3), "rec");
+    Press(F(2));
+    EXPECT_EQ(Next(), WaitKey);
+    macros.Suspend(true);
+    // The playing macro names the message, not the one being recorded.
+    EXPECT_EQ(messages.Last(mkMacro), "Macro <F2> (wait) suspended.  Press <Enter> to resume");
+    macros.ResumeAfterInput(true);
+    EXPECT_FALSE(macros.Playing());
+    EXPECT_TRUE(macros.Recording());
+    EXPECT_EQ(messages.Last(mkMacro), "Defining macro key <F3> (rec).  Press <Ctrl-=> to end");
+}
+
 TEST_F(MacroTest, MacroKeyTypedWhileSuspendedCancelsTheWaitingMacro) {
     Define(F(2), {WaitKey, 'n'});
     Define(F(4), {'1', '2'}, "four");
@@ -303,6 +317,23 @@ TEST_F(MacroTest, CtrlBreakArrivingDuringAReadStopsRecording) {
     EXPECT_EQ(Next(), CtrlBreakKey);
     EXPECT_FALSE(macros.Recording());
     EXPECT_EQ(SlotOf(F(3)).Keys, std::vector<TKeyCode>{'a'});
+}
+
+TEST_F(MacroTest, CtrlBreakAmongKeysPolledForEscStopsPlaybackAndRecording) {
+    Define(F(2), std::vector<TKeyCode>(5, 'k'));
+    for (bool escToo : {false, true}) {
+        macros.StartRecording(F(3), "three");
+        Press(F(2));
+        EXPECT_EQ(Next(), 'k');
+        ASSERT_TRUE(macros.Playing());
+        macros.PushKey(CtrlBreakKey);
+        if (escToo) macros.PushKey(EscKey);
+        EXPECT_EQ(macros.EscPressed(), escToo);
+        EXPECT_FALSE(macros.Playing());
+        EXPECT_FALSE(macros.Recording());
+        EXPECT_EQ(SlotOf(F(3)).Keys, std::vector<TKeyCode>{F(2)});
+        EXPECT_EQ(macros.PeekKey(), NoKey);
+    }
 }
 
 TEST_F(MacroTest, WaitRealKeyBypassesMacros) {
