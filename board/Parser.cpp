@@ -74,7 +74,7 @@ void ReadInt(int32_t min, int32_t max, int32_t& v) {
 }
 
 void ReadOptInt(int32_t min, int32_t max, int32_t& v) {
-    if (!NextCharIs(')')) ReadInt(min, max, v);
+    if (!ParseFailed && !NextCharIs(')')) ReadInt(min, max, v);
 }
 
 void ReadByteValue(int32_t min, int32_t max, uint8_t& b) {

@@ -29,7 +29,7 @@ bool NextCharIs(char ch);
 bool MoreItems();
 // V is Min after any error.
 void ReadInt(int32_t min, int32_t max, int32_t& v);
-// An absent value (the record closes) leaves V as it was.
+// An absent value (the record closes) or an earlier error leaves V as it was.
 void ReadOptInt(int32_t min, int32_t max, int32_t& v);
 void ReadByteValue(int32_t min, int32_t max, uint8_t& b);
 void ReadBool(uint8_t& b);

@@ -181,6 +181,13 @@ TEST_F(ParserTest, AfterAnErrorHelpersOnlySetDefaults) {
     ASSERT_TRUE(ParseFailed);
     ReadInt(2, 9, v);
     EXPECT_EQ(v, 2);
+    // An optional value keeps what the previous record left, even before another value.
+    int32_t opt = 7;
+    ReadOptInt(2, 9, opt);
+    EXPECT_EQ(opt, 7);
+    uint8_t b = 9;
+    ReadByteValue(0, 9, b);
+    EXPECT_EQ(b, 9);
     std::string s = "old";
     ReadString(10, s, 10);
     EXPECT_EQ(s, "");

@@ -23,12 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         r.Open();
         WalkSections(r);
     }
-    const std::string bin = ScratchDir() / "bin.bin", again = ScratchDir() / "again.bin";
-    const std::string text = ScratchDir() / "bin.txt";
-    std::string canonical = CopyFile(input.Name(), true, bin, true);
-    if (canonical.empty()) return 0;
-    if (CopyFile(bin, true, again, true) != canonical) std::abort();
-    std::string asText = CopyFile(bin, true, text, false);
-    if (!asText.empty() && CopyFile(text, false, again, true) != canonical) std::abort();
+    CheckCopies(input.Name(), true);
     return 0;
 }

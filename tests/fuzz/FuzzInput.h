@@ -121,4 +121,16 @@ inline std::string CopyFile(const std::string& from, bool fromBinary, const std:
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Copies Input in its own form, then that copy again and through the other form back; once a
+// writer has made a file, every later copy must give the same bytes.
+inline void CheckCopies(const std::string& input, bool binary) {
+    const std::string first = ScratchDir() / "first", again = ScratchDir() / "again";
+    const std::string other = ScratchDir() / "other";
+    std::string canonical = CopyFile(input, binary, first, binary);
+    if (canonical.empty()) return;
+    if (CopyFile(first, binary, again, binary) != canonical) std::abort();
+    std::string converted = CopyFile(first, binary, other, !binary);
+    if (!converted.empty() && CopyFile(other, !binary, again, binary) != canonical) std::abort();
+}
+
 } // namespace pcb::fuzz

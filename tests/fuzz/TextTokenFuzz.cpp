@@ -20,12 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         r.Open();
         WalkSections(r);
     }
-    const std::string text = ScratchDir() / "text.txt", again = ScratchDir() / "again.txt";
-    const std::string bin = ScratchDir() / "text.bin";
-    std::string canonical = CopyFile(input.Name(), false, text, false);
-    if (canonical.empty()) return 0;
-    if (CopyFile(text, false, again, false) != canonical) std::abort();
-    std::string binary = CopyFile(text, false, bin, true);
-    if (!binary.empty() && CopyFile(bin, true, again, false) != canonical) std::abort();
+    CheckCopies(input.Name(), false);
     return 0;
 }
