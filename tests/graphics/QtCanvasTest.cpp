@@ -124,6 +124,45 @@ TEST(QtCanvas, ArcRunsCounterClockwiseFromStartToEnd) {
     EXPECT_EQ(c.PixelAt(10, 4), 0u) << "beyond the ray through the end point";
 }
 
+// Round rectangles as the pads use them: corners 2 min (hx, hy) + 1 wide, so that equal
+// halves give a circle and others an oval with round ends.
+TEST(QtCanvas, RoundRectIsSymmetricWithStraightSides) {
+    const std::pair<int, int> halves[] = {{1, 1}, {3, 3}, {6, 6}, {8, 4}, {4, 8}, {1, 5}, {11, 2}};
+    for (auto [hx, hy] : halves) {
+        for (bool filled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << hx << " x " << hy << (filled ? " filled" : ""));
+            const int x1 = 15 - hx, y1 = 15 - hy, x2 = 16 + hx, y2 = 16 + hy;
+            const int corner = 2 * std::min(hx, hy) + 1;
+            TQtCanvas c(32, 32);
+            c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+            if (filled) c.SetBrush(0x808080);
+            c.RoundRect(x1, y1, x2, y2, corner, corner);
+            for (int y = 0; y <= 30; ++y)
+                for (int x = 0; x <= 30; ++x) {
+                    ASSERT_EQ(c.PixelAt(x, y), c.PixelAt(30 - x, y)) << x << "," << y;
+                    ASSERT_EQ(c.PixelAt(x, y), c.PixelAt(x, 30 - y)) << x << "," << y;
+                }
+            // Between the corners the sides are one-pixel lines on the box's border.
+            const TColor inside = filled ? 0x808080 : 0;
+            for (int y = y1 + corner / 2; y < y2 - corner / 2; ++y)
+                for (int x = x1; x < x2; ++x)
+                    EXPECT_EQ(c.PixelAt(x, y), x == x1 || x == x2 - 1 ? 0xFFFFFF : inside)
+                        << x << "," << y;
+            for (int x = x1 + corner / 2; x < x2 - corner / 2; ++x)
+                for (int y = y1; y < y2; ++y)
+                    EXPECT_EQ(c.PixelAt(x, y), y == y1 || y == y2 - 1 ? 0xFFFFFF : inside)
+                        << x << "," << y;
+            if (hx == hy) {
+                TQtCanvas e(32, 32);
+                e.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+                if (filled) e.SetBrush(0x808080);
+                e.Ellipse(x1, y1, x2, y2);
+                EXPECT_EQ(c.Image(), e.Image()) << "corners as large as the box make the ellipse";
+            }
+        }
+    }
+}
+
 TEST(QtCanvas, ThinFullArcIsTheEllipseOutline) {
     TQtCanvas arc(24, 24), ellipse(24, 24);
     arc.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
