@@ -79,16 +79,17 @@ double Sweep(double a, double b) {
 }
 
 // Qt's aliased ellipses are clean where its rounded rectangles are lopsided and its thin
-// arcs have gaps, so both take their pixels from an ellipse of Width by Height pixels:
-// its outline opaque white and, when Inside is set, its inside opaque black.
-QImage EllipseLayer(int width, int height, bool inside) {
-    QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
+// arcs have gaps, so both take their pixels from the ellipse drawn in Box: a layer over
+// Area holds its outline opaque white and, when Inside is set, its inside opaque black.
+QImage EllipseLayer(const QRect& box, const QRect& area, bool inside) {
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(-area.topLeft());
     p.setPen(QPen(Qt::white, 0));
     if (inside) p.setBrush(Qt::black);
-    p.drawEllipse(QRect(0, 0, width - 1, height - 1));
+    p.drawEllipse(box);
     p.end();
     return layer;
 }
@@ -247,15 +248,22 @@ void TQtCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
         return;
     }
     // Each pixel is set once, in the pen's colour on the outline and the brush's inside.
+    // Folding keeps the order of columns and rows, so the part of the box on the image
+    // needs only the part of the corner ellipse between its folded corners.
     const int w = r.width() + 1, h = r.height() + 1;
     const int ew = std::clamp(cornerWidth, 1, w), eh = std::clamp(cornerHeight, 1, h);
-    const QImage corner = EllipseLayer(ew, eh, brush_.style() != Qt::NoBrush);
     const QRect area = QRect(r.topLeft(), QSize(w, h)) & image_.rect();
+    if (area.isEmpty()) return;
+    auto fold = [&](QPoint p) {
+        return QPoint(FoldToCorner(p.x() - r.left(), w, ew), FoldToCorner(p.y() - r.top(), h, eh));
+    };
+    const QRect used(fold(area.topLeft()), fold(area.bottomRight()));
+    const QImage corner =
+        EllipseLayer(QRect(0, 0, ew - 1, eh - 1), used, brush_.style() != Qt::NoBrush);
     std::vector<QPoint> outline, inside;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            QRgb c =
-                corner.pixel(FoldToCorner(x - r.left(), w, ew), FoldToCorner(y - r.top(), h, eh));
+            QRgb c = corner.pixel(fold(QPoint(x, y)) - used.topLeft());
             if (qAlpha(c) != 0) (qRed(c) != 0 ? outline : inside).emplace_back(x, y);
         }
     }
@@ -282,14 +290,17 @@ void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t star
     }
     // Qt's thin arcs are chains of thin lines and share their gaps and doubled pixels at
     // the joints, but its thin ellipses are clean: the arc takes the ellipse's pixels
-    // that lie in the sweep.
-    const QImage layer = EllipseLayer(r.width() + 1, r.height() + 1, false);
+    // that lie in the sweep. Only the part on the image is drawn, so that a large arc at a
+    // high zoom needs no layer of its whole box.
+    const QRect area = QRect(r.topLeft(), QSize(r.width() + 1, r.height() + 1)) & image_.rect();
+    if (area.isEmpty()) return;
+    const QImage layer = EllipseLayer(r, area, false);
     std::vector<QPoint> pixels;
     for (int y = 0; y < layer.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         for (int x = 0; x < layer.width(); ++x) {
-            QPoint p = r.topLeft() + QPoint(x, y);
-            if (qAlpha(line[x]) == 0 || !image_.rect().contains(p)) continue;
+            QPoint p = area.topLeft() + QPoint(x, y);
+            if (qAlpha(line[x]) == 0) continue;
             if (full || Sweep(start, AngleOf(r, p.x(), p.y())) <= span + 1e-9) pixels.push_back(p);
         }
     }

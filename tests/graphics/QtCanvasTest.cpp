@@ -163,13 +163,47 @@ TEST(QtCanvas, RoundRectIsSymmetricWithStraightSides) {
     }
 }
 
+TEST(QtCanvas, ArcOfAHugeBoxDrawsItsVisiblePart) {
+    // A radius of 20000 pixels: the top of the circle passes through (50, 50).
+    TQtCanvas c(100, 100);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    c.Arc(50 - 20000, 50, 50 + 20001, 40051, 50 + 20000, 20050, 50 - 20000, 20050);
+    for (int x : {0, 50, 99}) {
+        EXPECT_EQ(c.PixelAt(x, 49), 0u) << x;
+        EXPECT_EQ(c.PixelAt(x, 50), 0xFFFFFFu) << x;
+        EXPECT_EQ(c.PixelAt(x, 51), 0u) << x;
+    }
+}
+
+TEST(QtCanvas, RoundRectOfAHugeBoxDrawsItsVisiblePart) {
+    // A circle of radius 20000 pixels and an oval 30000 pixels long: their tops pass
+    // through row 50.
+    TQtCanvas c(100, 100);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    c.SetBrush(0x808080);
+    c.RoundRect(50 - 20000, 50, 50 + 20001, 40051, 40001, 40001);
+    c.RoundRect(-30000, 60, 30000, 20061, 20001, 20001);
+    for (int x : {0, 50, 99}) {
+        EXPECT_EQ(c.PixelAt(x, 49), 0u) << x;
+        EXPECT_EQ(c.PixelAt(x, 50), 0xFFFFFFu) << x;
+        EXPECT_EQ(c.PixelAt(x, 51), 0x808080u) << x;
+        EXPECT_EQ(c.PixelAt(x, 60), 0xFFFFFFu) << x;
+    }
+}
+
 TEST(QtCanvas, ThinFullArcIsTheEllipseOutline) {
-    TQtCanvas arc(24, 24), ellipse(24, 24);
-    arc.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
-    arc.Arc(3, 4, 20, 17, 3, 10, 3, 10);
-    ellipse.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
-    ellipse.Ellipse(3, 4, 20, 17);
-    EXPECT_EQ(arc.Image(), ellipse.Image());
+    // Inside the image, and reaching over each of its edges.
+    const std::array<int, 4> boxes[] = {
+        {3, 4, 20, 17}, {-9, 2, 12, 21}, {5, -13, 19, 10}, {11, 6, 38, 19}, {-5, -7, 30, 33}};
+    for (auto [x1, y1, x2, y2] : boxes) {
+        SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " " << x2 << "," << y2);
+        TQtCanvas arc(24, 24), ellipse(24, 24);
+        arc.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
+        arc.Arc(x1, y1, x2, y2, x1, (y1 + y2) / 2, x1, (y1 + y2) / 2);
+        ellipse.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+        ellipse.Ellipse(x1, y1, x2, y2);
+        EXPECT_EQ(arc.Image(), ellipse.Image());
+    }
 }
 
 TEST(QtCanvas, FilledShapesInXorGivePenOnTheBorderAndBrushInside) {
