@@ -194,7 +194,8 @@ void DrawGridDots(int32_t grid) {
     // Pixels are set as they are, whatever the screen holds.
     SetPen(dmCopy, ScreenColors.GridDotsColor.Color, 100);
     const int32_t lowest = Scr.Bottom - 160;
-    const int32_t x0 = FirstGridLine(ScreenToBoardX(Scr.Left), 0, grid);
+    // From the grid line at or left of the edge: truncation may still put it on the edge.
+    const int32_t x0 = FirstGridLine(ScreenToBoardX(Scr.Left) - grid + 1, 0, grid);
     for (int32_t y = FirstGridLine(ScreenToBoardY(lowest), 0, grid);; y += grid) {
         int32_t sy = BoardToScreenY(y);
         if (sy < Scr.Top) break;
@@ -202,7 +203,7 @@ void DrawGridDots(int32_t grid) {
         for (int32_t x = x0;; x += grid) {
             int32_t sx = BoardToScreenX(x);
             if (sx > Scr.Right) break;
-            DrawScreenPixel(sx, sy);
+            if (sx >= Scr.Left) DrawScreenPixel(sx, sy);
         }
     }
 }

@@ -78,6 +78,29 @@ double Sweep(double a, double b) {
     return d < 0 ? d + 2 * std::numbers::pi : d;
 }
 
+// Qt's aliased ellipses are clean where its rounded rectangles are lopsided and its thin
+// arcs have gaps, so both take their pixels from the ellipse drawn in Box: a layer over
+// Area holds its outline opaque white and, when Inside is set, its inside opaque black.
+QImage EllipseLayer(const QRect& box, const QRect& area, bool inside) {
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(-area.topLeft());
+    p.setPen(QPen(Qt::white, 0));
+    if (inside) p.setBrush(Qt::black);
+    p.drawEllipse(box);
+    p.end();
+    return layer;
+}
+
+// The ellipse column of column I of N when the ellipse's E columns are split at its middle
+// and the middle one stretches across.
+int FoldToCorner(int i, int n, int e) {
+    if (i < e / 2) return i;
+    return i >= n - e / 2 ? i - (n - e) : e / 2;
+}
+
 QRect BoundsOf(const std::vector<QPoint>& points) {
     QRect r;
     for (const QPoint& p : points)
@@ -147,9 +170,9 @@ void TQtCanvas::Segment(QPoint from, QPoint to, std::vector<QPoint>& pixels) {
     }
 }
 
-void TQtCanvas::DrawPixels(const std::vector<QPoint>& pixels) {
+void TQtCanvas::DrawPixels(const std::vector<QPoint>& pixels, const QPen& pen) {
     if (pixels.empty()) return;
-    painter_.setPen(pointPen_);
+    painter_.setPen(pen);
     painter_.drawPoints(pixels.data(), int(pixels.size()));
     painter_.setPen(pen_);
 }
@@ -162,7 +185,7 @@ void TQtCanvas::LineTo(int32_t x, int32_t y) {
     QPoint to(x, y);
     std::vector<QPoint> pixels;
     Segment(position_, to, pixels);
-    DrawPixels(pixels);
+    DrawPixels(pixels, pointPen_);
     position_ = to;
 }
 
@@ -170,7 +193,7 @@ void TQtCanvas::Polyline(std::span<const TCanvasPoint> points) {
     std::vector<QPoint> pixels;
     for (std::size_t i = 1; i < points.size(); ++i)
         Segment(QPoint(points[i - 1].X, points[i - 1].Y), QPoint(points[i].X, points[i].Y), pixels);
-    DrawPixels(pixels);
+    DrawPixels(pixels, pointPen_);
 }
 
 template <class Paint> void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint) {
@@ -218,9 +241,34 @@ void TQtCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void TQtCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cornerWidth,
                           int32_t cornerHeight) {
     QRect r = OutlineRect(x1, y1, x2, y2);
-    DrawFilled(r, [&](QPainter& p) {
-        p.drawRoundedRect(r, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
-    });
+    if (pen_.width() > 1) {
+        DrawFilled(r, [&](QPainter& p) {
+            p.drawRoundedRect(r, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
+        });
+        return;
+    }
+    // Each pixel is set once, in the pen's colour on the outline and the brush's inside.
+    // Folding keeps the order of columns and rows, so the part of the box on the image
+    // needs only the part of the corner ellipse between its folded corners.
+    const int w = r.width() + 1, h = r.height() + 1;
+    const int ew = std::clamp(cornerWidth, 1, w), eh = std::clamp(cornerHeight, 1, h);
+    const QRect area = QRect(r.topLeft(), QSize(w, h)) & image_.rect();
+    if (area.isEmpty()) return;
+    auto fold = [&](QPoint p) {
+        return QPoint(FoldToCorner(p.x() - r.left(), w, ew), FoldToCorner(p.y() - r.top(), h, eh));
+    };
+    const QRect used(fold(area.topLeft()), fold(area.bottomRight()));
+    const QImage corner =
+        EllipseLayer(QRect(0, 0, ew - 1, eh - 1), used, brush_.style() != Qt::NoBrush);
+    std::vector<QPoint> outline, inside;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QRgb c = corner.pixel(fold(QPoint(x, y)) - used.topLeft());
+            if (qAlpha(c) != 0) (qRed(c) != 0 ? outline : inside).emplace_back(x, y);
+        }
+    }
+    DrawPixels(inside, QPen(brush_.color(), 0));
+    DrawPixels(outline, pointPen_);
 }
 
 void TQtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -242,26 +290,21 @@ void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t star
     }
     // Qt's thin arcs are chains of thin lines and share their gaps and doubled pixels at
     // the joints, but its thin ellipses are clean: the arc takes the ellipse's pixels
-    // that lie in the sweep.
-    QImage layer(r.width() + 1, r.height() + 1, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.translate(-r.topLeft());
-        p.setPen(QPen(Qt::white, 0));
-        p.drawEllipse(r);
-    }
+    // that lie in the sweep. Only the part on the image is drawn, so that a large arc at a
+    // high zoom needs no layer of its whole box.
+    const QRect area = QRect(r.topLeft(), QSize(r.width() + 1, r.height() + 1)) & image_.rect();
+    if (area.isEmpty()) return;
+    const QImage layer = EllipseLayer(r, area, false);
     std::vector<QPoint> pixels;
     for (int y = 0; y < layer.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         for (int x = 0; x < layer.width(); ++x) {
-            QPoint p = r.topLeft() + QPoint(x, y);
-            if (qAlpha(line[x]) == 0 || !image_.rect().contains(p)) continue;
+            QPoint p = area.topLeft() + QPoint(x, y);
+            if (qAlpha(line[x]) == 0) continue;
             if (full || Sweep(start, AngleOf(r, p.x(), p.y())) <= span + 1e-9) pixels.push_back(p);
         }
     }
-    DrawPixels(pixels);
+    DrawPixels(pixels, pointPen_);
 }
 
 void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {

@@ -46,7 +46,7 @@ public:
 private:
     template <class Paint> void DrawFilled(const QRect& bounds, Paint paint);
     void Segment(QPoint from, QPoint to, std::vector<QPoint>& pixels);
-    void DrawPixels(const std::vector<QPoint>& pixels);
+    void DrawPixels(const std::vector<QPoint>& pixels, const QPen& pen);
 
     QImage image_;
     QPainter painter_;

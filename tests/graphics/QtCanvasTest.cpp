@@ -124,13 +124,86 @@ TEST(QtCanvas, ArcRunsCounterClockwiseFromStartToEnd) {
     EXPECT_EQ(c.PixelAt(10, 4), 0u) << "beyond the ray through the end point";
 }
 
+// Round rectangles as the pads use them: corners 2 min (hx, hy) + 1 wide, so that equal
+// halves give a circle and others an oval with round ends.
+TEST(QtCanvas, RoundRectIsSymmetricWithStraightSides) {
+    const std::pair<int, int> halves[] = {{1, 1}, {3, 3}, {6, 6}, {8, 4}, {4, 8}, {1, 5}, {11, 2}};
+    for (auto [hx, hy] : halves) {
+        for (bool filled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << hx << " x " << hy << (filled ? " filled" : ""));
+            const int x1 = 15 - hx, y1 = 15 - hy, x2 = 16 + hx, y2 = 16 + hy;
+            const int corner = 2 * std::min(hx, hy) + 1;
+            TQtCanvas c(32, 32);
+            c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+            if (filled) c.SetBrush(0x808080);
+            c.RoundRect(x1, y1, x2, y2, corner, corner);
+            for (int y = 0; y <= 30; ++y)
+                for (int x = 0; x <= 30; ++x) {
+                    ASSERT_EQ(c.PixelAt(x, y), c.PixelAt(30 - x, y)) << x << "," << y;
+                    ASSERT_EQ(c.PixelAt(x, y), c.PixelAt(x, 30 - y)) << x << "," << y;
+                }
+            // Between the corners the sides are one-pixel lines on the box's border.
+            const TColor inside = filled ? 0x808080 : 0;
+            for (int y = y1 + corner / 2; y < y2 - corner / 2; ++y)
+                for (int x = x1; x < x2; ++x)
+                    EXPECT_EQ(c.PixelAt(x, y), x == x1 || x == x2 - 1 ? 0xFFFFFF : inside)
+                        << x << "," << y;
+            for (int x = x1 + corner / 2; x < x2 - corner / 2; ++x)
+                for (int y = y1; y < y2; ++y)
+                    EXPECT_EQ(c.PixelAt(x, y), y == y1 || y == y2 - 1 ? 0xFFFFFF : inside)
+                        << x << "," << y;
+            if (hx == hy) {
+                TQtCanvas e(32, 32);
+                e.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+                if (filled) e.SetBrush(0x808080);
+                e.Ellipse(x1, y1, x2, y2);
+                EXPECT_EQ(c.Image(), e.Image()) << "corners as large as the box make the ellipse";
+            }
+        }
+    }
+}
+
+TEST(QtCanvas, ArcOfAHugeBoxDrawsItsVisiblePart) {
+    // A radius of 20000 pixels: the top of the circle passes through (50, 50).
+    TQtCanvas c(100, 100);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    c.Arc(50 - 20000, 50, 50 + 20001, 40051, 50 + 20000, 20050, 50 - 20000, 20050);
+    for (int x : {0, 50, 99}) {
+        EXPECT_EQ(c.PixelAt(x, 49), 0u) << x;
+        EXPECT_EQ(c.PixelAt(x, 50), 0xFFFFFFu) << x;
+        EXPECT_EQ(c.PixelAt(x, 51), 0u) << x;
+    }
+}
+
+TEST(QtCanvas, RoundRectOfAHugeBoxDrawsItsVisiblePart) {
+    // A circle of radius 20000 pixels and an oval 30000 pixels long: their tops pass
+    // through row 50.
+    TQtCanvas c(100, 100);
+    c.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+    c.SetBrush(0x808080);
+    c.RoundRect(50 - 20000, 50, 50 + 20001, 40051, 40001, 40001);
+    c.RoundRect(-30000, 60, 30000, 20061, 20001, 20001);
+    for (int x : {0, 50, 99}) {
+        EXPECT_EQ(c.PixelAt(x, 49), 0u) << x;
+        EXPECT_EQ(c.PixelAt(x, 50), 0xFFFFFFu) << x;
+        EXPECT_EQ(c.PixelAt(x, 51), 0x808080u) << x;
+        EXPECT_EQ(c.PixelAt(x, 60), 0xFFFFFFu) << x;
+    }
+}
+
 TEST(QtCanvas, ThinFullArcIsTheEllipseOutline) {
-    TQtCanvas arc(24, 24), ellipse(24, 24);
-    arc.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
-    arc.Arc(3, 4, 20, 17, 3, 10, 3, 10);
-    ellipse.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
-    ellipse.Ellipse(3, 4, 20, 17);
-    EXPECT_EQ(arc.Image(), ellipse.Image());
+    // Inside the image, and reaching over each of its edges.
+    const std::array<int, 4> boxes[] = {
+        {3, 4, 20, 17}, {-9, 2, 12, 21}, {5, -13, 19, 10}, {11, 6, 38, 19}, {-5, -7, 30, 33}};
+    for (auto [x1, y1, x2, y2] : boxes) {
+        SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " " << x2 << "," << y2);
+        TQtCanvas arc(24, 24), ellipse(24, 24);
+        arc.SetPen(0xFFFFFF, 0, TRasterMode::Xor);
+        arc.Arc(x1, y1, x2, y2, x1, (y1 + y2) / 2, x1, (y1 + y2) / 2);
+        ellipse.SetPen(0xFFFFFF, 0, TRasterMode::Copy);
+        ellipse.Ellipse(x1, y1, x2, y2);
+        EXPECT_EQ(arc.Image(), ellipse.Image());
+    }
 }
 
 TEST(QtCanvas, FilledShapesInXorGivePenOnTheBorderAndBrushInside) {

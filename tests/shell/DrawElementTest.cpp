@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pcb {
 namespace {
@@ -119,6 +120,33 @@ TEST_F(DrawElementTest, ThickArcsAreBandsWithClosedEnds) {
     DisplaySettings.LineIntensityPct = 0;
     Detail(200);
     EXPECT_EQ(Count(Draw(arc), "Arc"), 2) << "no fill at intensity 0";
+}
+
+// The caps of each quarter lie beyond its ends; opposite quarters are half a turn apart.
+TEST_F(DrawElementTest, ThickArcCapsLieBeyondEveryQuarter) {
+    Detail(200); // centre (200, 99), inner radius 40, outer 80, halves 20, straight 8
+    auto caps = [&](int quadrant) {
+        Calls out;
+        for (const std::string& c : Draw(board.AddArc(100, 100, 30, quadrant, 6, 10)))
+            if (c.rfind("Polyline", 0) == 0) out.push_back(c);
+        return out;
+    };
+    auto halfTurn = [](const Calls& calls) {
+        Calls out;
+        for (const std::string& c : calls) {
+            std::string s = "Polyline";
+            int x, y, n;
+            for (const char* p = c.c_str() + 8; std::sscanf(p, " %d,%d%n", &x, &y, &n) == 2; p += n)
+                s += " " + std::to_string(400 - x) + "," + std::to_string(198 - y);
+            out.push_back(s);
+        }
+        return out;
+    };
+    const Calls q2 = {"Polyline 200,19 208,19 220,31 220,47 208,59 199,59",
+                      "Polyline 120,99 120,107 132,119 148,119 160,107 160,98"};
+    EXPECT_EQ(caps(1), q2);
+    EXPECT_EQ(caps(2), halfTurn(caps(0)));
+    EXPECT_EQ(caps(3), halfTurn(q2));
 }
 
 TEST_F(DrawElementTest, SmallTextsAreTheirBox) {

@@ -256,6 +256,14 @@ TEST_F(ScrGraphTest, PadStackGridDotsStopAboveTheSideView) {
     Scr.Scale = 50;
     DrawGridDots(12);
     EXPECT_TRUE(padStack.Calls.empty()) << "six pixels apart";
+
+    // Truncation toward zero puts the grid line just left of the origin on column 0.
+    Scr.Scale = 50, Scr.X0 = 1, Scr.Y0 = 0;
+    DrawGridDots(14);
+    shapes = padStack.Shapes();
+    ASSERT_FALSE(shapes.empty());
+    EXPECT_EQ(shapes.front(), "Pixel 0,190 808080") << "x 0, y 322";
+    EXPECT_EQ(shapes[1], "Pixel 6,190 808080");
 }
 
 } // namespace
