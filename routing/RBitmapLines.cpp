@@ -230,12 +230,13 @@ bool RasterSegment(const TElem& e, bool rippable) {
             Max(cut[CutNW] - a[AxisN], cut[CutSW] - a[AxisS]) >
         0)
         return true;
-    // At most one cell per row: judge each grid square by its centre. A diagonal of a
-    // square crosses the line whenever the centre lies within g / sqrt 2 of it, so the
-    // squares are taken that far out even where the clearance is smaller.
+    // At most one cell per row: judge each grid square by its centre. With a clearance C
+    // below g / (2 sqrt 2) no cell lies within C, and the cells kept for the track, like
+    // the squares whose diagonal crosses the line between them, lie up to g / sqrt 2 - C
+    // from it.
     const int32_t g = CellSize;
     const TBox shifted{box.X1 - (g - g / 2), box.Y1 - (g - g / 2), box.X2 - g / 2, box.Y2 - g / 2};
-    TOctagon squares = OctagonOf(shifted, Max(c, MulDivTrunc(g, 7071068, 10000000) + 1), p, q);
+    TOctagon squares = OctagonOf(shifted, Max(c, MulDivTrunc(g, 7071068, 10000000) + 1 - c), p, q);
     if (!WidenNegativeCuts(squares)) return false;
     FillOctagon(squares, CornerMask(k, rippable));
     return true;

@@ -295,5 +295,32 @@ TEST_F(Wave, RipUpNeverOpensFixedCornersOrViaZones) {
     }
 }
 
+// Cells two steps away, each reached by two paths of equal cost: which one the wave lays
+// follows from the order in which a cell pushes its neighbours and from the heap's sifts.
+TEST_F(Wave, EqualPathsFollowThePushOrder) {
+    struct Case {
+        int32_t dx, dy, orthogonal, diagonal;
+        std::vector<int> dirs;
+    };
+    const Case cases[] = {
+        {1, 1, 10, 0, {8, 10}},   {-1, 1, 10, 0, {10, 4}},  {1, -1, 10, 0, {6, 8}},
+        {-1, -1, 10, 0, {6, 4}},  {2, 1, 10, 14, {8, 9}},   {1, 2, 10, 14, {9, 10}},
+        {-2, 1, 10, 14, {11, 4}}, {-1, -2, 10, 14, {6, 5}}, {2, -1, 10, 14, {7, 8}},
+        {1, -2, 10, 14, {6, 7}},  {-2, -1, 10, 14, {5, 4}}, {-1, 2, 10, 14, {11, 10}},
+        {2, 0, 0, 14, {7, 9}},    {-2, 0, 0, 14, {11, 5}},  {0, 2, 0, 14, {11, 9}},
+        {0, -2, 0, 14, {7, 5}},
+    };
+    for (const Case& c : cases) {
+        FreeWorkspace();
+        MakeGrid(24, 24, 10);
+        Queue = TQueue();
+        WorkingCosts.HorizA = WorkingCosts.VertA = c.orthogonal;
+        WorkingCosts.DiagA = c.diagonal;
+        Source(10, 10);
+        Target(10 + c.dx, 10 + c.dy);
+        EXPECT_EQ(Route(), c.dirs) << c.dx << "," << c.dy;
+    }
+}
+
 } // namespace
 } // namespace pcb::test

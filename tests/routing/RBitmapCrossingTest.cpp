@@ -157,5 +157,61 @@ TEST_F(Crossing, NoFreeStepCrossesAnElement) {
     EXPECT_GT(tried, 1500);
 }
 
+// Thin 45- and 135-degree lines with clearances below half a diagonal: the one free cell
+// on each side of the line is too far from it for the track, and so is the centre of the
+// square between them, but the step across that square crosses the line.
+TEST_F(Crossing, ThinDiagonalsBlockTheSquaresTheyCross) {
+    struct Case {
+        int type;
+        int32_t x, y, length, step, x0, y0, clearance, fromX, fromY;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {etDiagonal45, 249, 291, 151, 10, 2, 9, 3, 26, 28, -1, 1},
+        {etDiagonal45, 1356, 194, 253, 40, 38, 6, 5, 34, 5, -1, 1},
+        {etDiagonal45, 85, 22, 152, 7, 5, 1, 2, 13, 3, -1, 1},
+        {etDiagonal135, 1754, 603, 43, 40, 23, 34, 12, 42, 14, 1, 1},
+        {etDiagonal135, 546, 241, 216, 16, 4, 6, 4, 33, 15, 1, 1},
+    };
+    for (const Case& c : cases) {
+        LineTypes[0][LayerA] = LineTypes[3][LayerA] = 1;
+        LayerGaps[LayerA] = {0, 0, c.clearance - 1};
+        FreeWorkspace();
+        MakeGrid(48, 48, c.step, c.x0, c.y0);
+        ASSERT_EQ(TrackClearance[3][0], c.clearance);
+        TElemBuffer b = Segment(c.type, c.x, c.y, c.length, LayerA);
+        b.elem().SetLineType(3);
+        ASSERT_TRUE(RasterElement(b.elem(), false));
+
+        int32_t x1, y1, x2, y2;
+        ElemEnds(b.elem(), x1, y1, x2, y2);
+        const TPoint p = GridToBoard(c.fromX, c.fromY);
+        const TPoint q = GridToBoard(c.fromX + c.dx, c.fromY + c.dy);
+        ASSERT_TRUE(SegmentsMeet(TSeg{p.X, p.Y, q.X, q.Y}, TSeg{x1, y1, x2, y2}));
+        EXPECT_EQ(CellWord(c.fromX, c.fromY, 0) & CellTrack, 0);
+        EXPECT_EQ(CellWord(c.fromX + c.dx, c.fromY + c.dy, 0) & CellTrack, 0);
+        EXPECT_FALSE(StepAllowed(c.fromX, c.fromY, c.dx, c.dy))
+            << "type " << c.type << " at " << c.x << "," << c.y << " step " << c.step << "\n"
+            << PlaneImage(CellTrack, CellCorner, 0);
+    }
+}
+
+// A clearance above half a diagonal always leaves the line's nearest cells blocked, so the
+// squares to judge are those within the clearance: a diagonal track may run along the
+// free cells beside the line.
+TEST_F(Crossing, DiagonalsBesideAThinLineStayOpen) {
+    LineTypes[0][LayerA] = LineTypes[3][LayerA] = 10;
+    LayerGaps[LayerA] = {5, 5, 5};
+    MakeGrid(40, 40, 25);
+    ASSERT_EQ(TrackClearance[3][0], 15);
+    // Y - X = 27: the cells with Y - X = 25 hold the track, those with 50 lie 16.3 away.
+    TElemBuffer b = Segment(etDiagonal45, 100, 127, 300, LayerA);
+    b.elem().SetLineType(3);
+    ASSERT_TRUE(RasterElement(b.elem(), false));
+    EXPECT_NE(CellWord(8, 9, 0) & CellTrack, 0);
+    EXPECT_FALSE(StepAllowed(8, 10, 1, -1)) << "across the line";
+    EXPECT_TRUE(StepAllowed(8, 10, 1, 1)) << "along the line, 16.3 from it\n"
+                                          << PlaneImage(CellTrack, CellCorner, 0);
+}
 } // namespace
 } // namespace pcb::test
