@@ -10,14 +10,16 @@
 namespace pcb {
 
 int32_t SortKey(int32_t x, int32_t y, int type) {
-    int32_t major, minor;
+    // Every step wraps, so window corners far off the board give keys, not overflow.
+    auto ux = uint32_t(x), uy = uint32_t(y);
+    uint32_t major, minor;
     switch (type) {
-    case etDiagonal45: major = y - x, minor = y; break;
-    case etVertical: major = x, minor = y; break;
-    case etDiagonal135: major = x + y - BoardMax, minor = y; break;
-    default: major = y, minor = x; break;
+    case etDiagonal45: major = uy - ux, minor = uy; break;
+    case etVertical: major = ux, minor = uy; break;
+    case etDiagonal135: major = ux + uy - uint32_t(BoardMax), minor = uy; break;
+    default: major = uy, minor = ux; break;
     }
-    return int32_t(uint32_t(major) * 65536u + uint32_t(minor) + 32768u);
+    return int32_t(major * 65536u + minor + 32768u);
 }
 
 bool ChangeFlags(TElem& e, uint64_t operand) {
