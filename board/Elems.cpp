@@ -120,7 +120,7 @@ void TElemList::Clear() {
 
 bool TElemList::PutAt(const TElem& e, int32_t handle) {
     if (Status != lsNone) return false;
-    Assert(handle > 0 && handle <= capacity_ && !handles_[std::size_t(handle)], "Elems", 0,
+    Assert(handle > 0 && handle <= capacity_ && !handles_[std::size_t(handle)], "Elems", __LINE__,
            "Handle in use");
     TElem* block = CopyToHeap(e);
     if (!block) {
@@ -157,7 +157,7 @@ void TElemList::IndexAdd(int32_t handle) {
     if (sorted_) {
         int type = e.Type();
         position = FindKey(ElemKey(e), type);
-        std::memmove(&index_[std::size_t(position) + 1], &index_[std::size_t(position)],
+        std::memmove(index_.data() + position + 1, index_.data() + position,
                      sizeof(int32_t) * std::size_t(count_ + 1 - position));
         ShiftRanges(type, 1);
         BoxExtent(e, maxExtent_[type]);
@@ -171,7 +171,7 @@ int32_t TElemList::IndexRemove(int32_t position) {
     int32_t handle = HandleAt(position);
     if (sorted_) {
         ShiftRanges(handles_[std::size_t(handle)]->Type(), -1);
-        std::memmove(&index_[std::size_t(position)], &index_[std::size_t(position) + 1],
+        std::memmove(index_.data() + position, index_.data() + position + 1,
                      sizeof(int32_t) * std::size_t(count_ - position));
     } else {
         index_[std::size_t(position)] = index_[std::size_t(count_)];

@@ -1,4 +1,5 @@
 #include "StoreTestSupport.h"
+#include "board/Assertions.h"
 #include "board/Elems.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,19 @@ TEST(ElemStore, PutAtRestoresUnderTheGivenHandle) {
     store.Status = lsTooManyElements;
     EXPECT_FALSE(store.PutAt(pad.elem(), 5));
     EXPECT_EQ(store.Elem(5), nullptr);
+
+    store.Status = lsNone;
+    ThrowingAssertions throwing;
+    for (int32_t taken : {4, 0, 11}) {
+        try {
+            store.PutAt(pad.elem(), taken);
+            ADD_FAILURE() << "no assertion for handle " << taken;
+        } catch (const AssertionFailure& failure) {
+            EXPECT_STREQ(failure.module(), "Elems");
+            EXPECT_GT(failure.line(), 0);
+        }
+    }
+    EXPECT_EQ(store.Count(), 2);
 }
 
 // A component of two pads and a text, inserted directly with member flags.
