@@ -10,14 +10,16 @@
 namespace pcb {
 
 int32_t SortKey(int32_t x, int32_t y, int type) {
-    int32_t major, minor;
+    // Every step wraps, so window corners far off the board give keys, not overflow.
+    auto ux = uint32_t(x), uy = uint32_t(y);
+    uint32_t major, minor;
     switch (type) {
-    case etDiagonal45: major = y - x, minor = y; break;
-    case etVertical: major = x, minor = y; break;
-    case etDiagonal135: major = x + y - BoardMax, minor = y; break;
-    default: major = y, minor = x; break;
+    case etDiagonal45: major = uy - ux, minor = uy; break;
+    case etVertical: major = ux, minor = uy; break;
+    case etDiagonal135: major = ux + uy - uint32_t(BoardMax), minor = uy; break;
+    default: major = uy, minor = ux; break;
     }
-    return int32_t(uint32_t(major) * 65536u + uint32_t(minor) + 32768u);
+    return int32_t(major * 65536u + minor + 32768u);
 }
 
 bool ChangeFlags(TElem& e, uint64_t operand) {
@@ -118,7 +120,7 @@ void TElemList::Clear() {
 
 bool TElemList::PutAt(const TElem& e, int32_t handle) {
     if (Status != lsNone) return false;
-    Assert(handle > 0 && handle <= capacity_ && !handles_[std::size_t(handle)], "Elems", 0,
+    Assert(handle > 0 && handle <= capacity_ && !handles_[std::size_t(handle)], "Elems", __LINE__,
            "Handle in use");
     TElem* block = CopyToHeap(e);
     if (!block) {
@@ -155,7 +157,7 @@ void TElemList::IndexAdd(int32_t handle) {
     if (sorted_) {
         int type = e.Type();
         position = FindKey(ElemKey(e), type);
-        std::memmove(&index_[std::size_t(position) + 1], &index_[std::size_t(position)],
+        std::memmove(index_.data() + position + 1, index_.data() + position,
                      sizeof(int32_t) * std::size_t(count_ + 1 - position));
         ShiftRanges(type, 1);
         BoxExtent(e, maxExtent_[type]);
@@ -169,7 +171,7 @@ int32_t TElemList::IndexRemove(int32_t position) {
     int32_t handle = HandleAt(position);
     if (sorted_) {
         ShiftRanges(handles_[std::size_t(handle)]->Type(), -1);
-        std::memmove(&index_[std::size_t(position)], &index_[std::size_t(position) + 1],
+        std::memmove(index_.data() + position, index_.data() + position + 1,
                      sizeof(int32_t) * std::size_t(count_ - position));
     } else {
         index_[std::size_t(position)] = index_[std::size_t(count_)];

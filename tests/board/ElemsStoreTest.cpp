@@ -1,7 +1,11 @@
 #include "StoreTestSupport.h"
+#include "board/Assertions.h"
 #include "board/Elems.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace pcb {
 namespace {
@@ -120,6 +124,130 @@ TEST(ElemStore, SortKeyWrapsAndOrdersDiagonalsByTheirLine) {
     EXPECT_EQ(SortKey(16000, 16000, etDiagonal135), 16000 + 32768);
     // Y of 32768 and more wraps into negative keys.
     EXPECT_LT(SortKey(0, 32768, etHorizontal), 0);
+    // Far off the board every step wraps as well.
+    EXPECT_EQ(SortKey(-INT32_MAX, INT32_MAX - 1, etDiagonal45), 2147319806);
+    EXPECT_EQ(SortKey(INT32_MAX, INT32_MAX - 1, etDiagonal135), 50167806);
+}
+
+TEST(ElemStore, WindowOverTheEmptyBoxIsAQueryLikeAnyOther) {
+    TElemList store(10);
+    store.Insert(Segment(etDiagonal45, 10, 10, 5).elem());
+    store.Insert(Segment(etDiagonal135, 10, 10, 5).elem());
+    TBox empty;
+    store.GetBounds(empty);
+    TElemList none(1);
+    none.GetBounds(empty);
+    TPosRange ranges[ElemTypeCount];
+    store.SearchRect(empty, ranges);
+    for (int t = 0; t < ElemTypeCount; ++t)
+        EXPECT_LE(ranges[t].To, store.Count()) << "type " << t;
+}
+
+// Candidates of each type that a window query gives, by handle in index order.
+std::vector<std::vector<int32_t>> Candidates(TElemList& store, const TBox& window) {
+    TPosRange ranges[ElemTypeCount];
+    store.SearchRect(window, ranges);
+    std::vector<std::vector<int32_t>> candidates(ElemTypeCount);
+    for (int t = 0; t < ElemTypeCount; ++t)
+        for (int32_t p = ranges[t].From; p <= ranges[t].To; ++p)
+            candidates[std::size_t(t)].push_back(store.HandleAt(p));
+    return candidates;
+}
+
+TEST(ElemStore, WindowKeysBoundEachTypeExactly) {
+    const TBox window{100, 100, 200, 200};
+    TElemList store(64);
+    std::vector<std::vector<int32_t>> expected(ElemTypeCount);
+    auto add = [&](const TElemBuffer& b, bool candidate) {
+        int32_t h = store.Insert(b.elem());
+        if (candidate) expected[std::size_t(b.elem().Type())].push_back(h);
+    };
+    // Rows Y1..Y2, the top row only up to X2.
+    add(Segment(etHorizontal, 0, 99, 500), false);
+    add(Segment(etHorizontal, 5000, 100, 5), true);
+    add(Segment(etHorizontal, 200, 200, 5), true);
+    add(Segment(etHorizontal, 201, 200, 5), false);
+    add(Segment(etHorizontal, 0, 201, 500), false);
+    // Lines Y - X from the one through (X2, Y1 - 1) up to the one through (X1, Y2).
+    add(Segment(etDiagonal45, 201, 99, 5), false);
+    add(Segment(etDiagonal45, 199, 98, 5), false);
+    add(Segment(etDiagonal45, 200, 99, 5), true);
+    add(Segment(etDiagonal45, 300, 199, 5), true);
+    add(Segment(etDiagonal45, 0, 100, 5), true);
+    add(Segment(etDiagonal45, 100, 200, 5), true);
+    add(Segment(etDiagonal45, 101, 201, 5), false);
+    add(Segment(etDiagonal45, 0, 101, 5), false);
+    // Columns X1..X2, the right column only up to Y2.
+    add(Segment(etVertical, 99, 150, 5), false);
+    add(Segment(etVertical, 100, 0, 5), true);
+    add(Segment(etVertical, 150, 30000, 5), true);
+    add(Segment(etVertical, 200, 200, 5), true);
+    add(Segment(etVertical, 200, 201, 5), false);
+    add(Segment(etVertical, 201, 0, 5), false);
+    // Lines X + Y from the one through (X1, Y1 - 1) up to the one through (X2, Y2).
+    add(Segment(etDiagonal135, 100, 98, 5), false);
+    add(Segment(etDiagonal135, 101, 98, 5), false);
+    add(Segment(etDiagonal135, 100, 99, 5), true);
+    add(Segment(etDiagonal135, 0, 199, 5), true);
+    add(Segment(etDiagonal135, 200, 200, 5), true);
+    add(Segment(etDiagonal135, 199, 201, 5), false);
+    add(Segment(etDiagonal135, 201, 200, 5), false);
+    // Anchors within the window, widened left and down by the type's largest extent.
+    add(Pad(99, 100), false);
+    add(Pad(100, 100), true);
+    add(Pad(5000, 150), true);
+    add(Pad(200, 200), true);
+    add(Pad(201, 200), false);
+    add(Boxed(etText, 80, 90, 100, 100), true);
+    add(Boxed(etText, 79, 90, 99, 100), false);
+    add(Arc(0, 70, 70, 30), true);
+    add(Arc(0, 69, 70, 10), false);
+    add(Arc(0, 0, 71, 5), true);
+    add(Arc(0, 201, 200, 5), false);
+    add(Boxed(etBox, 150, 150, 160, 160), false);
+    for (auto& handles : expected)
+        std::sort(handles.begin(), handles.end(),
+                  [&](int32_t a, int32_t b) { return store.PositionOf(a) < store.PositionOf(b); });
+    auto found = Candidates(store, window);
+    for (int t = 0; t < ElemTypeCount; ++t)
+        EXPECT_EQ(found[std::size_t(t)], expected[std::size_t(t)]) << "type " << t;
+}
+
+// Equal keys end in the order that the partition by type bits and the middle-pivot
+// quicksort leave them in, traced by hand.
+TEST(ElemStore, SortLeavesEqualKeysWhereItsExchangesPutThem) {
+    {
+        TElemList store(10);
+        store.ClearSorted();
+        int32_t p1 = store.Insert(Pad(50, 50).elem());
+        int32_t s1 = store.Insert(Segment(etHorizontal, 10, 10, 5).elem());
+        int32_t p2 = store.Insert(Pad(50, 50).elem());
+        int32_t p3 = store.Insert(Pad(50, 50).elem());
+        int32_t s2 = store.Insert(Segment(etHorizontal, 10, 10, 5).elem());
+        int32_t p4 = store.Insert(Pad(50, 50).elem());
+        store.Sort();
+        EXPECT_EQ(HandlesInOrder(store), (std::vector<int32_t>{s1, s2, p1, p4, p2, p3}));
+        EXPECT_CONSISTENT(store);
+    }
+    {
+        TElemList store(10);
+        std::vector<int32_t> h;
+        for (int i = 0; i < 5; ++i)
+            h.push_back(store.Insert(Pad(50, 50).elem()));
+        ASSERT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[4], h[3], h[2], h[1], h[0]}));
+        store.Resort();
+        EXPECT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[1], h[0], h[2], h[4], h[3]}));
+    }
+    {
+        // Two keys: the middle pivot decides which pads get exchanged.
+        TElemList store(10);
+        store.ClearSorted();
+        std::vector<int32_t> h;
+        for (int32_t x : {20, 10, 20, 10, 20})
+            h.push_back(store.Insert(Pad(x, 10).elem()));
+        store.Sort();
+        EXPECT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[3], h[1], h[4], h[0], h[2]}));
+    }
 }
 
 TEST(ElemStore, FlagAndCountHelpers) {
@@ -170,6 +298,19 @@ TEST(ElemStore, PutAtRestoresUnderTheGivenHandle) {
     store.Status = lsTooManyElements;
     EXPECT_FALSE(store.PutAt(pad.elem(), 5));
     EXPECT_EQ(store.Elem(5), nullptr);
+
+    store.Status = lsNone;
+    ThrowingAssertions throwing;
+    for (int32_t taken : {4, 0, 11}) {
+        try {
+            store.PutAt(pad.elem(), taken);
+            ADD_FAILURE() << "no assertion for handle " << taken;
+        } catch (const AssertionFailure& failure) {
+            EXPECT_STREQ(failure.module(), "Elems");
+            EXPECT_GT(failure.line(), 0);
+        }
+    }
+    EXPECT_EQ(store.Count(), 2);
 }
 
 // A component of two pads and a text, inserted directly with member flags.
