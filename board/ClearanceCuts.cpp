@@ -3,6 +3,7 @@
 #include "board/Dimens.h"
 #include "board/ElemsGeometry.h"
 #include "board/IntMath.h"
+#include "board/QuickSort.h"
 
 #include <cstdlib>
 #include <utility>
@@ -37,30 +38,14 @@ void TCut::Sort() {
     QuickSort(0, Count() - 1);
 }
 
-// The middle element as pivot and Hoare's exchanges; equal events keep no defined order,
-// and the kinds reported follow from exactly this order.
+// Equal events keep no defined order, and the kinds reported follow from the order the
+// shared quicksort leaves them in.
 void TCut::QuickSort(int32_t lo, int32_t hi) {
-    while (lo < hi) {
-        int32_t i = lo, j = hi;
-        TCutEvent pivot = events_[std::size_t(lo + (hi - lo) / 2)];
-        do {
-            while (Before(events_[std::size_t(i)], pivot))
-                ++i;
-            while (Before(pivot, events_[std::size_t(j)]))
-                --j;
-            if (i <= j) {
-                std::swap(events_[std::size_t(i)], events_[std::size_t(j)]);
-                ++i, --j;
-            }
-        } while (i <= j);
-        if (j - lo < hi - i) {
-            QuickSort(lo, j);
-            lo = i;
-        } else {
-            QuickSort(i, hi);
-            hi = j;
-        }
-    }
+    HoareQuickSort(
+        lo, hi, [this](int32_t i) { return events_[std::size_t(i)]; }, Before,
+        [this](int32_t i, int32_t j) {
+            std::swap(events_[std::size_t(i)], events_[std::size_t(j)]);
+        });
 }
 
 bool TCut::NearestFree(int32_t coord, int32_t& position, int32_t& kind) {

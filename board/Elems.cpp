@@ -2,6 +2,7 @@
 
 #include "board/Assertions.h"
 #include "board/IntMath.h"
+#include "board/QuickSort.h"
 
 #include <algorithm>
 #include <cstring>
@@ -270,30 +271,13 @@ void TElemList::WidenExtent(const TElem& e) {
     BoxExtent(e, maxExtent_[e.Type()]);
 }
 
-// Quicksort with the middle key as pivot and Hoare's exchanges; the smaller part is
-// recursed into so that the depth stays logarithmic.
 void TElemList::SortByKey(int32_t lo, int32_t hi) {
-    while (lo < hi) {
-        int32_t i = lo, j = hi;
-        int32_t pivot = ElemKey(*ElemAt(lo + (hi - lo) / 2));
-        do {
-            while (ElemKey(*ElemAt(i)) < pivot)
-                ++i;
-            while (pivot < ElemKey(*ElemAt(j)))
-                --j;
-            if (i <= j) {
-                std::swap(index_[std::size_t(i)], index_[std::size_t(j)]);
-                ++i, --j;
-            }
-        } while (i <= j);
-        if (j - lo < hi - i) {
-            SortByKey(lo, j);
-            lo = i;
-        } else {
-            SortByKey(i, hi);
-            hi = j;
-        }
-    }
+    HoareQuickSort(
+        lo, hi, [this](int32_t p) { return ElemKey(*ElemAt(p)); },
+        [](int32_t a, int32_t b) { return a < b; },
+        [this](int32_t p, int32_t q) {
+            std::swap(index_[std::size_t(p)], index_[std::size_t(q)]);
+        });
 }
 
 int32_t TElemList::FindKey(int32_t key, int type) const {
