@@ -2,9 +2,9 @@
 // through pads joined by tracks of horizontal, diagonal and vertical runs on two layers,
 // with vias where a track changes side. Tracks are laid in pieces, some twice, and some
 // end on the middle of another, so that the clean-up finds work as after editing.
-#include "board/Connect.h"
-#include "board/Dimens.h"
-#include "board/IntMath.h"
+#include "board/base/IntMath.h"
+#include "board/copper/Connect.h"
+#include "board/store/Dimens.h"
 
 #include <benchmark/benchmark.h>
 

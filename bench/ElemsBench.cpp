@@ -1,5 +1,5 @@
 // The element store at board sizes: one insertion, one deletion and one window query.
-#include "board/Elems.h"
+#include "board/store/Elems.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Writing and reading a large token file in both forms: records of a pad list, as a board
 // file holds them.
-#include "board/IOFormat.h"
+#include "board/fileio/IOFormat.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

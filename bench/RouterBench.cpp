@@ -1,8 +1,8 @@
 // Obstacle rasterisation and wave expansion, beside two measures of what the machine can
 // do at best: a plain binary-heap wave with the same pushes and a memory pass over a
 // grid-sized buffer.
-#include "board/Dimens.h"
-#include "board/Elems.h"
+#include "board/store/Dimens.h"
+#include "board/store/Elems.h"
 #include "routing/Lee.h"
 #include "routing/Queue.h"
 #include "routing/RBitmap.h"

@@ -1,8 +1,8 @@
 #include "routing/Lee.h"
 
-#include "board/Assertions.h"
-#include "board/Dimens.h"
-#include "board/IntMath.h"
+#include "board/base/Assertions.h"
+#include "board/base/IntMath.h"
+#include "board/store/Dimens.h"
 #include "routing/RBitmap.h"
 #include "routing/RBitmapRaster.h"
 

@@ -2,7 +2,7 @@
 // cost-ordered search that settles each cell with the direction it was reached from.
 #pragma once
 
-#include "board/ElemsGeometry.h"
+#include "board/store/ElemsGeometry.h"
 #include "routing/Queue.h"
 
 #include <cstdint>

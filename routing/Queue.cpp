@@ -1,6 +1,6 @@
 #include "routing/Queue.h"
 
-#include "board/Assertions.h"
+#include "board/base/Assertions.h"
 
 namespace pcb {
 

@@ -1,7 +1,7 @@
 #include "routing/RBitmap.h"
 
-#include "board/Assertions.h"
-#include "board/IntMath.h"
+#include "board/base/Assertions.h"
+#include "board/base/IntMath.h"
 #include "routing/RBitmapRaster.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // One workspace exists at a time; its state lives in this module.
 #pragma once
 
-#include "board/Dimens.h"
-#include "board/Elems.h"
+#include "board/store/Dimens.h"
+#include "board/store/Elems.h"
 
 #include <cstdint>
 

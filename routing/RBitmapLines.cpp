@@ -1,5 +1,5 @@
 // Obstacles of lines, free segments, texts and quarter arcs.
-#include "board/IntMath.h"
+#include "board/base/IntMath.h"
 #include "routing/RBitmap.h"
 #include "routing/RBitmapRaster.h"
 

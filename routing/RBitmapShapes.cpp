@@ -1,6 +1,6 @@
 // Rounded rectangles, their corner bits, and the obstacles of pads.
-#include "board/Assertions.h"
-#include "board/IntMath.h"
+#include "board/base/Assertions.h"
+#include "board/base/IntMath.h"
 #include "routing/RBitmap.h"
 #include "routing/RBitmapRaster.h"
 

@@ -2,10 +2,10 @@
 // it, and token copies between the two forms in a scratch folder.
 #pragma once
 
-#include "board/ErrorPanel.h"
-#include "board/FileIO.h"
-#include "board/Parser.h"
-#include "tests/board/TokenCopy.h"
+#include "board/fileio/ErrorPanel.h"
+#include "board/fileio/FileIO.h"
+#include "board/fileio/Parser.h"
+#include "tests/support/TokenCopy.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // corner of it when the clearance is below about 0.7 steps.
 #include "RouterTestSupport.h"
 
-#include "tests/board/StoreTestSupport.h"
+#include "tests/support/StoreTestSupport.h"
 
 #include <cmath>
 #include <random>

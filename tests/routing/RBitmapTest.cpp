@@ -1,6 +1,6 @@
 #include "RouterTestSupport.h"
 
-#include "board/Assertions.h"
+#include "board/base/Assertions.h"
 
 namespace pcb::test {
 namespace {

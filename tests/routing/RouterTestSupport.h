@@ -2,8 +2,8 @@
 // interface, the default tables, and helpers that read the grid back.
 #pragma once
 
-#include "board/Dimens.h"
-#include "board/Elems.h"
+#include "board/store/Dimens.h"
+#include "board/store/Elems.h"
 #include "routing/Lee.h"
 #include "routing/RBitmap.h"
 

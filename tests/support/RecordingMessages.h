@@ -1,7 +1,7 @@
 // A message sink that keeps every message line shown, for tests of the shell.
 #pragma once
 
-#include "shell/MessageSink.h"
+#include "shell/keys/MessageSink.h"
 
 #include <string>
 #include <vector>

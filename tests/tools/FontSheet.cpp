@@ -1,8 +1,8 @@
 // Renders every glyph of both stroke fonts, with sample lines, into a binary PGM image
 // for a reviewer to look at: font_sheet [out.pgm]
-#include "board/ElemsFont.h"
-#include "board/ElemsRecord.h"
-#include "board/ElemsText.h"
+#include "board/store/ElemsFont.h"
+#include "board/store/ElemsRecord.h"
+#include "board/store/ElemsText.h"
 
 #include <cstdio>
 #include <cstdlib>

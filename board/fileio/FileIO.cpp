@@ -1,0 +1,168 @@
+#include "board/fileio/FileIO.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pcb {
+
+namespace {
+
+uint16_t pendingResult = 0;
+uint16_t keptError = 0;
+
+std::size_t NameStart(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool FolderExists(const std::string& name) {
+    std::string dir, file;
+    SplitPath(name, dir, file);
+    if (dir.empty()) return true;
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+uint16_t IOErrorFromErrno(int err, const std::string& name, bool writing) {
+    switch (err) {
+    case 0: return ioOK;
+    case ENOENT: return FolderExists(name) ? ioFileNotFound : ioPathNotFound;
+    case ENOTDIR: return ioPathNotFound;
+    case EMFILE:
+    case ENFILE: return ioTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ioAccessDenied;
+    case EROFS: return ioWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ioDiskFull;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    // These two would otherwise read as the end-of-file and disk-full codes.
+    case ENETDOWN:
+    case ENETUNREACH: return ioDriveNotReady;
+    case EIO: return writing ? ioDeviceWriteFault : ioDeviceReadFault;
+    default: return static_cast<uint16_t>(err);
+    }
+}
+
+void SplitPath(const std::string& path, std::string& dir, std::string& name) {
+    std::size_t start = NameStart(path);
+    std::string d = path.substr(0, start);
+    name = path.substr(start);
+    dir = std::move(d);
+}
+
+void AddDefaultExt(std::string& name, const std::string& ext) {
+    if (name.find('.', NameStart(name)) == std::string::npos) name += ext;
+}
+
+void ChangeExt(const std::string& path, const std::string& ext, std::string& out) {
+    std::size_t start = NameStart(path);
+    std::size_t dot = path.rfind('.');
+    std::string stem = dot == std::string::npos || dot < start ? path : path.substr(0, dot);
+    out = stem + ext;
+}
+
+void ShortPath(const std::string& path, std::size_t maxLen, std::string& out) {
+    if (path.size() < maxLen) {
+        out = path;
+        return;
+    }
+    std::string name = path.substr(NameStart(path));
+    if (maxLen < name.size() + 4) {
+        std::size_t cut = maxLen > 7 ? maxLen - 7 : 0;
+        // Paths are UTF-8: never cut inside a character.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name = name.substr(0, cut) + "...";
+    }
+    out = (".../" + name).substr(0, maxLen);
+}
+
+void ProgramDir(std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    dir = ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+
+std::string ExpandPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    return abs.lexically_normal().string();
+}
+
+void RelativePath(const std::string& path, std::string& out) {
+    std::string expanded = ExpandPath(path);
+    std::string current = ExpandPath("./");
+    if (current.empty() || current.back() != '/') current += '/';
+    out = expanded.starts_with(current) ? expanded.substr(current.size()) : path;
+}
+
+bool IsReadOnly(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (ExpandPath(a) == ExpandPath(b)) return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+void IOErrorText(uint16_t code, const std::string& name, std::string& text) {
+    std::string n;
+    ShortPath(name, 80, n);
+    switch (code) {
+    case ioOK: text.clear(); break;
+    case ioFileNotFound: text = "File " + n + " not found"; break;
+    case ioPathNotFound: text = "Path " + name + " not found"; break;
+    case ioTooManyOpenFiles: text = "Too many open files"; break;
+    case ioAccessDenied: text = "File access denied (Read-only, directory full ?)"; break;
+    case ioReadPastEnd: text = "Unexpected end of file " + n; break;
+    case ioDiskFull: text = "Disk full"; break;
+    case ioWriteProtected: text = "Disk is write-protected"; break;
+    case ioDriveNotReady: text = "Drive not ready"; break;
+    case ioCrcError: text = "CRC error in data"; break;
+    case ioSectorNotFound: text = "Sector not found"; break;
+    case ioPrinterOutOfPaper: text = "Printer out of paper"; break;
+    case ioDeviceWriteFault: text = "Device write fault"; break;
+    case ioDeviceReadFault: text = "Device read fault"; break;
+    case ioImproperFileType: text = "Improper file type (" + n + ")"; break;
+    case ioFileReadOnly: text = "File " + n + " is read-only"; break;
+    case ioBackupReadOnly: text = "Existing backup file is read-only"; break;
+    case ioNumberNotStorable: text = "Number out of range for the format of file " + n; break;
+    case ioStringNotStorable: text = "Text cannot be stored in the format of file " + n; break;
+    case ioLineTooLong: text = "Line too long for file " + n; break;
+    default: text = "I/O error (File " + n + ", Error code " + std::to_string(code) + ")"; break;
+    }
+}
+
+void SetIOResult(uint16_t code) {
+    pendingResult = code;
+}
+
+bool IOFailed() {
+    if (keptError == 0) keptError = pendingResult;
+    pendingResult = 0;
+    return keptError != 0;
+}
+
+uint16_t KeptIOError() {
+    return keptError;
+}
+
+void ClearIOError() {
+    keptError = 0;
+    pendingResult = 0;
+}
+
+} // namespace pcb

@@ -1,0 +1,56 @@
+// Parse helpers over the current token reader. Only the first syntax error of a read is
+// reported; after it every helper leaves its value at the default and every list loop ends,
+// so a body reader runs to its end without further messages.
+#pragma once
+
+#include "board/fileio/IOFormat.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pcb {
+
+constexpr uint16_t SyntaxErrorHelp = 665;
+
+extern TTokenReader* CurrentReader;
+extern bool ParseFailed;
+// The read as a whole failed: set with ParseFailed, and by body readers after store errors.
+extern bool ReadFailed;
+
+// Shows "File <name>," CR LF " Line <n>: <message>" unless an error was reported already or
+// the reader has a file error, which its document reports itself.
+void ParseError(const std::string& msg);
+
+uint8_t ReadKeyword(TKeywordSet allowed);
+bool ExpectOpen();
+bool ExpectClose();
+bool NextCharIs(char ch);
+// The loop condition of every list reader.
+bool MoreItems();
+// V is Min after any error.
+void ReadInt(int32_t min, int32_t max, int32_t& v);
+// An absent value (the record closes) or an earlier error leaves V as it was.
+void ReadOptInt(int32_t min, int32_t max, int32_t& v);
+void ReadByteValue(int32_t min, int32_t max, uint8_t& b);
+void ReadBool(uint8_t& b);
+
+struct TIntSetting {
+    int32_t Min, Max;
+    int32_t* Target;
+};
+struct TByteSetting {
+    int32_t Min, Max;
+    uint8_t* Target;
+};
+void ReadIntSetting(const TIntSetting& d);
+void ReadByteSetting(const TByteSetting& d);
+
+// A text longer than MaxLen is an error; a shorter one is cut to Size.
+void ReadString(std::size_t maxLen, std::string& s, std::size_t size);
+void ReadKeyName(std::string& s, std::size_t size);
+// Skips one token, or a whole bracketed group.
+void SkipList();
+// Skips items up to the closing bracket, which is left unread.
+void SkipToClose();
+
+} // namespace pcb

@@ -1,0 +1,164 @@
+// The element store: elements under stable handles, a sorted index grouped by type and
+// ordered by a spatial key inside each type, and window queries over it.
+#pragma once
+
+#include "board/store/Dimens.h"
+#include "board/store/ElemsGeometry.h"
+#include "board/store/ElemsRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pcb {
+
+// Status of a store after a failed insertion; sticky until the owner resets it.
+enum TListStatus : uint8_t {
+    lsNone = 0,
+    lsMemoryExhausted = 1,
+    lsTooManyElements = 2,
+    lsTooManyComponents = 3,
+};
+
+// Positions From..To of the sorted index; To < From when empty.
+struct TPosRange {
+    int32_t From = 1, To = 0;
+};
+struct TExtent {
+    int32_t W = 0, H = 0;
+};
+
+// Major * 65536 + Minor + 32768 with 32-bit wrap-around, compared signed.
+int32_t SortKey(int32_t x, int32_t y, int type);
+inline int32_t ElemKey(const TElem& e) {
+    return SortKey(e.X(), e.Y(), e.Type());
+}
+
+// Flags operand: bits 0-15 set, 16-31 clear, 32-47 toggle.
+constexpr uint64_t FlagOperand(uint16_t set, uint16_t clear = 0, uint16_t toggle = 0) {
+    return uint64_t(set) | uint64_t(clear) << 16 | uint64_t(toggle) << 32;
+}
+// New flags = ((old or Set) and not Clear) xor Toggle; true when they changed.
+bool ChangeFlags(TElem& e, uint64_t operand);
+
+using TPadTypeCounts = std::array<int32_t, PadTypeCount>;
+using TLineTypeCounts = std::array<std::array<int32_t, LayerCount>, LineTypeCount>;
+
+// Heap blocks of element records.
+TElem* AllocElem(std::size_t size);
+void FreeElem(TElem* e);
+
+class TElemList {
+public:
+    explicit TElemList(int32_t capacity);
+    virtual ~TElemList();
+    TElemList(const TElemList&) = delete;
+    TElemList& operator=(const TElemList&) = delete;
+
+    TListStatus Status = lsNone;
+    TBox Limits{BoardMin, BoardMin, BoardMax, BoardMax};
+    // Recomputed by CountMarked.
+    int32_t HiddenCount = 0, MarkedCount = 0, MarkedFreeCount = 0;
+
+    int32_t Capacity() const { return capacity_; }
+    int32_t Count() const { return count_; }
+    int32_t Rover() const { return rover_; }
+    bool Sorted() const { return sorted_; }
+    TPosRange Range(int type) const { return ranges_[type]; }
+    TExtent MaxExtent(int type) const { return maxExtent_[type]; }
+
+    // None for a free or out-of-range handle.
+    TElem* Elem(int32_t handle) const {
+        return handle > 0 && handle <= capacity_ ? handles_[std::size_t(handle)] : nullptr;
+    }
+    int32_t HandleAt(int32_t position) const { return index_[std::size_t(position)]; }
+    TElem* ElemAt(int32_t position) const { return handles_[std::size_t(HandleAt(position))]; }
+    int32_t PositionOf(int32_t handle) const;
+
+    // The operations every level may refine; higher levels log, draw and mark modified.
+    virtual int32_t Insert(const TElem& e);
+    // Takes ownership of Block; releases it when no handle is free.
+    virtual int32_t PutFree(TElem* block);
+    virtual void Delete(int32_t position);
+    virtual void Clear();
+    virtual void Changed(bool /*modified*/) {}
+    virtual void BeforeChange(int32_t /*handle*/) {}
+    virtual void AfterChange(int32_t /*handle*/) {}
+    virtual void ShowElement(int32_t /*handle*/) {}
+    virtual void HideElement(int32_t /*handle*/) {}
+
+    // Stores a copy under a given free handle, without hooks (undo brings elements back).
+    bool PutAt(const TElem& e, int32_t handle);
+    void FreeAt(int32_t position);
+    void FreeAll();
+    void IndexAdd(int32_t handle);
+    int32_t IndexRemove(int32_t position);
+    // A component's members are copied first and the copy's list renumbered.
+    int32_t InsertCopy(const TElemList& source, const TElem& e);
+
+    void ChangeAllFlags(uint64_t operand);
+    void SetFlagWhere(uint16_t mask, uint16_t bits);
+
+    // Bulk loaders switch the index off, add and remove cheaply, and sort once.
+    void ClearSorted() { sorted_ = false; }
+    void Sort();
+    void Resort();
+    void UpdateBucket(int type);
+    // After an element grew in place without changing its key.
+    void WidenExtent(const TElem& e);
+    int32_t FindKey(int32_t key, int type) const;
+    void SearchRect(const TBox& box, TPosRange ranges[ElemTypeCount]);
+
+    void CountMarked();
+    bool BoxInLimits(const TBox& box) const;
+    void GetBounds(TBox& box) const;
+
+    // Builders: each inserts a well-formed record with the virtual Insert and gives its
+    // handle, or 0 for degenerate input and refused insertions.
+    int32_t AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int lineType, int layer);
+    // The layer in the low byte, the line type in the high byte.
+    int32_t AddLineXY(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t layerType);
+    int32_t AddLinePts(const TPoint& p1, const TPoint& p2, uint16_t layerType);
+    int32_t AddLineLT(const TPoint& p1, const TPoint& p2, int lineType, int layer);
+    int32_t AddPad(int32_t x, int32_t y, uint16_t padTypeWord);
+    int32_t AddPadPt(const TPoint& p, uint16_t padTypeWord);
+    int32_t AddPin(const TPoint& p, uint16_t padTypeWord, int32_t pinNumber);
+    int32_t AddArc(int32_t cx, int32_t cy, int32_t radius, int quadrant, int lineType, int layer);
+    int32_t AddText(int32_t cx, int32_t cy, int32_t height, uint16_t orientation, int lineType,
+                    int layer, const std::string& s);
+    int32_t AddTextLike(const TElem& text, const std::string& s);
+    // In place under the same handle, without hooks and without updating the index.
+    void ReplaceText(int32_t handle, const std::string& s);
+
+    // In place: callers take the element out of the index first when its key changes.
+    void TransformElem(TElem& e, int32_t x0, int32_t y0, int code);
+    void MoveElem(TElem& e, int32_t dx, int32_t dy);
+    // The other board side without moving: the caller mirrors the geometry.
+    void FlipElem(TElem& e);
+
+    TLayerMask LayerMaskOf(int32_t handle) const;
+    void CountPadTypes(TPadTypeCounts& counts) const;
+    void CountMarkedPadTypes(TPadTypeCounts& counts) const;
+    // Lines, texts and arcs per line type and layer.
+    void CountLineTypes(TLineTypeCounts& counts) const;
+
+    // Appends a finding for every broken invariant; levels above add their own.
+    virtual void CheckConsistency(std::vector<std::string>& findings) const;
+
+private:
+    int32_t StoreBlock(TElem* block, int32_t handle);
+    void SortByKey(int32_t lo, int32_t hi);
+    void ShiftRanges(int type, int32_t delta);
+
+    std::vector<TElem*> handles_; // Capacity + 1 entries, 0 unused
+    std::vector<int32_t> index_;  // Capacity + 1 entries, 0 unused
+    int32_t capacity_;
+    int32_t count_ = 0;
+    int32_t rover_ = 0;
+    bool sorted_ = false;
+    TPosRange ranges_[ElemTypeCount];
+    TExtent maxExtent_[ElemTypeCount];
+};
+
+} // namespace pcb

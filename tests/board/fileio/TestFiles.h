@@ -1,0 +1,77 @@
+// Temporary folders, whole-file reads and writes, and an error panel that records.
+#pragma once
+
+#include "board/fileio/ErrorPanel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace pcb::test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pcbtest.XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // The names of the files it holds, sorted.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline mode_t FileMode(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct ShownError {
+    std::string text;
+    uint16_t help;
+};
+
+// Installed while alive.
+class RecordingPanel : public ErrorPanel {
+public:
+    RecordingPanel() : previous_(SetErrorPanel(this)) {}
+    ~RecordingPanel() override { SetErrorPanel(previous_); }
+    void ShowError(const std::string& text, uint16_t helpNumber) override {
+        shown.push_back({text, helpNumber});
+    }
+    std::vector<ShownError> shown;
+
+private:
+    ErrorPanel* previous_;
+};
+
+} // namespace pcb::test

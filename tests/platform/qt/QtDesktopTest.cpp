@@ -1,0 +1,195 @@
+#include "platform/VirtualKeys.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtWindow.h"
+#include "shell/keys/KbdForm.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace pcb {
+namespace {
+
+// One application for the whole program, never destroyed: Qt's own statics may be gone
+// by the time static destructors run.
+TQtApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_platform";
+    static char* argv[] = {name, nullptr};
+    static TQtApplication* app = new TQtApplication(argc, argv);
+    return *app;
+}
+
+class QtDesktopTest : public ::testing::Test {
+protected:
+    QtDesktopTest() {
+        window.SetBounds({100, 100, 740, 580});
+        window.Show();
+        window.Activate();
+        App().Pump(false);
+    }
+
+    QWidget* Widget() const { return static_cast<TQtWindow&>(window).Widget(); }
+
+    void Key(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers,
+             const QString& text = {}) {
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyPress, qtKey, modifiers, text));
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyRelease, qtKey, modifiers, text));
+    }
+    void Click(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        const QPointF local(20, 30);
+        QCoreApplication::postEvent(Widget(), new QMouseEvent(QEvent::MouseButtonPress, local,
+                                                              Widget()->mapToGlobal(local), button,
+                                                              button, modifiers));
+    }
+    void Move(QPointF local) {
+        QCoreApplication::postEvent(
+            Widget(), new QMouseEvent(QEvent::MouseMove, local, Widget()->mapToGlobal(local),
+                                      Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    }
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF local(20, 30);
+        QCoreApplication::postEvent(Widget(),
+                                    new QWheelEvent(local, Widget()->mapToGlobal(local), QPoint(),
+                                                    QPoint(0, delta), Qt::NoButton, modifiers,
+                                                    Qt::NoScrollPhase, false));
+    }
+    // The keys the queue serves within a second, modifier codes left out.
+    std::vector<TKeyCode> ReadKeys(std::size_t count) {
+        std::vector<TKeyCode> keys;
+        const int64_t end = App().Now() + 1000;
+        while (keys.size() < count && App().Now() < end)
+            if (const TKeyCode key = form.Macros().ReadKey(); key != NoKey) keys.push_back(key);
+        return keys;
+    }
+
+    TRecordingMessages messages;
+    TKbdForm form{App(), messages};
+    TWindow& window = form.Window();
+};
+
+TEST_F(QtDesktopTest, KeyEventsReachTheQueueAsKeyCodes) {
+    Key(Widget(), Qt::Key_A, Qt::ControlModifier, "\x01");
+    Key(Widget(), Qt::Key_A, Qt::ShiftModifier, "A");
+    Key(Widget(), Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("č"));
+    Key(Widget(), Qt::Key_Return, Qt::NoModifier, "\r");
+    Key(Widget(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    Key(Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    Key(Widget(), Qt::Key_Left, Qt::ShiftModifier);
+    Key(Widget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, "\x13");
+    Key(Widget(), Qt::Key_Equal, Qt::ControlModifier, "=");
+    Key(Widget(), Qt::Key_F5, Qt::AltModifier);
+    Key(Widget(), Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier, "*");
+    Key(Widget(), Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, "\x11");
+    Key(Widget(), Qt::Key_Z, Qt::NoModifier, "z");
+    EXPECT_EQ(ReadKeys(12), (std::vector<TKeyCode>{0x241, 'A', 0xE8, EnterKey, TabKey, 0x109, 0x125,
+                                                   StartupKey, CtrlEqualKey, 0x474, 0x26A, 'z'}));
+}
+
+TEST_F(QtDesktopTest, ModifierKeysAreTracked) {
+    QCoreApplication::postEvent(Widget(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier));
+    App().Pump(false);
+    EXPECT_EQ(form.Macros().PeekKey(), CtrlPressedKey);
+    form.Macros().ReadKey();
+    EXPECT_TRUE(form.Macros().CtrlDown());
+    QCoreApplication::postEvent(
+        Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier));
+    App().Pump(false);
+    form.Macros().ReadKey();
+    EXPECT_FALSE(form.Macros().CtrlDown());
+}
+
+TEST_F(QtDesktopTest, CtrlBreakEmptiesTheQueue) {
+    Key(Widget(), Qt::Key_X, Qt::NoModifier, "x");
+    Key(Widget(), Qt::Key_Pause, Qt::ControlModifier);
+    App().Pump(false);
+    EXPECT_TRUE(form.Macros().CtrlBreakPressed());
+    EXPECT_EQ(form.Macros().PeekKey(), NoKey);
+}
+
+TEST_F(QtDesktopTest, MouseButtonsAndTheWheelBecomeKeys) {
+    Click(Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    Click(Qt::RightButton, Qt::AltModifier);
+    Click(Qt::MiddleButton, Qt::ControlModifier);
+    Click(Qt::LeftButton, Qt::NoModifier);
+    Wheel(120, Qt::NoModifier);
+    Wheel(-240, Qt::ControlModifier);
+    Wheel(60, Qt::NoModifier); // half notches add up
+    Wheel(60, Qt::NoModifier);
+    EXPECT_EQ(ReadKeys(8), (std::vector<TKeyCode>{0x30D, EscKey, 0x209, EnterKey, WheelUpKey,
+                                                  CtrlWheelDownKey, CtrlWheelDownKey, WheelUpKey}));
+}
+
+TEST_F(QtDesktopTest, KeysOfAChildSurfaceReachItsWindow) {
+    auto child = window.CreateChild({10, 20, 110, 70});
+    child->Show();
+    EXPECT_EQ(child->ClientToScreen({0, 0}).x, window.ClientToScreen({10, 20}).x);
+    EXPECT_EQ(child->ClientToScreen({0, 0}).y, window.ClientToScreen({10, 20}).y);
+    QWidget* childWidget = static_cast<TQtSurface&>(*child).Widget();
+    Key(childWidget, Qt::Key_B, Qt::ControlModifier, "\x02");
+    EXPECT_EQ(ReadKeys(1), std::vector<TKeyCode>{0x242});
+}
+
+TEST_F(QtDesktopTest, PointerMovesEndAPause) {
+    Move({50, 50});
+    App().Pump(false);
+    form.StartPause();
+    Move({54, 54});
+    App().Pump(false);
+    EXPECT_FALSE(form.PauseOver());
+    Move({55, 54});
+    App().Pump(false);
+    EXPECT_TRUE(form.PauseOver());
+}
+
+TEST_F(QtDesktopTest, WindowServices) {
+    window.SetCaption("Deska \xe8\xed\xb9");
+    EXPECT_EQ(Widget()->windowTitle(), QString::fromUtf8("Deska číą"));
+
+    int paints = 0;
+    TScreenRect clip;
+    window.OnPaint = [&](TSurface&, const TScreenRect& r) {
+        ++paints;
+        clip = r;
+    };
+    window.Repaint();
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(clip, (TScreenRect{0, 0, window.ClientWidth(), window.ClientHeight()}));
+
+    int resizes = 0;
+    window.OnResize = [&](TSurface&) { ++resizes; };
+    window.SetBounds({100, 100, 900, 700});
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(window.ClientWidth(), 800);
+
+    bool allow = false;
+    window.OnCloseQuery = [&] { return allow; };
+    Widget()->close();
+    EXPECT_TRUE(window.IsVisible());
+    allow = true;
+    Widget()->close();
+    EXPECT_FALSE(window.IsVisible());
+
+    std::string text;
+    ASSERT_TRUE(App().SetClipboardText("R\xf8"));
+    ASSERT_TRUE(App().ClipboardText(text));
+    EXPECT_EQ(text, "R\xf8");
+
+    auto timer = App().CreateTimer();
+    int fired = 0;
+    timer->OnTimer = [&] { ++fired; };
+    timer->Start(10);
+    const int64_t end = App().Now() + 1000;
+    while (fired == 0 && App().Now() < end)
+        App().Pump(true);
+    EXPECT_GT(fired, 0);
+}
+
+} // namespace
+} // namespace pcb
