@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <string>
+#include <type_traits>
 
 namespace pcb {
 
@@ -79,7 +80,7 @@ TDriverDescr DefaultDescr() {
     d.VersionHi = 4;
     d.VersionLo = 30;
     d.DriverFlags = DriverOptimisable;
-    d.ToolFlags = 0x02;
+    d.ToolFlags = 0x02; // a bit the host does not read
     d.ParamCount = ParamCount;
     d.ShortName.Assign("Holetape");
     d.DefaultExt.Assign(".Exc");

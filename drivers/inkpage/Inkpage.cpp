@@ -4,12 +4,15 @@
 #include "drivers/DLL_Util.h"
 #include "drivers/DrvTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace pcb {
 
@@ -59,6 +62,7 @@ TDriverDescr DefaultDescr() {
     d.Title.Assign(Title);
     d.VersionHi = 4;
     d.VersionLo = 0;
+    // Bits the host does not read are set as well, as the descriptor has always had them.
     d.DriverFlags = 0x04 | DriverHasArc;
     d.ToolFlags = 0x01 | ToolAutoNumbering | 0x08;
     d.ParamCount = ParamCount;
