@@ -62,7 +62,7 @@ TDriverDescr DefaultDescr() {
     d.Title.Assign(Title);
     d.VersionHi = 4;
     d.VersionLo = 0;
-    // Bits the host does not read are set as well, as the descriptor has always had them.
+    // DriverFlags bit 2 and ToolFlags bits 0 and 3 are set too; the host reads none of them.
     d.DriverFlags = 0x04 | DriverHasArc;
     d.ToolFlags = 0x01 | ToolAutoNumbering | 0x08;
     d.ParamCount = ParamCount;
