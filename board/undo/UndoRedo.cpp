@@ -84,22 +84,16 @@ bool IsImageWord(TUndoWord w) {
 void CheckInBuffer(int32_t end) {
     Assert(end <= UndoBufferBytes, "UndoRedo", 188);
 }
-// Bytes of the image below the word at Offset, read from a copy of its head so that a
-// corrupt head cannot lead the read out of the buffer.
-int32_t ImageSize(const TUndoBuffer& b, int32_t offset) {
+// Bytes of the record whose word lies at Offset: an image group holds the word, the image
+// and, when Parts, the part word. The image's head is read from a copy, so that a corrupt
+// head cannot lead the read out of the buffer.
+int32_t RecordSize(const TUndoBuffer& b, int32_t offset, TUndoWord w, bool parts) {
+    if (!IsImageWord(w)) return 4;
     const int32_t start = offset + 4;
     ElemBuffer<rec::Handles> head;
     std::memcpy(head.bytes, b.Data + start,
                 std::size_t(Limit(UndoBufferBytes - start, 0, int32_t(rec::Handles))));
-    const auto size = int32_t(ElemSize(head.elem()));
-    CheckInBuffer(start + size);
-    return size;
-}
-// Bytes of the record whose word lies at Offset: an image group holds the word, the image
-// and, when Parts, the part word.
-int32_t RecordSize(const TUndoBuffer& b, int32_t offset, TUndoWord w, bool parts) {
-    if (!IsImageWord(w)) return 4;
-    const int32_t size = 4 + ImageSize(b, offset) + (parts ? 4 : 0);
+    const int32_t size = 4 + int32_t(ElemSize(head.elem())) + (parts ? 4 : 0);
     CheckInBuffer(offset + size);
     return size;
 }
