@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,7 +263,8 @@ bool TIOFile::ReadWithFallback(bool& isNew) {
         if (FileExists(userName)) Name = userName;
         isNew = true;
         Read(ok, isNew);
-        mkdir(userDir.substr(0, userDir.size() - 1).c_str(), 0700);
+        std::error_code ec;
+        std::filesystem::create_directories(userDir, ec);
         Name = userName;
         return ok;
     }
