@@ -94,7 +94,7 @@ std::string UserConfigDir() {
     return base + "/pcb-layout/";
 }
 
-bool RunDialog(TFileDialogRequest& request, std::vector<std::string>& files) {
+bool RunDialog(const TFileDialogRequest& request, std::vector<std::string>& files) {
     files.clear();
     return CurrentDialogRunner().RunFileDialog(request, files) && !files.empty();
 }
