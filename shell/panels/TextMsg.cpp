@@ -457,4 +457,21 @@ void TPanelErrors::ShowError(const std::string& text, uint16_t helpNumber) {
     pcb::ShowError(text, helpNumber);
 }
 
+bool TPanelQuestions::AskYesNo(const std::string& line1, const std::string& line2, uint16_t help) {
+    return pcb::AskYesNo(line1, line2, help);
+}
+
+TAnswer TPanelQuestions::AskYesNoCancel(const std::string& line1, const std::string& line2,
+                                        uint16_t help) {
+    return TAnswer(pcb::AskYesNoCancel(line1, line2, help));
+}
+
+void TPanelQuestions::ShowBusy(const std::string& text) {
+    pcb::ShowBusy(text);
+}
+
+void TPanelQuestions::EndBusy() {
+    pcb::EndBusy();
+}
+
 } // namespace pcb

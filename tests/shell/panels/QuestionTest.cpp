@@ -210,5 +210,23 @@ TEST_F(ErrorPanelTest, TheBoardLayerReportsThroughIt) {
     EXPECT_TRUE(app.ScriptDone());
 }
 
+TEST_F(QuestionTest, TheDocumentLayerAsksThroughThePanels) {
+    TPanelQuestions questions;
+    TQuestionPanel* previous = SetQuestionPanel(&questions);
+    TQuestionPanel& q = CurrentQuestionPanel();
+    app.Type(window, "nyn");
+    app.Press(window, vkEscape);
+    EXPECT_EQ(q.AskYesNoCancel(" Save changes? ", " x.PCB ", 5), ansNo);
+    EXPECT_EQ(q.AskYesNoCancel(" Save changes? ", " x.PCB ", 5), ansYes);
+    EXPECT_FALSE(q.AskYesNo(" Overwrite? ", " x.PCB ", 5));
+    EXPECT_EQ(q.AskYesNoCancel(" Save changes? ", " x.PCB ", 5), ansCancel);
+    q.ShowBusy("Reading file ...");
+    EXPECT_EQ(labels.Bottom.back().Text, "Reading file ...");
+    EXPECT_EQ(window.Cursor(), TCursorShape::Hourglass);
+    q.EndBusy();
+    EXPECT_FALSE(labels.Visible);
+    SetQuestionPanel(previous);
+}
+
 } // namespace
 } // namespace pcb::test
