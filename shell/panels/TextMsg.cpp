@@ -30,6 +30,15 @@ void ResetTextMsg() {
     TextMsg = TTextMsgState{};
 }
 
+void AttachPanels(TKbdForm* form, TMessageLabels* labels) {
+    static TPanelErrors errors;
+    static TPanelQuestions questions;
+    TextMsg.Form = form;
+    TextMsg.Labels = labels;
+    SetErrorPanel(form ? &errors : nullptr);
+    SetQuestionPanel(form ? &questions : nullptr);
+}
+
 namespace {
 
 constexpr TFont LabelFont{TFontFace::Sans, 13, false, false};

@@ -74,6 +74,10 @@ struct TTextMsgState {
 extern TTextMsgState TextMsg;
 void ResetTextMsg();
 
+// Shows the program's messages on this main window: the board layer's errors and the
+// document layer's questions then come as panels. Null detaches them again.
+void AttachPanels(TKbdForm* form, TMessageLabels* labels);
+
 TColor MessageColor(int kind);
 
 void ShowMessageLine(int kind, const std::string& text);

@@ -201,18 +201,19 @@ TEST_F(ErrorPanelTest, TheHelpButtonShowsHelp) {
 }
 
 TEST_F(ErrorPanelTest, TheBoardLayerReportsThroughIt) {
-    TPanelErrors errors;
-    ErrorPanel* previous = SetErrorPanel(&errors);
+    AttachPanels(&form, &labels);
     keys.PushKey('x'); // discarded
+    app.Idle(300);
+    app.Then([this] { EXPECT_EQ(Panels().size(), 1u); });
     app.Type(window, "k");
     CurrentErrorPanel().ShowError("File x.PCB, Line 3: Bad", 665);
-    SetErrorPanel(previous);
     EXPECT_TRUE(app.ScriptDone());
+    AttachPanels(nullptr, nullptr);
+    EXPECT_EQ(TextMsg.Form, nullptr);
 }
 
 TEST_F(QuestionTest, TheDocumentLayerAsksThroughThePanels) {
-    TPanelQuestions questions;
-    TQuestionPanel* previous = SetQuestionPanel(&questions);
+    AttachPanels(&form, &labels);
     TQuestionPanel& q = CurrentQuestionPanel();
     app.Type(window, "nyn");
     app.Press(window, vkEscape);
@@ -225,7 +226,9 @@ TEST_F(QuestionTest, TheDocumentLayerAsksThroughThePanels) {
     EXPECT_EQ(window.Cursor(), TCursorShape::Hourglass);
     q.EndBusy();
     EXPECT_FALSE(labels.Visible);
-    SetQuestionPanel(previous);
+    AttachPanels(nullptr, nullptr);
+    // Detached, the document layer's default answers again: Cancel, without a panel.
+    EXPECT_EQ(CurrentQuestionPanel().AskYesNoCancel(" Save? ", "", 5), ansCancel);
 }
 
 } // namespace
