@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+// Font lookups keep caches that fontconfig frees only at its own exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace pcb {
 namespace {
 
