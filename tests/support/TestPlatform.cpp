@@ -34,6 +34,30 @@ private:
     bool active_ = false;
 };
 
+namespace {
+
+class TNullCanvas : public TCanvas {
+public:
+    void SetPen(TColor, int32_t, TRasterMode) override {}
+    void SetBrush(TColor) override {}
+    void SetClearBrush() override {}
+    void MoveTo(int32_t, int32_t) override {}
+    void LineTo(int32_t, int32_t) override {}
+    void Polyline(std::span<const TCanvasPoint>) override {}
+    void Polygon(std::span<const TCanvasPoint>) override {}
+    void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+    void RoundRect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void SetPixel(int32_t, int32_t, TColor) override {}
+    void CopyRow(int32_t, int32_t, std::span<const TColor>, TRasterMode) override {}
+    void TextOut(int32_t, int32_t, std::string_view, const TFont&, TColor) override {}
+};
+
+TNullCanvas NullCanvas;
+
+} // namespace
+
 template <class Base>
 TTestSurfaceOf<Base>::TTestSurfaceOf(TTestApplication& app, TSurface* parent,
                                      const TScreenRect& bounds)
@@ -69,6 +93,10 @@ template <class Base> void TTestSurfaceOf<Base>::PaintIfInvalid() {
     invalid_ = false;
     ++paints_;
     if (this->OnPaint) this->OnPaint(*this, invalidRect_);
+}
+
+template <class Base> TCanvas& TTestSurfaceOf<Base>::Canvas() {
+    return PaintCanvas ? *PaintCanvas : NullCanvas;
 }
 
 template <class Base> void TTestSurfaceOf<Base>::Repaint() {
@@ -157,6 +185,11 @@ bool TTestApplication::SetClipboardText(const std::string& text) {
     Clipboard = text;
     ClipboardHasText = true;
     return true;
+}
+
+TTextSize TTestApplication::TextExtent(const TFont& font, const std::string& text) const {
+    const int cell = font.Face == TFontFace::Fixed ? 8 : font.Bold ? 7 : 6;
+    return {cell * int32_t(text.size()), font.Height + 3};
 }
 
 void TTestApplication::Then(std::function<void()> event) {
