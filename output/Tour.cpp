@@ -3,6 +3,7 @@
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -66,6 +67,7 @@ void TTour::BuildRing() {
         e.InTour = 0;
     }
     RingStart = 0;
+    BuildGrid();
 }
 
 void TTour::LeaveRing(int32_t entry) {
@@ -74,6 +76,79 @@ void TTour::LeaveRing(int32_t entry) {
     Entries[std::size_t(e.Prev)].Next = e.Next;
     Entries[std::size_t(e.Next)].Prev = e.Prev;
     e.InTour = 1;
+}
+
+void TTour::BuildGrid() {
+    int32_t x0 = Entries[0].X, x1 = x0, y0 = Entries[0].Y, y1 = y0, ringCount = 0;
+    for (int32_t i = 0; i < Count; ++i) {
+        const TTourEntry& e = Entries[std::size_t(i)];
+        x0 = std::min(x0, e.X), x1 = std::max(x1, e.X);
+        y0 = std::min(y0, e.Y), y1 = std::max(y1, e.Y);
+        ringCount += !e.InTour;
+    }
+    int64_t w = int64_t(x1) - x0 + 1, h = int64_t(y1) - y0 + 1;
+    // About two ring entries to a cell.
+    auto size = int64_t(std::ceil(std::sqrt(double(w) * double(h) * 2 / std::max(ringCount, 1))));
+    size = std::max({size, int64_t(1), (w + MaxGridSide - 1) / MaxGridSide,
+                     (h + MaxGridSide - 1) / MaxGridSide});
+    gridX0_ = x0, gridY0_ = y0, cellSize_ = size;
+    gridW_ = int32_t((w + size - 1) / size), gridH_ = int32_t((h + size - 1) / size);
+    std::fill_n(cellFirst_.begin(), gridW_ * gridH_, -1);
+    ringLeft_ = gridBuiltFor_ = ringCount;
+    for (int32_t i = Count - 1; i >= 0; --i) {
+        if (Entries[std::size_t(i)].InTour) continue;
+        int32_t& first = cellFirst_[std::size_t(CellOf(Entries[std::size_t(i)]))];
+        cellPrev_[std::size_t(i)] = -1;
+        cellNext_[std::size_t(i)] = first;
+        if (first >= 0) cellPrev_[std::size_t(first)] = i;
+        first = i;
+    }
+}
+
+int32_t TTour::CellOf(const TTourEntry& e) const {
+    return int32_t((int64_t(e.Y) - gridY0_) / cellSize_ * gridW_ +
+                   (int64_t(e.X) - gridX0_) / cellSize_);
+}
+
+void TTour::Take(int32_t entry) {
+    LeaveRing(entry);
+    int32_t prev = cellPrev_[std::size_t(entry)], next = cellNext_[std::size_t(entry)];
+    if (prev >= 0)
+        cellNext_[std::size_t(prev)] = next;
+    else
+        cellFirst_[std::size_t(CellOf(Entries[std::size_t(entry)]))] = next;
+    if (next >= 0) cellPrev_[std::size_t(next)] = prev;
+    // Coarser cells as the ring thins out keep the searches short.
+    if (--ringLeft_ > 0 && ringLeft_ * 4 < gridBuiltFor_) BuildGrid();
+}
+
+// The cells are searched in square rings around the entry's cell until the bound says that
+// nothing better can follow. Entries of equal cost are ranked as the ring walks them: in
+// index order, the ring's first entry last (removals keep that order).
+template <class Cost, class Bound> void TTour::SearchRing(int32_t entry, Cost cost, Bound bound) {
+    TTourEntry& c = Entries[std::size_t(entry)];
+    c.Nearest = -1;
+    auto rank = [this](int32_t i) { return i == 0 ? Count : i; };
+    auto visit = [&](int32_t cell) {
+        for (int32_t p = cellFirst_[std::size_t(cell)]; p >= 0; p = cellNext_[std::size_t(p)]) {
+            if (p == entry) continue;
+            int64_t d = cost(p);
+            if (c.Nearest < 0 || d < c.Dist || (d == c.Dist && rank(p) < rank(c.Nearest)))
+                c.Nearest = p, c.Dist = d;
+        }
+    };
+    auto cx = int32_t((int64_t(c.X) - gridX0_) / cellSize_);
+    auto cy = int32_t((int64_t(c.Y) - gridY0_) / cellSize_);
+    int32_t reach = std::max({cx, gridW_ - 1 - cx, cy, gridH_ - 1 - cy});
+    for (int32_t r = 0; r <= reach; ++r) {
+        // Every entry of ring r lies at least (r - 1) cells and one unit away in x or y.
+        if (r > 0 && c.Nearest >= 0 && bound(int64_t(r - 1) * cellSize_ + 1) > c.Dist) break;
+        for (int32_t y = std::max(cy - r, 0); y <= std::min(cy + r, gridH_ - 1); ++y) {
+            bool edgeRow = y == cy - r || y == cy + r;
+            for (int32_t x = cx - r; x <= cx + r; x += edgeRow ? 1 : 2 * r)
+                if (x >= 0 && x < gridW_) visit(y * gridW_ + x);
+        }
+    }
 }
 
 template <class Visit> void TTour::WalkRing(Visit visit) const {
@@ -109,13 +184,10 @@ void TPointTour::OutputSingle() {
 }
 
 void TPointTour::FindNearest(int32_t entry) {
-    TTourEntry& c = Entries[std::size_t(entry)];
-    c.Nearest = -1;
-    WalkRing([&](int32_t p) {
-        if (p == entry) return;
-        int64_t d = SqrDist(c, Entries[std::size_t(p)]);
-        if (c.Nearest < 0 || d < c.Dist) c.Nearest = p, c.Dist = d;
-    });
+    const TTourEntry& c = Entries[std::size_t(entry)];
+    SearchRing(
+        entry, [&](int32_t p) { return SqrDist(c, Entries[std::size_t(p)]); },
+        [](int64_t gap) { return gap * gap; });
 }
 
 // 1. All points on the ring.
@@ -137,8 +209,8 @@ void TPointTour::Optimize() {
         if (a < 0 || Entries[std::size_t(c)].Dist < Entries[std::size_t(a)].Dist) a = c;
     });
     int32_t b = Entries[std::size_t(a)].Nearest;
-    LeaveRing(a);
-    LeaveRing(b);
+    Take(a);
+    Take(b);
     Entries[std::size_t(a)].Next = Entries[std::size_t(a)].Prev = b;
     Entries[std::size_t(b)].Next = Entries[std::size_t(b)].Prev = a;
     TourStart = a;
@@ -154,7 +226,7 @@ void TPointTour::Optimize() {
 
         const TTourEntry& at = Entries[std::size_t(best)];
         int32_t p = at.Nearest;
-        LeaveRing(p);
+        Take(p);
         const TTourEntry& next = Entries[std::size_t(at.Next)];
         const TTourEntry& prev = Entries[std::size_t(at.Prev)];
         const TTourEntry& point = Entries[std::size_t(p)];
@@ -186,18 +258,19 @@ int64_t TSegmentTour::InsertionCost(int32_t t, int32_t e) const {
 }
 
 void TSegmentTour::FindInsertion(int32_t t) {
-    TTourEntry& at = Entries[std::size_t(t)];
-    at.Nearest = -1;
-    WalkRing([&](int32_t e) {
-        int64_t cost = InsertionCost(t, e);
-        if (at.Nearest < 0 || cost < at.Dist) at.Nearest = e, at.Dist = cost;
-    });
+    const TTourEntry& at = Entries[std::size_t(t)];
+    int64_t step = TravelCost(at, Entries[std::size_t(at.Next)]);
+    // With D = TravelCost(t, e) >= 2 gap: the cost is at least D - step, and at least
+    // 2 D - 2 step - longest as the way back from e's other end is at least D - step - longest.
+    SearchRing(
+        t, [&](int32_t e) { return InsertionCost(t, e); },
+        [&](int64_t gap) { return std::max(2 * gap - step, 4 * gap - 2 * step - longest_); });
 }
 
 void TSegmentTour::InsertSegment(int32_t t) {
     int32_t e = Entries[std::size_t(t)].Nearest;
-    LeaveRing(e);
-    LeaveRing(e ^ 1);
+    Take(e);
+    Take(e ^ 1);
     LinkAfter(t, e);
     LinkAfter(e, e ^ 1);
     FindInsertion(e ^ 1);
@@ -210,17 +283,20 @@ void TSegmentTour::InsertSegment(int32_t t) {
 // 4. The tour goes out from the end nearest the pen, each segment from the end at which
 //    the tour enters it.
 void TSegmentTour::Optimize() {
+    longest_ = 0;
     for (int32_t k = 0; k < Count; k += 2) {
         TPoint p1, p2;
         ElemEndPoints(Elem(Entries[std::size_t(k)].Handle), p1, p2);
-        Entries[std::size_t(k)].X = p1.X, Entries[std::size_t(k)].Y = p1.Y;
-        Entries[std::size_t(k + 1)].X = p2.X, Entries[std::size_t(k + 1)].Y = p2.Y;
+        TTourEntry &first = Entries[std::size_t(k)], &second = Entries[std::size_t(k + 1)];
+        first.X = p1.X, first.Y = p1.Y;
+        second.X = p2.X, second.Y = p2.Y;
+        longest_ = std::max(longest_, TravelCost(first, second));
     }
     BuildRing();
 
     int32_t s = RingStart;
-    LeaveRing(s);
-    LeaveRing(s ^ 1);
+    Take(s);
+    Take(s ^ 1);
     Entries[std::size_t(s)].Next = Entries[std::size_t(s)].Prev = s ^ 1;
     Entries[std::size_t(s ^ 1)].Next = Entries[std::size_t(s ^ 1)].Prev = s;
     TourStart = s;

@@ -64,9 +64,15 @@ protected:
     const TElem& Elem(int32_t handle) const;
     // Every entry on the ring, in index order; no entry in the tour.
     void BuildRing();
-    void LeaveRing(int32_t entry);
+    // The entry leaves the ring and joins the tour.
+    void Take(int32_t entry);
     // The ring is walked from the entry after RingStart round to RingStart itself.
     template <class Visit> void WalkRing(Visit visit) const;
+    // Looks for the best ring entry for Entry as a walk of the ring would, but only near
+    // Entry: Cost(e) of each candidate, the lowest winning and of equal costs the first on
+    // the walk. Bound(gap) is a cost below which nothing is left once every ring entry is
+    // at least Gap away in x or y. Sets Entry's Nearest (-1 for none) and Dist.
+    template <class Cost, class Bound> void SearchRing(int32_t entry, Cost cost, Bound bound);
     void LinkAfter(int32_t t, int32_t entry);
     // The tour entry nearest the pen by squared distance, the first from TourStart on ties.
     int32_t NearestToPen() const;
@@ -74,7 +80,20 @@ protected:
     const TElemList& Store;
 
 private:
+    void LeaveRing(int32_t entry);
+    // The ring's entries by grid cell, so that a search looks at the cells near its entry
+    // only. Cells hold doubly linked lists of entries; the grid covers every entry and is
+    // rebuilt coarser as the ring empties.
+    static constexpr int32_t MaxGridSide = 64;
+    void BuildGrid();
+    int32_t CellOf(const TTourEntry& e) const;
+
     int32_t entriesPerElement_;
+    std::array<int32_t, MaxGridSide * MaxGridSide> cellFirst_;
+    std::array<int32_t, MaxBufferSize> cellNext_, cellPrev_;
+    int32_t gridX0_ = 0, gridY0_ = 0, gridW_ = 1, gridH_ = 1;
+    int64_t cellSize_ = 1;
+    int32_t ringLeft_ = 0, gridBuiltFor_ = 0;
 };
 
 // Pads and holes; distances are squared Euclidean distances.
@@ -108,6 +127,8 @@ private:
     void InsertSegment(int32_t t);
     // Cost of putting the segment entered at ring end E between tour node T and T.Next.
     int64_t InsertionCost(int32_t t, int32_t e) const;
+
+    int64_t longest_ = 0; // the largest travel cost between the ends of one segment
 };
 
 // Travel of the pen between two points: min(|dx|, |dy|) + 2 max(|dx|, |dy|).

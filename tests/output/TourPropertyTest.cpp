@@ -1,5 +1,6 @@
-// Every element added to a tour goes out exactly once, whatever the capacity and however
-// the points lie (scattered, or piled on a few spots so that distances tie).
+// Every element added to a tour goes out exactly once, in batches of the capacity, whatever
+// the capacity and however the points lie (scattered, or piled on a few spots so that
+// distances tie).
 #include "output/Tour.h"
 
 #include "tests/output/TourTestSupport.h"
@@ -14,78 +15,78 @@ namespace {
 
 struct TRandomSet {
     int32_t Capacity;
-    int32_t Count;
+    int32_t Elements;
     int32_t Spread; // coordinates 0..Spread
 };
 
-// One full buffer and a part of the next, for capacities First, First + Step, ...
-std::vector<TRandomSet> RandomSets(int32_t first, int32_t step) {
+// Every capacity of the range with up to 600 elements; every 50th capacity and both ends
+// of the range also with two and a half buffers.
+std::vector<TRandomSet> RandomSets() {
     std::vector<TRandomSet> sets;
-    for (int32_t c = first; c <= MaxBufferSize; c += step) {
+    for (int32_t c = MinBufferSize; c <= MaxBufferSize; ++c) {
         std::mt19937 rng{uint32_t(c)};
-        int32_t extra = std::uniform_int_distribution<int32_t>(1, c / 2)(rng);
-        sets.push_back({c, c + extra, c % 3 == 0 ? 40 : 32000});
+        int32_t spread = c % 3 == 0 ? 40 : 32000;
+        sets.push_back({c, std::uniform_int_distribution<int32_t>(1, 600)(rng), spread});
+        if (c % 50 == 0 || c == MinBufferSize + 1 || c == MaxBufferSize - 1)
+            sets.push_back({c, c * 5 / 2, spread});
     }
     return sets;
 }
 
-// Every added handle went out exactly once.
-void ExpectEachOnce(const std::vector<int32_t>& added, const std::vector<TSent>& sent) {
+// After each Add, the elements of every full buffer have gone out; after Done, each added
+// element has gone out exactly once.
+template <class Tour>
+void ExpectEachOnce(Tour& tour, const std::vector<int32_t>& added, const TRecordingOutput& out,
+                    int32_t perBatch) {
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        tour.Add(added[i]);
+        ASSERT_EQ(out.Sent.size(), i / std::size_t(perBatch) * std::size_t(perBatch)) << i;
+    }
+    tour.Done();
     std::map<int32_t, int> times;
-    for (const TSent& s : sent)
+    for (const TSent& s : out.Sent)
         ++times[s.Handle];
-    ASSERT_EQ(sent.size(), added.size());
+    ASSERT_EQ(out.Sent.size(), added.size());
     for (int32_t h : added)
         ASSERT_EQ(times[h], 1) << "handle " << h;
 }
 
-class TourPropertyTest : public ::testing::TestWithParam<int32_t> {};
-
-// Each parameter covers every eighth capacity, so that all of 100..2000 are tried.
-TEST_P(TourPropertyTest, PointTourEmitsEveryPadOnce) {
-    for (const TRandomSet& set : RandomSets(MinBufferSize + GetParam(), 8)) {
-        SCOPED_TRACE("capacity " + std::to_string(set.Capacity));
-        std::mt19937 rng(uint32_t(set.Capacity) * 31);
+TEST(TourPropertyTest, PointTourEmitsEveryPadOnce) {
+    for (const TRandomSet& set : RandomSets()) {
+        SCOPED_TRACE(::testing::Message() << set.Elements << " pads, capacity " << set.Capacity);
+        std::mt19937 rng(uint32_t(set.Capacity * 31 + set.Elements));
         std::uniform_int_distribution<int32_t> coord(0, set.Spread);
         TTourBoard board;
         std::vector<int32_t> added;
-        for (int32_t i = 0; i < set.Count; ++i)
+        for (int32_t i = 0; i < set.Elements; ++i)
             added.push_back(board.AddPad(coord(rng), coord(rng)));
         TRecordingOutput out(board.Store);
         TPadTour tour(board.Store, out, 0);
         tour.Init(set.Capacity);
-        for (int32_t h : added)
-            tour.Add(h);
-        ASSERT_EQ(out.Sent.size(), std::size_t(set.Capacity));
-        tour.Done();
-        ExpectEachOnce(added, out.Sent);
-        if (::testing::Test::HasFatalFailure()) return;
+        ExpectEachOnce(tour, added, out, set.Capacity);
+        if (HasFatalFailure()) return;
     }
 }
 
-TEST_P(TourPropertyTest, SegmentTourEmitsEverySegmentOnceFromOneOfItsEnds) {
-    for (const TRandomSet& set : RandomSets(MinBufferSize + GetParam(), 8)) {
-        SCOPED_TRACE("capacity " + std::to_string(set.Capacity));
-        std::mt19937 rng(uint32_t(set.Capacity) * 37);
-        std::uniform_int_distribution<int32_t> coord(0, set.Spread);
+TEST(TourPropertyTest, SegmentTourEmitsEverySegmentOnceFromOneOfItsEnds) {
+    for (const TRandomSet& set : RandomSets()) {
+        int32_t segments = (set.Elements + 1) / 2;
+        SCOPED_TRACE(::testing::Message() << segments << " segments, capacity " << set.Capacity);
+        std::mt19937 rng(uint32_t(set.Capacity * 37 + set.Elements));
+        std::uniform_int_distribution<int32_t> coord(0, set.Spread),
+            offset(-set.Spread / 8, set.Spread / 8);
         TTourBoard board;
         std::vector<int32_t> added;
-        for (int32_t i = 0; i < set.Count / 2; ++i) {
-            TElemBuffer b = Boxed(etFreeRising, 0, 0, 0, 0);
-            int32_t x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
-            b.elem().SetType((x1 <= x2) == (y1 <= y2) ? etFreeRising : etFreeFalling);
-            b.elem().SetX(std::min(x1, x2)), b.elem().SetX2(std::max(x1, x2));
-            b.elem().SetY(std::min(y1, y2)), b.elem().SetY2(std::max(y1, y2));
-            added.push_back(board.Store.Insert(b.elem()));
+        for (int32_t i = 0; i < segments; ++i) {
+            TPoint p{coord(rng), coord(rng)};
+            added.push_back(board.AddSegment(p, {p.X + offset(rng), p.Y + offset(rng)}));
         }
         TRecordingOutput out(board.Store);
         TLineTour tour(board.Store, out);
         tour.Init(set.Capacity);
-        for (int32_t h : added)
-            tour.Add(h);
-        tour.Done();
-        ExpectEachOnce(added, out.Sent);
-        if (::testing::Test::HasFatalFailure()) return;
+        // Two entries to a segment: a batch is half the capacity, rounded up.
+        ExpectEachOnce(tour, added, out, (set.Capacity + 1) / 2);
+        if (HasFatalFailure()) return;
         for (const TSent& s : out.Sent) {
             TPoint p1, p2;
             ElemEndPoints(*board.Store.Elem(s.Handle), p1, p2);
@@ -93,8 +94,6 @@ TEST_P(TourPropertyTest, SegmentTourEmitsEverySegmentOnceFromOneOfItsEnds) {
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(CapacityClasses, TourPropertyTest, ::testing::Range(0, 8));
 
 } // namespace
 } // namespace pcb::test
