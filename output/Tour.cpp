@@ -128,6 +128,7 @@ void TTour::Take(int32_t entry) {
 template <class Cost, class Bound> void TTour::SearchRing(int32_t entry, Cost cost, Bound bound) {
     TTourEntry& c = Entries[std::size_t(entry)];
     c.Nearest = -1;
+    if (RingStart < 0) return;
     auto rank = [this](int32_t i) { return i == 0 ? Count : i; };
     auto visit = [&](int32_t cell) {
         for (int32_t p = cellFirst_[std::size_t(cell)]; p >= 0; p = cellNext_[std::size_t(p)]) {

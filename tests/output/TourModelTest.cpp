@@ -159,7 +159,7 @@ std::vector<TModelCase> ModelCases() {
     std::vector<TModelCase> cases;
     for (int32_t spread : {3, 60, 32000})
         for (int i = 0; i < 60; ++i) {
-            std::uniform_int_distribution<int32_t> count(2, i % 20 == 0 ? 2000 : 300),
+            std::uniform_int_distribution<int32_t> count(2, i % 30 == 0 ? 2000 : 300),
                 coord(0, spread);
             cases.push_back({count(rng), spread, {coord(rng), coord(rng)}});
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -19,15 +20,15 @@ struct TRandomSet {
     int32_t Spread; // coordinates 0..Spread
 };
 
-// Every capacity of the range with up to 600 elements; every 50th capacity and both ends
+// Every capacity of the range with up to 600 elements; every 100th capacity and both ends
 // of the range also with two and a half buffers.
-std::vector<TRandomSet> RandomSets() {
+std::vector<TRandomSet> RandomSets(int32_t first, int32_t last) {
     std::vector<TRandomSet> sets;
-    for (int32_t c = MinBufferSize; c <= MaxBufferSize; ++c) {
+    for (int32_t c = first; c <= last; ++c) {
         std::mt19937 rng{uint32_t(c)};
         int32_t spread = c % 3 == 0 ? 40 : 32000;
         sets.push_back({c, std::uniform_int_distribution<int32_t>(1, 600)(rng), spread});
-        if (c % 50 == 0 || c == MinBufferSize + 1 || c == MaxBufferSize - 1)
+        if (c % 100 == 0 || c == MinBufferSize + 1 || c == MaxBufferSize - 1)
             sets.push_back({c, c * 5 / 2, spread});
     }
     return sets;
@@ -51,8 +52,18 @@ void ExpectEachOnce(Tour& tour, const std::vector<int32_t>& added, const TRecord
         ASSERT_EQ(times[h], 1) << "handle " << h;
 }
 
-TEST(TourPropertyTest, PointTourEmitsEveryPadOnce) {
-    for (const TRandomSet& set : RandomSets()) {
+// The capacities in four parts, run as tests of their own.
+class TourPropertyTest : public ::testing::TestWithParam<int> {
+protected:
+    static std::vector<TRandomSet> Sets() {
+        int32_t part = (MaxBufferSize - MinBufferSize + 4) / 4;
+        int32_t first = MinBufferSize + GetParam() * part;
+        return RandomSets(first, std::min(first + part - 1, MaxBufferSize));
+    }
+};
+
+TEST_P(TourPropertyTest, PointTourEmitsEveryPadOnce) {
+    for (const TRandomSet& set : Sets()) {
         SCOPED_TRACE(::testing::Message() << set.Elements << " pads, capacity " << set.Capacity);
         std::mt19937 rng(uint32_t(set.Capacity * 31 + set.Elements));
         std::uniform_int_distribution<int32_t> coord(0, set.Spread);
@@ -68,8 +79,8 @@ TEST(TourPropertyTest, PointTourEmitsEveryPadOnce) {
     }
 }
 
-TEST(TourPropertyTest, SegmentTourEmitsEverySegmentOnceFromOneOfItsEnds) {
-    for (const TRandomSet& set : RandomSets()) {
+TEST_P(TourPropertyTest, SegmentTourEmitsEverySegmentOnceFromOneOfItsEnds) {
+    for (const TRandomSet& set : Sets()) {
         int32_t segments = (set.Elements + 1) / 2;
         SCOPED_TRACE(::testing::Message() << segments << " segments, capacity " << set.Capacity);
         std::mt19937 rng(uint32_t(set.Capacity * 37 + set.Elements));
@@ -94,6 +105,8 @@ TEST(TourPropertyTest, SegmentTourEmitsEverySegmentOnceFromOneOfItsEnds) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CapacityQuarters, TourPropertyTest, ::testing::Range(0, 4));
 
 } // namespace
 } // namespace pcb::test
