@@ -150,35 +150,41 @@ void FormatDateTime(bool showDate, bool showTime, std::string& s, TDateTime t) {
 }
 
 void ExpandSpecialText(const TElem& elem, std::string& s, std::size_t maxLen) {
+    // Each file's date names in table order: the date, time and date, the time.
+    constexpr bool showsDate[3] = {true, true, false}, showsTime[3] = {false, true, true};
+    const TSpecTextState& st = SpecText;
     std::string text = elem.Text(), name, value = text;
     TrimBlanks(text, name);
-    const TSpecTextState& st = SpecText;
-    bool boardSaved = st.BoardFile == nullptr || !st.BoardFile->Modified();
-    std::string boardPath = st.BoardFile ? st.BoardFile->Path() : std::string();
-    std::string targetName = st.Job ? st.Job->TargetName() : std::string();
-    switch (name.empty() || name[0] != '@' ? -1 : FindSpecialText(name)) {
-    case stPcbFileName: value = OutputFileName(boardPath, false); break;
-    case stPcbFileNameExt: value = OutputFileName(boardPath, true); break;
+    int k = name.empty() || name[0] != '@' ? -1 : FindSpecialText(name);
+    switch (k) {
+    case stPcbFileName:
+    case stPcbFileNameExt:
+        value = st.BoardFile ? OutputFileName(st.BoardFile->Path(), k == stPcbFileNameExt) : "";
+        break;
     case stPcbFileDate:
-        if (boardSaved) FormatDateTime(true, false, value, FileDateOf(st.BoardFile));
-        break;
     case stPcbFileDateTime:
-        if (boardSaved) FormatDateTime(true, true, value, FileDateOf(st.BoardFile));
-        break;
     case stPcbFileTime:
-        if (boardSaved) FormatDateTime(false, true, value, FileDateOf(st.BoardFile));
+        // The file's date says nothing about a board with unsaved changes.
+        if (st.BoardFile == nullptr || !st.BoardFile->Modified())
+            FormatDateTime(showsDate[k - stPcbFileDate], showsTime[k - stPcbFileDate], value,
+                           FileDateOf(st.BoardFile));
         break;
     case stLayer: value = IntStr(elem.Layer()); break;
     case stOutputScale:
         value = st.CurrentEquipment ? IntStr(st.CurrentEquipment->ScaleDividend()) + " : " +
                                           IntStr(st.CurrentEquipment->ScaleDivisor())
-                                    : std::string();
+                                    : "";
         break;
-    case stOutFileName: value = OutputFileName(targetName, false); break;
-    case stOutFileNameExt: value = OutputFileName(targetName, true); break;
-    case stOutFileDate: FormatDateTime(true, false, value, st.OutputTime); break;
-    case stOutFileDateTime: FormatDateTime(true, true, value, st.OutputTime); break;
-    case stOutFileTime: FormatDateTime(false, true, value, st.OutputTime); break;
+    case stOutFileName:
+    case stOutFileNameExt:
+        value = st.Job ? OutputFileName(st.Job->TargetName(), k == stOutFileNameExt) : "";
+        break;
+    case stOutFileDate:
+    case stOutFileDateTime:
+    case stOutFileTime:
+        FormatDateTime(showsDate[k - stOutFileDate], showsTime[k - stOutFileDate], value,
+                       st.OutputTime);
+        break;
     default: break; // any other text goes out as written
     }
     s = value.substr(0, maxLen);
