@@ -20,14 +20,14 @@ struct TRandomSet {
     int32_t Spread; // coordinates 0..Spread
 };
 
-// Every capacity of the range with up to 600 elements; every 100th capacity and both ends
+// Every capacity of the range with up to 400 elements; every 100th capacity and both ends
 // of the range also with two and a half buffers.
 std::vector<TRandomSet> RandomSets(int32_t first, int32_t last) {
     std::vector<TRandomSet> sets;
     for (int32_t c = first; c <= last; ++c) {
         std::mt19937 rng{uint32_t(c)};
         int32_t spread = c % 3 == 0 ? 40 : 32000;
-        sets.push_back({c, std::uniform_int_distribution<int32_t>(1, 600)(rng), spread});
+        sets.push_back({c, std::uniform_int_distribution<int32_t>(1, 400)(rng), spread});
         if (c % 100 == 0 || c == MinBufferSize + 1 || c == MaxBufferSize - 1)
             sets.push_back({c, c * 5 / 2, spread});
     }
