@@ -7,6 +7,7 @@
 #include "shell/keys/Keyboard.h"
 #include "shell/panels/TextMsg.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>

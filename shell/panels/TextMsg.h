@@ -185,8 +185,8 @@ protected:
     virtual int Line2ExtraWidth() const { return 0; }
     virtual int Line2ExtraHeight() const;
     virtual void PaintLine2(TCanvas& canvas);
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     TTextSize TextSize(const TPanelLabel& label) const;
-    void Resize(int width, int height);
 
     TPanelLabel line2_;
 
@@ -199,7 +199,6 @@ private:
     TScreenRect frame_, buttonBox_;
     std::array<std::unique_ptr<TDialogBtn>, ButtonKindCount> buttons_;
     int width_ = 0, height_ = 0;
-    bool shown_ = false;
 };
 
 // A dialog panel whose second line is an entry field, with a status field for the line
@@ -230,10 +229,9 @@ protected:
     int Line2ExtraWidth() const override;
     int Line2ExtraHeight() const override;
     void PaintLine2(TCanvas& canvas) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
-    void EntryMouseDown(int x, int y);
-
     int entryWidth_ = 0;
     int cell_ = 0;
     TScreenRect entryFrame_, entryLabel_, status_;
