@@ -5,6 +5,7 @@
 
 #include "board/undo/UndoRedo.h"
 #include "shell/view/BoardView.h"
+#include "tests/shell/panels/PanelFixture.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestPlatform.h"
@@ -59,10 +60,16 @@ protected:
         ResetUndoRedo();
         UndoRecording = false;
         BoardViewState.Form = &form;
+        ResetTextMsg();
+        TextMsg.Form = &form;
+        TextMsg.Labels = &labels;
         SetDrawWindows(&drawWindow, nullptr, nullptr);
         form.Window().Show();
     }
-    void TearDown() override { ResetBoardViewState(); }
+    void TearDown() override {
+        ResetBoardViewState();
+        ResetTextMsg();
+    }
 
     TScreenPoint Pointer() { return form.Window().ScreenToClient(app.Pointer); }
     // Keys as the keyboard gives them, then Q, which the test view takes as the end.
@@ -78,6 +85,7 @@ protected:
     TViewDesktop app;
     TRecordingMessages messages;
     TKbdForm form{app, messages};
+    TRecordingLabels labels{app};
     TTestView view;
 };
 
