@@ -10,6 +10,7 @@
 
 #include "board/undo/UndoRedo.h"
 #include "platform/Window.h"
+#include "shell/draw/ScrGraph.h"
 #include "shell/keys/KbdForm.h"
 
 #include <cstdint>
@@ -68,6 +69,27 @@ inline auto& PanBothAxes = BoardViewState.PanBothAxes;
 inline auto& PanStepPct = BoardViewState.PanStepPct;
 inline auto& RedrawImmediately = BoardViewState.RedrawImmediately;
 inline auto& MarkerArrowDistance = BoardViewState.MarkerArrowDistance;
+
+// The main window's client area as the view's drawing target: the window's persistent
+// back buffer, whose rows below the status panel are the drawing area. The window's paint
+// only copies the buffer; a new size gives a new, empty buffer, so the window's resize
+// action is RequestRedraw.
+class TBoardSurface : public TDrawWindow {
+public:
+    TBoardSurface(TSurface& window, int32_t statusPanelHeight)
+        : window_(window), top_(statusPanelHeight) {}
+    TCanvas& DrawingCanvas() override { return window_.Canvas(); }
+    int32_t ClientWidth() const override { return window_.ClientWidth(); }
+    int32_t ClientHeight() const override { return window_.ClientHeight(); }
+    int32_t TopPanelHeight() const override { return top_; }
+    int32_t StatusBarHeight() const override { return 0; }
+    // The buffer is cleared to the ground colour by the view itself.
+    void SetWindowColor(TColor) override {}
+
+private:
+    TSurface& window_;
+    int32_t top_;
+};
 
 class TBoardView : public TUndoList {
 public:
