@@ -17,6 +17,7 @@ constexpr int32_t ArrowDiagonalLen = 11; // and that of a diagonal one
 constexpr int32_t CrossMarkInner = 3, CrossMarkArm = 5;
 // Types 0..11: the elements the painter draws itself.
 constexpr int DrawnTypes = 12;
+constexpr int32_t PrefetchAhead = 8;
 
 } // namespace
 
@@ -139,11 +140,15 @@ void TBoardView::RedrawRect(const TBox& rect) {
     SearchRect(r, ranges);
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
-    for (int type = 0; type < DrawnTypes; ++type)
-        for (int32_t p = ranges[type].From; p <= ranges[type].To; ++p) {
+    for (int type = 0; type < DrawnTypes; ++type) {
+        const TPosRange range = ranges[type];
+        for (int32_t p = range.From; p <= range.To; ++p) {
+            // Records lie scattered on the heap: ask for the next ones early.
+            if (p + PrefetchAhead <= range.To) __builtin_prefetch(ElemAt(p + PrefetchAhead));
             const TElem& e = *ElemAt(p);
             if (ElemMeetsBox(e, r)) DrawElement(e);
         }
+    }
     DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
 }
 
