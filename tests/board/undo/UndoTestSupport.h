@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,15 +49,15 @@ public:
 // Every element by handle with its bytes, then the name index and the pin total; the
 // order of equal keys in the sorted index is not part of a store's state.
 inline std::string Dump(const TCompList& store) {
+    static const char digits[] = "0123456789abcdef";
     std::string out = "count " + std::to_string(store.Count()) + "\n";
-    char hex[4];
     for (int32_t h = 1; h <= store.Capacity(); ++h) {
         const TElem* e = store.Elem(h);
         if (!e) continue;
         out += std::to_string(h) + ":";
         for (std::size_t i = 0; i < ElemSize(*e); ++i) {
-            std::snprintf(hex, sizeof hex, "%02x", e->Bytes()[i]);
-            out += hex;
+            out += digits[e->Bytes()[i] >> 4];
+            out += digits[e->Bytes()[i] & 15];
         }
         out += "\n";
     }
