@@ -128,5 +128,50 @@ TEST_F(ViewRedrawTest, RepaintGroundRestoresTheGroundUnderAnErasedElement) {
     EXPECT_EQ(Picture(), ground);
 }
 
+class TViewUndoShell : public TUndoShell {
+public:
+    explicit TViewUndoShell(TUndoList& editor) : editor_(editor) {}
+    TUndoList& CurrentEditor() override { return editor_; }
+    void ShowBusy(const std::string&) override {}
+    void ShowError(const std::string&, int32_t) override {}
+    void HideMenus() override {}
+    void RefreshMenus() override {}
+
+private:
+    TUndoList& editor_;
+};
+
+TEST_F(ViewRedrawTest, UndoingAndRedoingAMoveRepaintsAsAFullRedrawWould) {
+    TViewUndoShell shell(view);
+    SetUndoShell(&shell);
+    UndoRecording = true;
+    AddThree();
+    view.SetView(100, 1000, 2000);
+    view.RedrawAll();
+    const QImage before = Picture();
+
+    // The in-place change protocol, as the editor moves an element.
+    MarkUndoStep(view);
+    view.BeforeChange(crossing);
+    view.HideElement(crossing);
+    view.IndexRemove(view.PositionOf(crossing));
+    view.MoveElem(*view.Elem(crossing), 120, -40);
+    view.IndexAdd(crossing);
+    view.AfterChange(crossing);
+    view.ShowElement(crossing);
+    view.RepairDamage();
+    const QImage moved = Picture();
+    EXPECT_NE(moved, before);
+    view.RedrawAll();
+    EXPECT_EQ(Picture(), moved);
+
+    MarkUndoStep(view);
+    UndoStep();
+    EXPECT_EQ(Picture(), before);
+    RedoStep();
+    EXPECT_EQ(Picture(), moved);
+    SetUndoShell(nullptr);
+}
+
 } // namespace
 } // namespace pcb
