@@ -149,6 +149,8 @@ TEST_F(EditLoopTest, ThePointerMovesTheCursorClampedToTheViewUnlessPanning) {
         uint8_t qualifier;
         bool ctrlHeld;
         int32_t cursorX, x0;
+        uint8_t mode = apAlways;
+        bool secondStep = false;
     };
     // From (1040, 2000) the visible rectangle starts at 1042, whose grid point 1050 is
     // inside; an active pan aims one step left of the visible grid instead.
@@ -158,10 +160,15 @@ TEST_F(EditLoopTest, ThePointerMovesTheCursorClampedToTheViewUnlessPanning) {
         {"Ctrl held", pqCtrlPressed, true, 1000, 1040 - 239},
         {"no qualifier", pqNone, false, 1000, 1040 - 239},
         {"Ctrl released", pqCtrlReleased, true, 1050, 1040},
+        {"never", pqNone, false, 1050, 1040, apNever},
+        {"if active, first step", pqNone, false, 1050, 1040, apIfActive, false},
+        {"if active, second step", pqNone, false, 1000, 1040 - 239, apIfActive, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PanQualifier = c.qualifier;
+        AutoPanMode = c.mode;
+        view.SecondStep = c.secondStep;
         StartAt(100, 1040, 2000, 1500, 2300);
         if (c.ctrlHeld) {
             form.Macros().PushKey(CtrlPressedKey);

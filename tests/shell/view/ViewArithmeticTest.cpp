@@ -151,6 +151,18 @@ TEST_F(ViewFixture, ZoomToRectFitsTheRectangleAndCentresIt) {
     EXPECT_EQ(view.Zoom, 800);
 }
 
+TEST_F(ViewFixture, ZoomAtCursorCentresTheCursorAndRemembersTheView) {
+    view.SetView(20, 0, 0);
+    view.CursorX = 5000;
+    view.CursorY = 6000;
+    view.ZoomAtCursor(200);
+    EXPECT_EQ(view.Zoom, 200);
+    EXPECT_EQ(view.X0, 5000 - 199);
+    EXPECT_EQ(view.Y0, 6000 - 137);
+    EXPECT_EQ(view.PrevZoom, 20);
+    EXPECT_TRUE(view.RedrawPending);
+}
+
 TEST_F(ViewFixture, CenterOnCursorChangesTheViewOnlyWhenTheOriginMoves) {
     view.SetView(100, 0, 0);
     view.CursorX = 5000;
