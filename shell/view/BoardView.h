@@ -72,8 +72,8 @@ inline auto& MarkerArrowDistance = BoardViewState.MarkerArrowDistance;
 
 // The main window's client area as the view's drawing target: the window's persistent
 // back buffer, whose rows below the status panel are the drawing area. The window's paint
-// only copies the buffer; a new size gives a new, empty buffer, so the window's resize
-// action is RequestRedraw.
+// only copies the buffer. A new size gives a new, empty buffer that the drawing state must
+// target before anything more is drawn: the window's resize action is RequestRedraw.
 class TBoardSurface : public TDrawWindow {
 public:
     TBoardSurface(TSurface& window, int32_t statusPanelHeight)

@@ -94,6 +94,7 @@ void TBoardView::ShowElement(int32_t handle) {
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
     DrawElement(*e);
+    ShowBackBuffer();
 }
 
 void TBoardView::HideElement(int32_t handle) {
@@ -150,6 +151,7 @@ void TBoardView::RedrawRect(const TBox& rect) {
         }
     }
     DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
+    ShowBackBuffer();
 }
 
 void TBoardView::RepaintGround(const TBox& rect) {
@@ -159,6 +161,7 @@ void TBoardView::RepaintGround(const TBox& rect) {
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
     DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
+    ShowBackBuffer();
 }
 
 void TBoardView::RedrawAll() {
@@ -177,6 +180,7 @@ void TBoardView::RedrawAll() {
     ClearMessageLine();
     RefreshStatus();
     RedrawPending = false;
+    ShowBackBuffer();
 }
 
 void TBoardView::RedrawNow() {
@@ -190,7 +194,6 @@ void TBoardView::RequestRedraw() {
     if (RedrawImmediately) {
         RefreshStatus();
         PaintClip();
-        ShowBackBuffer();
     } else {
         RedrawPending = true;
     }
@@ -212,8 +215,10 @@ void TBoardView::PaintClip() {
     RedrawRubberLine();
     if (marker) ShowCursorMarker();
     if (cross) ShowCursorCross();
+    ShowBackBuffer();
 }
 
+// The window copies the buffer at its next paint; asking twice before it costs nothing.
 void TBoardView::ShowBackBuffer() {
     if (TKbdForm* form = BoardViewState.Form) form->Window().Invalidate();
 }
