@@ -1,5 +1,6 @@
 #include "shell/view/BoardView.h"
 
+#include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
@@ -303,6 +304,7 @@ void TBoardView::PointerToCursorIfActive() {
 // The edit loop
 
 void TBoardView::EditLoop() {
+    Assert(MacroSystem != nullptr, "BoardView", __LINE__, "No key source for the edit loop");
     TMacroSystem& keys = *MacroSystem;
     LeaveLoop = false;
     while (!LeaveLoop) {
