@@ -198,6 +198,33 @@ TEST_F(EditLoopTest, ThePointerIsNotFollowedWhileAMacroRecordsOrTheWindowIsInact
     }
 }
 
+TEST_F(EditLoopTest, AKeyThatMovesTheCursorOutOfViewPansOrCentres) {
+    struct Case {
+        const char* name;
+        TPoint to;
+        bool bothAxes;
+        int32_t x0, y0;
+    };
+    const Case cases[] = {
+        {"just right", {1850, 2300}, false, 1239, 2000},
+        {"just right, both axes", {1850, 2300}, true, 1239, 2300 - 275},
+        {"far", {10000, 20000}, false, 10000 - 399, 20000 - 275},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanBothAxes = c.bothAxes;
+        StartAt(100, 1000, 2000, 1500, 2300);
+        view.JumpTo = c.to;
+        app.Type(window(), "j");
+        RunLoop();
+        EXPECT_EQ(view.X0, c.x0);
+        EXPECT_EQ(view.Y0, c.y0);
+        EXPECT_EQ(Cursor(), c.to);
+        // The pointer went along, so the next passes left the cursor there.
+        EXPECT_EQ(Pointer(), (TScreenPoint{view.MouseX, view.MouseY}));
+    }
+}
+
 TEST_F(EditLoopTest, APendingRedrawRunsBeforeTheNextKey) {
     StartAt(100, 1000, 2000, 1500, 2300);
     view.RedrawPending = true;

@@ -38,10 +38,12 @@ public:
     std::vector<bool> Forgotten; // the Move argument of each ForgetCursorElement
     bool SecondStep = false;
     int FloatGroupDraws = 0;
+    TPoint JumpTo; // where J puts the cursor
 
     void HandleKey(TKeyCode key) override {
         Handled.push_back(key);
         if (key == 'Q') LeaveLoop = true;
+        if (key == 'J') SetCursor(JumpTo.X, JumpTo.Y);
     }
     void ForgetCursorElement(bool move) override { Forgotten.push_back(move); }
     bool InSecondStep() override { return SecondStep; }
