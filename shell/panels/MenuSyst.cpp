@@ -114,7 +114,10 @@ void TMenuEntry::Caption(std::string& text, int& hotPos, bool& separator) {
         }
     }
     // A mark at the very end underlines nothing.
-    if (hotPos >= int(text.size())) hotPos = -1;
+    if (hotPos >= int(text.size())) {
+        text.pop_back();
+        hotPos = -1;
+    }
     text += ' ';
 }
 

@@ -14,6 +14,7 @@
 #include "platform/StandardDialog.h"
 #include "platform/Window.h"
 #include "shell/keys/Keyboard.h"
+#include "shell/keys/MacroDialogs.h"
 #include "shell/panels/History.h"
 
 #include <array>
@@ -271,15 +272,6 @@ static_assert(sizeof(TCountedChoiceVar) == 2);
 void ClampSetting(TIntSetting& setting);
 void ClampSetting(TByteSetting& setting);
 
-// Runs the colour dialog through the macro system; the custom colours come back also when
-// it is cancelled.
-class TMenuColorDialog {
-public:
-    virtual ~TMenuColorDialog() = default;
-    virtual bool Run(TColor& color, uint16_t helpContext,
-                     std::array<TColor, CustomColorCount>& customColors) = 0;
-};
-
 // "ColorA=FF6000": the program's 16 custom colours as the colour dialog keeps them.
 using TCustomColorTexts = std::array<std::string, CustomColorCount>;
 extern const TCustomColorTexts DefaultCustomColors;
@@ -294,7 +286,8 @@ struct TMenuSystState {
     TCustomColorTexts CustomColors = DefaultCustomColors;
     // Fixed metrics for tests; the main window's client and DefaultTopPanelHeight when null.
     TMenuMetrics* Metrics = nullptr;
-    TMenuColorDialog* ColorDialog = nullptr;
+    // Runs the colour dialog through the macro system.
+    TMacroDialogRunner* Dialogs = nullptr;
     // The pointer where the menus last saw or put it: hover acts only when it moved.
     TScreenPoint HoverPointer;
 };

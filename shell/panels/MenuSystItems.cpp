@@ -352,12 +352,12 @@ int64_t TMenuColor::Color() {
 void TMenuColor::AfterChange() {}
 
 bool TMenuColor::Execute() {
-    if (!MenuSyst.ColorDialog) return false;
+    if (!MenuSyst.Dialogs) return false;
     std::array<TColor, CustomColorCount> custom;
     for (std::size_t i = 0; i < custom.size(); ++i)
         custom[i] = ColorOfText(MenuSyst.CustomColors[i]);
     TColor color = *ColorVar;
-    if (MenuSyst.ColorDialog->Run(color, Help, custom)) {
+    if (MenuSyst.Dialogs->RunColorDialog(color, Help, custom)) {
         *ColorVar = color;
         RefreshMenus();
         AfterChange();
