@@ -142,6 +142,28 @@ TEST_F(MenuLayoutTest, CellsWithSeparatorsAndValueWidths) {
     EXPECT_EQ(two.bounds.Height(), 52 + 24);
 }
 
+TEST_F(MenuLayoutTest, SubmenuArrowsAreLatchedWhenAnOutermostMenuOpens) {
+    std::vector<int> widths;
+    std::vector<std::string> values;
+    TSubMenu* recent = nullptr;
+    const auto look = [&] {
+        widths.push_back(recent->Width);
+        values.push_back(recent->ValueText());
+        // Switching the option while menus are open changes nothing until the next one.
+        MenuSyst.SubmenuArrowsOn = !MenuSyst.SubmenuArrowsOn;
+    };
+    recent = new TSubMenu(">Recent Files", 2, NoMenuAction,
+                          new TMenuCommand(">Look", 3, look, nullptr), nullptr);
+    TSubMenu menu("Menu", 1, NoMenuAction, recent, nullptr);
+    MenuSyst.SubmenuArrowsOn = 0;
+    Push({EnterKey, EnterKey, EscKey, EscKey});
+    menu.Execute();
+    Push({EnterKey, EnterKey, EscKey, EscKey});
+    menu.Execute();
+    EXPECT_EQ(widths, (std::vector<int>{84, 84 + 21}));
+    EXPECT_EQ(values, (std::vector<std::string>{"", " \xBB "}));
+}
+
 TEST_F(MenuLayoutTest, SubmenusStayInsideTheRightAndBottomEdges) {
     struct Case {
         const char* name;
