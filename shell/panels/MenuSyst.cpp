@@ -48,6 +48,15 @@ TApplication& App() {
     return TextMsg.Form->Macros().App();
 }
 
+// The panel's hint becomes the item's prompt, which the bottom line shows too.
+void ShowItemPrompt(TSurface& panel, uint16_t help) {
+    panel.CancelHint();
+    std::string prompt;
+    GetPrompt(help, prompt);
+    panel.SetHint(pcb::Help.Settings.HintsOn ? prompt : std::string());
+    ShowPrompt(help);
+}
+
 } // namespace
 
 TMenuEntry::TMenuEntry(std::string_view caption, uint16_t help, TMenuEntry* next)
@@ -409,12 +418,7 @@ void TSubMenu::PointAtCurrent() {
     form.SetPointer(Panel->Surface().ClientToScreen({cell.right - 5, cell.bottom - 3}));
     // The desktop may refuse to move the pointer: what counts is where it really is.
     MenuSyst.HoverPointer = form.Macros().App().PointerPos();
-    TSurface& surface = Panel->Surface();
-    surface.CancelHint();
-    std::string prompt;
-    GetPrompt(CurrentItem->Help, prompt);
-    surface.SetHint(pcb::Help.Settings.HintsOn ? prompt : std::string());
-    ShowPrompt(CurrentItem->Help);
+    ShowItemPrompt(Panel->Surface(), CurrentItem->Help);
 }
 
 void TSubMenu::Hover() {
@@ -451,12 +455,7 @@ void TMenuEntry::Highlight(bool on) {
     menu->Panel->InvalidateItem(*this);
     if (on && menu->Panel->Showing() && menu->CurrentItem == this) {
         // The hint and the prompt follow the item without moving the pointer.
-        TSurface& surface = menu->Panel->Surface();
-        surface.CancelHint();
-        std::string prompt;
-        GetPrompt(Help, prompt);
-        surface.SetHint(pcb::Help.Settings.HintsOn ? prompt : std::string());
-        ShowPrompt(Help);
+        ShowItemPrompt(menu->Panel->Surface(), Help);
     }
 }
 

@@ -54,6 +54,17 @@ int TextWidth(const TFont& font, const std::string& text) {
     return App().TextExtent(font, text).Width;
 }
 
+struct TPlacement {
+    int ClientWidth, ClientHeight, TopPanelHeight;
+};
+
+TPlacement Placement() {
+    if (const TMenuMetrics* m = MenuSyst.Metrics)
+        return {m->ClientWidth(), m->ClientHeight(), m->TopPanelHeight()};
+    const TWindow& window = TextMsg.Form->Window();
+    return {window.ClientWidth(), window.ClientHeight(), DefaultTopPanelHeight};
+}
+
 } // namespace
 
 void CaptionShown(const std::string& text, std::string& shown, std::vector<int>& marks) {
@@ -100,11 +111,8 @@ void TSubMenu::Layout() {
     }
 
     int width = std::max(x + 1, minWidth) + 4;
-    const TMenuMetrics* metrics = MenuSyst.Metrics;
-    const TWindow& window = TextMsg.Form->Window();
-    const int clientHeight = metrics ? metrics->ClientHeight() : window.ClientHeight();
-    const int topPanel = metrics ? metrics->TopPanelHeight() : DefaultTopPanelHeight;
-    int height = clientHeight - topPanel - 5;
+    const TPlacement place = Placement();
+    int height = place.ClientHeight - place.TopPanelHeight - MenuMargin;
     Panel->SetSize(width, height);
     ScrollToRow(0);
     int lastBottom = 0;
@@ -125,11 +133,7 @@ void TSubMenu::Layout() {
 }
 
 void TSubMenu::Place() {
-    const TMenuMetrics* metrics = MenuSyst.Metrics;
-    const TWindow& window = TextMsg.Form->Window();
-    const int clientWidth = metrics ? metrics->ClientWidth() : window.ClientWidth();
-    const int clientHeight = metrics ? metrics->ClientHeight() : window.ClientHeight();
-    const int topPanel = metrics ? metrics->TopPanelHeight() : DefaultTopPanelHeight;
+    const auto [clientWidth, clientHeight, topPanel] = Placement();
     const int width = Panel->Width(), height = Panel->Height();
     int left = MenuMargin, top = topPanel + MenuMargin;
     if (Parent) {
