@@ -254,39 +254,39 @@ TEST_F(MenuItemsTest, StringsEditTheVariableOnlyWhenAccepted) {
     EXPECT_EQ(name, "R5");
 }
 
+// What the colour dialog was shown, and how it answers.
+struct TColorScript {
+    bool Accept = false;
+    TColor Chosen = 0;
+    std::array<TColor, CustomColorCount> Seen{};
+    TColor SeenColor = 0;
+};
+
 // A colour dialog that answers as told and meanwhile defines a custom colour.
 class TScriptedColorDialog : public TColorDialog {
 public:
-    TScriptedColorDialog(TWindow* owner, bool accept, TColor chosen)
-        : owner_(owner), accept_(accept), chosen_(chosen) {}
+    TScriptedColorDialog(TWindow* owner, TColorScript& script) : owner_(owner), script_(script) {}
     TWindow* Owner() const override { return owner_; }
     bool Execute() override {
-        Seen = CustomColors;
-        SeenColor = Color;
+        script_.Seen = CustomColors;
+        script_.SeenColor = Color;
         CustomColors[3] = RGBColor(0x12, 0x34, 0x56);
-        if (accept_) Color = chosen_;
-        return accept_;
+        if (script_.Accept) Color = script_.Chosen;
+        return script_.Accept;
     }
-    std::array<TColor, CustomColorCount> Seen{};
-    TColor SeenColor = 0;
 
 private:
     TWindow* owner_;
-    bool accept_;
-    TColor chosen_;
+    TColorScript& script_;
 };
 
 class TColorFactory : public TDialogFactory {
 public:
     std::unique_ptr<TFileDialog> CreateFileDialog(TWindow*) override { return nullptr; }
     std::unique_ptr<TColorDialog> CreateColorDialog(TWindow* owner) override {
-        auto d = std::make_unique<TScriptedColorDialog>(owner, Accept, Chosen);
-        Last = d.get();
-        return d;
+        return std::make_unique<TScriptedColorDialog>(owner, Script);
     }
-    bool Accept = false;
-    TColor Chosen = 0;
-    TScriptedColorDialog* Last = nullptr;
+    TColorScript Script;
 };
 
 TEST_F(MenuItemsTest, AColourDialogCancelledKeepsTheColourAndTheCustomColours) {
@@ -306,18 +306,18 @@ TEST_F(MenuItemsTest, AColourDialogCancelledKeepsTheColourAndTheCustomColours) {
     EXPECT_EQ(color, RGBColor(1, 2, 3));
     EXPECT_EQ(item.Changes, 0);
     // The dialog saw the program's colours, "ColorA=FF6000" being 0x00FF6000.
-    EXPECT_EQ(factory.Last->SeenColor, RGBColor(1, 2, 3));
-    EXPECT_EQ(factory.Last->Seen[0], 0xFF6000u);
-    EXPECT_EQ(factory.Last->Seen[15], 0x009000u);
+    EXPECT_EQ(factory.Script.SeenColor, RGBColor(1, 2, 3));
+    EXPECT_EQ(factory.Script.Seen[0], 0xFF6000u);
+    EXPECT_EQ(factory.Script.Seen[15], 0x009000u);
     EXPECT_EQ(MenuSyst.CustomColors[3], "ColorD=563412");
     EXPECT_EQ(MenuSyst.CustomColors[0], "ColorA=FF6000");
 
-    factory.Accept = true;
-    factory.Chosen = RGBColor(9, 8, 7);
+    factory.Script.Accept = true;
+    factory.Script.Chosen = RGBColor(9, 8, 7);
     EXPECT_FALSE(item.Execute()); // the menu stays open, nothing counts as executed
     EXPECT_EQ(color, RGBColor(9, 8, 7));
     EXPECT_EQ(item.Changes, 1);
-    EXPECT_EQ(factory.Last->Seen[3], RGBColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(factory.Script.Seen[3], RGBColor(0x12, 0x34, 0x56));
 }
 
 TEST_F(MenuItemsTest, ListsReturnTheChosenRow) {
