@@ -37,9 +37,7 @@ protected:
         r.badKeys = int(std::count(app.Beeps.begin(), app.Beeps.end(), TBeepKind::Simple));
         return r;
     }
-    static std::vector<TKeyCode> Chars(const std::string& s) {
-        return {s.begin(), s.end()};
-    }
+    static std::vector<TKeyCode> Chars(const std::string& s) { return {s.begin(), s.end()}; }
 };
 
 TEST_F(EditLineTest, KeyTable) {
@@ -54,11 +52,19 @@ TEST_F(EditLineTest, KeyTable) {
     };
     const Case cases[] = {
         {"the first character replaces the proposal", "123", {'4', '5', EnterKey}, "45", true, 0},
-        {"Home makes it edited, then typing inserts", "123", {HomeKey, '9', EnterKey}, "9123",
-         true, 0},
+        {"Home makes it edited, then typing inserts",
+         "123",
+         {HomeKey, '9', EnterKey},
+         "9123",
+         true,
+         0},
         {"End then typing appends", "123", {EndKey, '4', EnterKey}, "1234", true, 0},
         {"an arrow makes it edited", "123", {LArrKey, '9', EnterKey}, "1293", true, 0},
-        {"overwrite replaces at the caret", "123", {InsKey, HomeKey, '9', EnterKey}, "923", true,
+        {"overwrite replaces at the caret",
+         "123",
+         {InsKey, HomeKey, '9', EnterKey},
+         "923",
+         true,
          0},
         {"overwrite at the end inserts", "123", {InsKey, EndKey, '4', EnterKey}, "1234", true, 0},
         {"the width limits typing", "123", {EndKey, '4', '5', EnterKey}, "1234", true, 1, 4},
@@ -66,8 +72,12 @@ TEST_F(EditLineTest, KeyTable) {
         {"BackSp at the start", "123", {HomeKey, BackSpKey, EnterKey}, "123", true, 1},
         {"Del", "123", {HomeKey, DelKey, EnterKey}, "23", true, 0},
         {"Del at the end does nothing", "123", {DelKey, EnterKey}, "123", true, 0},
-        {"Left at the start, Right at the end", "12", {HomeKey, LArrKey, EndKey, RArrKey, EnterKey},
-         "12", true, 2},
+        {"Left at the start, Right at the end",
+         "12",
+         {HomeKey, LArrKey, EndKey, RArrKey, EnterKey},
+         "12",
+         true,
+         2},
         {"Ctrl+Y clears", "123", {CtrlY, 'a', EnterKey}, "a", true, 0},
         {"Ctrl+BackSp clears", "123", {CtrlBackSp, EnterKey}, "", true, 0},
         {"Ctrl+T deletes to the end", "123", {HomeKey, RArrKey, CtrlT, EnterKey}, "1", true, 0},
@@ -131,16 +141,41 @@ TEST_F(EditLineTest, PasteIsFilteredCutAndPlacedAtTheCaret) {
         std::string text;
     };
     const Case cases[] = {
-        {"replaces an unedited line", "3", {ShiftIns, EnterKey}, "12,5ab", DimensionChars, 7,
+        {"replaces an unedited line",
+         "3",
+         {ShiftIns, EnterKey},
+         "12,5ab",
+         DimensionChars,
+         7,
          "12.5"},
-        {"underscores stand for refused characters", "", {ShiftIns, EnterKey}, "a\"b", names, 31,
+        {"underscores stand for refused characters",
+         "",
+         {ShiftIns, EnterKey},
+         "a\"b",
+         names,
+         31,
          "A_B"},
-        {"inserted at the caret", "ab", {HomeKey, RArrKey, ShiftIns, EnterKey}, "XY", Printable(),
-         10, "aXYb"},
-        {"cut to the width", "ab", {EndKey, ShiftIns, 'z', EnterKey}, "123456", Printable(), 4,
+        {"inserted at the caret",
+         "ab",
+         {HomeKey, RArrKey, ShiftIns, EnterKey},
+         "XY",
+         Printable(),
+         10,
+         "aXYb"},
+        {"cut to the width",
+         "ab",
+         {EndKey, ShiftIns, 'z', EnterKey},
+         "123456",
+         Printable(),
+         4,
          "ab12"},
-        {"the caret goes behind the insertion", "ab", {HomeKey, ShiftIns, 'z', EnterKey}, "12",
-         Printable(), 10, "12zab"},
+        {"the caret goes behind the insertion",
+         "ab",
+         {HomeKey, ShiftIns, 'z', EnterKey},
+         "12",
+         Printable(),
+         10,
+         "12zab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,17 +273,26 @@ TEST_F(EditLineTest, HistoryUpAndDown) {
     };
     const Case cases[] = {
         {"Down shows the newest", "x", {DArrKey, EnterKey}, "c", 0},
-        {"Down, Down, Up returns to the first Down", "x", {DArrKey, DArrKey, UArrKey, EnterKey},
-         "c", 0},
+        {"Down, Down, Up returns to the first Down",
+         "x",
+         {DArrKey, DArrKey, UArrKey, EnterKey},
+         "c",
+         0},
         {"Up at the newest gives the start", "x", {DArrKey, UArrKey, EnterKey}, "x", 0},
         {"Up before any gives the start", "x", {'9', UArrKey, EnterKey}, "x", 0},
         {"an entry equal to the line is skipped", "c", {DArrKey, EnterKey}, "b", 0},
         {"past the oldest rings", "x", {DArrKey, DArrKey, DArrKey, DArrKey, EnterKey}, "a", 1},
-        {"the wheel does not ring", "x", {WheelDownKey, WheelDownKey, WheelDownKey, WheelDownKey,
-         WheelUpKey, EnterKey}, "b", 0},
+        {"the wheel does not ring",
+         "x",
+         {WheelDownKey, WheelDownKey, WheelDownKey, WheelDownKey, WheelUpKey, EnterKey},
+         "b",
+         0},
         {"a loaded entry is replaced by typing", "x", {DArrKey, '5', EnterKey}, "5", 0},
-        {"a typed key starts the history over", "x", {DArrKey, DArrKey, HomeKey, DArrKey, EnterKey},
-         "c", 0},
+        {"a typed key starts the history over",
+         "x",
+         {DArrKey, DArrKey, HomeKey, DArrKey, EnterKey},
+         "c",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,9 +307,9 @@ TEST_F(EditLineTest, HistoryUpAndDown) {
 TEST_F(EditLineTest, AcceptedLinesJoinTheHistoryNewestFirst) {
     Run("", {'a', EnterKey});
     Run("", {'b', EnterKey});
-    Run("", {'A', EnterKey});   // replaces "a", whatever its case
-    Run("", {'z', EscKey});     // cancelled: not remembered
-    Run("", {EnterKey});        // empty: not remembered
+    Run("", {'A', EnterKey}); // replaces "a", whatever its case
+    Run("", {'z', EscKey});   // cancelled: not remembered
+    Run("", {EnterKey});      // empty: not remembered
     THistoryList list(History.HistoryBuffer.data(), int32_t(HistorySize));
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Item(0), "A");

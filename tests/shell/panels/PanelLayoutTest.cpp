@@ -1,6 +1,7 @@
 // Layout with the test desktop's fixed metrics: texts 16 pixels high, 6 pixels a character
 // (7 bold), 8 in the fixed face; the main window's client area is 800 x 600.
 #include "tests/shell/panels/PanelFixture.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace pcb::test {
 namespace {
@@ -119,6 +120,28 @@ TEST_F(PanelLayoutTest, AClickOnTheEntryPicksTheNearestColumn) {
     s.OnMouseDown(TMouseButton::Left, ssLeft, 5, 5);
     EXPECT_EQ(keys.ReadKey(), EnterKey);
     EXPECT_EQ(panel.TakeClickedColumn(), -1);
+}
+
+TEST_F(PanelLayoutTest, TheEntryIsHighlightedUntilEditedAndTheCaretPainted) {
+    TInputPanel panel(form);
+    panel.CreatePanel(clInputPrompt, " Enter width: ", 6);
+    TRecordingCanvas canvas;
+    const auto painted = [&](const std::string& call) {
+        canvas.Clear();
+        panel.Paint(canvas);
+        return std::find(canvas.Calls.begin(), canvas.Calls.end(), call) != canvas.Calls.end();
+    };
+    panel.SetEntry("25", true, 2, false);
+    EXPECT_TRUE(painted("Text 25,32 FFFFFF 13 bold fixed \"25\""));
+    EXPECT_TRUE(painted("Rectangle 25,32 73,48")); // the label's background
+    EXPECT_TRUE(painted("Brush D77800"));          // in the highlight colour
+    EXPECT_FALSE(painted("Rectangle 40,32 42,48"));
+    panel.SetEntry("25", false, 2, true);
+    EXPECT_TRUE(painted("Text 25,32 000000 13 bold fixed \"25\""));
+    EXPECT_FALSE(painted("Brush D77800"));
+    EXPECT_TRUE(painted("Rectangle 40,32 42,48")); // the caret: 2 pixels wide at 25 - 1 + 2 * 8
+    panel.SetMode("Insert");
+    EXPECT_TRUE(painted("Text 13,91 000000 13 \"Insert\""));
 }
 
 TEST_F(PanelLayoutTest, NestedPanelsGiveBackTheWindowsCursorAndHandler) {

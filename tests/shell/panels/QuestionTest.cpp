@@ -201,13 +201,34 @@ TEST_F(ErrorPanelTest, TheHelpButtonShowsHelp) {
 }
 
 TEST_F(ErrorPanelTest, TheBoardLayerReportsThroughIt) {
-    TPanelErrors errors;
-    ErrorPanel* previous = SetErrorPanel(&errors);
+    AttachPanels(&form, &labels);
     keys.PushKey('x'); // discarded
+    app.Idle(300);
+    app.Then([this] { EXPECT_EQ(Panels().size(), 1u); });
     app.Type(window, "k");
     CurrentErrorPanel().ShowError("File x.PCB, Line 3: Bad", 665);
-    SetErrorPanel(previous);
     EXPECT_TRUE(app.ScriptDone());
+    AttachPanels(nullptr, nullptr);
+    EXPECT_EQ(TextMsg.Form, nullptr);
+}
+
+TEST_F(QuestionTest, TheDocumentLayerAsksThroughThePanels) {
+    AttachPanels(&form, &labels);
+    TQuestionPanel& q = CurrentQuestionPanel();
+    app.Type(window, "nyn");
+    app.Press(window, vkEscape);
+    EXPECT_EQ(q.AskYesNoCancel(" Save changes? ", " x.PCB ", 5), ansNo);
+    EXPECT_EQ(q.AskYesNoCancel(" Save changes? ", " x.PCB ", 5), ansYes);
+    EXPECT_FALSE(q.AskYesNo(" Overwrite? ", " x.PCB ", 5));
+    EXPECT_EQ(q.AskYesNoCancel(" Save changes? ", " x.PCB ", 5), ansCancel);
+    q.ShowBusy("Reading file ...");
+    EXPECT_EQ(labels.Bottom.back().Text, "Reading file ...");
+    EXPECT_EQ(window.Cursor(), TCursorShape::Hourglass);
+    q.EndBusy();
+    EXPECT_FALSE(labels.Visible);
+    AttachPanels(nullptr, nullptr);
+    // Detached, the document layer's default answers again: Cancel, without a panel.
+    EXPECT_EQ(CurrentQuestionPanel().AskYesNoCancel(" Save? ", "", 5), ansCancel);
 }
 
 } // namespace
