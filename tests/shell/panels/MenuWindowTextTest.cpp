@@ -1,6 +1,6 @@
 #include "board/fileio/IOFile.h"
+#include "tests/board/fileio/DocumentTestSupport.h"
 #include "tests/shell/panels/MenuFixture.h"
-#include "tests/shell/panels/MenuWindowScript.h"
 
 #include <filesystem>
 #include <fstream>
@@ -68,41 +68,41 @@ TEST_F(MenuWindowTextTest, CtrlInsCopiesTheInnermostMenu) {
 
 TEST_F(MenuWindowTextTest, TheWindowFileIsAppendedOverwrittenOrLeftByTheAnswer) {
     const fs::path file = dir / "Window.txt";
-    TWindowScript script;
+    ScriptedDialogs dialogs;
+    ScriptedQuestions questions;
     auto menu = Build();
 
     // A new file: no question.
-    script.Choose(file.string());
+    dialogs.Choose(file.string());
     Push({WriteWndKey, EscKey});
     menu->Execute();
     EXPECT_EQ(Read(file), expected + "\r\n");
-    EXPECT_TRUE(script.Questions().empty());
-    EXPECT_EQ(script.Filters(),
-              std::vector<std::string>{"Text Files (*.txt)|*.txt|Any Files (*.*)|*.*"});
+    EXPECT_TRUE(questions.asked.empty());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].Filter, "Text Files (*.txt)|*.txt|Any Files (*.*)|*.*");
+    EXPECT_EQ(dialogs.requests[0].FileName, "Window.txt");
 
     struct Case {
-        int answer;
+        TAnswer answer;
         std::string contents;
     };
     const Case cases[] = {
-        {2, "old\r\n" + expected + "\r\n"}, // Yes appends
-        {1, expected + "\r\n"},             // No overwrites
-        {0, "old\r\n"},                     // Cancel writes nothing
+        {ansYes, "old\r\n" + expected + "\r\n"}, // Yes appends
+        {ansNo, expected + "\r\n"},              // No overwrites
+        {ansCancel, "old\r\n"},                  // Cancel writes nothing
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(int(c.answer));
         std::ofstream(file, std::ios::binary) << "old\r\n";
-        script.ClearQuestions();
-        script.Answer(c.answer);
-        script.Choose(file.string());
+        questions.asked.clear();
+        questions.answers = {c.answer};
+        dialogs.Choose(file.string());
         Push({WriteWndKey, EscKey});
         menu->Execute();
         EXPECT_EQ(Read(file), c.contents);
-        const std::vector<TWindowQuestion> asked = script.Questions();
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].Line1, " File already exists: ");
-        EXPECT_EQ(asked[0].Line2, " Append to file " + file.string() + "? ");
-        EXPECT_EQ(asked[0].Help, 145);
+        const AskedQuestion append{
+            " File already exists: ", " Append to file " + file.string() + "? ", 145};
+        EXPECT_EQ(questions.asked, std::vector<AskedQuestion>{append});
     }
 }
 
