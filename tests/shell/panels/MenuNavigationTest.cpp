@@ -214,6 +214,7 @@ TEST_F(MenuCascadeTest, AnItemExecutedDeepInTheTreeCountsOnEveryLevel) {
 
 TEST_F(MenuCascadeTest, OpenMenusTakeOverTheMouseAndEscClosesOneLevel) {
     std::vector<std::string> seen;
+    bool rightClick = false;
     TSubMenu* inner = new TSubMenu(
         ">Inner", 3, NoMenuAction,
         new TMenuCommand(
@@ -224,8 +225,10 @@ TEST_F(MenuCascadeTest, OpenMenusTakeOverTheMouseAndEscClosesOneLevel) {
                 seen.emplace_back(in->Parent->CaptionText);
                 EXPECT_EQ(window.Cursor(), TCursorShape::NoEntry);
                 EXPECT_EQ(in->Parent->Panel->Surface().Cursor(), TCursorShape::NoEntry);
-                // A click outside the innermost menu closes them all.
-                in->Parent->Panel->Surface().OnMouseDown(TMouseButton::Left, ssLeft, 1, 1);
+                if (rightClick) // on the innermost menu: Esc
+                    in->Panel->Surface().OnMouseDown(TMouseButton::Right, ssRight, 5, 5);
+                else // outside the innermost menu: they all close
+                    in->Parent->Panel->Surface().OnMouseDown(TMouseButton::Left, ssLeft, 1, 1);
             },
             nullptr),
         nullptr);
@@ -239,6 +242,16 @@ TEST_F(MenuCascadeTest, OpenMenusTakeOverTheMouseAndEscClosesOneLevel) {
     top.Execute();
     EXPECT_FALSE(TextMsg.ClosingAll);
     EXPECT_EQ(MenuSyst.OpenMenuChain, nullptr);
+
+    rightClick = true;
+    std::vector<bool> openAfter;
+    Push({EnterKey, EnterKey});
+    app.Then([&] { openAfter.push_back(MenuSyst.OpenMenuChain == &top); });
+    app.Then([&] { keys.PushKey(EscKey); });
+    top.Execute();
+    EXPECT_EQ(openAfter, std::vector<bool>{true});
+    EXPECT_FALSE(TextMsg.ClosingAll);
+    EXPECT_EQ(window.Cursor(), TCursorShape::Normal);
 }
 
 TEST_F(MenuCascadeTest, QueuedKeysNeverPaintButAnIdleMenuShowsAndPoints) {
