@@ -275,6 +275,34 @@ TEST_F(MenuCascadeTest, QueuedKeysNeverPaintButAnIdleMenuShowsAndPoints) {
     EXPECT_TRUE(app.ScriptDone());
 }
 
+TEST_F(MenuCascadeTest, HiddenMenusComeBackAfterTheCommand) {
+    std::vector<std::vector<bool>> shown;
+    TSubMenu* inner = nullptr;
+    TSubMenu* outer = nullptr;
+    const auto look = [&] { shown.push_back({outer->Panel->Showing(), inner->Panel->Showing()}); };
+    inner = new TSubMenu(">Inner", 2, NoMenuAction,
+                         new TMenuCommand(
+                             ">Hide", 3,
+                             [&] {
+                                 look();
+                                 HideMenus(); // as while a command edits the board
+                                 look();
+                             },
+                             nullptr),
+                         nullptr);
+    TSubMenu top("Top", 1, NoMenuAction, inner, nullptr);
+    outer = &top;
+    Later({EnterKey});
+    app.Idle(150);
+    app.Then([&] { keys.PushKey(EnterKey); });
+    app.Idle(150);
+    app.Then(look);
+    app.Then([&] { CloseAllMenus(); });
+    top.Execute();
+    EXPECT_EQ(shown, (std::vector<std::vector<bool>>{{true, true}, {false, false}, {true, true}}));
+    EXPECT_TRUE(TextMsg.ClosingAll);
+}
+
 class MenuHoverTest : public MenuTest {};
 
 TEST_F(MenuHoverTest, ThePointerSelectsOnlyWhenItReallyMoved) {
