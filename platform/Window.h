@@ -40,6 +40,7 @@ enum class TMouseButton : uint8_t { Left, Right, Middle };
 enum class TCursorShape : uint8_t { Normal, Hourglass, NoEntry };
 
 class TCanvas;
+class TScrollBar;
 
 class TSurface {
 public:
@@ -66,6 +67,13 @@ public:
     // The surface's persistent back buffer, as large as its client area: what OnPaint
     // draws there is what the surface shows.
     virtual TCanvas& Canvas() = 0;
+    // A hidden vertical scroll bar on the surface; the plain one shows nothing.
+    virtual std::unique_ptr<TScrollBar> CreateScrollBar();
+    // The tooltip shown while the pointer rests on the surface, empty for none.
+    virtual void SetHint(const std::string& text) { hint_ = text; }
+    const std::string& Hint() const { return hint_; }
+    // Takes down a tooltip that shows or is about to show.
+    virtual void CancelHint() {}
 
     // Client pixels; the clip rectangle is the part to paint.
     std::function<void(TSurface& surface, const TScreenRect& clip)> OnPaint;
@@ -84,6 +92,9 @@ public:
     std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
     // Shift holds the buttons still down after the release.
     std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
+
+private:
+    std::string hint_;
 };
 
 class TWindow : public TSurface {

@@ -1,6 +1,7 @@
 #include "platform/qt/QtWindow.h"
 
 #include "platform/CodePage.h"
+#include "platform/ScrollBar.h"
 #include "platform/qt/QtKeys.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -23,6 +27,48 @@ bool IsXkbPlatform() {
     const QString name = QGuiApplication::platformName();
     return name == "xcb" || name.startsWith("wayland");
 }
+
+// QScrollBar under the plain bar's numbers; a move by the user reaches OnScroll. Qt's page
+// step is also the thumb's size, so it follows the page size, not the large change.
+class TQtScrollBar : public TScrollBar {
+public:
+    explicit TQtScrollBar(QWidget* parent) : bar_(new QScrollBar(Qt::Vertical, parent)) {
+        bar_->setFocusPolicy(Qt::NoFocus);
+        bar_->hide();
+        QObject::connect(bar_, &QScrollBar::valueChanged, [this](int value) {
+            if (updating_ || value == position_) return;
+            position_ = value;
+            if (OnScroll) OnScroll(value);
+        });
+    }
+    ~TQtScrollBar() override { delete bar_.data(); }
+
+    int BarWidth() const override { return bar_->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+    void SetBounds(const TScreenRect& bounds) override {
+        TScrollBar::SetBounds(bounds);
+        bar_->setGeometry(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    }
+    void SetParams(int max, int pageSize, int position) override {
+        TScrollBar::SetParams(max, pageSize, position);
+        updating_ = true;
+        bar_->setRange(0, std::max(max_ - pageSize_ + 1, 0));
+        bar_->setPageStep(pageSize_);
+        bar_->setValue(position_);
+        updating_ = false;
+    }
+    void Show() override {
+        TScrollBar::Show();
+        bar_->show();
+    }
+    void Hide() override {
+        TScrollBar::Hide();
+        bar_->hide();
+    }
+
+private:
+    QPointer<QScrollBar> bar_;
+    bool updating_ = false;
+};
 
 } // namespace
 
@@ -188,6 +234,19 @@ template <class Base> TCanvas& TQtSurfaceOf<Base>::Canvas() {
     if (!canvas_ || canvas_->Width() != w || canvas_->Height() != h)
         canvas_ = std::make_unique<TQtCanvas>(w, h);
     return *canvas_;
+}
+
+template <class Base> std::unique_ptr<TScrollBar> TQtSurfaceOf<Base>::CreateScrollBar() {
+    return std::make_unique<TQtScrollBar>(widget_);
+}
+
+template <class Base> void TQtSurfaceOf<Base>::SetHint(const std::string& text) {
+    TSurface::SetHint(text);
+    widget_->setToolTip(QString::fromStdString(Cp1250ToUtf8(text)));
+}
+
+template <class Base> void TQtSurfaceOf<Base>::CancelHint() {
+    QToolTip::hideText();
 }
 
 template class TQtSurfaceOf<TSurface>;

@@ -53,6 +53,9 @@ public:
     void SetCursor(TCursorShape shape) override;
     TCursorShape Cursor() const override { return cursor_; }
     TCanvas& Canvas() override;
+    std::unique_ptr<TScrollBar> CreateScrollBar() override;
+    void SetHint(const std::string& text) override;
+    void CancelHint() override;
 
     QWidget* Widget() const { return widget_; }
 

@@ -1,0 +1,166 @@
+#include "platform/CodePage.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtFonts.h"
+#include "shell/panels/Help.h"
+#include "shell/panels/MenuSyst.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace pcb {
+namespace {
+
+// The test desktop with Qt's text metrics, so that the drawn texts fit their cells.
+class TQtMetricsApplication : public TTestApplication {
+public:
+    TTextSize TextExtent(const TFont& font, const std::string& text) const override {
+        const QFontMetrics metrics(ToQFont(font));
+        const QString s = QString::fromStdString(Cp1250ToUtf8(text));
+        return {metrics.horizontalAdvance(s), metrics.height()};
+    }
+};
+
+class TNoLabels : public TMessageLabels {
+public:
+    void ShowBottomLine(const std::string&, TColor, bool) override {}
+    void HideBottomLine() override {}
+    bool BottomLineVisible() const override { return false; }
+    void RepaintBottomLine() override {}
+    void ShowMacroLine(const std::string&, TColor) override {}
+};
+
+std::map<const TSurface*, std::unique_ptr<TQtCanvas>> Canvases;
+
+// A menu whose panel paints on a Qt canvas of its own.
+class TCapturedMenu : public TSubMenu {
+public:
+    using TSubMenu::TSubMenu;
+    void Placed() override {
+        auto& surface = static_cast<TTestSurface&>(Panel->Surface());
+        auto& canvas = Canvases[&surface];
+        canvas = std::make_unique<TQtCanvas>(Panel->Width(), Panel->Height());
+        surface.PaintCanvas = canvas.get();
+    }
+};
+
+// The open menus over a white board, outermost first.
+QImage Screen(int width, int height) {
+    std::vector<const TSubMenu*> chain;
+    for (const TSubMenu* m = MenuSyst.OpenMenuChain; m; m = m->Parent)
+        chain.insert(chain.begin(), m);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (const TSubMenu* m : chain) {
+        const TScreenRect b = m->Panel->Surface().Bounds();
+        painter.drawImage(b.left, b.top, Canvases.at(&m->Panel->Surface())->Image());
+    }
+    return image;
+}
+
+void ExpectGolden(const QImage& image, const std::string& name) {
+    const std::string path = std::string(PCB_TEST_DATA_DIR) + "/golden/" + name + ".png";
+    if (std::getenv("PCB_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+        return;
+    }
+    QImage golden(QString::fromStdString(path));
+    ASSERT_FALSE(golden.isNull()) << "missing " << path;
+    golden = golden.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(golden.size(), image.size()) << path;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
+    if (differing) {
+        const std::string actual = ::testing::TempDir() + name + ".actual.png";
+        image.save(QString::fromStdString(actual), "PNG");
+        ADD_FAILURE() << differing << " pixels differ from " << path << "; drawn: " << actual;
+    }
+}
+
+struct TNoEntry : TMenuCommand {
+    using TMenuCommand::TMenuCommand;
+    bool Enabled() override { return false; }
+};
+
+TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication qt(argc, argv);
+    constexpr int Width = 460, Height = 330;
+
+    TQtMetricsApplication app;
+    TPanelMessages sink;
+    TKbdForm form(app, sink);
+    TNoLabels labels;
+    ResetTextMsg();
+    ResetHistory();
+    ResetMenuSyst();
+    Help.Reset();
+    TextMsg.Form = &form;
+    TextMsg.Labels = &labels;
+    form.Window().SetBounds({0, 0, Width, Height});
+    form.Window().Show();
+
+    uint8_t hints = 1, units = 0;
+    int32_t grid = 25, width = 120;
+    TIntSetting gridSetting{{1, 1000}, &grid}, widthSetting{{0, 32000}, &width};
+    TColor background = RGBColor(0, 0, 96);
+    TCapturedMenu* file = new TCapturedMenu(
+        ">File", 10, NoMenuAction,
+        new TMenuCommand(
+            ">Open", 11, nullptr,
+            new TMenuCommand(">Save|", 12, nullptr,
+                             new TMenuCommand(">Recent Files\x07\xBB", 13, nullptr, nullptr))),
+        nullptr);
+    TCapturedMenu menu(
+        "Main Menu", 1, NoMenuAction,
+        new TMenuCommand(
+            "Edit >Component", 2, nullptr,
+            new TMenuCommand(
+                ">Ros>ter|", 3, nullptr,
+                new TMenuNumber(
+                    ">Grid", 4, gridSetting,
+                    new TMenuFloat(
+                        "Line >Width", 5, widthSetting,
+                        new TMenuChoice(
+                            ">Hints", 6, hints, "O>ff|>On",
+                            new TMenuChoice(">Units", 7, units, ">Mil|M>etric",
+                                            new TMenuColor(">Background\x07  ", 8, background,
+                                                           new TNoEntry("Print & >Quit", 9, nullptr,
+                                                                        file)))))))),
+        nullptr);
+    SetMenuCurrent(menu, 7);
+
+    app.Idle(150);
+    app.Then([] {}); // its pump paints the panel
+    app.Idle(50);
+    app.Then([&] { ExpectGolden(Screen(Width, Height), "menu_main"); });
+    app.Then([&] { form.Macros().PushKey(EndKey); });
+    app.Then([&] { form.Macros().PushKey(EnterKey); });
+    app.Idle(150);
+    app.Then([] {});
+    app.Idle(50);
+    app.Then([&] { ExpectGolden(Screen(Width, Height), "menu_file"); });
+    app.Then([&] { form.Macros().PushKey(CtrlHomeKey); });
+    menu.Execute();
+    EXPECT_TRUE(app.ScriptDone());
+
+    Canvases.clear();
+    ResetMenuSyst();
+    ResetTextMsg();
+    ResetHistory();
+}
+
+} // namespace
+} // namespace pcb
