@@ -18,14 +18,16 @@ namespace fs = std::filesystem;
 
 const fs::path SourceRoot = fs::path(PCB_TEST_DATA_DIR) / "../../..";
 
-// Help numbers appear in the code as constants named ...Help or as the help argument of
-// the calls that take one.
+// Help numbers appear in the code as constants named ...Help, as the help argument of the
+// calls that take one, or after a menu caption.
 std::map<unsigned, std::string> HelpNumbersInCode() {
     static const std::regex forms[] = {
         std::regex(R"(\b\w*Help\w*\s*=\s*(\d+)\b)"),
         std::regex(R"(\bShowError\s*\([^;]*,\s*(\d+)\s*\))"),
         std::regex(R"(\bAsk\w*\s*\([^;]*,\s*(\d+)\s*[,)])"),
         std::regex(R"(\bShow(?:Help|Prompt)\s*\(\s*(\d+)\s*\))"),
+        // A menu caption (it has a hot-letter mark) followed by its help number.
+        std::regex(R"("[^"\n]*>[^"\n]*"\s*,\s*(\d+)\s*,)"),
     };
     std::map<unsigned, std::string> numbers;
     for (const char* folder : {"board", "shell", "editing", "routing", "output", "app"}) {
