@@ -1,6 +1,7 @@
 #include "board/base/IntMath.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/panels/MenuSyst.h"
+#include "shell/panels/PanelDraw.h"
 
 #include <algorithm>
 
@@ -11,27 +12,6 @@ namespace {
 constexpr int PanelBevel = 2;
 constexpr int SwatchWidth = 14;
 constexpr TScreenRect TitleRect{2, 5, 300, 30};
-
-void FillRect(TCanvas& c, const TScreenRect& r, TColor color) {
-    c.SetPen(color, 1, TRasterMode::Copy);
-    c.SetBrush(color);
-    c.Rectangle(r.left, r.top, r.right, r.bottom);
-}
-
-// Light on the top and left edges, Dark on the bottom and right, Width lines deep.
-void Bevel(TCanvas& c, const TScreenRect& r, TColor light, TColor dark, int width) {
-    for (int i = 0; i < width; ++i) {
-        const int l = r.left + i, t = r.top + i, rt = r.right - 1 - i, b = r.bottom - 1 - i;
-        c.SetPen(light, 1, TRasterMode::Copy);
-        c.MoveTo(l, b);
-        c.LineTo(l, t);
-        c.LineTo(rt + 1, t);
-        c.SetPen(dark, 1, TRasterMode::Copy);
-        c.MoveTo(rt, t + 1);
-        c.LineTo(rt, b);
-        c.LineTo(l - 1, b);
-    }
-}
 
 void HLine(TCanvas& c, int left, int right, int y, TColor color) {
     c.SetPen(color, 1, TRasterMode::Copy);

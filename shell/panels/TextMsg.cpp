@@ -1,6 +1,7 @@
 #include "shell/panels/TextMsg.h"
 
 #include "shell/panels/History.h"
+#include "shell/panels/PanelDraw.h"
 
 #include <algorithm>
 #include <bit>
@@ -72,27 +73,6 @@ TScreenRect RectAt(int x, int y, int width, int height) {
 
 bool Contains(const TScreenRect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-void FillRect(TCanvas& c, const TScreenRect& r, TColor color) {
-    c.SetPen(color, 1, TRasterMode::Copy);
-    c.SetBrush(color);
-    c.Rectangle(r.left, r.top, r.right, r.bottom);
-}
-
-// Width lines of Light on the top and left edges and of Dark on the bottom and right.
-void Bevel(TCanvas& c, const TScreenRect& r, TColor light, TColor dark, int width = 1) {
-    for (int i = 0; i < width; ++i) {
-        const int l = r.left + i, t = r.top + i, rt = r.right - 1 - i, b = r.bottom - 1 - i;
-        c.SetPen(light, 1, TRasterMode::Copy);
-        c.MoveTo(l, b);
-        c.LineTo(l, t);
-        c.LineTo(rt + 1, t);
-        c.SetPen(dark, 1, TRasterMode::Copy);
-        c.MoveTo(rt, t + 1);
-        c.LineTo(rt, b);
-        c.LineTo(l - 1, b);
-    }
 }
 
 // A lowered etched frame: a shadow outline with a highlight outline one pixel inside.

@@ -1,0 +1,13 @@
+// Drawing helpers that the panels and the menu panels share.
+#pragma once
+
+#include "platform/Canvas.h"
+#include "platform/Window.h"
+
+namespace pcb {
+
+void FillRect(TCanvas& c, const TScreenRect& r, TColor color);
+// Width lines of Light on the top and left edges and of Dark on the bottom and right.
+void Bevel(TCanvas& c, const TScreenRect& r, TColor light, TColor dark, int width = 1);
+
+} // namespace pcb
