@@ -9,8 +9,17 @@ constexpr TKeywordSet BoardSections = KeywordBit(kwDimensions) | KeywordBit(kwLa
                                       KeywordBit(kwComponents) | KeywordBit(kwNetlist) |
                                       KeywordBit(kwSetup);
 
+// The reader also gives CR after an I/O error and after a line that is too long: only the
+// end of the file ends a read without a message.
 bool AtEnd() {
-    return ParseFailed || NextCharIs('\r');
+    if (ParseFailed) return true;
+    if (!NextCharIs('\r')) return false;
+    switch (CurrentReader->NextToken()) {
+    case tkEnd: break;
+    case tkTooLong: ParseError("Line too long"); break;
+    default: ParseError("Unexpected end of file"); break;
+    }
+    return true;
 }
 
 void BeginRead(TCompList& target) {
