@@ -143,6 +143,7 @@ protected:
         ResetAll();
         BoardFile.Store = GroupFile.Store = LibraryFile.Store = NetlistFile.Store = nullptr;
         DimensionsFile.Store = nullptr;
+        GroupFile.Sections = TGroupFile().Sections;
     }
     static void ResetAll() {
         ResetRdWrElem();

@@ -30,13 +30,15 @@ TEST_F(PartListTest, ValuesAreReplacedAndOtherPackagesMarked) {
                                  "  (\"U1\" \"74HC00\" \"SO14\")\r\n"
                                  "  (\"R9\" \"\" \"0603\"))\r\n"
                                  "Netlist ((\"X9\" 1 \"R1\" 2 \"U1\" 2))\r\n");
-    ASSERT_TRUE(Load(board, dir / "parts.PNL", NetlistFile)) << ::testing::PrintToString(Messages());
+    ASSERT_TRUE(Load(board, dir / "parts.PNL", NetlistFile))
+        << ::testing::PrintToString(Messages());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(host.lines, (std::vector<std::string>{
-                              "Differences in Packages and Values: Value of   R1      changed to   22 k",
-                              "Differences in Packages and Values: Package of U1      differs from SO14",
-                              "Packages not found in the library: 0603    for R9",
-                          }));
+    EXPECT_EQ(host.lines,
+              (std::vector<std::string>{
+                  "Differences in Packages and Values: Value of   R1      changed to   22 k",
+                  "Differences in Packages and Values: Package of U1      differs from SO14",
+                  "Packages not found in the library: 0603    for R9",
+              }));
     const TElem& r1 = *board.Elem(FindComp(board, "R1"));
     std::string value;
     board.GetValue(r1, value);
@@ -59,7 +61,8 @@ TEST_F(PartListTest, LibrariesReadTheirPackagesAndGridUnit) {
                                "Netlist ((\"DIP8\" 1))\r\n");
     TCompList library(1000, 100);
     const TPadType before = PadTypes[7];
-    ASSERT_TRUE(Load(library, dir / "lib.PCB", LibraryFile)) << ::testing::PrintToString(Messages());
+    ASSERT_TRUE(Load(library, dir / "lib.PCB", LibraryFile))
+        << ::testing::PrintToString(Messages());
     EXPECT_EQ(LibraryFile.GridUnit, 1);
     EXPECT_EQ(library.NameCount(), 1);
     EXPECT_EQ(library.Count(), 5);

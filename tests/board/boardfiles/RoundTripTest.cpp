@@ -78,5 +78,15 @@ TEST_F(RoundTripTest, GroupFilesCarryTheMarkedElementsAndTheirTypes) {
     EXPECT_CONSISTENT(target);
 }
 
+TEST_F(RoundTripTest, CheckedInCopiesOfBothFormsReadToTheSameBoard) {
+    for (const char* name : {"rich_text.PCB", "rich_binary.PCB"}) {
+        SCOPED_TRACE(name);
+        ResetAll();
+        TCompList back(TestCapacity, TestComponents);
+        ASSERT_TRUE(Load(back, FixturePath(name)));
+        EXPECT_EQ(Dump(back), original);
+    }
+}
+
 } // namespace
 } // namespace pcb::test

@@ -27,24 +27,22 @@ TElem& FirstOfType(TCompList& b, int type) {
 TEST_F(WriterCheckTest, RefusedValuesLeaveTheOldFileAndItsBackup) {
     const TRefusal cases[] = {
         {"quote in a text", [](TCompList& b) { b.AddText(500, 500, 10, 0, 1, 9, "say \"hi\""); },
-         "Text \"say \"hi\"\" at 500, 500 cannot be saved: it holds a character that a file cannot hold"},
+         "Text \"say \"hi\"\" at 500, 500 cannot be saved: it holds a character that a file cannot "
+         "hold"},
         {"73 characters",
          [](TCompList& b) { b.AddText(5000, 5000, 1, 0, 1, 9, std::string(73, 'x')); },
          "Text \"" + std::string(73, 'x') +
              "\" at 5000, 5000 cannot be saved: it is longer than 72 characters"},
         {"text height 0", [](TCompList& b) { b.AddText(500, 500, 0, 0, 1, 9, "low"); },
          "Text \"low\" at 500, 500 cannot be saved: it has a height out of range"},
-        {"text orientation bits",
-         [](TCompList& b) { b.AddText(500, 500, 10, 0x10, 1, 9, "T"); },
+        {"text orientation bits", [](TCompList& b) { b.AddText(500, 500, 10, 0x10, 1, 9, "T"); },
          "Text \"T\" at 500, 500 cannot be saved: it has an orientation out of range"},
-        {"pad off the board",
-         [](TCompList& b) { FirstOfType(b, etPad).SetX(32001); },
+        {"pad off the board", [](TCompList& b) { FirstOfType(b, etPad).SetX(32001); },
          "Pad at 32001, 2000 cannot be saved: it lies outside the board"},
         {"line type beyond the table",
          [](TCompList& b) { FirstOfType(b, etHorizontal).SetLineType(40); },
          "Line at 100, 100 cannot be saved: it has a layer or line type out of range"},
-        {"component flags",
-         [](TCompList& b) { FirstOfType(b, etComponent).SetAttributes(0x40); },
+        {"component flags", [](TCompList& b) { FirstOfType(b, etComponent).SetAttributes(0x40); },
          "Component R1 cannot be saved: it has flags that a file cannot hold"},
         {"two components of one name",
          [](TCompList& b) {
@@ -61,7 +59,10 @@ TEST_F(WriterCheckTest, RefusedValuesLeaveTheOldFileAndItsBackup) {
          "The hole of Pad type 3 cannot be written"},
         {"line width", [](TCompList&) { LineTypes[2][5] = 5000; },
          "The width of line type 2 on layer 5 cannot be written"},
-        {"same as a later layer", [](TCompList&) { PadTypes[3].Layers[2] = {psSameAs, 9, 0}; },
+        {"same as a later layer",
+         [](TCompList&) {
+             PadTypes[3].Layers[2] = {psSameAs, 9, 0};
+         },
          "The reference of Pad type 3 on layer 2 cannot be written"},
         {"gap", [](TCompList&) { LayerGaps[4].LineToLine = 1200; },
          "The gaps of layer 4 cannot be written"},
@@ -97,7 +98,8 @@ TEST_F(WriterCheckTest, AGroupIsCheckedOnlyForWhatItWrites) {
     board.AddText(500, 500, 0, 0, 1, 9, "low");
     int32_t line = board.AddLine(100, 3000, 200, 3000, 4, 9);
     ChangeFlags(*board.Elem(line), FlagOperand(efMarked));
-    EXPECT_TRUE(Save(board, dir / "g.PCB", ffText, GroupFile)) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(Save(board, dir / "g.PCB", ffText, GroupFile))
+        << ::testing::PrintToString(Messages());
 }
 
 } // namespace
