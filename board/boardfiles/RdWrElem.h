@@ -9,6 +9,7 @@
 #include "board/fileio/IOFile.h"
 #include "board/fileio/IOFormat.h"
 #include "board/store/Comps.h"
+#include "board/undo/UndoRedo.h"
 
 #include <array>
 #include <bitset>
@@ -50,30 +51,19 @@ struct TWriterState {
     uint8_t Subsection = kwUnknown; // the open one, kwUnknown for none
 };
 
-// Where a part-list read places the next missing part.
-struct TPlacementRow {
-    int32_t X = 0, Y = 0, Top = 0;
-};
-
-// What the board files ask of the levels above the store: the editor's pending operation,
-// undo, the clean-up, the view and the report windows. The defaults serve a store without
-// an editor.
+// What the board files ask of the levels above the store: the clean-up, the store's
+// message, the view and the part list's windows and catalogue. The defaults serve a store
+// without an editor. A board read into a TUndoList also cancels its pending operation,
+// clears its undo log and requests a full redraw through that level's own hooks.
 class TBoardFileHost {
 public:
     virtual ~TBoardFileHost() = default;
-    virtual void CancelPendingOperation() {}
-    // Around a board read: the undo log is cleared and recording off, then on again.
-    virtual void BeginBoardRead(TCompList& /*store*/) {}
-    virtual void EndBoardRead(TCompList& /*store*/) {}
     // Splits segments at junctions, removes duplicates, joins segments.
     virtual void Cleanup(TCompList& store);
     // Shows the store's status message once and resets the status.
     virtual void ReportStoreError(TCompList& store);
-    virtual void RequestRedraw() {}
     // Before a part list is read: the libraries are refreshed and their catalogue built.
     virtual void BeginPartList() {}
-    // The dimension tables were replaced by a file's: the board document is modified.
-    virtual void DimensionsRead() {}
     // The Setup section's view values arrived (zoom, cursor, marked window).
     virtual void ApplySetupView(const TBoardSetup& /*setup*/) {}
     // A part of the part list that the board lacks: placed from the package catalogue,
@@ -94,7 +84,6 @@ struct TRdWrElemState {
     bool WithGaps = false;
     TReaderState Reader;
     TWriterState Writer;
-    TPlacementRow Row;
     // Files menu: the form in which boards, groups and libraries are written.
     TFileFormat FileFormat = ffText;
     TBoardFileHost* Host = nullptr;

@@ -309,7 +309,8 @@ void ReadDimensions() {
     ExpectClose();
     CalcPadLayerMasks();
     CalcMaxPadExtent();
-    CurrentHost().DimensionsRead();
+    // The tables belong to the board, also when a group file brought them.
+    BoardFile.ModifiedFlag = true;
 }
 
 void ReadGridUnit(uint8_t& gridUnit) {
