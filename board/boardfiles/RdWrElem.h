@@ -84,6 +84,8 @@ struct TRdWrElemState {
     bool WithGaps = false;
     TReaderState Reader;
     TWriterState Writer;
+    // The record of the component being read.
+    TCompBuffer Builder;
     // Files menu: the form in which boards, groups and libraries are written.
     TFileFormat FileFormat = ffText;
     TBoardFileHost* Host = nullptr;
