@@ -166,8 +166,8 @@ void WriteTextRecord(const TElem& text);
 // The text as the form writes it: in the old code page for the 4.30 form.
 std::string FileText(const TElem& text);
 
-// Section writers over CurrentWriter; Marked limits the layout and components to marked
-// elements.
+// Section writers over CurrentWriter; without All the layout and the components are the
+// marked ones only.
 void WriteBoardSetup(const TBoardSetup& setup);
 void WriteDimensions();
 void WriteLayout(const TCompList& store, bool all);
@@ -211,7 +211,7 @@ public:
     bool Modified() override;
 
 protected:
-    TBoardFile(const TDocumentSpec& spec);
+    explicit TBoardFile(const TDocumentSpec& spec);
     virtual std::string CheckBody();
 };
 
@@ -224,7 +224,7 @@ public:
     bool WriteBody() override;
 
 protected:
-    TGroupFile(const TDocumentSpec& spec);
+    explicit TGroupFile(const TDocumentSpec& spec);
     std::string CheckBody() override;
 };
 
