@@ -48,6 +48,16 @@ TEST_F(ReadHooksTest, ABoardReadLeavesNothingToUndo) {
     EXPECT_FALSE(BoardFile.Modified());
 }
 
+TEST_F(ReadHooksTest, TheMarkedWindowIsNormalised) {
+    TCompList board(TestCapacity, TestComponents);
+    ASSERT_TRUE(LoadBytes(
+        board, "Setup ((4 40) (20 0 0 0 0 500 600 100 50 9 14 9 14 9 50 4 2 4 1 96 0 50))"));
+    EXPECT_EQ(BoardSetup.WindowX1, 100);
+    EXPECT_EQ(BoardSetup.WindowY1, 50);
+    EXPECT_EQ(BoardSetup.WindowX2, 500);
+    EXPECT_EQ(BoardSetup.WindowY2, 600);
+}
+
 TEST_F(ReadHooksTest, ASetupSectionWithAnErrorChangesNoSetting) {
     TCompList board(TestCapacity, TestComponents);
     EXPECT_FALSE(
