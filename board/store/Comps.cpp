@@ -130,9 +130,8 @@ void TCompList::AddName(int32_t handle) {
     const TElem* comp = Elem(handle);
     if (!comp || !NameText(*comp)) return;
     if (NameCount() >= componentCapacity_) {
-        // A component the index cannot take does not stay in the store unnamed.
+        // The component stays unnamed, so that the caller's handle stays valid.
         Status = lsTooManyComponents;
-        Delete(PositionOf(handle));
         return;
     }
     std::string name;
@@ -186,18 +185,17 @@ void TCompList::DeleteMembers(const TElem& builder) {
 }
 
 int32_t TCompList::InsertComp(TElem& builder) {
-    PackCompRecord(builder);
     // A full name index refuses the component before it is stored, so none is left unnamed.
-    if (NameCount() >= componentCapacity_) Status = lsTooManyComponents;
-    int32_t handle = 0;
-    if (Status == lsNone) {
-        CompBounds(builder);
-        handle = Insert(builder);
-    }
-    if (handle == 0) {
+    if (NameCount() >= componentCapacity_) {
+        Status = lsTooManyComponents;
         DeleteMembers(builder);
         return 0;
     }
+    PackCompRecord(builder);
+    CompBounds(builder);
+    // A refused record leaves its members in the store as free elements.
+    int32_t handle = Insert(builder);
+    if (handle == 0) return 0;
     MarkMembers(handle);
     AddName(handle);
     return handle;
@@ -337,13 +335,22 @@ void TCompList::GetPackage(const TElem& comp, std::string& s) const {
 void TCompList::Rename(int32_t comp, const std::string& newName) {
     int32_t old = Elem(comp)->HandleAt(NameSlot);
     const TElem* oldText = Elem(old);
-    if (!oldText) return;
-    // The new text goes in before the old one leaves, so a refused insertion loses no name.
-    // Unsorted, the old text's index entry then passes to the new one, which came last.
-    int32_t text = AddTextLike(*oldText, newName);
-    if (text == 0) return;
-    Delete(PositionOf(old));
-    ChangeFlags(*Elem(text), FlagOperand(efMember));
+    // A store that refuses insertions would take the old name and give no new one.
+    if (!oldText || Status != lsNone) return;
+    // The old text goes first, so that a rename works in a full store.
+    TElemBuffer like;
+    CopyElem(*oldText, like.elem());
+    int32_t place = PositionOf(old);
+    Delete(place);
+    int32_t text = AddTextLike(like.elem(), newName);
+    if (text != 0 && !Sorted() && place < Count()) {
+        // Unsorted, the new text takes the old one's place: the entry that filled the gap
+        // goes back to the end.
+        int32_t moved = HandleAt(place);
+        IndexRemove(place);
+        IndexAdd(moved);
+    }
+    if (text != 0) ChangeFlags(*Elem(text), FlagOperand(efMember));
     TElem& e = *Elem(comp);
     int32_t key = ElemKey(e);
     e.SetHandleAt(NameSlot, text);

@@ -51,6 +51,8 @@ TElem* CopyToHeap(const TElem& e) {
 void BoxExtent(const TElem& e, TExtent& extent) {
     TBox box;
     ElemBox(e, box);
+    // A component without members has no box and no extent.
+    if (IsEmptyBox(box)) return;
     extent.W = Max(extent.W, box.X2 - box.X1);
     extent.H = Max(extent.H, box.Y2 - box.Y1);
 }
@@ -378,7 +380,8 @@ void TElemList::CheckConsistency(std::vector<std::string>& findings) const {
                        std::to_string(p));
             TBox box;
             ElemBox(e, box);
-            if (box.X2 - box.X1 > maxExtent_[t].W || box.Y2 - box.Y1 > maxExtent_[t].H)
+            if (!IsEmptyBox(box) &&
+                (box.X2 - box.X1 > maxExtent_[t].W || box.Y2 - box.Y1 > maxExtent_[t].H))
                 report("element at position " + std::to_string(p) +
                        " is larger than its bucket's extent");
         }

@@ -103,7 +103,8 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     EXPECT_EQ(store.Count(), count) << "the members were taken out again";
     EXPECT_CONSISTENT(store);
 
-    // A copy entered afterwards is rolled back when the index cannot take its name.
+    // A copy entered afterwards stays in the store without a name entry, so the caller's
+    // handle stays valid.
     store.Status = lsNone;
     TCompList source(100, 5);
     int32_t original = AddComp(source, "U9", 100, 100, {{1, 100, 200}});
@@ -111,9 +112,12 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     ASSERT_NE(copy, 0);
     store.AddName(copy);
     EXPECT_EQ(store.Status, lsTooManyComponents);
-    EXPECT_EQ(store.Elem(copy), nullptr);
+    ASSERT_NE(store.Elem(copy), nullptr);
+    EXPECT_EQ(store.NameCount(), 1);
+    EXPECT_EQ(test::Findings(store),
+              std::vector<std::string>{"Inconsistent number of components (2 <> 1)"});
+    store.Delete(store.PositionOf(copy));
     EXPECT_EQ(store.Count(), count);
-    EXPECT_CONSISTENT(store);
 
     // The full index refuses a component without a name text as well.
     store.Status = lsNone;
@@ -125,11 +129,72 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     EXPECT_EQ(store.Count(), count);
 }
 
-TEST(Comps, RefusedComponentRecordTakesItsMembersOut) {
+TEST(Comps, RefusedComponentRecordLeavesItsMembersFree) {
     TCompList store(6, 5); // room for the members but not for the record
     EXPECT_EQ(AddComp(store, "U1", 100, 100, {{1, 100, 200}, {2, 200, 200}}), 0);
     EXPECT_EQ(store.Status, lsTooManyElements);
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_EQ(store.NameCount(), 0);
+    for (int32_t p = 1; p <= store.Count(); ++p)
+        EXPECT_FALSE(store.ElemAt(p)->Has(efMember)) << p;
+    // The pins keep their numbers, which the editor's check clears on free pads.
+    EXPECT_EQ(test::Findings(store),
+              std::vector<std::string>{"Improper pin numbers in free pads (2 times)"});
+}
+
+TEST(Comps, ComponentWithoutMembersHasNoBox) {
+    TCompList store(10, 5);
+    TCompBuffer builder;
+    InitCompRecord(builder.elem());
+    int32_t empty = store.InsertComp(builder.elem());
+    ASSERT_NE(empty, 0);
+    TElem& comp = *store.Elem(empty);
+    EXPECT_TRUE(IsEmptyBox({comp.X(), comp.Y(), comp.X2(), comp.Y2()}));
+    EXPECT_EQ(store.MaxExtent(etComponent).W, 0);
+    EXPECT_EQ(store.MaxExtent(etComponent).H, 0);
+    TBox bounds;
+    store.GetBounds(bounds);
+    EXPECT_TRUE(IsEmptyBox(bounds));
+    EXPECT_EQ(store.PositionOf(empty), 1);
+    int where = heNone;
+    EXPECT_EQ(store.FindNearest(100, 100, 10, AllLayersMask, TypeBit(etComponent), where), 0);
+    store.MoveElem(comp, 100, 100);
+    store.TransformElem(comp, 500, 500, 1);
+    EXPECT_TRUE(IsEmptyBox({comp.X(), comp.Y(), comp.X2(), comp.Y2()})) << "still no box";
+    store.Resort();
+    int32_t x = 0, y = 0;
+    store.CompOrigin(comp, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // Without a name text it never enters the name index.
+    EXPECT_EQ(test::Findings(store),
+              std::vector<std::string>{"Inconsistent number of components (1 <> 0)"});
+    store.Delete(store.PositionOf(empty));
     EXPECT_EQ(store.Count(), 0);
+}
+
+TEST(Comps, RenameWorksInAFullStore) {
+    TCompList store(7, 5);
+    int32_t u1 = AddComp(store, "U1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
+    ASSERT_NE(u1, 0);
+    ASSERT_EQ(store.Count(), store.Capacity());
+    store.RemoveName(u1);
+    store.Rename(u1, "U22");
+    store.AddName(u1);
+    EXPECT_EQ(store.Status, lsNone);
+    std::string name;
+    store.GetName(*store.Elem(u1), name);
+    EXPECT_EQ(name, "U22");
+    EXPECT_CONSISTENT(store);
+
+    // A store that already refuses insertions keeps the old name.
+    store.Status = lsTooManyElements;
+    store.RemoveName(u1);
+    store.Rename(u1, "U3");
+    store.AddName(u1);
+    store.GetName(*store.Elem(u1), name);
+    EXPECT_EQ(name, "U22");
+    store.Status = lsNone;
     EXPECT_CONSISTENT(store);
 }
 
