@@ -183,6 +183,9 @@ TEST(ElemBuild, TextsAreCentredInTheirBox) {
     EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 8, 0, 0, "X"))->Orientation(), 6);
     EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 0x19, 0, 0, "X"))->Orientation(), 0x17);
     EXPECT_EQ(store.AddText(500, 500, 4, 0, 0, 0, ""), 0);
+    // Bits 8-15 are no orientation and are not stored.
+    EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 0xAB05, 0, 0, "X"))->Orientation(), 5);
+    EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 0xFF08, 0, 0, "X"))->Orientation(), 6);
 
     const TElem& like = *store.Elem(store.AddTextLike(turned, "AB"));
     EXPECT_EQ(like.Text(), "AB");
