@@ -10,12 +10,7 @@
 
 namespace pcb {
 
-RouterCosts WorkingCosts;
-int64_t StepCost[32] = {};
-int32_t TargetCellX = 0, TargetCellY = 0;
-TBox RouteWindow;
-uint8_t SeedCode = 2;
-TQueue* WaveQueue = nullptr;
+constinit TLeeState LeeState;
 
 namespace {
 

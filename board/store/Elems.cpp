@@ -224,16 +224,16 @@ void TElemList::Sort() {
     if (sorted_) return;
     // 1. Partition by the type bits 8, 4, 2, 1 into sixteen buckets.
     // 2. Sort each bucket by key and recompute its extent.
-    struct Part {
+    struct TypeRun {
         int32_t lo, hi;
         int type, bit;
     };
-    std::vector<Part> stack{{1, count_, 0, 8}};
+    std::vector<TypeRun> stack{{1, count_, 0, 8}};
     while (!stack.empty()) {
-        Part part = stack.back();
+        TypeRun run = stack.back();
         stack.pop_back();
-        int32_t i = part.lo, j = part.hi;
-        auto hasBit = [&](int32_t p) { return (ElemAt(p)->Type() & part.bit) != 0; };
+        int32_t i = run.lo, j = run.hi;
+        auto hasBit = [&](int32_t p) { return (ElemAt(p)->Type() & run.bit) != 0; };
         while (true) {
             while (i <= j && !hasBit(i))
                 ++i;
@@ -243,12 +243,12 @@ void TElemList::Sort() {
             std::swap(index_[std::size_t(i)], index_[std::size_t(j)]);
             ++i, --j;
         }
-        if (part.bit == 1) {
-            ranges_[part.type] = {part.lo, i - 1};
-            ranges_[part.type + 1] = {i, part.hi};
+        if (run.bit == 1) {
+            ranges_[run.type] = {run.lo, i - 1};
+            ranges_[run.type + 1] = {i, run.hi};
         } else {
-            stack.push_back({i, part.hi, part.type + part.bit, part.bit / 2});
-            stack.push_back({part.lo, i - 1, part.type, part.bit / 2});
+            stack.push_back({i, run.hi, run.type + run.bit, run.bit / 2});
+            stack.push_back({run.lo, i - 1, run.type, run.bit / 2});
         }
     }
     sorted_ = true;

@@ -87,20 +87,13 @@ private:
     int32_t width_, height_, top_, status_;
 };
 
-// Puts every drawing setting back to its default when a test ends.
+// Puts every drawing setting and the drawing state back to its default when a test ends.
 struct TScreenDefaults {
     TScreenDefaults() { Reset(); }
-    ~TScreenDefaults() {
-        Reset();
-        SetDrawWindows(nullptr, nullptr, nullptr);
-        Scr = TDrawState{};
-    }
+    ~TScreenDefaults() { Reset(); }
     static void Reset() {
-        DisplaySettings = DefaultDisplaySettings;
-        ScreenColors = DefaultScreenColors;
-        BackgroundColor = DefaultBackgroundColor;
-        for (int i = 0; i < 4; ++i)
-            FlagColors[i] = DefaultFlagColors[i];
+        ScrGraphState.Reset();
+        GraphDrvState.Reset();
     }
 };
 

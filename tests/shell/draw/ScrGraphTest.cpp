@@ -200,6 +200,37 @@ TEST_F(ScrGraphTest, RubberShapesAreDrawnAgainToBeRemoved) {
                                  "LineTo 5,245"}));
 }
 
+TEST_F(ScrGraphTest, ResetForgetsRubberShapesTargetsAndPens) {
+    Scr.Scale = 100, Scr.X0 = 0, Scr.Y0 = 0;
+    ShowRubberRect(TBox{10, 10, 30, 20});
+    ShowRubberLine({0, 0}, {10, 0});
+    SetPen(dmDraw, 0x123456, 50);
+    BackgroundColor = 0;
+    FlagColors[2].Color = 0x010203;
+    FloatGroupDetail = 0;
+    ScrGraphState.Reset();
+    GraphDrvState.Reset();
+    EXPECT_EQ(GraphDrvState.PenMode, TRasterMode::Copy);
+    EXPECT_EQ(GraphDrvState.BrushColor, 0u);
+    EXPECT_EQ(Scr.Target, nullptr);
+    EXPECT_EQ(BackgroundColor, DefaultBackgroundColor);
+    EXPECT_EQ(FlagColors[2].Color, DefaultFlagColors[2].Color);
+    EXPECT_EQ(FloatGroupDetail,
+              dfXor | dfHighlight | dfPadContours | dfThickLines | dfLineContours);
+    EXPECT_EQ(ScrGraphState.MainWindow, nullptr);
+
+    // Nothing is left on the screen to be removed.
+    SetDrawWindows(&main, &component, &padStack);
+    UseMainWindow();
+    main.Calls.clear();
+    HideRubberRect();
+    HideRubberLine();
+    RedrawRubberRect();
+    EXPECT_TRUE(main.Calls.empty());
+    SetPenWidth(3);
+    EXPECT_EQ(main.Calls, (Calls{"Pen 000000 3 0"})) << "the width keeps the reset pen mode";
+}
+
 TEST_F(ScrGraphTest, GroundFillsAxesAndGridRows) {
     Scr.Scale = 100, Scr.X0 = 0, Scr.Y0 = 0;
     Scr.Flags = dfGridDots;
