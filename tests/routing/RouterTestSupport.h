@@ -7,6 +7,7 @@
 #include "routing/Lee.h"
 #include "routing/RBitmap.h"
 #include "tests/support/Golden.h"
+#include "tests/support/StoreTestSupport.h"
 #include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace pcb::test {
 
 class TTestBoard : public TRouterBoard {
 public:
-    TElemList Store{4000};
+    test::CheckedStore<TElemList> Store{4000};
     std::set<int32_t> Connected;
     TElemList& Elems() override { return Store; }
     bool IsConnected(int32_t handle) override { return Connected.count(handle) != 0; }

@@ -11,6 +11,7 @@ namespace pcb {
 namespace {
 
 using test::AddComp;
+using test::CheckedStore;
 using test::HookLog;
 using test::Pad;
 using test::PinHandle;
@@ -28,7 +29,7 @@ std::vector<std::string> IndexNames(const TCompList& store) {
 }
 
 TEST(Comps, InsertCompPacksFlagsAndIndexesTheMembers) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t free = store.Insert(Pad(5, 5).elem());
     int32_t u1 = AddComp(store, "U1", 100, 100, {{1, 100, 200}, {3, 300, 200}});
     ASSERT_NE(u1, 0);
@@ -60,7 +61,7 @@ TEST(Comps, InsertCompPacksFlagsAndIndexesTheMembers) {
 }
 
 TEST(Comps, NameIndexKeepsNaturalOrder) {
-    TCompList store(200, 10);
+    test::CheckedStore<TCompList> store(200, 10);
     for (const char* name : {"R10", "C01", "R2", "U1", "C2", "R1"})
         ASSERT_NE(AddComp(store, name, 100, 100, {}), 0);
     EXPECT_EQ(IndexNames(store), (std::vector<std::string>{"C2", "C01", "R1", "R2", "R10", "U1"}));
@@ -73,7 +74,7 @@ TEST(Comps, NameIndexKeepsNaturalOrder) {
 }
 
 TEST(Comps, DeletingAComponentTakesMembersAndLeavesNetsAsRings) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     int32_t b = AddComp(store, "B1", 500, 100, {{1, 500, 200}});
     int32_t via1 = store.Insert(Pad(300, 300).elem());
@@ -95,7 +96,7 @@ TEST(Comps, DeletingAComponentTakesMembersAndLeavesNetsAsRings) {
 }
 
 TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
-    TCompList store(100, 1);
+    test::CheckedStore<TCompList> store(100, 1);
     ASSERT_NE(AddComp(store, "U1", 100, 100, {{1, 100, 200}}), 0);
     int32_t count = store.Count();
     EXPECT_EQ(AddComp(store, "U2", 300, 100, {{1, 300, 200}}), 0);
@@ -106,7 +107,7 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     // A copy entered afterwards stays in the store without a name entry, so the caller's
     // handle stays valid.
     store.Status = lsNone;
-    TCompList source(100, 5);
+    test::CheckedStore<TCompList> source(100, 5);
     int32_t original = AddComp(source, "U9", 100, 100, {{1, 100, 200}});
     int32_t copy = store.InsertCopy(source, *source.Elem(original));
     ASSERT_NE(copy, 0);
@@ -143,7 +144,7 @@ TEST(Comps, RefusedComponentRecordLeavesItsMembersFree) {
 }
 
 TEST(Comps, ComponentWithoutMembersHasNoBox) {
-    TCompList store(10, 5);
+    test::CheckedStore<TCompList> store(10, 5);
     TCompBuffer builder;
     InitCompRecord(builder.elem());
     int32_t empty = store.InsertComp(builder.elem());
@@ -174,7 +175,7 @@ TEST(Comps, ComponentWithoutMembersHasNoBox) {
 }
 
 TEST(Comps, RenameWorksInAFullStore) {
-    TCompList store(7, 5);
+    test::CheckedStore<TCompList> store(7, 5);
     int32_t u1 = AddComp(store, "U1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     ASSERT_NE(u1, 0);
     ASSERT_EQ(store.Count(), store.Capacity());
@@ -263,7 +264,7 @@ TEST(Comps, ConsistencyCheckNamesBrokenInvariants) {
 }
 
 TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
-    TCompList store(400, 40);
+    test::CheckedStore<TCompList> store(400, 40);
     for (const char* name : {"U7", "U8", "R13A", "GND1", "X", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"})
         AddComp(store, name, 100, 100, {});
     struct Case {
@@ -296,7 +297,7 @@ TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
 }
 
 TEST(Comps, JoinAndDetachKeepRings) {
-    HookLog store(100, 10);
+    CheckedStore<HookLog> store(100, 10);
     std::vector<int32_t> pads;
     for (int i = 0; i < 5; ++i)
         pads.push_back(store.Insert(Pad(10 * i, 0).elem()));
@@ -323,7 +324,7 @@ TEST(Comps, JoinAndDetachKeepRings) {
 }
 
 TEST(Comps, DetachPinAndTransferNets) {
-    HookLog store(100, 10);
+    CheckedStore<HookLog> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     int32_t b = AddComp(store, "B1", 500, 100, {{1, 500, 200}, {2, 600, 200}});
     int32_t via = store.Insert(Pad(300, 300).elem());
@@ -422,7 +423,7 @@ TEST(Comps, NetAndComponentChangesCallTheirHooksInOrder) {
 }
 
 TEST(Comps, ExplodeLeavesFreeElements) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     int32_t pin1 = PinHandle(store, a, 1), pin2 = PinHandle(store, a, 2);
     int32_t via = store.Insert(Pad(300, 300).elem());
@@ -441,7 +442,7 @@ TEST(Comps, ExplodeLeavesFreeElements) {
 }
 
 TEST(Comps, DeleteHiddenPurgesComponentsAndFreeElements) {
-    TCompList store(200, 10);
+    test::CheckedStore<TCompList> store(200, 10);
     std::vector<int32_t> comps;
     for (const char* name : {"A1", "A2", "A3"})
         comps.push_back(AddComp(store, name, 100, 100, {{1, 100, 200}}));
@@ -458,7 +459,7 @@ TEST(Comps, DeleteHiddenPurgesComponentsAndFreeElements) {
 }
 
 TEST(Comps, FixedBitChangesOnceWithHooks) {
-    HookLog store(100, 10);
+    CheckedStore<HookLog> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {});
     store.Log.clear();
     store.SetFixed(store.PositionOf(a));
@@ -472,7 +473,7 @@ TEST(Comps, FixedBitChangesOnceWithHooks) {
 }
 
 TEST(Comps, ReferencePointsAndUnitScale) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t a = AddComp(store, "A1", 1000, 1000, {{2, 1100, 1200}, {3, 1300, 1250}});
     int32_t x, y;
     store.CompOrigin(*store.Elem(a), x, y);
@@ -509,7 +510,7 @@ namespace {
 
 class CompLifecycle : public DefaultDimensions {
 protected:
-    TCompList board{500, 20};
+    test::CheckedStore<TCompList> board{500, 20};
 
     // A two-pin package built with the store's builders.
     int32_t Build(TCompList& store, const std::string& name, int32_t x, int32_t y) {
@@ -540,7 +541,7 @@ TEST_F(CompLifecycle, EveryStepKeepsTheInvariants) {
     EXPECT_TRUE(board.Elem(board.Elem(r1)->HandleAt(NameSlot))->Has(efMember));
     EXPECT_CONSISTENT(board);
 
-    TCompList group(500, 20);
+    test::CheckedStore<TCompList> group(500, 20);
     int32_t picked = group.InsertCopy(board, *board.Elem(r2));
     group.AddName(picked);
     EXPECT_CONSISTENT(group);
@@ -588,7 +589,7 @@ TEST_F(CompLifecycle, EveryStepKeepsTheInvariants) {
 }
 
 TEST_F(CompLifecycle, RenameKeepsTheIndexPlaceAndOrder) {
-    TCompList group(100, 5);
+    test::CheckedStore<TCompList> group(100, 5);
     group.ClearSorted();
     int32_t other = group.AddPad(10, 10, 0);
     int32_t c = Build(group, "U1", 1000, 1000);

@@ -39,7 +39,8 @@ bool SameSegment(std::pair<TPoint, TPoint> a, std::pair<TPoint, TPoint> b) {
     return a == b || a == std::make_pair(b.second, b.first);
 }
 
-// One element of every type; the component holds a text, a pin and a body segment.
+// One element of every type; the component holds a text, a pin and a body segment. The
+// transforms change them in place, out of the index's order.
 struct AllTypes {
     TElemList store{64};
     std::vector<int32_t> handles;
@@ -94,7 +95,7 @@ struct AllTypes {
 };
 
 TEST(ElemTransform, QuarterTurnsOfSegments) {
-    TElemList store(4);
+    TElemList store(4); // turned in place, out of the index's order
     TElem& diagonal = *store.Elem(store.Insert(Segment(etDiagonal45, 0, 0, 10).elem()));
     store.TransformElem(diagonal, 0, 0, 1);
     EXPECT_EQ(diagonal.Type(), etDiagonal135);
@@ -194,7 +195,7 @@ TEST(ElemTransform, ElementsFollowTheirPoints) {
         }
         // Members went with their component, each as it would alone.
         for (int32_t member : {original.compText, original.compPin, original.compBody}) {
-            TElemList alone(4);
+            TElemList alone(4); // transformed in place
             const TElem& source = *original.store.Elem(member);
             TElem& copy = *alone.Elem(alone.Insert(source));
             if (copy.Type() == etPad) copy.SetNextInNet(source.NextInNet());
@@ -266,7 +267,7 @@ TEST_F(ElemFlip, LayersAndPadTypesGoToTheOtherSide) {
     EXPECT_EQ(flipped.store.Elem(flipped.compPin)->PadType(), 17 | PadTurned);
     EXPECT_EQ(flipped.store.Elem(flipped.compBody)->Layer(), 21);
 
-    TElemList store(4);
+    test::CheckedStore<TElemList> store(4);
     TElem& via = *store.Elem(store.AddPad(10, 10, 5 | PadTurned));
     store.FlipElem(via);
     EXPECT_EQ(via.PadType(), 5 | PadTurned);

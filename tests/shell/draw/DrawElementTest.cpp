@@ -3,6 +3,7 @@
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/StoreTestSupport.h"
 #include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     test::TScreenDefaults defaults;
     TRecordingCanvas canvas;
     std::unique_ptr<test::TTestWindow> window;
-    TElemList board{50};
+    test::CheckedStore<TElemList> board{50};
 };
 
 TEST_F(DrawElementTest, PenModeFollowsTheDetailWord) {

@@ -4,6 +4,7 @@
 #include "shell/draw/ScrGraph.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/StoreTestSupport.h"
 #include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
     }
 
     test::TScreenDefaults defaults;
-    TElemList board{200};
+    test::CheckedStore<TElemList> board{200};
     std::unique_ptr<TQtCanvas> canvas;
     std::unique_ptr<test::TTestWindow> window;
 };
