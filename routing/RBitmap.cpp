@@ -29,8 +29,9 @@ bool ClipToGrid(TBox& box) {
 
 void AndBox(TBox box, uint32_t mask) {
     if (MaxRow < 0 || !ClipToGrid(box)) return;
+    const int32_t cells = box.X2 - box.X1 + 1;
     for (int32_t y = box.Y1; y <= box.Y2; ++y)
-        AndLongs(GridRows[y] + box.X1, mask, std::size_t(box.X2 - box.X1 + 1));
+        AndLongs(GridRows[y] + box.X1, mask, std::size_t(cells));
 }
 
 bool IsConductive(int layer) {

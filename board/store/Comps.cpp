@@ -242,13 +242,15 @@ void TCompList::UniqueName(const std::string& name, int32_t start, std::string& 
     for (std::size_t i = begin; i < end; ++i)
         if (n < 100000000000000LL) n = n * 10 + (name[i] - '0');
     for (int64_t value = n + start;; ++value) {
-        std::string number = std::to_string(value);
-        std::string candidate = prefix + number + suffix;
-        if (candidate.size() > MaxCompNameLength) {
-            // Cut the suffix, then the prefix, but never the number, so candidates differ.
-            candidate =
-                CutName(prefix.substr(0, MaxCompNameLength - number.size()) + number + suffix);
-        }
+        const std::string number = std::to_string(value);
+        // Cut the suffix, then the prefix, but never the number, so candidates differ.
+        const std::size_t room = MaxCompNameLength - std::min(number.size(), MaxCompNameLength);
+        std::string candidate = prefix.size() + number.size() + suffix.size() > MaxCompNameLength
+                                    ? prefix.substr(0, room)
+                                    : prefix;
+        candidate += number;
+        candidate += suffix;
+        candidate = CutName(std::move(candidate));
         if (!NameExists(candidate)) {
             out = candidate;
             return;

@@ -90,16 +90,19 @@ void SetDrawWindows(TDrawWindow* main, TDrawWindow* component, TDrawWindow* padS
 }
 
 void UseMainWindow() {
-    SetTarget(ScrGraphState.MainWindow, ScrGraphState.MainWindow ? ScrGraphState.MainWindow->TopPanelHeight() : 0, 0);
+    SetTarget(ScrGraphState.MainWindow,
+              ScrGraphState.MainWindow ? ScrGraphState.MainWindow->TopPanelHeight() : 0, 0);
 }
 
 void UseComponentView() {
-    SetTarget(ScrGraphState.ComponentView, 0, ScrGraphState.ComponentView ? ScrGraphState.ComponentView->StatusBarHeight() : 0);
+    SetTarget(ScrGraphState.ComponentView, 0,
+              ScrGraphState.ComponentView ? ScrGraphState.ComponentView->StatusBarHeight() : 0);
     ScrGraphState.ComponentView->SetWindowColor(BackgroundColor);
 }
 
 void UsePadStackView() {
-    SetTarget(ScrGraphState.PadStackView, ScrGraphState.PadStackView ? ScrGraphState.PadStackView->TopPanelHeight() : 0,
+    SetTarget(ScrGraphState.PadStackView,
+              ScrGraphState.PadStackView ? ScrGraphState.PadStackView->TopPanelHeight() : 0,
               ScrGraphState.PadStackView ? ScrGraphState.PadStackView->StatusBarHeight() : 0);
     ScrGraphState.PadStackView->SetWindowColor(BackgroundColor);
 }
@@ -157,7 +160,8 @@ void DrawXorLine(const TPoint& p1, const TPoint& p2) {
 }
 
 void ShowRubberLine(const TPoint& p1, const TPoint& p2) {
-    if (ScrGraphState.RubberLineShown) DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
+    if (ScrGraphState.RubberLineShown)
+        DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
     DrawXorLine(p1, p2);
     ScrGraphState.RubberLineFrom = p1;
     ScrGraphState.RubberLineTo = p2;
@@ -165,12 +169,14 @@ void ShowRubberLine(const TPoint& p1, const TPoint& p2) {
 }
 
 void HideRubberLine() {
-    if (ScrGraphState.RubberLineShown) DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
+    if (ScrGraphState.RubberLineShown)
+        DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
     ScrGraphState.RubberLineShown = false;
 }
 
 void RedrawRubberLine() {
-    if (ScrGraphState.RubberLineShown) DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
+    if (ScrGraphState.RubberLineShown)
+        DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
 }
 
 void DrawGridDots(int32_t grid) {

@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "shell/draw/ScrGraph.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,9 +57,12 @@ public:
     std::vector<std::vector<TColor>> Rows;
 
 private:
-    template <class... A> void Add(const char* format, A... args) {
+    __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
         char buffer[160];
-        std::snprintf(buffer, sizeof buffer, format, args...);
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
         Calls.emplace_back(buffer);
     }
     void AddPoints(const char* name, std::span<const TCanvasPoint> points) {

@@ -298,9 +298,9 @@ TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
 
 TEST(Comps, JoinAndDetachKeepRings) {
     CheckedStore<HookLog> store(100, 10);
-    std::vector<int32_t> pads;
+    std::vector<int32_t> pads(5);
     for (int i = 0; i < 5; ++i)
-        pads.push_back(store.Insert(Pad(10 * i, 0).elem()));
+        pads[std::size_t(i)] = store.Insert(Pad(10 * i, 0).elem());
     store.JoinNets(pads[0], pads[1]);
     store.JoinNets(pads[1], pads[2]);
     store.JoinNets(pads[3], pads[4]);
@@ -390,10 +390,10 @@ TEST(Comps, NetAndComponentChangesCallTheirHooksInOrder) {
                                                        hook("after", other), hook("after", pin1)}));
         store.JoinNets(pin1, via);
 
-        std::vector<int32_t> members;
         const TElem& comp = *store.Elem(a);
+        std::vector<int32_t> members(std::size_t(comp.Count()));
         for (int32_t i = 0; i < comp.Count(); ++i)
-            members.push_back(comp.HandleAt(i));
+            members[std::size_t(i)] = comp.HandleAt(i);
         std::vector<std::string> expected;
         if (explode) {
             for (const char* what : {"before", "after"})

@@ -157,7 +157,7 @@ TEST(ElemBuild, AddArcPlacesTheQuarterBoxAndStaysOnTheBoard) {
         EXPECT_EQ(e.LineType(), 4);
         int32_t x, y;
         ArcCentre(e, x, y);
-        EXPECT_EQ(TPoint(x, y), TPoint(c.cx, c.cy)) << where;
+        EXPECT_EQ((TPoint{x, y}), (TPoint{c.cx, c.cy})) << where;
     }
 }
 

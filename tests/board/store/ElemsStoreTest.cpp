@@ -232,9 +232,9 @@ TEST(ElemStore, SortLeavesEqualKeysWhereItsExchangesPutThem) {
     }
     {
         test::CheckedStore<TElemList> store(10);
-        std::vector<int32_t> h;
-        for (int i = 0; i < 5; ++i)
-            h.push_back(store.Insert(Pad(50, 50).elem()));
+        std::vector<int32_t> h(5);
+        for (int32_t& handle : h)
+            handle = store.Insert(Pad(50, 50).elem());
         ASSERT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[4], h[3], h[2], h[1], h[0]}));
         store.Resort();
         EXPECT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[1], h[0], h[2], h[4], h[3]}));

@@ -99,13 +99,13 @@ TEST(ElemTransform, QuarterTurnsOfSegments) {
     TElem& diagonal = *store.Elem(store.Insert(Segment(etDiagonal45, 0, 0, 10).elem()));
     store.TransformElem(diagonal, 0, 0, 1);
     EXPECT_EQ(diagonal.Type(), etDiagonal135);
-    EXPECT_EQ(TPoint(diagonal.X(), diagonal.Y()), TPoint(0, 0));
+    EXPECT_EQ((TPoint{diagonal.X(), diagonal.Y()}), (TPoint{0, 0}));
     EXPECT_EQ(diagonal.Length(), 10);
 
     TElem& horizontal = *store.Elem(store.Insert(Segment(etHorizontal, 0, 0, 10).elem()));
     store.TransformElem(horizontal, 0, 0, 2);
     EXPECT_EQ(horizontal.Type(), etHorizontal);
-    EXPECT_EQ(TPoint(horizontal.X(), horizontal.Y()), TPoint(-10, 0));
+    EXPECT_EQ((TPoint{horizontal.X(), horizontal.Y()}), (TPoint{-10, 0}));
     EXPECT_EQ(horizontal.Length(), 10);
 }
 
@@ -188,7 +188,7 @@ TEST(ElemTransform, ElementsFollowTheirPoints) {
                 uint16_t ob = type == etText ? b.Orientation() : b.Attributes();
                 EXPECT_EQ(ob & 0xF0, oa & 0xF0) << "bits 4-7 carried, " << where;
                 EXPECT_EQ(ob & 8, 0) << where;
-                for (TPoint local : {TPoint(7, 3), TPoint(-2, 5)})
+                for (TPoint local : {TPoint{7, 3}, TPoint{-2, 5}})
                     EXPECT_EQ(Oriented(ob, local), Mapped(Oriented(oa, local), 0, 0, code))
                         << where;
             }
@@ -254,7 +254,7 @@ TEST_F(ElemFlip, LayersAndPadTypesGoToTheOtherSide) {
         if (!a) continue;
         const TElem& b = *flipped.store.Elem(h);
         std::string where = "type " + std::to_string(a->Type());
-        EXPECT_EQ(TPoint(b.X(), b.Y()), TPoint(a->X(), a->Y())) << where;
+        EXPECT_EQ((TPoint{b.X(), b.Y()}), (TPoint{a->X(), a->Y()})) << where;
         if (a->Type() == etPad) {
             uint16_t opposite = PadTypes[a->PadType() & 0xFF].Opposite;
             EXPECT_EQ(b.PadType(), (a->PadType() & PadTurned) | opposite) << where;

@@ -43,9 +43,11 @@ TEST_F(ScrGraphTest, DefaultsAreTheTabledOnes) {
     // The settings are raw configuration blocks.
     unsigned char bytes[sizeof(TScreenColors)];
     std::memcpy(bytes, &ScreenColors, sizeof bytes);
-    EXPECT_EQ(bytes[24 * 5], 0xFF) << "holes colour, red first";
-    EXPECT_EQ(bytes[24 * 5 + 1], 0x60);
-    EXPECT_EQ(bytes[24 * 5 + 4], 1);
+    constexpr std::size_t holes = offsetof(TScreenColors, HolesColor);
+    static_assert(holes == std::size_t(24) * 5);
+    EXPECT_EQ(bytes[holes], 0xFF) << "holes colour, red first";
+    EXPECT_EQ(bytes[holes + 1], 0x60);
+    EXPECT_EQ(bytes[holes + 4], 1);
     EXPECT_EQ(offsetof(TDisplaySettings, FillXored), 48u);
     int visible = 0;
     for (const TScreenColor& c : ScreenColors.Layers)
