@@ -52,7 +52,7 @@ struct TLayerGaps {
     bool operator==(const TLayerGaps&) const = default;
 };
 
-// The module's tables and settings, under their own names below.
+// The module's tables and settings; the names below refer to its members.
 struct TDimensState {
     uint8_t MetricGrid; // 0: a board unit is 1 mil; 1: 0.025 mm
     std::array<TPadType, PadTypeCount> PadTypes;
