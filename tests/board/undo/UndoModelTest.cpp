@@ -16,8 +16,8 @@ namespace {
 using test::AddComp;
 using test::Boxed;
 using test::Pad;
-using test::PinSpec;
 using test::Segment;
+using test::TestPin;
 
 struct ModelCase {
     uint32_t seed;
@@ -108,15 +108,15 @@ protected:
             break;
         case 5:
             if (room && store.NameCount() < store.ComponentCapacity()) {
-                std::vector<PinSpec> pins;
+                std::vector<TestPin> pins;
                 int32_t x = Coord(), y = Coord();
                 for (int32_t n = 1 + Random(4); n > 0; --n)
                     pins.push_back({n + Random(2) * 4, x + 50 * n, y + 100});
                 std::sort(pins.begin(), pins.end(),
-                          [](const PinSpec& a, const PinSpec& b) { return a.pin < b.pin; });
+                          [](const TestPin& a, const TestPin& b) { return a.pin < b.pin; });
                 pins.erase(
                     std::unique(pins.begin(), pins.end(),
-                                [](const PinSpec& a, const PinSpec& b) { return a.pin == b.pin; }),
+                                [](const TestPin& a, const TestPin& b) { return a.pin == b.pin; }),
                     pins.end());
                 AddComp(store, "U" + std::to_string(++names), x, y, pins);
             }
