@@ -43,9 +43,16 @@ void ReadPadLayerItem(TPadType& pad) {
     ReadOptInt(0, MaxSize, b);
     ExpectClose();
     if (ParseFailed || layers.empty()) return;
-    pad.Layers[std::size_t(layers[0])] = {uint8_t(shape), a, b};
+    const int first = layers[0];
+    pad.Layers[std::size_t(first)] = {uint8_t(shape), a, b};
+    // A layer named twice keeps its definition: it must not stand for itself.
     for (std::size_t i = 1; i < layers.size(); ++i)
-        pad.Layers[std::size_t(layers[i])] = {psSameAs, layers[0], 0};
+        if (layers[i] != first) pad.Layers[std::size_t(layers[i])] = {psSameAs, first, 0};
+    // Layers that stood for one of these now stand for the definition, so that every
+    // reference leads to a definition in one step.
+    for (TPadLayer& p : pad.Layers)
+        if (p.Shape == psSameAs && pad.Layers[std::size_t(p.A)].Shape == psSameAs)
+            p.A = pad.Layers[std::size_t(p.A)].A;
 }
 
 void ReadPadType() {
