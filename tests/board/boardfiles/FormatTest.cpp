@@ -150,6 +150,18 @@ TEST_F(FormatTest, PadLayerListsLeaveEveryReferenceOnADefinition) {
     EXPECT_EQ(shape.A, 60);
 }
 
+// A list need not start with its lowest layer; the table it gave is saved as it was read.
+TEST_F(FormatTest, ALayerStandingForALaterOneIsSavedInThatOnesGroup) {
+    ASSERT_TRUE(LoadBytes(board, "Dimensions (0 Pads ((9 ((14 0 9) 1 60) 0)))"))
+        << ::testing::PrintToString(Messages());
+    const std::string tables = DumpTables();
+    ASSERT_TRUE(Save(board, dir / "p.PCB", ffText)) << ::testing::PrintToString(Messages());
+    EXPECT_NE(ReadFile(dir / "p.PCB").find("(9 ((14 0 9) 1 60) 0 9)"), std::string::npos);
+    ResetAll();
+    ASSERT_TRUE(Load(board, dir / "p.PCB"));
+    EXPECT_EQ(DumpTables(), tables);
+}
+
 TEST_F(FormatTest, LongTableEntriesAreWrittenOnSeveralLines) {
     PadTypes[91] = TPadType{};
     for (int l = 0; l < LayerCount; ++l) {
