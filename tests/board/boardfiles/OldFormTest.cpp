@@ -81,6 +81,29 @@ TEST_F(OldFormTest, The430NetlistNamesComponentsAsTheirRecordsDo) {
     EXPECT_EQ(Ring(back, PinHandle(back, a2, 1)).size(), 2u);
 }
 
+// Two names that the old code page writes alike would give a file that its reader
+// refuses: the 4.30 save fails instead, and the other forms still save the board.
+TEST_F(OldFormTest, NamesThatTheOldCodePageMakesOneFailThe430Save) {
+    AddComp(board,
+            "\xA9"
+            "1",
+            1000, 1000, {{1, 1000, 900}});
+    AddComp(board,
+            "\xAE"
+            "1",
+            2000, 1000, {{1, 2000, 900}});
+    board.Sort();
+    WriteFile(dir / "old.PCB", "old contents");
+    EXPECT_FALSE(Save(board, dir / "old.PCB", ff430));
+    ASSERT_EQ(panel.shown.size(), 1u);
+    EXPECT_NE(panel.shown[0].text.find(
+                  " cannot be saved: it has a name that the 4.30 form writes like another one"),
+              std::string::npos)
+        << panel.shown[0].text;
+    EXPECT_EQ(ReadFile(dir / "old.PCB"), "old contents");
+    EXPECT_TRUE(Save(board, dir / "new.PCB", ffText));
+}
+
 TEST_F(OldFormTest, KamenickyToWindows1250ByteByByte) {
     const uint8_t upper[0x30] = {0xC8, 0xFC, 0xE9, 0xEF, 0xE4, 0xCF, 0x8D, 0xE8, 0xEC, 0xCC,
                                  0xC5, 0xCD, 0xBE, 0xE5, 0xC4, 0xC1, 0xC9, 0x9E, 0x8E, 0xF4,
