@@ -82,7 +82,8 @@ std::string Failed(const std::string& what, const std::string& problem) {
     return what + " cannot be saved: it " + problem;
 }
 
-std::string CheckComponent(const TCompList& store, const TElem& c, std::set<std::string>& names) {
+std::string CheckComponent(const TCompList& store, const TElem& c, std::set<std::string>& names,
+                           std::set<std::string>& written) {
     const TElem* nameText = store.Elem(c.HandleAt(NameSlot));
     if (!nameText) return "A component" + At(c.X(), c.Y()) + " cannot be saved: it has no name";
     std::string name = nameText->Text();
@@ -90,6 +91,10 @@ std::string CheckComponent(const TCompList& store, const TElem& c, std::set<std:
     if (name.size() > MaxCompNameLength)
         return Failed(what, "has a name longer than 31 characters");
     if (!names.insert(name).second) return Failed(what, "has the name of another component");
+    // The 4.30 form writes letters that its code page lacks as '_', which may make two names
+    // one.
+    if (!written.insert(FileText(*nameText)).second)
+        return Failed(what, "has a name that the 4.30 form writes like another one");
     if ((c.Attributes() & ~FileAttributeBits) != 0)
         return Failed(what, "has flags that a file cannot hold");
     for (int32_t i = 0; i < c.Count(); ++i) {
@@ -111,11 +116,11 @@ std::string CheckWritable(const TCompList& store, bool all, bool withSetup) {
         if (std::string s = CheckSetupWritable(BoardSetup); !s.empty()) return s;
     }
     if (std::string s = CheckDimensionsWritable(); !s.empty()) return s;
-    std::set<std::string> names;
+    std::set<std::string> names, written;
     for (int32_t p = 1; p <= store.Count(); ++p) {
         const TElem& e = *store.ElemAt(p);
         if (e.Has(efMember) || (!all && !e.Has(efMarked))) continue;
-        std::string problem = e.Type() == etComponent     ? CheckComponent(store, e, names)
+        std::string problem = e.Type() == etComponent     ? CheckComponent(store, e, names, written)
                               : ElemProblem(e, 1).empty() ? std::string()
                                                           : Failed(Describe(e), ElemProblem(e, 1));
         if (!problem.empty()) return problem;

@@ -43,9 +43,16 @@ void ReadPadLayerItem(TPadType& pad) {
     ReadOptInt(0, MaxSize, b);
     ExpectClose();
     if (ParseFailed || layers.empty()) return;
-    pad.Layers[std::size_t(layers[0])] = {uint8_t(shape), a, b};
+    const int first = layers[0];
+    pad.Layers[std::size_t(first)] = {uint8_t(shape), a, b};
+    // A layer named twice keeps its definition: it must not stand for itself.
     for (std::size_t i = 1; i < layers.size(); ++i)
-        pad.Layers[std::size_t(layers[i])] = {psSameAs, layers[0], 0};
+        if (layers[i] != first) pad.Layers[std::size_t(layers[i])] = {psSameAs, first, 0};
+    // Layers that stood for one of these now stand for the definition, so that every
+    // reference leads to a definition in one step.
+    for (TPadLayer& p : pad.Layers)
+        if (p.Shape == psSameAs && pad.Layers[std::size_t(p.A)].Shape == psSameAs)
+            p.A = pad.Layers[std::size_t(p.A)].A;
 }
 
 void ReadPadType() {
@@ -216,18 +223,17 @@ void WritePadType(int t, const TPadType& pad) {
     TTokenWriter& w = *RdWrElem.CurrentWriter;
     w.OpenBracket();
     w.Integer(t);
-    std::vector<bool> written(LayerCount);
     int items = 0;
     for (int l : FormLayers()) {
-        if (written[std::size_t(l)]) continue;
+        const TPadLayer& p = pad.Layers[std::size_t(l)];
+        // A layer that stands for another is written in the group of that one, which
+        // may lie above it.
+        if (p.Shape == psSameAs) continue;
         TLayerList group{l};
         for (int j : FormLayers())
-            if (j > l && pad.Layers[std::size_t(j)].Shape == psSameAs &&
-                pad.Layers[std::size_t(j)].A == l) {
+            if (j != l && pad.Layers[std::size_t(j)].Shape == psSameAs &&
+                pad.Layers[std::size_t(j)].A == l)
                 group.push_back(j);
-                written[std::size_t(j)] = true;
-            }
-        const TPadLayer& p = pad.Layers[std::size_t(l)];
         if (p.Shape == psNone && group.size() == 1 && !Old430()) continue;
         BreakItems(items);
         w.OpenBracket();
@@ -365,9 +371,10 @@ std::string CheckDimensionsWritable() {
             std::string where = name + " on layer " + std::to_string(l);
             if (p.Shape > psSameAs) return bad("The shape of " + where);
             if (p.Shape == psSameAs) {
-                // Only a group under an earlier layer of the form can say "same as".
+                // Only a group under another layer of the form can say "same as".
                 int a = p.A;
-                bool leader = a >= 0 && a < l && (!Old430() || IsOldFormLayer(a)) &&
+                bool leader = a >= 0 && a < LayerCount && a != l &&
+                              (!Old430() || IsOldFormLayer(a)) &&
                               pad.Layers[std::size_t(a)].Shape != psSameAs;
                 if (!leader) return bad("The reference of " + where);
             } else if (p.Shape != psNone && (!InSize(p.A) || !InSize(p.B))) {

@@ -147,6 +147,8 @@ void WriteNetlist(TCompList& store) {
                     }
                     std::string name;
                     store.GetName(*store.Elem(o), name);
+                    // As the component's own name text is written.
+                    if (RdWrElem.FileFormat == ff430) Win1250ToKamenicky(name);
                     w.String(name);
                     w.Integer(p.Pin());
                     ++pairs;

@@ -127,6 +127,41 @@ TEST_F(FormatTest, SamePadLayersAreWrittenAsOneGroup) {
     EXPECT_NE(ReadFile(dir / "p.PCB").find("(90 ((0 9 14) 1 40 60) 0 90)"), std::string::npos);
 }
 
+// The first layer of a list holds the definition and the others stand for it: a layer
+// named twice keeps its definition, and a layer that stood for one that now stands for
+// another follows it there, so that no reference leads to a reference or to itself.
+TEST_F(FormatTest, PadLayerListsLeaveEveryReferenceOnADefinition) {
+    ASSERT_TRUE(LoadBytes(board, "Dimensions (0 Pads (\r\n"
+                                 "  (7 ((9 9 14) 1 50) 0)\r\n"
+                                 "  (8 ((0 9) 2 40) ((14 0) 1 60) 0)))"))
+        << ::testing::PrintToString(Messages());
+    EXPECT_EQ(PadTypes[7].Layers[9].Shape, psRound);
+    EXPECT_EQ(PadTypes[7].Layers[9].A, 50);
+    EXPECT_EQ(PadTypes[7].Layers[14].Shape, psSameAs);
+    EXPECT_EQ(PadTypes[7].Layers[14].A, 9);
+    for (int l : {0, 9}) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(PadTypes[8].Layers[std::size_t(l)].Shape, psSameAs);
+        EXPECT_EQ(PadTypes[8].Layers[std::size_t(l)].A, 14);
+    }
+    TPadLayer shape;
+    GetPadLayer(8, 9, shape);
+    EXPECT_EQ(shape.Shape, psRound);
+    EXPECT_EQ(shape.A, 60);
+}
+
+// A list need not start with its lowest layer; the table it gave is saved as it was read.
+TEST_F(FormatTest, ALayerStandingForALaterOneIsSavedInThatOnesGroup) {
+    ASSERT_TRUE(LoadBytes(board, "Dimensions (0 Pads ((9 ((14 0 9) 1 60) 0)))"))
+        << ::testing::PrintToString(Messages());
+    const std::string tables = DumpTables();
+    ASSERT_TRUE(Save(board, dir / "p.PCB", ffText)) << ::testing::PrintToString(Messages());
+    EXPECT_NE(ReadFile(dir / "p.PCB").find("(9 ((14 0 9) 1 60) 0 9)"), std::string::npos);
+    ResetAll();
+    ASSERT_TRUE(Load(board, dir / "p.PCB"));
+    EXPECT_EQ(DumpTables(), tables);
+}
+
 TEST_F(FormatTest, LongTableEntriesAreWrittenOnSeveralLines) {
     PadTypes[91] = TPadType{};
     for (int l = 0; l < LayerCount; ++l) {

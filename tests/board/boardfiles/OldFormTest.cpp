@@ -1,6 +1,7 @@
 // The 4.30 form written for readers of the 16-layer format, the old content read back:
 // layer maps, zoom conversion, the old Setup order and the code pages.
 #include "BoardFileTestSupport.h"
+#include "tests/support/CompTestSupport.h"
 
 namespace pcb::test {
 namespace {
@@ -59,6 +60,48 @@ TEST_F(OldFormTest, The430FormKeepsTheOldLayersAndMovesTheOthers) {
         if (back.ElemAt(p)->Type() == etText) {
             EXPECT_EQ(back.ElemAt(p)->Text(), "\xC8\x8A\xE1\xB5_");
         }
+}
+
+// The 4.30 form writes component names in the old code page, and its netlist names them
+// the same way, so that the file reads back with its nets.
+TEST_F(OldFormTest, The430NetlistNamesComponentsAsTheirRecordsDo) {
+    int32_t a = AddComp(board,
+                        "\xC8"
+                        "1",
+                        1000, 1000, {{1, 1000, 900}});
+    int32_t b = AddComp(board, "R2", 2000, 1000, {{1, 2000, 900}});
+    board.JoinNets(PinHandle(board, a, 1), PinHandle(board, b, 1));
+    board.Sort();
+    ASSERT_TRUE(Save(board, dir / "old.PCB", ff430)) << ::testing::PrintToString(Messages());
+    TCompList back(TestCapacity, TestComponents);
+    ASSERT_TRUE(Load(back, dir / "old.PCB")) << ::testing::PrintToString(Messages());
+    int32_t a2 = FindComp(back, "\x80"
+                                "1");
+    ASSERT_NE(a2, 0);
+    EXPECT_EQ(Ring(back, PinHandle(back, a2, 1)).size(), 2u);
+}
+
+// Two names that the old code page writes alike would give a file that its reader
+// refuses: the 4.30 save fails instead, and the other forms still save the board.
+TEST_F(OldFormTest, NamesThatTheOldCodePageMakesOneFailThe430Save) {
+    AddComp(board,
+            "\xA9"
+            "1",
+            1000, 1000, {{1, 1000, 900}});
+    AddComp(board,
+            "\xAE"
+            "1",
+            2000, 1000, {{1, 2000, 900}});
+    board.Sort();
+    WriteFile(dir / "old.PCB", "old contents");
+    EXPECT_FALSE(Save(board, dir / "old.PCB", ff430));
+    ASSERT_EQ(panel.shown.size(), 1u);
+    EXPECT_NE(panel.shown[0].text.find(
+                  " cannot be saved: it has a name that the 4.30 form writes like another one"),
+              std::string::npos)
+        << panel.shown[0].text;
+    EXPECT_EQ(ReadFile(dir / "old.PCB"), "old contents");
+    EXPECT_TRUE(Save(board, dir / "new.PCB", ffText));
 }
 
 TEST_F(OldFormTest, KamenickyToWindows1250ByteByByte) {

@@ -65,9 +65,9 @@ TEST_F(WriterCheckTest, RefusedValuesLeaveTheOldFileAndItsBackup) {
          "The hole of Pad type 3 cannot be written"},
         {"line width", [](TCompList&) { LineTypes[2][5] = 5000; },
          "The width of line type 2 on layer 5 cannot be written"},
-        {"same as a later layer",
+        {"same as a layer that stands for another",
          [](TCompList&) {
-             PadTypes[3].Layers[2] = {psSameAs, 9, 0};
+             PadTypes[3].Layers[2] = {psSameAs, 10, 0};
          },
          "The reference of Pad type 3 on layer 2 cannot be written"},
         {"gap", [](TCompList&) { LayerGaps[4].LineToLine = 1200; },
