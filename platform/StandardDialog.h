@@ -36,7 +36,8 @@ struct TFileDialogOptions {
     int FilterIndex = 1; // 1-based
     std::string FileName;
     std::string InitialDir;
-    // Without its dot; the dialog never adds it: the program decides about bare names.
+    // Without its dot. The dialog adds it only to a name that must exist, is typed without
+    // extension and names no file; the program decides about other bare names.
     std::string DefaultExt;
     bool MustExist = false;
     bool MultiSelect = false;

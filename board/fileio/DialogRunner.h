@@ -20,8 +20,8 @@ struct TFileDialogRequest {
     int FilterIndex = 1;  // 1-based entry of Filter preselected
     std::string FileName; // preset name
     std::string InitialDir;
-    // Without its dot. The dialog adds nothing itself: the caller decides what a name
-    // without extension means.
+    // Without its dot. The dialog adds it only to a name that must exist and names no file
+    // without it: the caller decides what any other name without extension means.
     std::string DefaultExt;
     bool MustExist = false;
     bool MultiSelect = false;

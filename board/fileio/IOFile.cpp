@@ -127,6 +127,11 @@ std::string Shortened(const std::string& name, std::size_t maxLen) {
     return s;
 }
 
+bool AskOverwrite(const std::string& name) {
+    return CurrentQuestionPanel().AskYesNo(
+        " File already exists: ", " Overwrite file " + Shortened(name, 54) + "? ", 144);
+}
+
 } // namespace
 
 constexpr std::array<TDocumentSpec, DocumentKindCount> DocumentSpecs = {{
@@ -201,9 +206,7 @@ bool TIOFile::WriteBody() {
 void TIOFile::AfterWrite() {}
 
 bool TIOFile::ConfirmOverwrite() {
-    if (!FileExists(Name)) return true;
-    return CurrentQuestionPanel().AskYesNo(
-        " File already exists: ", " Overwrite file " + Shortened(Name, 54) + "? ", 144);
+    return !FileExists(Name) || AskOverwrite(Name);
 }
 
 bool TIOFile::Modified() {
@@ -413,7 +416,12 @@ void SaveFileDialog(const std::string& title, uint16_t helpContext, const std::s
     r.OverwritePrompt = true;
     std::vector<std::string> files;
     ok = RunDialog(r, files);
-    if (ok) name = TakeDialogName(files.front(), defaultExt);
+    if (!ok) return;
+    std::string chosen, taken = TakeDialogName(files.front(), defaultExt);
+    NormalizeDialogName(files.front(), chosen);
+    // The dialog asked about the name it gave, not about the file its extension names.
+    ok = taken == chosen || !FileExists(taken) || AskOverwrite(taken);
+    if (ok) name = taken;
 }
 
 int FilterIndexOf(const std::string& name, const std::string& filter) {

@@ -27,6 +27,37 @@ QString FromPath(const std::string& path) {
     return QString::fromUtf8(path.data(), qsizetype(path.size()));
 }
 
+// A name that must exist, typed without extension and naming no file, is the file with the
+// default extension, as the program takes it; Qt's own default suffix would also change a
+// bare name that does exist.
+class TExistingFileDialog : public QFileDialog {
+public:
+    TExistingFileDialog(QWidget* parent, const QString& title, QString defaultExt)
+        : QFileDialog(parent, title), defaultExt_(std::move(defaultExt)) {}
+
+    QStringList ChosenFiles() const { return withExt_.isEmpty() ? selectedFiles() : withExt_; }
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (fileMode() == ExistingFile && files.size() == 1 && !defaultExt_.isEmpty() &&
+            !defaultExt_.contains('*')) {
+            const QFileInfo typed(files.front());
+            const QString withExt = files.front() + '.' + defaultExt_;
+            if (!typed.exists() && !typed.fileName().contains('.') && QFileInfo::exists(withExt)) {
+                withExt_ = QStringList{withExt};
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString defaultExt_;
+    QStringList withExt_;
+};
+
 class TQtFileDialog : public TFileDialog {
 public:
     explicit TQtFileDialog(TWindow* owner) : owner_(owner) {}
@@ -34,7 +65,8 @@ public:
 
     bool Execute() override {
         Files.clear();
-        QFileDialog dialog(WidgetOf(owner_), FromCodePage(Options.Title));
+        TExistingFileDialog dialog(WidgetOf(owner_), FromCodePage(Options.Title),
+                                   FromPath(Options.DefaultExt));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         const bool save = Options.Mode == TFileDialogMode::Save;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -60,7 +92,7 @@ public:
                                   ? FromPath(Options.FileName)
                                   : QFileInfo(FromPath(Options.FileName)).fileName());
         if (dialog.exec() != QDialog::Accepted) return false;
-        for (const QString& file : dialog.selectedFiles())
+        for (const QString& file : dialog.ChosenFiles())
             Files.push_back(file.toStdString());
         return !Files.empty();
     }

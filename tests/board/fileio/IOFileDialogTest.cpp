@@ -97,6 +97,46 @@ TEST(IOFileDialog, ANameIsTakenAsChosen) {
     EXPECT_EQ(out, dir / "a.b.PCB");
 }
 
+// The dialog's own overwrite prompt saw the name without the extension added after it.
+TEST(IOFileDialog, TheSaveDialogAsksAboutTheFileItsExtensionNames) {
+    TempDir dir;
+    WriteFile(dir / "parts.Csv", "old");
+    test::ScriptedQuestions questions;
+    test::ScriptedDialogs dialogs;
+    std::string s;
+    ShortPath(dir / "parts.Csv", 54, s);
+    const test::AskedQuestion overwrite{" File already exists: ", " Overwrite file " + s + "? ",
+                                        144};
+    struct Case {
+        const char* what;
+        std::string chosen; // relative to the folder
+        std::vector<TAnswer> answers;
+        bool asks, ok;
+        std::string nameAfter; // relative to the folder
+    };
+    for (const Case& c : {
+             Case{"No keeps the name", "parts", {ansNo}, true, false, "start.Csv"},
+             Case{"Yes takes the file", "parts", {ansYes}, true, true, "parts.Csv"},
+             Case{"the dialog confirmed it", "parts.Csv", {}, false, true, "parts.Csv"},
+             Case{"a new file", "fresh", {}, false, true, "fresh.Csv"},
+         }) {
+        SCOPED_TRACE(c.what);
+        questions.asked.clear();
+        questions.answers.assign(c.answers.begin(), c.answers.end());
+        dialogs.Choose(dir / c.chosen);
+        std::string name = dir / "start.Csv";
+        bool ok = !c.ok;
+        SaveFileDialog("Part list", 0, DocumentSpecs[dkRoster].SaveFilter.data(), ok, name, ".Csv");
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(name, dir / c.nameAfter);
+        if (c.asks) {
+            EXPECT_EQ(questions.asked, std::vector{overwrite});
+        } else {
+            EXPECT_TRUE(questions.asked.empty());
+        }
+    }
+}
+
 TEST(IOFileDialog, TheGeneralDialogs) {
     TempDir dir;
     ResetIOFileState();

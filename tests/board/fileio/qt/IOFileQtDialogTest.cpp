@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,37 @@ TEST_F(QtDialogTest, ASavedNameIsTakenAsTyped) {
     ASSERT_TRUE(shown.seen);
     EXPECT_TRUE(ok);
     EXPECT_EQ(name, dir / "a.b");
+}
+
+TEST_F(QtDialogTest, ABareNameOpensTheFileOfTheDefaultExtension) {
+    WriteFile(dir / "board.PCB", "");
+    PlayUpToTheDialog(WaitKey);
+    ShownDialog shown;
+    AnswerWithEnter(shown, [](QWidget* modal) {
+        if (auto* edit = modal->findChild<QLineEdit*>("fileNameEdit")) edit->setText("board");
+    });
+    // A "not found" warning of the dialog would wait for the user: close it and the dialog.
+    bool refused = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&refused] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refused = true;
+            box->done(0);
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && refused) {
+            files->reject();
+        }
+    });
+    closer.start();
+    std::string name = dir / "start.PCB";
+    bool ok = false;
+    OpenFileDialog("Open", 0, DocumentSpecs[dkBoard].OpenFilter.data(), ok, name, ".PCB");
+    closer.stop();
+    ASSERT_TRUE(shown.seen);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(name, dir / "board.PCB");
 }
 
 TEST_F(QtDialogTest, TheColourDialogShowsAndReturnsTheCustomColours) {
