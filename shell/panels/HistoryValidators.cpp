@@ -133,7 +133,14 @@ bool TRelDimValidator::Valid() {
         InfoBell();
         return false;
     }
-    if (Text->find_first_of("+-") != std::string::npos) value += Value;
+    // The field's own text of a negative value (the proposal, or the clamped value shown
+    // after a bell) stands for that value: read as a step it would double it, and a second
+    // Enter could never accept it.
+    std::string shown, typed;
+    Format(shown);
+    TrimBlanks(shown, shown);
+    TrimBlanks(*Text, typed);
+    if (typed != shown && typed.find_first_of("+-") != std::string::npos) value += Value;
     return Check(value);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace pcb {
 
@@ -84,9 +85,26 @@ void EtchedFrame(TCanvas& c, const TScreenRect& r) {
     c.Rectangle(r.left + 1, r.top + 1, r.right, r.bottom);
 }
 
+// A label breaks at its line ends (CR LF or LF), as a syntax error's file and line do.
+std::vector<std::string> LabelRows(const std::string& text) {
+    std::vector<std::string> rows;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        std::string row = text.substr(from, end == std::string::npos ? end : end - from);
+        if (end != std::string::npos && !row.empty() && row.back() == '\r') row.pop_back();
+        rows.push_back(std::move(row));
+        if (end == std::string::npos) return rows;
+        from = end + 1;
+    }
+}
+
 void PaintLabel(TCanvas& c, const TPanelLabel& label, TColor background) {
     FillRect(c, label.Bounds, background);
-    c.TextOut(label.Bounds.left, label.Bounds.top, label.Text, label.Font, label.Color);
+    const std::vector<std::string> rows = LabelRows(label.Text);
+    const int rowHeight = label.Bounds.Height() / int(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        c.TextOut(label.Bounds.left, label.Bounds.top + int(i) * rowHeight, rows[i], label.Font,
+                  label.Color);
 }
 
 constexpr int GlyphSize = 11, GlyphGap = 4;
@@ -329,7 +347,13 @@ void TDialogPanel::CreatePanel(TColor color, const std::string& line1, const std
 }
 
 TTextSize TDialogPanel::TextSize(const TPanelLabel& label) const {
-    return owner_.Macros().App().TextExtent(label.Font, label.Text);
+    TTextSize size{0, 0};
+    for (const std::string& row : LabelRows(label.Text)) {
+        const TTextSize rowSize = owner_.Macros().App().TextExtent(label.Font, row);
+        size.Width = std::max(size.Width, rowSize.Width);
+        size.Height += rowSize.Height;
+    }
+    return size;
 }
 
 void TDialogPanel::CreateLines(TColor color, const std::string& line1, const std::string& line2) {

@@ -51,15 +51,18 @@ public:
     virtual void ShowMacroLine(const std::string& text, TColor color) = 0;
 };
 
-// What the panels ask of the help, prompt and menu modules: the help module's own
-// operations unless a test records them; the menu system fills RefreshMenus.
+// The menu system's (MenuSyst.h): shows the open menus again when they are hidden.
+void RefreshMenus();
+
+// What the panels ask of the help, prompt and menu modules: their own operations unless a
+// test records them.
 struct TPanelHooks {
     std::function<void(uint16_t help)> ShowHelp = pcb::ShowHelp;
     std::function<void(uint16_t help)> ShowPrompt = pcb::ShowPrompt;
     std::function<void()> ClearPrompt = pcb::ClearPrompt;
     // Any message but a prompt makes the prompt module forget the prompt it showed last.
     std::function<void()> ForgetPrompt = ForgetLastPrompt;
-    std::function<void()> RefreshMenus;
+    std::function<void()> RefreshMenus = pcb::RefreshMenus;
 };
 
 struct TTextMsgState {

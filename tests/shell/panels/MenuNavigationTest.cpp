@@ -303,6 +303,31 @@ TEST_F(MenuCascadeTest, HiddenMenusComeBackAfterTheCommand) {
     EXPECT_TRUE(TextMsg.ClosingAll);
 }
 
+TEST_F(MenuCascadeTest, AQuestionShowsTheHiddenMenusBehindIt) {
+    std::vector<bool> shown;
+    int answer = -1;
+    TSubMenu* self = nullptr;
+    TSubMenu top("Top", 1, NoMenuAction,
+                 new TMenuCommand(
+                     ">Ask", 2,
+                     [&] {
+                         HideMenus(); // as while a command works on the board
+                         shown.push_back(self->Panel->Showing());
+                         answer = AskYesNoCancel(" Sure? ", " ", 3);
+                     },
+                     nullptr),
+                 nullptr);
+    self = &top;
+    Later({EnterKey});
+    app.Idle(150);
+    app.Then([&] { shown.push_back(self->Panel->Showing()); });
+    app.Then([&] { keys.PushKey('Y'); });
+    app.Then([&] { keys.PushKey(EscKey); });
+    top.Execute();
+    EXPECT_EQ(answer, anYes);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+}
+
 class MenuHoverTest : public MenuTest {};
 
 TEST_F(MenuHoverTest, ThePointerSelectsOnlyWhenItReallyMoved) {

@@ -74,6 +74,24 @@ TEST_F(PanelLayoutTest, ButtonRowsAreRightAlignedAndThePanelCentred) {
     }
 }
 
+TEST_F(PanelLayoutTest, ALineBreakInTheSecondLineGivesItARowOfItsOwn) {
+    // A syntax error names the file, then the line on a line of its own.
+    const std::string first = " File a.PCB,", second = " Line 3: Keyword expected. ";
+    TDialogPanel panel(form);
+    panel.CreatePanel(clErrorTitle, " ERROR: ", first + "\r\n" + second,
+                      ButtonBit(bkOK) | ButtonBit(bkHelp));
+    EXPECT_EQ(panel.Line2().Bounds, At(20, 28, 6 * int(second.size()), 2 * 16));
+    EXPECT_EQ(panel.Frame(), At(10, 15, 6 * int(second.size()) + 20, 32 - 13 + 38));
+    EXPECT_EQ(panel.Height(), 114 + 16);
+    TRecordingCanvas canvas;
+    panel.Paint(canvas);
+    const auto painted = [&](const std::string& call) {
+        return std::find(canvas.Calls.begin(), canvas.Calls.end(), call) != canvas.Calls.end();
+    };
+    EXPECT_TRUE(painted("Text 20,28 000000 13 \"" + first + "\""));
+    EXPECT_TRUE(painted("Text 20,44 000000 13 \"" + second + "\""));
+}
+
 TEST_F(PanelLayoutTest, ButtonsPushTheirKeys) {
     std::vector<TKeyCode> keysOf;
     for (const TButtonOrderRow& row : ButtonOrder)

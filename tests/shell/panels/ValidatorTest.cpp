@@ -143,6 +143,37 @@ TEST_F(ValidatorTest, DimensionsShowMillimetresAndTakeRelativeValues) {
     }
 }
 
+TEST_F(ValidatorTest, ARelativeFieldTakesItsOwnNegativeValueAsItIs) {
+    History.DimensionsShown = 0;
+    struct Case {
+        const char* name;
+        int32_t min, start;
+        std::vector<TKeyCode> keys;
+        int32_t value;
+        int infoBells;
+    };
+    const Case cases[] = {
+        {"the proposal kept", -1000, -100, {EnterKey}, -100, 0},
+        {"a second Enter takes the clamped value", -10, 0,
+         Line("-50", false) + std::vector<TKeyCode>{EnterKey}, -10, 1},
+        {"a typed sign still moves", -1000, -100, Line("-5"), -105, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.Beeps.clear();
+        Type(c.keys);
+        Type({EscKey}); // ends the input should the value never be accepted
+        int32_t value = c.start;
+        bool ok = false;
+        TRelDimValidator v;
+        v.Init(" Move by: ", c.min, -c.min, value, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(InfoBells(), c.infoBells);
+        keys.FlushKeys();
+    }
+}
+
 TEST_F(ValidatorTest, DimensionsStartAsTheirText) {
     MetricGrid = 1;
     struct TDimProbe : TDimValidator {
