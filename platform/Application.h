@@ -2,6 +2,7 @@
 // runs. Texts cross this boundary in the single-byte code page.
 #pragma once
 
+#include "platform/Canvas.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
     // False when the clipboard holds no text or cannot be read.
     virtual bool ClipboardText(std::string& text) = 0;
     virtual bool SetClipboardText(const std::string& text) = 0;
+    // The cell a text in the single-byte code page takes when drawn in Font.
+    virtual TTextSize TextExtent(const TFont& font, const std::string& text) const = 0;
 };
 
 } // namespace pcb

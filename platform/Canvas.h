@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace pcb {
 
@@ -42,6 +43,23 @@ enum class TRasterMode : uint8_t {
     MergeNotPen, // S or not P
     Xor,         // S xor P
     NotXor,      // not (S xor P)
+};
+
+// The two faces the program draws texts in: a proportional sans serif face for captions
+// and messages, a fixed-pitch face for input lines.
+enum class TFontFace : uint8_t { Sans, Fixed };
+
+struct TFont {
+    TFontFace Face = TFontFace::Sans;
+    int32_t Height = 13; // pixels of the character cell without the internal leading
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const TFont&) const = default;
+};
+
+struct TTextSize {
+    int32_t Width = 0, Height = 0;
+    bool operator==(const TTextSize&) const = default;
 };
 
 struct TCanvasPoint {
@@ -74,6 +92,10 @@ public:
     virtual void SetPixel(int32_t x, int32_t y, TColor color) = 0;
     // Pixels x .. x + row.size() - 1 of row y, each combined with the screen by Mode.
     virtual void CopyRow(int32_t x, int32_t y, std::span<const TColor> row, TRasterMode mode) = 0;
+    // Text in the single-byte code page with its cell's top left at (X, Y), on a clear
+    // background, copied whatever the pen's mode.
+    virtual void TextOut(int32_t x, int32_t y, std::string_view text, const TFont& font,
+                         TColor color) = 0;
 };
 
 } // namespace pcb

@@ -37,6 +37,10 @@ constexpr TShiftState ssModifiers = ssShift | ssAlt | ssCtrl;
 
 enum class TMouseButton : uint8_t { Left, Right, Middle };
 
+enum class TCursorShape : uint8_t { Normal, Hourglass, NoEntry };
+
+class TCanvas;
+
 class TSurface {
 public:
     virtual ~TSurface() = default;
@@ -56,6 +60,12 @@ public:
     virtual TScreenPoint ClientToScreen(const TScreenPoint& p) const = 0;
     virtual TScreenPoint ScreenToClient(const TScreenPoint& p) const = 0;
     virtual std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) = 0;
+    // The mouse cursor shown over the surface.
+    virtual void SetCursor(TCursorShape shape) = 0;
+    virtual TCursorShape Cursor() const = 0;
+    // The surface's persistent back buffer, as large as its client area: what OnPaint
+    // draws there is what the surface shows.
+    virtual TCanvas& Canvas() = 0;
 
     // Client pixels; the clip rectangle is the part to paint.
     std::function<void(TSurface& surface, const TScreenRect& clip)> OnPaint;
@@ -72,6 +82,8 @@ public:
     // Shift holds the buttons down, the pressed one included.
     std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;
     std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
+    // Shift holds the buttons still down after the release.
+    std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
 };
 
 class TWindow : public TSurface {

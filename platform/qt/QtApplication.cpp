@@ -1,11 +1,13 @@
 #include "platform/qt/QtApplication.h"
 
 #include "platform/CodePage.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QTimer>
 
 namespace pcb {
@@ -84,6 +86,11 @@ bool TQtApplication::SetClipboardText(const std::string& text) {
     if (!clipboard) return false;
     clipboard->setText(ToQt(text));
     return true;
+}
+
+TTextSize TQtApplication::TextExtent(const TFont& font, const std::string& text) const {
+    const QFontMetrics metrics(ToQFont(font));
+    return {metrics.horizontalAdvance(ToQt(text)), metrics.height()};
 }
 
 } // namespace pcb

@@ -27,6 +27,7 @@ public:
     void Beep(TBeepKind kind) override;
     bool ClipboardText(std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
+    TTextSize TextExtent(const TFont& font, const std::string& text) const override;
 
 private:
     std::unique_ptr<QApplication> app_;

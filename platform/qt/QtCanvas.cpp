@@ -1,5 +1,8 @@
 #include "platform/qt/QtCanvas.h"
 
+#include "platform/CodePage.h"
+#include "platform/qt/QtFonts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -322,6 +325,17 @@ void TQtCanvas::CopyRow(int32_t x, int32_t y, std::span<const TColor> row, TRast
     painter_.setCompositionMode(CompositionOf(mode));
     painter_.drawImage(x, y, line);
     painter_.setCompositionMode(CompositionOf(mode_));
+}
+
+void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text, const TFont& font,
+                        TColor color) {
+    painter_.save();
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.setFont(ToQFont(font));
+    painter_.setPen(QColor(ToQRgb(color)));
+    painter_.drawText(QPoint(x, y + painter_.fontMetrics().ascent()),
+                      QString::fromStdString(Cp1250ToUtf8(text)));
+    painter_.restore();
 }
 
 } // namespace pcb

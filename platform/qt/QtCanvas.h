@@ -42,6 +42,8 @@ public:
              int32_t endX, int32_t endY) override;
     void SetPixel(int32_t x, int32_t y, TColor color) override;
     void CopyRow(int32_t x, int32_t y, std::span<const TColor> row, TRasterMode mode) override;
+    void TextOut(int32_t x, int32_t y, std::string_view text, const TFont& font,
+                 TColor color) override;
 
 private:
     template <class Paint> void DrawFilled(const QRect& bounds, Paint paint);

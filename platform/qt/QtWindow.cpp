@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace pcb {
 
@@ -34,6 +37,8 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     if (!surface_.OnPaint) return;
     const QRect r = event->rect();
     surface_.OnPaint(surface_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    const auto& canvas = static_cast<const TQtCanvas&>(surface_.Canvas());
+    QPainter(this).drawImage(r, canvas.Image(), r);
 }
 
 void TSurfaceWidget::resizeEvent(QResizeEvent*) {
@@ -104,6 +109,22 @@ void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
     surface_.OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
 }
 
+void TSurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+    TMouseButton button;
+    switch (event->button()) {
+    case Qt::LeftButton: button = TMouseButton::Left; break;
+    case Qt::RightButton: button = TMouseButton::Right; break;
+    case Qt::MiddleButton: button = TMouseButton::Middle; break;
+    default: return;
+    }
+    if (!surface_.OnMouseUp) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    surface_.OnMouseUp(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
 void TSurfaceWidget::closeEvent(QCloseEvent* event) {
     const auto* window = dynamic_cast<TWindow*>(&surface_);
     if (window && window->OnCloseQuery && !window->OnCloseQuery())
@@ -151,6 +172,22 @@ std::unique_ptr<TSurface> TQtSurfaceOf<Base>::CreateChild(const TScreenRect& bou
     auto child = std::make_unique<TQtSurface>(widget_);
     child->SetBounds(bounds);
     return child;
+}
+
+template <class Base> void TQtSurfaceOf<Base>::SetCursor(TCursorShape shape) {
+    cursor_ = shape;
+    switch (shape) {
+    case TCursorShape::Normal: widget_->unsetCursor(); break;
+    case TCursorShape::Hourglass: widget_->setCursor(Qt::WaitCursor); break;
+    case TCursorShape::NoEntry: widget_->setCursor(Qt::ForbiddenCursor); break;
+    }
+}
+
+template <class Base> TCanvas& TQtSurfaceOf<Base>::Canvas() {
+    const int w = std::max(widget_->width(), 1), h = std::max(widget_->height(), 1);
+    if (!canvas_ || canvas_->Width() != w || canvas_->Height() != h)
+        canvas_ = std::make_unique<TQtCanvas>(w, h);
+    return *canvas_;
 }
 
 template class TQtSurfaceOf<TSurface>;

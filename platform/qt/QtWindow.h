@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "platform/qt/QtCanvas.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +22,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab is a key of the program, never a focus move.
     bool focusNextPrevChild(bool next) override;
@@ -48,10 +50,15 @@ public:
     TScreenPoint ClientToScreen(const TScreenPoint& p) const override;
     TScreenPoint ScreenToClient(const TScreenPoint& p) const override;
     std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) override;
+    void SetCursor(TCursorShape shape) override;
+    TCursorShape Cursor() const override { return cursor_; }
+    TCanvas& Canvas() override;
 
     QWidget* Widget() const { return widget_; }
 
 private:
+    std::unique_ptr<TQtCanvas> canvas_;
+    TCursorShape cursor_ = TCursorShape::Normal;
     // The parent widget deletes its children, so a child may be gone before its surface.
     QPointer<TSurfaceWidget> widget_;
 };

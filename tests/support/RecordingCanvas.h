@@ -53,6 +53,11 @@ public:
         Add("Row %d,%d %zu %d", x, y, row.size(), int(mode));
         Rows.emplace_back(row.begin(), row.end());
     }
+    void TextOut(int32_t x, int32_t y, std::string_view text, const TFont& font,
+                 TColor color) override {
+        Add("Text %d,%d %06X %d%s%s \"%.*s\"", x, y, color, font.Height, font.Bold ? " bold" : "",
+            font.Face == TFontFace::Fixed ? " fixed" : "", int(text.size()), text.data());
+    }
     std::vector<std::vector<TColor>> Rows;
 
 private:

@@ -34,6 +34,30 @@ private:
     bool active_ = false;
 };
 
+namespace {
+
+class TNullCanvas : public TCanvas {
+public:
+    void SetPen(TColor, int32_t, TRasterMode) override {}
+    void SetBrush(TColor) override {}
+    void SetClearBrush() override {}
+    void MoveTo(int32_t, int32_t) override {}
+    void LineTo(int32_t, int32_t) override {}
+    void Polyline(std::span<const TCanvasPoint>) override {}
+    void Polygon(std::span<const TCanvasPoint>) override {}
+    void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+    void RoundRect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void SetPixel(int32_t, int32_t, TColor) override {}
+    void CopyRow(int32_t, int32_t, std::span<const TColor>, TRasterMode) override {}
+    void TextOut(int32_t, int32_t, std::string_view, const TFont&, TColor) override {}
+};
+
+TNullCanvas NullCanvas;
+
+} // namespace
+
 template <class Base>
 TTestSurfaceOf<Base>::TTestSurfaceOf(TTestApplication& app, TSurface* parent,
                                      const TScreenRect& bounds)
@@ -69,6 +93,10 @@ template <class Base> void TTestSurfaceOf<Base>::PaintIfInvalid() {
     invalid_ = false;
     ++paints_;
     if (this->OnPaint) this->OnPaint(*this, invalidRect_);
+}
+
+template <class Base> TCanvas& TTestSurfaceOf<Base>::Canvas() {
+    return PaintCanvas ? *PaintCanvas : NullCanvas;
 }
 
 template <class Base> void TTestSurfaceOf<Base>::Repaint() {
@@ -159,6 +187,11 @@ bool TTestApplication::SetClipboardText(const std::string& text) {
     return true;
 }
 
+TTextSize TTestApplication::TextExtent(const TFont& font, const std::string& text) const {
+    const int cell = font.Face == TFontFace::Fixed ? 8 : font.Bold ? 7 : 6;
+    return {cell * int32_t(text.size()), font.Height + 3};
+}
+
 void TTestApplication::Then(std::function<void()> event) {
     scriptEnd_ = std::max(scriptEnd_, now_) + StepMs;
     script_.push_back({scriptEnd_, std::move(event)});
@@ -220,6 +253,13 @@ void TTestApplication::MouseMove(TSurface& s, TShiftState shift, int x, int y) {
     Then([this, &s, shift, x, y] {
         Pointer = s.ClientToScreen({x, y});
         if (s.OnMouseMove) s.OnMouseMove(shift, x, y);
+    });
+}
+
+void TTestApplication::Click(TSurface& s, TMouseButton button, int x, int y) {
+    MouseDown(s, button, 0, x, y);
+    Then([&s, button, x, y] {
+        if (s.OnMouseUp) s.OnMouseUp(button, 0, x, y);
     });
 }
 

@@ -46,10 +46,16 @@ public:
     TScreenPoint ClientToScreen(const TScreenPoint& p) const override;
     TScreenPoint ScreenToClient(const TScreenPoint& p) const override;
     std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) override;
+    void SetCursor(TCursorShape shape) override { cursor_ = shape; }
+    TCursorShape Cursor() const override { return cursor_; }
+    // PaintCanvas when set, else a canvas that draws nothing.
+    TCanvas& Canvas() override;
 
     void PaintIfInvalid() override;
     TSurface* Parent() const { return parent_; }
     int Paints() const { return paints_; }
+
+    TCanvas* PaintCanvas = nullptr;
 
 private:
     TTestApplication& app_;
@@ -59,6 +65,7 @@ private:
     bool invalid_ = false;
     TScreenRect invalidRect_;
     int paints_ = 0;
+    TCursorShape cursor_ = TCursorShape::Normal;
 };
 
 using TTestSurface = TTestSurfaceOf<TSurface>;
@@ -97,6 +104,9 @@ public:
     void Beep(TBeepKind kind) override { Beeps.push_back(kind); }
     bool ClipboardText(std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
+    // Fixed metrics: Height + 3 pixels high; a character 6 pixels wide in the sans face,
+    // 7 when bold, 8 in the fixed face.
+    TTextSize TextExtent(const TFont& font, const std::string& text) const override;
 
     // Appends an event to the script, StepMs after the previous one (or after now).
     void Then(std::function<void()> event);
@@ -111,6 +121,8 @@ public:
     void Wheel(TSurface& s, bool up, TShiftState shift = 0);
     void MouseDown(TSurface& s, TMouseButton button, TShiftState shift, int x, int y);
     void MouseMove(TSurface& s, TShiftState shift, int x, int y);
+    // A press and release of Button at (X, Y).
+    void Click(TSurface& s, TMouseButton button, int x, int y);
     void CloseRequest(TWindow& w);
 
     std::string Title;
