@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,46 @@ std::string NewFileName(const std::string& target, uint32_t salt) {
         tail += digits[salt % 36];
     // Hidden, and short enough to fit beside any name the folder holds.
     return dir + "." + name.substr(0, 200) + tail + "~";
+}
+
+// Follows symbolic links to the file they finally name, which need not exist yet.
+std::string ResolveLinks(std::string name) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::error_code ec;
+        std::string link = std::filesystem::read_symlink(name, ec).string();
+        if (ec || link.empty()) break;
+        if (link[0] != '/') {
+            std::string dir, file;
+            SplitPath(name, dir, file);
+            link = dir + link;
+        }
+        name = link;
+    }
+    return name;
+}
+
+// An unnamed file can only be linked in through its descriptor's entry in /proc.
+bool ProcFdUsable() {
+    return access("/proc/self/fd", X_OK) == 0;
+}
+
+bool LinkUnnamed(int fd, const std::string& name) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool FolderClosed(int err) {
+    return err == EACCES || err == EPERM || err == EROFS;
+}
+
+bool NoExchange(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+bool NoHardLinks(int err) {
+    return err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == EXDEV;
 }
 
 } // namespace
@@ -203,35 +245,64 @@ TFileWriter::~TFileWriter() {
     Abandon();
 }
 
-void TFileWriter::Abandon() {
-    if (newName_.empty()) return;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    ::unlink(newName_.c_str());
-    newName_.clear();
+const std::string& TFileWriter::Target() {
+    if (target_.empty()) target_ = ResolveLinks(GetName());
+    return target_;
 }
 
+void TFileWriter::Abandon() {
+    if (fd_ >= 0 && (unnamed_ || inPlace_ || !newName_.empty())) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!newName_.empty()) ::unlink(newName_.c_str());
+    newName_.clear();
+    unnamed_ = inPlace_ = false;
+}
+
+bool TFileWriter::CreateNamed(const std::string& name) {
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) return false;
+    newName_ = name;
+    return true;
+}
+
+// 1. An unnamed file in the target's folder, which a killed writer cannot leave behind.
+// 2. Else a hidden file of a fresh name there.
+// 3. Else, when the folder takes no new file and no backup is to be made, the target
+//    itself, truncated, as a plain overwrite would.
 bool TFileWriter::CreateNew() {
     if (IsReadOnly(GetName())) {
         SetError(ioFileReadOnly);
         return false;
     }
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = NewFileName(GetName(), seed());
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            newName_ = name;
-            break;
-        }
-        if (errno != EEXIST) break;
+    std::string dir, file;
+    SplitPath(Target(), dir, file);
+    if (ProcFdUsable()) {
+        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        unnamed_ = fd_ >= 0;
     }
     if (fd_ < 0) {
-        SetErrno(errno, true);
-        return false;
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100; ++attempt)
+            if (CreateNamed(NewFileName(Target(), seed())) || errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const int err = errno;
+        if (!FolderClosed(err) || !backupName_.empty() || !Exists()) {
+            SetErrno(err, true);
+            return false;
+        }
+        fd_ = ::open(Target().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) {
+            SetErrno(errno, true);
+            return false;
+        }
+        inPlace_ = true;
+        return true;
     }
     struct stat st;
-    if (stat(GetName().c_str(), &st) == 0) fchmod(fd_, st.st_mode & 07777);
+    if (stat(Target().c_str(), &st) == 0) fchmod(fd_, st.st_mode & 07777);
     return true;
 }
 
@@ -257,8 +328,8 @@ bool TFileWriter::Backup(const std::string& backupExt) {
         return false;
     }
     std::string backup;
-    ChangeExt(GetName(), backupExt, backup);
-    if (!Exists() || SameFile(backup, GetName())) return true;
+    ChangeExt(Target(), backupExt, backup);
+    if (!Exists() || SameFile(backup, Target())) return true;
     if (IsReadOnly(backup)) {
         SetError(ioBackupReadOnly);
         return false;
@@ -287,34 +358,101 @@ bool TFileWriter::Write(const void* buffer, std::size_t n) {
     return !Failed();
 }
 
-// 1. Flush the new file to the disk and close it.
-// 2. Move the previous target to the backup name, replacing the old backup.
-// 3. Move the new file to the target name; when that fails, put the target back.
-bool TFileWriter::Commit() {
-    if (fsync(fd_) != 0) SetErrno(errno, true);
-    if (::close(fd_) != 0) SetErrno(errno, true);
-    fd_ = -1;
-    if (Failed()) return false;
-    bool backedUp = false;
-    if (!backupName_.empty()) {
-        if (std::rename(GetName().c_str(), backupName_.c_str()) == 0)
-            backedUp = true;
-        else if (errno != ENOENT) {
-            SetErrno(errno, true);
+// Gives the new file the name Name, atomically replacing a file of that name; an unnamed
+// file is linked in under a fresh hidden name first, as a link cannot replace.
+bool TFileWriter::LinkNew(const std::string& name) {
+    if (unnamed_) {
+        std::random_device seed;
+        std::string temp;
+        int err = EEXIST;
+        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+            temp = NewFileName(Target(), seed());
+            err = LinkUnnamed(fd_, temp) ? 0 : errno;
+        }
+        if (err != 0) {
+            SetErrno(err, true);
             return false;
         }
+        newName_ = temp;
+        unnamed_ = false;
     }
-    if (std::rename(newName_.c_str(), GetName().c_str()) != 0) {
+    if (std::rename(newName_.c_str(), name.c_str()) != 0) {
         SetErrno(errno, true);
-        if (backedUp) std::rename(backupName_.c_str(), GetName().c_str());
         return false;
     }
     newName_.clear();
     return true;
 }
 
+// 1. The old backup goes; the old file is now the only previous copy.
+// 2. The new file takes the backup's name.
+// 3. Target and backup swap names in one step.
+// Where the file system cannot swap: the new file moves aside again, the old file gets
+// the backup's name as a second link (or by a rename where there are no hard links), and
+// the new file is renamed over the target.
+bool TFileWriter::ReplaceKeepingBackup() {
+    const std::string& target = Target();
+    if (::unlink(backupName_.c_str()) != 0 && errno != ENOENT) {
+        SetErrno(errno, true);
+        return false;
+    }
+    if (unnamed_) {
+        if (!LinkUnnamed(fd_, backupName_)) {
+            SetErrno(errno, true);
+            return false;
+        }
+        unnamed_ = false;
+    } else if (std::rename(newName_.c_str(), backupName_.c_str()) != 0) {
+        SetErrno(errno, true);
+        return false;
+    }
+    newName_ = backupName_;
+    if (renameat2(AT_FDCWD, backupName_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        newName_.clear();
+        return true;
+    }
+    if (!NoExchange(errno)) {
+        SetErrno(errno, true);
+        return false;
+    }
+    std::random_device seed;
+    std::string aside = NewFileName(target, seed());
+    if (std::rename(backupName_.c_str(), aside.c_str()) != 0) {
+        SetErrno(errno, true);
+        return false;
+    }
+    newName_ = aside;
+    bool moved = false;
+    if (::link(target.c_str(), backupName_.c_str()) != 0) {
+        if (!NoHardLinks(errno) || std::rename(target.c_str(), backupName_.c_str()) != 0) {
+            SetErrno(errno, true);
+            return false;
+        }
+        moved = true;
+    }
+    if (!LinkNew(target)) {
+        if (moved) std::rename(backupName_.c_str(), target.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool TFileWriter::Commit() {
+    if (fsync(fd_) != 0) SetErrno(errno, true);
+    if (!Failed() && !inPlace_) {
+        if (!backupName_.empty() && Exists())
+            ReplaceKeepingBackup();
+        else
+            LinkNew(Target());
+    }
+    if (::close(fd_) != 0) SetErrno(errno, true);
+    fd_ = -1;
+    inPlace_ = false;
+    return !Failed();
+}
+
 bool TFileWriter::Close() {
-    if (newName_.empty()) return TBinFile::Close();
+    if (!unnamed_ && !inPlace_ && newName_.empty()) return TBinFile::Close();
     if (Failed() || !Commit()) Abandon();
     return !Failed();
 }

@@ -79,8 +79,12 @@ private:
     bool afterCR_ = false;
 };
 
-// Writes go to a new file beside the target, which replaces the target only when Close
-// found no error; the previous target then becomes the backup when one was asked for.
+// Writes go to a new file beside the target (unnamed where the file system allows it),
+// which replaces the target only when Close found no error; the previous target then
+// becomes the backup when one was asked for. The target's name is present at every
+// instant, and a writer killed at any moment leaves the old or the new file under it. A
+// symbolic link is followed and kept. Without a backup, a folder that takes no new file
+// has its writable target written in place.
 class TFileWriter : public TBinFile {
 public:
     using TBinFile::TBinFile;
@@ -95,10 +99,17 @@ protected:
     bool OpenToAppend();
 
 private:
+    const std::string& Target();
     bool CreateNew();
+    bool CreateNamed(const std::string& name);
+    bool LinkNew(const std::string& name);
+    bool ReplaceKeepingBackup();
     bool Commit();
     void Abandon();
-    std::string newName_;
+    std::string target_;  // the name with its symbolic links followed
+    std::string newName_; // empty while the new file is unnamed
+    bool unnamed_ = false;
+    bool inPlace_ = false;
     std::string backupName_;
 };
 

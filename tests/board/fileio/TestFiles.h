@@ -15,8 +15,9 @@ namespace pcb::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pcbtest.XXXXXX").string();
+    TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+    explicit TempDir(const std::string& base) {
+        std::string pattern = base + "/pcbtest.XXXXXX";
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() {

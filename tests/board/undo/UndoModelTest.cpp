@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@ namespace {
 
 using test::AddComp;
 using test::Boxed;
-using test::Dump;
 using test::Pad;
 using test::PinSpec;
 using test::Segment;
@@ -34,11 +32,11 @@ protected:
     UndoModel() : UndoTest(6000, 400), rng(GetParam().seed) {}
 
     struct Step {
-        std::size_t state; // hash of the dump before (undo model) or after (redo model)
+        uint64_t state;    // hash of the dump before (undo model) or after (redo model)
         bool commandBelow; // a command marker lies below the step's records
     };
 
-    std::size_t State() const { return std::hash<std::string>{}(Dump(store)); }
+    uint64_t State() const { return test::Fingerprint(store); }
     bool CommandOnTop() const { return TopWord(usUndo) == CommandMarker; }
     int32_t Random(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); }
     int32_t Coord() { return 100 + Random(30000); }
@@ -167,7 +165,7 @@ protected:
             if (!(command ? CanUndoCommand() : CanUndoStep())) return;
             ASSERT_FALSE(undo.empty()) << "undo offered beyond the model";
             if (!redo.empty()) redo.back().commandBelow |= CommandOnTop();
-            std::size_t current = State();
+            uint64_t current = State();
             for (;;) {
                 Step s = undo.back();
                 undo.pop_back();
@@ -187,7 +185,7 @@ protected:
             if (!(command ? CanRedoCommand() : CanRedoStep())) return;
             ASSERT_FALSE(redo.empty()) << "redo offered beyond the model";
             redo.back().commandBelow |= CommandOnTop();
-            std::size_t current = State();
+            uint64_t current = State();
             for (;;) {
                 Step s = redo.back();
                 redo.pop_back();
@@ -204,7 +202,7 @@ protected:
     void EditKey() {
         Key([&] {
             const bool commandBelow = CommandOnTop();
-            const std::size_t before = State();
+            const uint64_t before = State();
             Edit();
             if (!HasUndoRecords()) return;
             undo.push_back({before, commandBelow});
@@ -228,7 +226,7 @@ TEST_P(UndoModel, RandomEditsUndoAndRedoToTheModelsStates) {
     ThrowingAssertions throwing;
     UndoBufferSetting = GetParam().buffers;
     AllocUndoBuffers();
-    const std::size_t initial = State();
+    const uint64_t initial = State();
     // The small log overflows many times over in the longer script.
     const int keys = GetParam().buffers == DefaultUndoBuffers ? 500 : 1500;
     for (int key = 0; key < keys; ++key) {
@@ -252,7 +250,7 @@ TEST_P(UndoModel, RandomEditsUndoAndRedoToTheModelsStates) {
     EXPECT_CONSISTENT(store);
 
     // Redo-all reaches the newest state, the one before any pending redo.
-    const std::size_t final = redo.empty() ? State() : redo.front().state;
+    const uint64_t final = redo.empty() ? State() : redo.front().state;
     while (UndoKey(false))
         ASSERT_FALSE(HasFatalFailure());
     EXPECT_CONSISTENT(store);

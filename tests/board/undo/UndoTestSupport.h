@@ -68,6 +68,27 @@ inline std::string Dump(const TCompList& store) {
     return out;
 }
 
+// A hash of what Dump shows, for keeping many states cheaply.
+inline uint64_t Fingerprint(const TCompList& store) {
+    uint64_t hash = 1469598103934665603u;
+    auto mix = [&](const unsigned char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211u;
+    };
+    auto mixWord = [&](int32_t w) { mix(reinterpret_cast<const unsigned char*>(&w), sizeof w); };
+    mixWord(store.Count());
+    for (int32_t h = 1; h <= store.Capacity(); ++h) {
+        if (const TElem* e = store.Elem(h)) {
+            mixWord(h);
+            mix(e->Bytes(), ElemSize(*e));
+        }
+    }
+    for (int32_t place = 1; place <= store.NameCount(); ++place)
+        mixWord(store.NameAt(place));
+    mixWord(store.PinTotal());
+    return hash;
+}
+
 // A fresh log with the default buffers before and after every test, and a shell whose
 // current editor is Store.
 class UndoTest : public testing::Test {

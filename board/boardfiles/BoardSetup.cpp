@@ -1,0 +1,11 @@
+#include "board/boardfiles/BoardSetup.h"
+
+namespace pcb {
+
+TBoardSetup BoardSetup;
+
+void ResetBoardSetup() {
+    BoardSetup = TBoardSetup{};
+}
+
+} // namespace pcb

@@ -1,0 +1,127 @@
+#include "board/boardfiles/RdWrElem.h"
+#include "board/fileio/ErrorPanel.h"
+#include "board/fileio/Parser.h"
+
+namespace pcb {
+
+TBoardFile BoardFile;
+TGroupFile GroupFile;
+TLibraryFile LibraryFile;
+TNetlistFile NetlistFile;
+TDimensionsFile DimensionsFile;
+
+namespace {
+
+// Stands in for the writer of a document that must not be written: it opens nothing and
+// keeps no error, so the document shows no second message.
+class TRefusingWriter : public TTokenWriter {
+public:
+    explicit TRefusingWriter(const std::string& name) : TTokenWriter(name, 1) {}
+    bool Backup(const std::string&) override { return false; }
+    bool Open() override { return false; }
+};
+
+} // namespace
+
+TBoardFile::TBoardFile() : TBoardFile(DocumentSpecs[dkBoard]) {}
+
+TBoardFile::TBoardFile(const TDocumentSpec& spec) : TIOFile(spec) {}
+
+void TBoardFile::OpenReader() {
+    auto binary = std::make_unique<TBinTokenReader>(Name, BufSize, Signature);
+    bool isBinary = binary->Open();
+    binary->Close();
+    std::unique_ptr<TTokenReader> reader;
+    if (isBinary)
+        reader = std::make_unique<TBinTokenReader>(Name, BufSize, Signature);
+    else
+        reader = std::make_unique<TTokenReader>(Name, BufSize, "");
+    CurrentReader = reader.get();
+    Reader = std::move(reader);
+}
+
+bool TBoardFile::ReadBody() {
+    Reading = true;
+    bool ok = Store && ReadBoardBody(*Store);
+    Reading = false;
+    // A later save must not write the partial board over the file that was read.
+    if (ReadFailed) Name = ErrName(Name);
+    return ok;
+}
+
+std::string TBoardFile::CheckBody() {
+    RdWrElem.PadTypeSet.set();
+    RdWrElem.LineTypeSet.set();
+    RdWrElem.WithGaps = true;
+    return Store ? CheckWritable(*Store, true, true) : std::string("No board to save");
+}
+
+void TBoardFile::CreateWriter() {
+    if (std::string problem = CheckBody(); !problem.empty()) {
+        CurrentErrorPanel().ShowError(problem, 0);
+        Writer = std::make_unique<TRefusingWriter>(Name);
+        RdWrElem.CurrentWriter = nullptr;
+        return;
+    }
+    std::unique_ptr<TTokenWriter> writer;
+    if (RdWrElem.FileFormat == ffBinary)
+        writer = std::make_unique<TBinTokenWriter>(Name, BufSize, Signature);
+    else
+        writer = std::make_unique<TTokenWriter>(Name, BufSize);
+    RdWrElem.CurrentWriter = writer.get();
+    Writer = std::move(writer);
+}
+
+bool TBoardFile::WriteBody() {
+    return Store && WriteBoardBody(*Store);
+}
+
+bool TBoardFile::Modified() {
+    return ModifiedFlag && !Reading;
+}
+
+TGroupFile::TGroupFile() : TGroupFile(DocumentSpecs[dkGroup]) {}
+
+TGroupFile::TGroupFile(const TDocumentSpec& spec) : TBoardFile(spec) {}
+
+bool TGroupFile::ReadBody() {
+    Reading = true;
+    bool ok = Store && ReadGroupBody(*Store, Sections);
+    Reading = false;
+    return ok;
+}
+
+std::string TGroupFile::CheckBody() {
+    if (!Store) return "No board to save";
+    CollectMarkedTypes(*Store, RdWrElem.PadTypeSet, RdWrElem.LineTypeSet);
+    RdWrElem.WithGaps = false;
+    return CheckWritable(*Store, false, false);
+}
+
+bool TGroupFile::WriteBody() {
+    return Store && WriteGroupBody(*Store);
+}
+
+TDimensionsFile::TDimensionsFile() : TGroupFile(DocumentSpecs[dkDimensions]) {
+    Sections = KeywordBit(kwDimensions);
+}
+
+TLibraryFile::TLibraryFile() : TBoardFile(DocumentSpecs[dkLibrary]) {}
+
+bool TLibraryFile::ReadBody() {
+    Reading = true;
+    bool ok = Store && ReadLibraryBody(*Store, GridUnit);
+    Reading = false;
+    return ok;
+}
+
+TNetlistFile::TNetlistFile() : TBoardFile(DocumentSpecs[dkNetlist]) {}
+
+bool TNetlistFile::ReadBody() {
+    Reading = true;
+    bool ok = Store && ReadPartListBody(*Store);
+    Reading = false;
+    return ok;
+}
+
+} // namespace pcb

@@ -1,0 +1,33 @@
+#include "board/fileio/QuestionPanel.h"
+
+namespace pcb {
+
+namespace {
+
+// Without a shell nobody can answer, so nothing is overwritten or dropped.
+class SilentPanel : public TQuestionPanel {
+public:
+    bool AskYesNo(const std::string&, const std::string&, uint16_t) override { return false; }
+    TAnswer AskYesNoCancel(const std::string&, const std::string&, uint16_t) override {
+        return ansCancel;
+    }
+    void ShowBusy(const std::string&) override {}
+    void EndBusy() override {}
+};
+
+SilentPanel silentPanel;
+TQuestionPanel* current = nullptr;
+
+} // namespace
+
+TQuestionPanel* SetQuestionPanel(TQuestionPanel* panel) {
+    TQuestionPanel* previous = current;
+    current = panel;
+    return previous;
+}
+
+TQuestionPanel& CurrentQuestionPanel() {
+    return current ? *current : silentPanel;
+}
+
+} // namespace pcb

@@ -1,0 +1,112 @@
+#include "platform/qt/QtDialogs.h"
+
+#include "platform/CodePage.h"
+#include "platform/qt/QtWindow.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace pcb {
+
+namespace {
+
+QWidget* WidgetOf(TWindow* owner) {
+    auto* window = dynamic_cast<TQtWindow*>(owner);
+    return window ? window->Widget() : nullptr;
+}
+
+QString FromCodePage(const std::string& text) {
+    return QString::fromStdString(Cp1250ToUtf8(text));
+}
+
+QString FromPath(const std::string& path) {
+    return QString::fromUtf8(path.data(), qsizetype(path.size()));
+}
+
+class TQtFileDialog : public TFileDialog {
+public:
+    explicit TQtFileDialog(TWindow* owner) : owner_(owner) {}
+    TWindow* Owner() const override { return owner_; }
+
+    bool Execute() override {
+        Files.clear();
+        QFileDialog dialog(WidgetOf(owner_), FromCodePage(Options.Title));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const bool save = Options.Mode == TFileDialogMode::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (Options.MultiSelect)
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+        else if (Options.MustExist)
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        else
+            dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.OverwritePrompt);
+        QStringList filters;
+        for (const std::string& entry : ConvertFilter(Options.Filter))
+            filters << FromCodePage(entry);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            const int index = std::clamp(Options.FilterIndex, 1, int(filters.size())) - 1;
+            dialog.selectNameFilter(filters[index]);
+        }
+        if (!Options.InitialDir.empty()) dialog.setDirectory(FromPath(Options.InitialDir));
+        // The folder is set already; a relative preset would be taken from inside it.
+        if (!Options.FileName.empty())
+            dialog.selectFile(Options.InitialDir.empty()
+                                  ? FromPath(Options.FileName)
+                                  : QFileInfo(FromPath(Options.FileName)).fileName());
+        if (dialog.exec() != QDialog::Accepted) return false;
+        for (const QString& file : dialog.selectedFiles())
+            Files.push_back(file.toStdString());
+        return !Files.empty();
+    }
+
+private:
+    TWindow* owner_;
+};
+
+QColor ToQColor(TColor c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+TColor FromQColor(const QColor& c) {
+    return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
+
+class TQtColorDialog : public TColorDialog {
+public:
+    explicit TQtColorDialog(TWindow* owner) : owner_(owner) {}
+    TWindow* Owner() const override { return owner_; }
+
+    bool Execute() override {
+        // Qt keeps one set of custom colours for all its dialogs: ours replaces it.
+        for (int i = 0; i < CustomColorCount; ++i)
+            QColorDialog::setCustomColor(i, ToQColor(CustomColors[i]));
+        QColorDialog dialog(ToQColor(Color), WidgetOf(owner_));
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        for (int i = 0; i < CustomColorCount; ++i)
+            CustomColors[i] = FromQColor(QColorDialog::customColor(i));
+        if (accepted) Color = FromQColor(dialog.selectedColor());
+        return accepted;
+    }
+
+private:
+    TWindow* owner_;
+};
+
+} // namespace
+
+std::unique_ptr<TFileDialog> TQtDialogFactory::CreateFileDialog(TWindow* owner) {
+    return std::make_unique<TQtFileDialog>(owner);
+}
+
+std::unique_ptr<TColorDialog> TQtDialogFactory::CreateColorDialog(TWindow* owner) {
+    return std::make_unique<TQtColorDialog>(owner);
+}
+
+} // namespace pcb

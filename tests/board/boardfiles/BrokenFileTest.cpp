@@ -1,0 +1,124 @@
+// Broken files: one located message each, what was read before the error kept in a
+// consistent store, and the board renamed so that Save cannot overwrite the file.
+#include "BoardFileTestSupport.h"
+
+namespace pcb::test {
+namespace {
+
+class BrokenFileTest : public BoardFileTest {
+protected:
+    TCompList board{TestCapacity, TestComponents};
+};
+
+const std::string GoodComponent = "  ((\"R1\" 100 100 10) (\"1k\" 100 200) (\"0805\")\r\n"
+                                  "    Pins ((1 100 50 4) (2 200 50)))\r\n";
+
+struct TBrokenCase {
+    const char* what;
+    std::string body;
+    std::string message;
+    int line;
+};
+
+TEST_F(BrokenFileTest, EachGivesOneMessageWithItsLine) {
+    const TBrokenCase cases[] = {
+        {"duplicate name",
+         "Components (\r\n" + GoodComponent + "  ((\"R1\" 300 300) (\"\") (\"\")))",
+         "Duplicate component name R1", 4},
+        {"redefined pin",
+         "Components (\r\n  ((\"U1\" 100 100 10) (\"\") (\"\")\r\n    Pins ((5 10 10)\r\n"
+         "      (5 20 20))))",
+         "Pin 5 redefined", 4},
+        {"32-character name",
+         "Components (\r\n  ((\"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\" 100 100) (\"\") (\"\")))",
+         "Component name too long", 2},
+        {"empty name", "Components (\r\n  ((\"\" 100 100) (\"\") (\"\")))",
+         "Improper component name syntax", 2},
+        {"coordinate out of range", "Layout (Pads (\r\n  (100 100)\r\n  (32001 100)))",
+         "Value out of range", 3},
+        {"pad type out of range", "Layout (Pads ((100 100 512)))", "Value out of range", 1},
+        {"layer out of range", "Layout (Lines ((0 0 100 0 4 24)))", "Value out of range", 1},
+        {"shape out of range", "Dimensions (0 Pads ((7 (9 5 40) 0)))", "Value out of range", 1},
+        {"unknown component in the netlist",
+         "Components (\r\n" + GoodComponent + ")\r\nNetlist ((\"R1\" 1\r\n  \"X9\" 1))",
+         "Component X9 not found", 6},
+        {"pin the component lacks",
+         "Components (\r\n" + GoodComponent + ")\r\nNetlist ((\"R1\" 1 \"R1\" 3))",
+         "Improper pin number (R1/3)", 5},
+        {"unknown keyword", "Layout (Wires ())", "Unknown keyword", 1},
+        {"section not allowed", "Pins ()", "Keyword not allowed here", 1},
+        {"cut short", "Layout (Lines ((0 0 100 0)", "Left bracket \"(\" expected", 1},
+        {"line too long in a list", "Layout (Pads (\r\n" + std::string(300, ' ') + "(1 1)))",
+         "Left bracket \"(\" expected", 2},
+        {"line too long between sections", "Layout ()\r\n" + std::string(300, ' '), "Line too long",
+         2},
+    };
+    for (const TBrokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.shown.clear();
+        EXPECT_FALSE(LoadBytes(board, c.body, "B.PCB"));
+        ASSERT_EQ(panel.shown.size(), 1u) << ::testing::PrintToString(Messages());
+        EXPECT_EQ(panel.shown[0].text, "File " + dir / "B.PCB" + ",\r\n Line " +
+                                           std::to_string(c.line) + ": " + c.message);
+        EXPECT_EQ(panel.shown[0].help, SyntaxErrorHelp);
+        EXPECT_EQ(BoardFile.Name, dir / "B-Err.PCB");
+        EXPECT_CONSISTENT(board);
+    }
+}
+
+TEST_F(BrokenFileTest, ABinaryFileCutShortIsReportedOnceAsAFileError) {
+    EXPECT_FALSE(
+        LoadBytes(board, std::string(BoardSignature) + "\xE1\xFD\xE6\xFD\xFD\xD1\xD2", "B.PCB"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unexpected end of file " + dir / "B.PCB"});
+    EXPECT_EQ(BoardFile.Name, dir / "B-Err.PCB");
+}
+
+TEST_F(BrokenFileTest, WhatWasReadBeforeTheErrorStays) {
+    EXPECT_FALSE(LoadBytes(board, "Layout (Pads ((100 100) (200 100) (300 x)))"));
+    int32_t pads = 0;
+    for (int32_t p = 1; p <= board.Count(); ++p)
+        pads += board.ElemAt(p)->Type() == etPad;
+    EXPECT_EQ(pads, 2);
+    // A component cut short leaves none of its members behind.
+    board.Clear();
+    EXPECT_FALSE(
+        LoadBytes(board, "Components (\r\n" + GoodComponent +
+                             "  ((\"R2\" 100 100) (\"\") (\"\") Pins ((1 5 5) (1 6 6))))"));
+    EXPECT_EQ(board.NameCount(), 1);
+    EXPECT_EQ(board.Count(), 6);
+    EXPECT_CONSISTENT(board);
+}
+
+TEST_F(BrokenFileTest, AComponentBodyBeyondTheBuilderIsRefused) {
+    std::string body = "Components (((\"BIG\" 100 100) (\"\") (\"\") Lines (\r\n";
+    for (int i = 0; i < 2000; ++i)
+        body += "(" + std::to_string(10 + i) + " 10 " + std::to_string(10 + i) + " 20 4 9)\r\n";
+    body += ")))";
+    EXPECT_FALSE(LoadBytes(board, body));
+    ASSERT_EQ(panel.shown.size(), 1u);
+    EXPECT_NE(panel.shown[0].text.find("Component too complex"), std::string::npos);
+    EXPECT_EQ(board.Count(), 0);
+    // The builder's full room is taken: 1999 body elements read.
+    body.replace(body.rfind("(2009"), body.size() - body.rfind("(2009"), ")))");
+    panel.shown.clear();
+    EXPECT_TRUE(LoadBytes(board, body)) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(board.NameCount(), 1);
+}
+
+TEST_F(BrokenFileTest, StoreRefusalsFailTheReadWithTheStoreMessage) {
+    TCompList small(5, 5);
+    EXPECT_FALSE(LoadBytes(small, "Layout (Pads ((1 1) (2 2) (3 3) (4 4) (5 5) (6 6) (7 7)))"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Too many elements"});
+    EXPECT_EQ(small.Status, lsNone);
+    EXPECT_EQ(small.Count(), 5);
+    EXPECT_EQ(BoardFile.Name, dir / "t-Err.PCB");
+}
+
+TEST_F(BrokenFileTest, ErrNames) {
+    EXPECT_EQ(ErrName("B.PCB"), "B-Err.PCB");
+    EXPECT_EQ(ErrName("/x/board.rev2.PCB"), "/x/board.rev2-Err.PCB");
+    EXPECT_EQ(ErrName("/x.y/board"), "/x.y/board-Err");
+}
+
+} // namespace
+} // namespace pcb::test

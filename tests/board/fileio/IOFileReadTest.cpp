@@ -1,0 +1,205 @@
+#include "board/fileio/IOFile.h"
+
+#include "DocumentTestSupport.h"
+#include "TestFiles.h"
+#include "board/fileio/FileIO.h"
+#include "board/fileio/IOFormat.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pcb {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string Sig(BoardSignature);
+
+class IOFileRead : public ::testing::Test {
+protected:
+    IOFileRead() { ResetIOFileState(); }
+    TempDir dir;
+    test::ScriptedQuestions questions;
+    test::ScriptedDialogs dialogs;
+    test::RecordingPanel errors;
+    test::StringDocument doc;
+};
+
+TEST_F(IOFileRead, ReadTable) {
+    const std::string textForm = "(Dimensions (Units Mil)) (Layout ()) (Setup ())";
+    struct Case {
+        const char* what;
+        std::optional<std::string> file; // nullopt: no file
+        bool isNewIn;
+        bool ok, isNewOut, modifiedAfter, bodyRan;
+        std::string error; // with <name> for the file's name
+    };
+    for (const Case& c : {
+             Case{"a good file", Sig + "body", false, true, false, false, true, ""},
+             Case{"a good file that may be new", Sig + "body", true, true, false, false, true, ""},
+             Case{"missing, may be new", std::nullopt, true, true, true, false, false, ""},
+             Case{"missing", std::nullopt, false, false, false, true, false,
+                  "File <name> not found"},
+             Case{"a wrong header", textForm, false, false, false, true, false,
+                  "Improper file type (<name>)"},
+             Case{"a file shorter than the header", "Tav", false, false, false, true, false,
+                  "Unexpected end of file <name>"},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir / (std::string(c.what) + ".PCB");
+        if (c.file) WriteFile(name, *c.file);
+        doc.Name = name;
+        doc.ModifiedFlag = true;
+        doc.bodyReads = 0;
+        errors.shown.clear();
+        questions.busy.clear();
+        bool ok = !c.ok, isNew = c.isNewIn;
+        doc.Read(ok, isNew);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(isNew, c.isNewOut);
+        EXPECT_EQ(doc.ModifiedFlag, c.modifiedAfter);
+        EXPECT_EQ(doc.bodyReads, c.bodyRan ? 1 : 0);
+        if (c.bodyRan) {
+            EXPECT_EQ(doc.contents, "body");
+        }
+        std::string error = c.error;
+        if (auto at = error.find("<name>"); at != std::string::npos) error.replace(at, 6, name);
+        if (error.empty()) {
+            EXPECT_TRUE(errors.shown.empty());
+        } else {
+            ASSERT_EQ(errors.shown.size(), 1u);
+            EXPECT_EQ(errors.shown[0].text, error);
+            EXPECT_EQ(errors.shown[0].help, 0);
+        }
+        std::string shortName;
+        ShortPath(name, 50, shortName);
+        EXPECT_EQ(questions.busy,
+                  std::vector<std::string>{"Reading file " + shortName + " . . . "});
+        EXPECT_EQ(questions.busyDepth, 0);
+        EXPECT_EQ(doc.Reader, nullptr);
+        EXPECT_EQ(doc.Name, name);
+    }
+}
+
+TEST_F(IOFileRead, AFailedBodyClearsModified) {
+    WriteFile(dir / "x.PCB", Sig + "partial");
+    doc.Name = dir / "x.PCB";
+    doc.ModifiedFlag = true;
+    doc.failBody = true;
+    bool ok = true, isNew = false;
+    doc.Read(ok, isNew);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(doc.ModifiedFlag);
+    // The body reports its own errors; the file itself was fine.
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(IOFileRead, AReadThatCannotOpenKeepsTheNameAndTheChanges) {
+    WriteFile(dir / "wrong.PCB", "not a board");
+    WriteFile(dir / "good.PCB", Sig + "good");
+    doc.Name = dir / "mine.PCB";
+    doc.ModifiedFlag = true;
+    bool ok = true, isNew = false;
+    doc.ReadNamed(dir / "missing.PCB", ok, isNew);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(doc.Name, dir / "mine.PCB");
+    EXPECT_TRUE(doc.ModifiedFlag);
+    doc.ReadNamed(dir / "wrong.PCB", ok, isNew);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(doc.Name, dir / "mine.PCB");
+    EXPECT_TRUE(doc.ModifiedFlag);
+    EXPECT_EQ(errors.shown.size(), 2u);
+    // So the next save writes the board in memory to its own file, not over the other.
+    doc.contents = "mine";
+    doc.Write(ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadFile(dir / "wrong.PCB"), "not a board");
+    EXPECT_EQ(ReadFile(dir / "mine.PCB"), Sig + "mine");
+
+    doc.ReadNamed(dir / "good.PCB", ok, isNew);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(doc.Name, dir / "good.PCB");
+    EXPECT_EQ(doc.contents, "good");
+}
+
+TEST_F(IOFileRead, OpenAsksToSaveThenRunsTheDialogAndReads) {
+    WriteFile(dir / "a.PCB", Sig + "a");
+    doc.Name = dir / "cur.PCB";
+
+    // Modified: Cancel on the save question ends before the dialog.
+    doc.ModifiedFlag = true;
+    bool ok = true, isNew = false;
+    doc.Open(ok, isNew);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(dialogs.requests.empty());
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0].help, 143);
+
+    // Unmodified, the dialog cancelled: nothing changes.
+    doc.ModifiedFlag = false;
+    dialogs.Cancel();
+    doc.Open(ok, isNew);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(doc.Name, dir / "cur.PCB");
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const TFileDialogRequest& r = dialogs.requests[0];
+    EXPECT_EQ(r.Kind, TFileDialogKind::Open);
+    EXPECT_EQ(r.Title, "Open");
+    EXPECT_EQ(r.Filter, doc.OpenFilter);
+    EXPECT_EQ(r.FileName, dir / "cur.PCB");
+    EXPECT_EQ(r.InitialDir, dir / "");
+    EXPECT_EQ(r.DefaultExt, "PCB");
+    EXPECT_TRUE(r.MustExist);
+
+    dialogs.Choose(dir / "a.PCB");
+    doc.Open(ok, isNew);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(doc.Name, dir / "a.PCB");
+    EXPECT_EQ(doc.contents, "a");
+
+    // A new name may be typed when a new document is welcome.
+    dialogs.Choose(dir / "fresh");
+    isNew = true;
+    doc.Open(ok, isNew);
+    EXPECT_FALSE(dialogs.requests.back().MustExist);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(doc.Name, dir / "fresh.PCB");
+}
+
+TEST_F(IOFileRead, ReadWithFallbackLooksInTheProgramsFolder) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir((dir / "").c_str()), 0);
+    std::string programDir;
+    ProgramDir(programDir);
+
+    WriteFile(dir / "Here.PCB", Sig + "here");
+    doc.Name = "Here.PCB";
+    bool isNew = false;
+    EXPECT_TRUE(doc.ReadWithFallback(isNew));
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(doc.Name, "Here.PCB");
+    EXPECT_EQ(doc.contents, "here");
+
+    // The test's folder takes new files, so the document stays there.
+    doc.Name = "Nowhere.PCB";
+    EXPECT_TRUE(doc.ReadWithFallback(isNew));
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(doc.Name, programDir + "Nowhere.PCB");
+
+    // A name with a folder is only looked for there.
+    doc.Name = "./Nowhere.PCB";
+    EXPECT_TRUE(doc.ReadWithFallback(isNew));
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(doc.Name, "./Nowhere.PCB");
+    EXPECT_TRUE(errors.shown.empty());
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+} // namespace
+} // namespace pcb

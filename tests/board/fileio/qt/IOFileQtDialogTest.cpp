@@ -1,0 +1,172 @@
+#include "board/fileio/IOFile.h"
+
+#include "../TestFiles.h"
+#include "platform/VirtualKeys.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtDialogs.h"
+#include "shell/keys/KbdForm.h"
+#include "shell/keys/MacroDialogs.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace pcb {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+constexpr TKeyCode F2 = SpecialBit | (vkF1 + 1);
+
+TQtApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_board_fileio_qt";
+    static char* argv[] = {name, nullptr};
+    static TQtApplication* app = new TQtApplication(argc, argv);
+    return *app;
+}
+
+// What the modal dialog showed when it came up; Enter is then pressed in it, or Act runs.
+struct ShownDialog {
+    bool seen = false;
+    QString title, filter, folder, typed;
+    QStringList filters;
+};
+
+class QtDialogTest : public ::testing::Test {
+protected:
+    QtDialogTest() {
+        previous_ = SetDialogRunner(&runner);
+        ResetIOFileState();
+        form.Window().Show();
+        App().Pump(false);
+    }
+    ~QtDialogTest() override { SetDialogRunner(previous_); }
+
+    void PlayUpToTheDialog(TKeyCode answer) {
+        macros.SetMacro(macros.FindMacro(F2), "dlg", {'o', answer, 'n'});
+        macros.PushKey(F2);
+        EXPECT_EQ(Next(), 'o');
+    }
+    TKeyCode Next() {
+        const int64_t end = App().Now() + 2000;
+        while (App().Now() < end)
+            if (const TKeyCode key = macros.ReadKey(); key != NoKey) return key;
+        return NoKey;
+    }
+    // Watches for the next modal dialog, records it, lets Act change it and presses Enter.
+    void AnswerWithEnter(ShownDialog& shown, std::function<void(QWidget*)> act = {}) {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, &shown, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            timer->stop();
+            timer->deleteLater();
+            shown.seen = true;
+            shown.title = modal->windowTitle();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                shown.filter = files->selectedNameFilter();
+                shown.filters = files->nameFilters();
+                shown.folder = files->directory().absolutePath();
+                if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit"))
+                    shown.typed = edit->text();
+            }
+            if (act) act(modal);
+            QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+            QCoreApplication::postEvent(
+                target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+        });
+        timer->start();
+    }
+
+    TempDir dir;
+    TRecordingMessages messages;
+    TKbdForm form{App(), messages};
+    TMacroSystem& macros = form.Macros();
+    TQtDialogFactory factory;
+    TMacroDialogRunner runner{factory, &form.Window(), macros};
+
+private:
+    TDialogRunner* previous_;
+};
+
+TEST_F(QtDialogTest, EnterAcceptsThePresetOfARealOpenDialog) {
+    WriteFile(dir / "board.PC$", "");
+    WriteFile(dir / "other.PCB", "");
+    PlayUpToTheDialog(WaitKey);
+    ShownDialog shown;
+    AnswerWithEnter(shown);
+    std::string name = dir / "board.PC$";
+    bool ok = false;
+    OpenFileDialog("Open text file", 141, DocumentSpecs[dkBoard].OpenFilter.data(), ok, name,
+                   ".PCB");
+    ASSERT_TRUE(shown.seen);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(name, dir / "board.PC$");
+    EXPECT_EQ(shown.title, "Open text file");
+    EXPECT_EQ(shown.filter, "Backup Files (*.PC$)");
+    EXPECT_EQ(shown.filters, (QStringList{"PCB Files (*.PCB)", "Backup Files (*.PC$)",
+                                          "Error Files (*.Err)", "Any Files (*)"}));
+    EXPECT_EQ(shown.folder.toStdString() + "/", dir / "");
+    EXPECT_EQ(shown.typed, "board.PC$");
+    // The macro goes on after the accepted dialog.
+    EXPECT_EQ(Next(), 'n');
+    EXPECT_FALSE(macros.Suspended());
+}
+
+TEST_F(QtDialogTest, EnterInTheMacroAcceptsWithoutShowing) {
+    PlayUpToTheDialog(EnterKey);
+    ShownDialog shown;
+    AnswerWithEnter(shown);
+    std::string name = dir / "board.PCB";
+    bool ok = false;
+    SaveFileDialog("Save As", 0, DocumentSpecs[dkBoard].SaveFilter.data(), ok, name, ".PCB");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(name, dir / "board.PCB");
+    App().Pump(false);
+    EXPECT_FALSE(shown.seen);
+    EXPECT_EQ(Next(), 'n');
+}
+
+TEST_F(QtDialogTest, ASavedNameIsTakenAsTyped) {
+    PlayUpToTheDialog(WaitKey);
+    ShownDialog shown;
+    AnswerWithEnter(shown, [](QWidget* modal) {
+        if (auto* edit = modal->findChild<QLineEdit*>("fileNameEdit")) edit->setText("a.b");
+    });
+    std::string name = dir / "board.PCB";
+    bool ok = false;
+    SaveFileDialog("Save As", 0, DocumentSpecs[dkBoard].SaveFilter.data(), ok, name, ".PCB");
+    ASSERT_TRUE(shown.seen);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(name, dir / "a.b");
+}
+
+TEST_F(QtDialogTest, TheColourDialogShowsAndReturnsTheCustomColours) {
+    PlayUpToTheDialog(WaitKey);
+    ShownDialog shown;
+    AnswerWithEnter(shown, [](QWidget* modal) {
+        if (auto* colors = qobject_cast<QColorDialog*>(modal))
+            colors->setCurrentColor(QColor(0x10, 0x20, 0x30));
+        QColorDialog::setCustomColor(3, QColor(1, 2, 3));
+    });
+    std::array<TColor, CustomColorCount> custom{};
+    custom[0] = RGBColor(0xFF, 0x60, 0x00);
+    TColor color = RGBColor(0xAA, 0xBB, 0xCC);
+    EXPECT_TRUE(runner.RunColorDialog(color, 0, custom));
+    ASSERT_TRUE(shown.seen);
+    EXPECT_EQ(color, RGBColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(custom[0], RGBColor(0xFF, 0x60, 0x00));
+    EXPECT_EQ(custom[3], RGBColor(1, 2, 3));
+}
+
+} // namespace
+} // namespace pcb
