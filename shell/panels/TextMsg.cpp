@@ -30,6 +30,15 @@ void ResetTextMsg() {
     TextMsg = TTextMsgState{};
 }
 
+void AttachPanels(TKbdForm* form, TMessageLabels* labels) {
+    static TPanelErrors errors;
+    static TPanelQuestions questions;
+    TextMsg.Form = form;
+    TextMsg.Labels = labels;
+    SetErrorPanel(form ? &errors : nullptr);
+    SetQuestionPanel(form ? &questions : nullptr);
+}
+
 namespace {
 
 constexpr TFont LabelFont{TFontFace::Sans, 13, false, false};
@@ -455,6 +464,23 @@ void TPanelMessages::ShowMessageLine(int kind, const std::string& text) {
 
 void TPanelErrors::ShowError(const std::string& text, uint16_t helpNumber) {
     pcb::ShowError(text, helpNumber);
+}
+
+bool TPanelQuestions::AskYesNo(const std::string& line1, const std::string& line2, uint16_t help) {
+    return pcb::AskYesNo(line1, line2, help);
+}
+
+TAnswer TPanelQuestions::AskYesNoCancel(const std::string& line1, const std::string& line2,
+                                        uint16_t help) {
+    return TAnswer(pcb::AskYesNoCancel(line1, line2, help));
+}
+
+void TPanelQuestions::ShowBusy(const std::string& text) {
+    pcb::ShowBusy(text);
+}
+
+void TPanelQuestions::EndBusy() {
+    pcb::EndBusy();
 }
 
 } // namespace pcb

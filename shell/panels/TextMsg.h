@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board/fileio/ErrorPanel.h"
+#include "board/fileio/QuestionPanel.h"
 #include "platform/Canvas.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/keys/MessageSink.h"
@@ -73,6 +74,10 @@ struct TTextMsgState {
 extern TTextMsgState TextMsg;
 void ResetTextMsg();
 
+// Shows the program's messages on this main window: the board layer's errors and the
+// document layer's questions then come as panels. Null detaches them again.
+void AttachPanels(TKbdForm* form, TMessageLabels* labels);
+
 TColor MessageColor(int kind);
 
 void ShowMessageLine(int kind, const std::string& text);
@@ -81,10 +86,10 @@ void ShowBusy(const std::string& text);
 void EndBusy();
 void ShowError(const std::string& text, uint16_t help);
 
-enum TAnswer : int { anCancel = 0, anNo = 1, anYes = 2, anAll = 3, anRename = 4 };
+enum TQuestionAnswer : int { anCancel = 0, anNo = 1, anYes = 2, anAll = 3, anRename = 4 };
 // A set of answers, bit n for answer n.
 using TAnswerSet = uint8_t;
-constexpr TAnswerSet AnswerBit(TAnswer a) {
+constexpr TAnswerSet AnswerBit(TQuestionAnswer a) {
     return TAnswerSet(1u << a);
 }
 
@@ -242,7 +247,8 @@ private:
     int clickedColumn_ = -1;
 };
 
-// The main window's message sink and the board layer's error panel, shown by this module.
+// The main window's message sink and the board layer's error and question panels, shown by
+// this module.
 class TPanelMessages : public TMessageSink {
 public:
     void ShowMessageLine(int kind, const std::string& text) override;
@@ -251,6 +257,15 @@ public:
 class TPanelErrors : public ErrorPanel {
 public:
     void ShowError(const std::string& text, uint16_t helpNumber) override;
+};
+
+class TPanelQuestions : public TQuestionPanel {
+public:
+    bool AskYesNo(const std::string& line1, const std::string& line2, uint16_t help) override;
+    TAnswer AskYesNoCancel(const std::string& line1, const std::string& line2,
+                           uint16_t help) override;
+    void ShowBusy(const std::string& text) override;
+    void EndBusy() override;
 };
 
 } // namespace pcb

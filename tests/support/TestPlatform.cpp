@@ -256,13 +256,6 @@ void TTestApplication::MouseMove(TSurface& s, TShiftState shift, int x, int y) {
     });
 }
 
-void TTestApplication::Click(TSurface& s, TMouseButton button, int x, int y) {
-    MouseDown(s, button, 0, x, y);
-    Then([&s, button, x, y] {
-        if (s.OnMouseUp) s.OnMouseUp(button, 0, x, y);
-    });
-}
-
 void TTestApplication::CloseRequest(TWindow& w) {
     Then([this, &w] {
         const bool close = !w.OnCloseQuery || w.OnCloseQuery();

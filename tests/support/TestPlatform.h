@@ -121,8 +121,6 @@ public:
     void Wheel(TSurface& s, bool up, TShiftState shift = 0);
     void MouseDown(TSurface& s, TMouseButton button, TShiftState shift, int x, int y);
     void MouseMove(TSurface& s, TShiftState shift, int x, int y);
-    // A press and release of Button at (X, Y).
-    void Click(TSurface& s, TMouseButton button, int x, int y);
     void CloseRequest(TWindow& w);
 
     std::string Title;

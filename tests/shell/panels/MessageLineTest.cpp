@@ -113,5 +113,23 @@ TEST_F(MessageLineTest, BusyShowsTheHourglassUntilEndBusy) {
     EXPECT_EQ(labels.Repaints, 2);
 }
 
+TEST_F(MessageLineTest, EachBellRingsOnlyWhileItsOptionIsOn) {
+    struct Case {
+        void (*bell)();
+        uint8_t THistoryState::*option;
+        TBeepKind sound;
+    };
+    for (const Case& c : {Case{InfoBell, &THistoryState::ErrorBellOn, TBeepKind::Information},
+                          Case{WarningBell, &THistoryState::BadOperandBellOn, TBeepKind::Warning},
+                          Case{BadKeyBell, &THistoryState::BadKeyBellOn, TBeepKind::Simple}}) {
+        app.Beeps.clear();
+        c.bell();
+        History.*c.option = 0;
+        c.bell();
+        History.*c.option = 1;
+        EXPECT_EQ(app.Beeps, (std::vector<TBeepKind>{c.sound}));
+    }
+}
+
 } // namespace
 } // namespace pcb::test

@@ -1,0 +1,122 @@
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtWindow.h"
+#include "shell/panels/TextMsg.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+// Font lookups keep caches that fontconfig frees only at its own exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace pcb {
+namespace {
+
+// One application for the whole program, never destroyed: Qt's own statics may be gone
+// by the time static destructors run.
+TQtApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_shell_panels_qt";
+    static char* argv[] = {name, nullptr};
+    static TQtApplication* app = new TQtApplication(argc, argv);
+    return *app;
+}
+
+class PanelGoldenTest : public ::testing::Test {
+protected:
+    PanelGoldenTest() {
+        ResetTextMsg();
+        TextMsg.Form = &form;
+        form.Window().SetBounds({100, 100, 900, 700});
+        form.Window().Show();
+        App().Pump(false);
+    }
+    ~PanelGoldenTest() override { ResetTextMsg(); }
+
+    // The panel with its buttons, each painted on a canvas of its own and put together.
+    static QImage Compose(TDialogPanel& panel) {
+        TQtCanvas canvas(panel.Width(), panel.Height());
+        panel.Paint(canvas);
+        QImage image = canvas.Image().convertToFormat(QImage::Format_RGB32);
+        QPainter p(&image);
+        for (int k = bkOK; k <= bkAbort; ++k)
+            if (const TDialogBtn* b = panel.Button(TButtonKind(k))) {
+                TQtCanvas bc(b->Position.Width(), b->Position.Height());
+                b->Paint(bc);
+                p.drawImage(b->Position.left, b->Position.top, bc.Image());
+            }
+        return image;
+    }
+
+    TPanelMessages sink;
+    TKbdForm form{App(), sink};
+};
+
+// Compares with a reviewed image, or writes it when PCB_UPDATE_GOLDEN is set.
+void ExpectGolden(const QImage& image, const std::string& name) {
+    const std::string path = std::string(PCB_TEST_DATA_DIR) + "/golden/" + name + ".png";
+    if (std::getenv("PCB_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+        return;
+    }
+    QImage golden(QString::fromStdString(path));
+    ASSERT_FALSE(golden.isNull()) << "missing " << path;
+    golden = golden.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(golden.size(), image.size()) << path;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
+    if (differing) {
+        const std::string actual = ::testing::TempDir() + name + ".actual.png";
+        image.save(QString::fromStdString(actual), "PNG");
+        ADD_FAILURE() << differing << " pixels differ from " << path << "; drawn: " << actual;
+    }
+}
+
+TEST_F(PanelGoldenTest, ErrorPanel) {
+    TDialogPanel panel(form);
+    panel.CreatePanel(clErrorTitle, " ERROR: ", " Duplicate component name. ",
+                      ButtonBit(bkOK) | ButtonBit(bkHelp));
+    ExpectGolden(Compose(panel), "error_panel");
+}
+
+TEST_F(PanelGoldenTest, YesNoCancelQuestion) {
+    TDialogPanel panel(form);
+    panel.CreatePanel(clPanelTitle, " Board modified ", " Save changes to NewBoard.PCB? ",
+                      ButtonBit(bkYes) | ButtonBit(bkNo) | ButtonBit(bkCancel));
+    ExpectGolden(Compose(panel), "yes_no_cancel");
+}
+
+TEST_F(PanelGoldenTest, InputLineInInsertMode) {
+    TInputPanel panel(form);
+    panel.CreatePanel(clInputPrompt, " Enter component name: ", 31);
+    panel.SetEntry("IC12", false, 2, true);
+    panel.SetMode("Insert");
+    ExpectGolden(Compose(panel), "input_line");
+}
+
+TEST_F(PanelGoldenTest, TheShownPanelIsWhatItsSurfacesPaint) {
+    TDialogPanel panel(form);
+    panel.CreatePanel(clPanelTitle, " Board modified ", " Save changes? ",
+                      ButtonBit(bkYes) | ButtonBit(bkNo) | ButtonBit(bkCancel));
+    panel.ShowDialog();
+    App().Pump(false);
+    auto& surface = static_cast<TQtSurface&>(panel.Surface());
+    EXPECT_TRUE(surface.IsVisible());
+    const QImage shown = surface.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, Compose(panel));
+    const TScreenRect b = panel.Surface().Bounds();
+    EXPECT_EQ(b.left, (800 - panel.Width()) / 2);
+    EXPECT_EQ(b.top, (600 - panel.Height()) / 2);
+}
+
+} // namespace
+} // namespace pcb
