@@ -17,6 +17,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// The desktop's font library, which the dialogs load, keeps its caches until the process
+// ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace pcb {
 namespace {
 
