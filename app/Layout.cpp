@@ -74,7 +74,9 @@ void PushStartupMacro(TMacroSystem& macros) {
 }
 
 // Until the board-file commands exist nothing can change the board, so Quit asks nothing.
+// A panel that waits for a key when the window closes returns as cancelled.
 bool QuitProgram(TProgramBoard& board) {
+    TextMsg.ClosingAll = true;
     board.LeaveLoop = true;
     Layout.Quitting = true;
     return true;
@@ -134,6 +136,7 @@ int Run(int argc, char** argv) {
     if (!Layout.Quitting) ReadBoard(board, BoardToOpen(argc, argv));
     if (!Layout.Quitting) {
         SetStartupMacroFromEnvironment(macros);
+        TextMsg.ClosingAll = false;
         PushStartupMacro(macros);
         while (!Layout.Quitting)
             board.EditLoop();
@@ -146,6 +149,7 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
+    app.OnTerminate = nullptr;
     ShutDownHelp();
     SetHelpWindow(nullptr);
     SetPromptDisplay(nullptr);
