@@ -27,6 +27,8 @@ TLayoutRun::TLayoutRun(const TScratchDir& dir, std::vector<std::string> env)
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
     env.push_back("XDG_RUNTIME_DIR=" + dir.Path().string());
     env.push_back("HOME=" + dir.Path().string());
+    // A sanitizer build of the program checks for leaks at its exit.
+    env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
     pid_ = StartChild({LayoutProgram, ExampleBoard}, env);
     // Until it catches the request, the request would kill it.
     if (pid_ > 0 && !WaitForHandler(pid_, SIGTERM, StartMs)) {
