@@ -9,6 +9,7 @@
 #include "board/fileio/IOFile.h"
 #include "board/fileio/IOFormat.h"
 #include "board/store/Comps.h"
+#include "board/undo/UndoRedo.h"
 
 #include <array>
 #include <bitset>
@@ -50,30 +51,19 @@ struct TWriterState {
     uint8_t Subsection = kwUnknown; // the open one, kwUnknown for none
 };
 
-// Where a part-list read places the next missing part.
-struct TPlacementRow {
-    int32_t X = 0, Y = 0, Top = 0;
-};
-
-// What the board files ask of the levels above the store: the editor's pending operation,
-// undo, the clean-up, the view and the report windows. The defaults serve a store without
-// an editor.
+// What the board files ask of the levels above the store: the clean-up, the store's
+// message, the view and the part list's windows and catalogue. The defaults serve a store
+// without an editor. A board read into a TUndoList also cancels its pending operation,
+// clears its undo log and requests a full redraw through that level's own hooks.
 class TBoardFileHost {
 public:
     virtual ~TBoardFileHost() = default;
-    virtual void CancelPendingOperation() {}
-    // Around a board read: the undo log is cleared and recording off, then on again.
-    virtual void BeginBoardRead(TCompList& /*store*/) {}
-    virtual void EndBoardRead(TCompList& /*store*/) {}
     // Splits segments at junctions, removes duplicates, joins segments.
     virtual void Cleanup(TCompList& store);
     // Shows the store's status message once and resets the status.
     virtual void ReportStoreError(TCompList& store);
-    virtual void RequestRedraw() {}
     // Before a part list is read: the libraries are refreshed and their catalogue built.
     virtual void BeginPartList() {}
-    // The dimension tables were replaced by a file's: the board document is modified.
-    virtual void DimensionsRead() {}
     // The Setup section's view values arrived (zoom, cursor, marked window).
     virtual void ApplySetupView(const TBoardSetup& /*setup*/) {}
     // A part of the part list that the board lacks: placed from the package catalogue,
@@ -94,7 +84,8 @@ struct TRdWrElemState {
     bool WithGaps = false;
     TReaderState Reader;
     TWriterState Writer;
-    TPlacementRow Row;
+    // The record of the component being read.
+    TCompBuffer Builder;
     // Files menu: the form in which boards, groups and libraries are written.
     TFileFormat FileFormat = ffText;
     TBoardFileHost* Host = nullptr;
@@ -175,8 +166,8 @@ void WriteTextRecord(const TElem& text);
 // The text as the form writes it: in the old code page for the 4.30 form.
 std::string FileText(const TElem& text);
 
-// Section writers over CurrentWriter; Marked limits the layout and components to marked
-// elements.
+// Section writers over CurrentWriter; without All the layout and the components are the
+// marked ones only.
 void WriteBoardSetup(const TBoardSetup& setup);
 void WriteDimensions();
 void WriteLayout(const TCompList& store, bool all);
@@ -220,7 +211,7 @@ public:
     bool Modified() override;
 
 protected:
-    TBoardFile(const TDocumentSpec& spec);
+    explicit TBoardFile(const TDocumentSpec& spec);
     virtual std::string CheckBody();
 };
 
@@ -233,7 +224,7 @@ public:
     bool WriteBody() override;
 
 protected:
-    TGroupFile(const TDocumentSpec& spec);
+    explicit TGroupFile(const TDocumentSpec& spec);
     std::string CheckBody() override;
 };
 

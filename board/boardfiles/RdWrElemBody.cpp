@@ -41,6 +41,14 @@ void ReadBoardSection(uint8_t keyword) {
     }
 }
 
+TUndoList* UndoLevel(TCompList& store) {
+    return dynamic_cast<TUndoList*>(&store);
+}
+
+void RequestRedraw(TCompList& store) {
+    if (TUndoList* view = UndoLevel(store)) view->RedrawAll();
+}
+
 bool TextForm() {
     return dynamic_cast<TBinTokenReader*>(CurrentReader) == nullptr;
 }
@@ -55,8 +63,11 @@ bool ReadBoardBody(TCompList& target) {
     TBoardFileHost& host = CurrentHost();
     BeginRead(target);
     SelectDimensionTypes(1);
-    host.CancelPendingOperation();
-    host.BeginBoardRead(target);
+    TUndoList* undo = UndoLevel(target);
+    if (undo) {
+        undo->CancelPendingOperation();
+        StopUndo();
+    }
     target.Clear();
     target.ClearSorted();
     InitDimensions();
@@ -64,12 +75,12 @@ bool ReadBoardBody(TCompList& target) {
     FirstConductiveLayer = 9;
     LastConductiveLayer = 14;
     CalcMaxPadExtent();
-    host.RequestRedraw();
+    RequestRedraw(target);
     while (!AtEnd())
         ReadBoardSection(ReadKeyword(BoardSections));
     target.Sort();
     if (TextForm() || target.Status != lsNone) host.Cleanup(target);
-    host.EndBoardRead(target);
+    if (undo) StartUndo();
     if (target.Status != lsNone) ReadFailed = true;
     host.ReportStoreError(target);
     return !ReadFailed;
@@ -108,7 +119,7 @@ bool ReadGroupBody(TCompList& target, TKeywordSet sections) {
     if (sections & cleaned) host.Cleanup(target);
     if (target.Status != lsNone) ReadFailed = true;
     host.ReportStoreError(target);
-    host.RequestRedraw();
+    RequestRedraw(target);
     return !ReadFailed;
 }
 
@@ -148,7 +159,6 @@ bool ReadPartListBody(TCompList& board) {
     host.BeginPartList();
     CurrentReader = reader;
     BeginRead(board);
-    RdWrElem.Row = TPlacementRow{};
     board.ClearVisited();
     while (!AtEnd()) {
         switch (ReadKeyword(KeywordBit(kwComponents) | KeywordBit(kwNetlist))) {
@@ -157,7 +167,7 @@ bool ReadPartListBody(TCompList& board) {
         default: break;
         }
     }
-    host.RequestRedraw();
+    RequestRedraw(board);
     host.ReportStoreError(board);
     return !ReadFailed;
 }

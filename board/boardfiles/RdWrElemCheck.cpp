@@ -97,7 +97,8 @@ std::string CheckComponent(const TCompList& store, const TElem& c, std::set<std:
         if (!e) continue;
         if (i >= FirstPinSlot && i <= PinSlot(c.PinCount()) && e->Type() != etPad)
             return Failed(what, "has a pin that is no pad");
-        if (std::string p = ElemProblem(*e, 0); !p.empty())
+        // Its three texts may have no height; body texts are read as layout texts.
+        if (std::string p = ElemProblem(*e, i < FirstPinSlot ? 0 : 1); !p.empty())
             return Failed(what + ": " + Describe(*e), p);
     }
     return {};

@@ -7,9 +7,6 @@ namespace {
 
 constexpr std::size_t MaxFileText = 72;
 
-// The builder of the component being read.
-TCompBuffer Builder;
-
 void ReadCompOrientation(TElem& builder) {
     if (NextCharIs('(')) return;
     int32_t orientation = 0, flags = 0;
@@ -144,7 +141,7 @@ int32_t FindComp(const TCompList& store, const std::string& name) {
 }
 
 void ReadComponent() {
-    TElem& builder = Builder.elem();
+    TElem& builder = RdWrElem.Builder.elem();
     InitCompRecord(builder);
     ReadCompOrientation(builder);
     ReadCompName(builder);

@@ -142,6 +142,24 @@ void WriteLayerGroup(const TLayerList& group) {
     w.CloseBracket();
 }
 
+// Six items to a line, the continuation lines one level in, so that no line outgrows what
+// the text reader takes.
+void BreakItems(int& items) {
+    TTokenWriter& w = *RdWrElem.CurrentWriter;
+    if (items > 0 && items % ItemsPerLine == 0) {
+        w.NewLine();
+        if (items == ItemsPerLine) w.Indent();
+    }
+    ++items;
+}
+
+void EndItems(int items) {
+    TTokenWriter& w = *RdWrElem.CurrentWriter;
+    w.CloseBracket();
+    w.NewLine();
+    if (items > ItemsPerLine) w.Unindent();
+}
+
 bool PadTypeEmpty(const TPadType& pad) {
     if (pad.Hole != 0) return false;
     for (const TPadLayer& l : pad.Layers)
@@ -211,11 +229,7 @@ void WritePadType(int t, const TPadType& pad) {
             }
         const TPadLayer& p = pad.Layers[std::size_t(l)];
         if (p.Shape == psNone && group.size() == 1 && !Old430()) continue;
-        if (items > 0 && items % ItemsPerLine == 0) {
-            w.NewLine();
-            if (items == ItemsPerLine) w.Indent();
-        }
-        ++items;
+        BreakItems(items);
         w.OpenBracket();
         WriteLayerGroup(group);
         w.Integer(p.Shape);
@@ -227,9 +241,7 @@ void WritePadType(int t, const TPadType& pad) {
     }
     w.Integer(pad.Hole);
     w.Integer(pad.Opposite);
-    w.CloseBracket();
-    w.NewLine();
-    if (items > ItemsPerLine) w.Unindent();
+    EndItems(items);
 }
 
 void WriteLineType(int n, const TLineType& widths) {
@@ -237,6 +249,7 @@ void WriteLineType(int n, const TLineType& widths) {
     w.OpenBracket();
     w.Integer(n);
     std::vector<bool> written(LayerCount);
+    int items = 0;
     for (int l : FormLayers()) {
         int32_t width = widths[std::size_t(l)];
         if (written[std::size_t(l)] || (width == 0 && !Old430())) continue;
@@ -246,13 +259,13 @@ void WriteLineType(int n, const TLineType& widths) {
                 group.push_back(j);
                 written[std::size_t(j)] = true;
             }
+        BreakItems(items);
         w.OpenBracket();
         WriteLayerGroup(group);
         w.Integer(width);
         w.CloseBracket();
     }
-    w.CloseBracket();
-    w.NewLine();
+    EndItems(items);
 }
 
 void WriteGaps() {
@@ -309,7 +322,8 @@ void ReadDimensions() {
     ExpectClose();
     CalcPadLayerMasks();
     CalcMaxPadExtent();
-    CurrentHost().DimensionsRead();
+    // The tables belong to the board, also when a group file brought them.
+    BoardFile.ModifiedFlag = true;
 }
 
 void ReadGridUnit(uint8_t& gridUnit) {

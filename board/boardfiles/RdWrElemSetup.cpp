@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace pcb {
 
@@ -126,6 +127,9 @@ void ReadRouterGroup(TBoardSetup& s) {
 void ApplySetup(const TBoardSetup& s, int32_t firstLayer, int32_t lastLayer) {
     if (ParseFailed) return;
     BoardSetup = s;
+    TBoardSetup& b = BoardSetup;
+    if (b.WindowX1 > b.WindowX2) std::swap(b.WindowX1, b.WindowX2);
+    if (b.WindowY1 > b.WindowY2) std::swap(b.WindowY1, b.WindowY2);
     FirstConductiveLayer = firstLayer;
     LastConductiveLayer = lastLayer;
     CurrentHost().ApplySetupView(BoardSetup);

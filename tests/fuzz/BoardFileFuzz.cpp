@@ -1,6 +1,7 @@
 // The board reader on any bytes, in either form: it ends, shows at most one message and
 // leaves a consistent store; a board it read without a message is saved again (or refused
-// with one message) and reads back to the same board.
+// with one message) and reads back to the same board. Read as a part list for that board,
+// the bytes give at most one message too.
 #include "FuzzInput.h"
 
 #include "board/boardfiles/RdWrElem.h"
@@ -105,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             BoardFile.Store = &board;
         }
     }
+    // The same bytes as a part list for the board just read.
+    panel.shown = 0;
+    NetlistFile.Store = &board;
+    NetlistFile.Name = input.Name();
+    bool read = false, isNew = false;
+    NetlistFile.Read(read, isNew);
+    if (panel.shown > 1 || !Consistent(board)) std::abort();
+    NetlistFile.Store = nullptr;
     BoardFile.Store = nullptr;
     SetErrorPanel(previous);
     return 0;

@@ -52,9 +52,15 @@ inline std::string DumpStore(const TCompList& store) {
         }
         std::string s =
             "comp a" + std::to_string(e.Attributes()) + " pins " + std::to_string(e.PinCount());
+        // Pin slots by number; an empty body slot carries nothing, so only the order of
+        // the body's elements counts.
+        int32_t body = PinSlot(e.PinCount()) + 1;
         for (int32_t i = 0; i < e.Count(); ++i) {
             const TElem* m = store.Elem(e.HandleAt(i));
-            s += "\n  [" + std::to_string(i) + "] " + (m ? DumpElem(*m) : "none");
+            if (i < body)
+                s += "\n  [" + std::to_string(i) + "] " + (m ? DumpElem(*m) : "none");
+            else if (m)
+                s += "\n  body " + DumpElem(*m);
         }
         lines.push_back(s);
     }
@@ -300,6 +306,7 @@ inline void BuildRichBoard(TCompList& b) {
         if (cs.body) {
             AddBuilderBody(c, b.AddLine(cs.x, cs.y - 200, cs.x + 800, cs.y - 200, 2, 21));
             AddBuilderBody(c, b.AddArc(cs.x, cs.y - 100, 50, 1, 2, 21));
+            AddBuilderBody(c, 0); // a gap in the body list
             AddBuilderBody(c, b.AddText(cs.x + 400, cs.y + 200, 5, 0, 1, 21, "+"));
             AddBuilderBody(c, b.AddLine(cs.x, cs.y - 300, cs.x + 100, cs.y - 250, 2, 21));
             AddBuilderBody(c, b.AddPad(cs.x + 50, cs.y + 100, 70));

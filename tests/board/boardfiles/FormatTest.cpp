@@ -127,6 +127,27 @@ TEST_F(FormatTest, SamePadLayersAreWrittenAsOneGroup) {
     EXPECT_NE(ReadFile(dir / "p.PCB").find("(90 ((0 9 14) 1 40 60) 0 90)"), std::string::npos);
 }
 
+TEST_F(FormatTest, LongTableEntriesAreWrittenOnSeveralLines) {
+    PadTypes[91] = TPadType{};
+    for (int l = 0; l < LayerCount; ++l) {
+        LineTypes[30][std::size_t(l)] = 900 + l;
+        PadTypes[91].Layers[std::size_t(l)] = {psSquare, 900 + l, 990 - l};
+    }
+    PadTypes[91].Hole = 1000;
+    const std::string tables = DumpTables();
+    for (TFileFormat format : {ffText, ff430}) {
+        ASSERT_TRUE(Save(board, dir / "wide.PCB", format)) << ::testing::PrintToString(Messages());
+        const std::string text = ReadFile(dir / "wide.PCB");
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
+            EXPECT_LE(end - start, TokenLineLimit);
+    }
+    ASSERT_TRUE(Save(board, dir / "wide.PCB", ffText));
+    ResetAll();
+    ASSERT_TRUE(Load(board, dir / "wide.PCB"));
+    EXPECT_EQ(DumpTables(), tables);
+}
+
 TEST_F(FormatTest, ReadingAgainNeverKeepsTheCopperRangeOfTheBoardBefore) {
     WriteFile(dir / "setup.PCB",
               "Setup ((4 40) (20 0 0 0 0 0 0 0 0 8 15 8 15 8 50 4 2 4 1 96 0 50))");

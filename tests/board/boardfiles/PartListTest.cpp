@@ -84,6 +84,7 @@ TEST_F(PartListTest, ReadFileSectionsKeepsTheStoreAndSkipsWhatIsNotLetIn) {
     EXPECT_NE(target.ElemAt(1), nullptr);
     // Only the dimensions of the first library file.
     InitDimensions();
+    SelectDimensionTypes(1);
     TCompList other(TestCapacity, TestComponents);
     ASSERT_TRUE(Load(other, dir / "rich.PCB", DimensionsFile));
     EXPECT_EQ(other.Count(), 0);

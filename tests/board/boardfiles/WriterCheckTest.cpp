@@ -50,6 +50,12 @@ TEST_F(WriterCheckTest, RefusedValuesLeaveTheOldFileAndItsBackup) {
              b.ReplaceText(u1.HandleAt(NameSlot), "R1");
          },
          "Component R1 cannot be saved: it has the name of another component"},
+        {"body text height 0",
+         [](TCompList& b) {
+             const TElem& r1 = *b.Elem(FindComp(b, "R1"));
+             b.Elem(r1.HandleAt(r1.Count() - 3))->SetHeight(0);
+         },
+         "Component R1: Text \"+\" at 6400, 6200 cannot be saved: it has a height out of range"},
         {"zoom", [](TCompList&) { BoardSetup.Zoom = 0; }, "Setup value Zoom out of range"},
         {"router margin", [](TCompList&) { BoardSetup.WindowMargin = 2001; },
          "Setup value WindowMargin out of range"},
