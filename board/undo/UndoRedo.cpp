@@ -80,14 +80,22 @@ bool IsMarker(TUndoWord w) {
 bool IsImageWord(TUndoWord w) {
     return w >= ImageWordBit && w < StepMarker;
 }
-const TElem& ImageBelow(const TUndoBuffer& b, int32_t offset) {
-    return *reinterpret_cast<const TElem*>(b.Data + offset + 4);
+// Guards every read of a record against running past its buffer.
+void CheckInBuffer(int32_t end) {
+    Assert(end <= UndoBufferBytes, "UndoRedo", 188);
 }
 // Bytes of the record whose word lies at Offset: an image group holds the word, the image
-// and, when Parts, the part word.
+// and, when Parts, the part word. The image's head is read from a copy, so that a corrupt
+// head cannot lead the read out of the buffer.
 int32_t RecordSize(const TUndoBuffer& b, int32_t offset, TUndoWord w, bool parts) {
     if (!IsImageWord(w)) return 4;
-    return 4 + int32_t(ElemSize(ImageBelow(b, offset))) + (parts ? 4 : 0);
+    const int32_t start = offset + 4;
+    ElemBuffer<rec::Handles> head;
+    std::memcpy(head.bytes, b.Data + start,
+                std::size_t(Limit(UndoBufferBytes - start, 0, int32_t(rec::Handles))));
+    const int32_t size = 4 + int32_t(ElemSize(head.elem())) + (parts ? 4 : 0);
+    CheckInBuffer(offset + size);
+    return size;
 }
 
 // Room for a whole record in the stack's newest buffer, recycling a buffer when it lacks
@@ -127,7 +135,7 @@ void PushWord(TUndoStack s, TUndoWord w) {
 // Drops Length bytes from the top; a buffer emptied thereby leaves the newest place.
 void PopBytes(TUndoStack s, int32_t length) {
     TUndoBuffer& b = *Newest(s);
-    Assert(b.Free + length <= UndoBufferBytes, "UndoRedo", 188);
+    CheckInBuffer(b.Free + length);
     b.Free += length;
     if (!IsEmpty(b)) return;
     Empty(b);
@@ -270,14 +278,14 @@ private:
     // a status still set) keeps the record on its stack, so the element is never lost.
     bool PutBack(int32_t handle) {
         TUndoBuffer& b = *Newest(from_);
-        int32_t offset = b.Free;
+        const int32_t offset = b.Free;
+        const int32_t length = RecordSize(b, offset, handle | ImageWordBit, parts_);
         auto& image = *reinterpret_cast<TElem*>(b.Data + offset + 4);
         ChangeFlags(image, FlagOperand(0, efHidden));
         if (!store_.PutAt(image, handle)) return false;
         positions_.Added(handle);
-        int32_t size = int32_t(ElemSize(image));
-        if (parts_) store_.LoggedPart = WordAt(b, offset + 4 + size);
-        PopBytes(from_, RecordSize(b, offset, handle | ImageWordBit, parts_));
+        if (parts_) store_.LoggedPart = WordAt(b, offset + length - 4);
+        PopBytes(from_, length);
         if (parts_) store_.SetCurrentPart(handle);
         PushWord(to_, handle);
         if (!bulk_) store_.ShowElement(handle);

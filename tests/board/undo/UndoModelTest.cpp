@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct ModelCase {
     int32_t buffers; // the smallest setting loses history on the way
     bool perElement; // restore element by element instead of letting large restores bulk
 };
+void PrintTo(const ModelCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.buffers << " buffers"
+        << (c.perElement ? ", per element" : "");
+}
 
 // Random edit keys mixed with undo and redo keys, checked against a model that keeps the
 // store's state before every step: each undo must give the state before the newest step,

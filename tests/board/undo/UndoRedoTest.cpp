@@ -1,4 +1,5 @@
 #include "board/undo/UndoRedo.h"
+#include "board/base/Assertions.h"
 #include "tests/board/undo/UndoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,9 @@ using test::Dump;
 using test::Pad;
 using test::Segment;
 
-class UndoRedo : public test::UndoTest {};
+class UndoLog : public test::UndoTest {};
 
-TEST_F(UndoRedo, StartsWithOneCommandMarkerAndNothingToRestore) {
+TEST_F(UndoLog, StartsWithOneCommandMarkerAndNothingToRestore) {
     EXPECT_EQ(UndoBufferCount(), DefaultUndoBuffers);
     EXPECT_EQ(RedoBufferCount(), 0);
     EXPECT_EQ(TopWord(usUndo), CommandMarker);
@@ -31,7 +32,7 @@ TEST_F(UndoRedo, StartsWithOneCommandMarkerAndNothingToRestore) {
     EXPECT_EQ(store.LastRestoredY, -INT32_MAX);
 }
 
-TEST_F(UndoRedo, AMovedSegmentComesBackUnderItsHandleAndRedoMovesItAgain) {
+TEST_F(UndoLog, AMovedSegmentComesBackUnderItsHandleAndRedoMovesItAgain) {
     int32_t h = store.Insert(Segment(etHorizontal, 100, 100, 50).elem());
     MarkUndoCommand(store);
     Key([&] { MoveBy(h, 30, 40); });
@@ -59,7 +60,7 @@ TEST_F(UndoRedo, AMovedSegmentComesBackUnderItsHandleAndRedoMovesItAgain) {
     EXPECT_CONSISTENT(store);
 }
 
-TEST_F(UndoRedo, TwoInsertingKeysUndoToNeitherAndOneRedoBringsBackTheFirst) {
+TEST_F(UndoLog, TwoInsertingKeysUndoToNeitherAndOneRedoBringsBackTheFirst) {
     int32_t a = 0, b = 0;
     Key([&] { a = store.Insert(Segment(etVertical, 10, 10, 20).elem()); });
     Key([&] { b = store.Insert(Pad(300, 300).elem()); });
@@ -83,7 +84,7 @@ TEST_F(UndoRedo, TwoInsertingKeysUndoToNeitherAndOneRedoBringsBackTheFirst) {
     EXPECT_CONSISTENT(store);
 }
 
-TEST_F(UndoRedo, UndoCommandStopsAtTheLastCommandMarker) {
+TEST_F(UndoLog, UndoCommandStopsAtTheLastCommandMarker) {
     int32_t before = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
     Key([] {});
     MarkUndoCommand(store); // a menu command enters a mode
@@ -101,7 +102,7 @@ TEST_F(UndoRedo, UndoCommandStopsAtTheLastCommandMarker) {
     EXPECT_FALSE(CanRedoStep());
 }
 
-TEST_F(UndoRedo, AnyNewChangeClearsRedo) {
+TEST_F(UndoLog, AnyNewChangeClearsRedo) {
     int32_t h = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"insert", [&] { store.Insert(Pad(50, 50).elem()); }},
@@ -123,7 +124,7 @@ TEST_F(UndoRedo, AnyNewChangeClearsRedo) {
     }
 }
 
-TEST_F(UndoRedo, MarkersAreNotLoggedWhileRecordingIsOff) {
+TEST_F(UndoLog, MarkersAreNotLoggedWhileRecordingIsOff) {
     StopUndo();
     EXPECT_FALSE(UndoRecording);
     store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
@@ -140,7 +141,7 @@ TEST_F(UndoRedo, MarkersAreNotLoggedWhileRecordingIsOff) {
     EXPECT_FALSE(CanUndoStep());
 }
 
-TEST_F(UndoRedo, ResetUndoLeavesOneCommandMarkerAndNoRedo) {
+TEST_F(UndoLog, ResetUndoLeavesOneCommandMarkerAndNoRedo) {
     Key([&] { store.Insert(Segment(etHorizontal, 0, 0, 10).elem()); });
     Key([&] { store.Insert(Segment(etHorizontal, 0, 10, 10).elem()); });
     Key([&] { UndoStep(); });
@@ -155,7 +156,7 @@ TEST_F(UndoRedo, ResetUndoLeavesOneCommandMarkerAndNoRedo) {
     EXPECT_FALSE(CanRedoStep());
 }
 
-TEST_F(UndoRedo, RestoringDrawsEachElementAndRepairsTheDamage) {
+TEST_F(UndoLog, RestoringDrawsEachElementAndRepairsTheDamage) {
     int32_t h = store.Insert(Segment(etHorizontal, 100, 100, 50).elem());
     Key([&] { MoveBy(h, 0, 10); });
     store.Drawn.clear();
@@ -167,7 +168,7 @@ TEST_F(UndoRedo, RestoringDrawsEachElementAndRepairsTheDamage) {
     EXPECT_EQ(shell.Calls, (std::vector<std::string>{"hide menus", "refresh menus"}));
 }
 
-TEST_F(UndoRedo, RollBackTakesBackTheStepWithoutTheMenusAndLeavesItRedoable) {
+TEST_F(UndoLog, RollBackTakesBackTheStepWithoutTheMenusAndLeavesItRedoable) {
     int32_t keep = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
     Key([&] {
         for (int i = 0; i < 3; ++i)
@@ -182,7 +183,7 @@ TEST_F(UndoRedo, RollBackTakesBackTheStepWithoutTheMenusAndLeavesItRedoable) {
     EXPECT_TRUE(CanRedoStep());
 }
 
-TEST_F(UndoRedo, ARefusedImageStaysOnItsStackAndTheElementIsNotLost) {
+TEST_F(UndoLog, ARefusedImageStaysOnItsStackAndTheElementIsNotLost) {
     int32_t h = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
     Key([&] { store.Delete(store.PositionOf(h)); });
     store.Status = lsTooManyElements; // an insertion of this key failed
@@ -197,7 +198,7 @@ TEST_F(UndoRedo, ARefusedImageStaysOnItsStackAndTheElementIsNotLost) {
     EXPECT_CONSISTENT(store);
 }
 
-TEST_F(UndoRedo, RestoredElementsLoseTheHiddenFlag) {
+TEST_F(UndoLog, RestoredElementsLoseTheHiddenFlag) {
     int32_t h = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
     Key([&] {
         store.BeforeChange(h);
@@ -211,7 +212,24 @@ TEST_F(UndoRedo, RestoredElementsLoseTheHiddenFlag) {
     EXPECT_FALSE(store.Elem(h)->Has(efHidden));
 }
 
-TEST_F(UndoRedo, TheMenuOffersFourCommandsAndTheBufferCount) {
+TEST_F(UndoLog, ACorruptBufferStopsTheProgramWithTheLogsAssertion) {
+    ThrowingAssertions throwing;
+    int32_t h = store.Insert(test::Boxed(etText, 0, 0, 50, 10, "abc").elem());
+    Key([&] { store.Delete(store.PositionOf(h)); });
+    TUndoBuffer& newest = *UndoRedo.Buffers[0];
+    ASSERT_EQ(TopWord(usUndo), h | ImageWordBit);
+    newest.Data[newest.Free + 4 + rec::TextLength] = 255; // the image now runs past the end
+    try {
+        Key([&] { UndoStep(); });
+        FAIL() << "no assertion";
+    } catch (const AssertionFailure& failure) {
+        EXPECT_STREQ(failure.module(), "UndoRedo");
+        EXPECT_EQ(failure.line(), 188);
+    }
+    EXPECT_EQ(store.Count(), 0);
+}
+
+TEST_F(UndoLog, TheMenuOffersFourCommandsAndTheBufferCount) {
     const char* captions[] = {">Undo One Step", "Undo >Command|", ">Redo One Step",
                               "Re>do Command|"};
     const uint16_t helps[] = {338, 339, 340, 341};
@@ -230,7 +248,7 @@ TEST_F(UndoRedo, TheMenuOffersFourCommandsAndTheBufferCount) {
     EXPECT_EQ(MaxUndoBuffers, 500);
 }
 
-TEST_F(UndoRedo, TheMenuHookCancelsThePendingOperationAndAppliesTheBufferSetting) {
+TEST_F(UndoLog, TheMenuHookCancelsThePendingOperationAndAppliesTheBufferSetting) {
     UndoMenuHook(0);
     EXPECT_EQ(store.Drawn, std::vector<std::string>{"cancel"});
     EXPECT_EQ(UndoBufferSetting, DefaultUndoBuffers);
