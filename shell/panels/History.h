@@ -16,7 +16,6 @@
 namespace pcb {
 
 constexpr std::size_t HistorySize = 1024;
-constexpr std::size_t MaxLastCompName = 31;
 
 enum : uint8_t { tcOverwrite = 0, tcInsert = 1, tcPrevious = 2 };
 

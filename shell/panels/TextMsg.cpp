@@ -107,6 +107,48 @@ void PaintLabel(TCanvas& c, const TPanelLabel& label, TColor background) {
     c.TextOut(label.Bounds.left, label.Bounds.top, label.Text, label.Font, label.Color);
 }
 
+constexpr int GlyphSize = 11, GlyphGap = 4;
+constexpr TColor clGlyphGreen = RGBColor(0, 128, 0), clGlyphRed = RGBColor(192, 0, 0);
+constexpr TColor clGlyphBlue = RGBColor(0, 0, 128);
+
+void GlyphLines(TCanvas& c, TColor color, int x, int y,
+                std::initializer_list<std::array<int, 4>> lines) {
+    c.SetPen(color, 2, TRasterMode::Copy);
+    for (const auto& l : lines) {
+        c.MoveTo(x + l[0], y + l[1]);
+        c.LineTo(x + l[2], y + l[3]);
+    }
+}
+
+// The kind's small picture in front of its caption, in an 11-pixel square at (X, Y).
+void PaintGlyph(TCanvas& c, TButtonKind kind, int x, int y) {
+    switch (kind) {
+    case bkOK:
+    case bkYes: GlyphLines(c, clGlyphGreen, x, y, {{0, 6, 4, 10}, {4, 10, 11, 2}}); break;
+    case bkAll:
+        GlyphLines(c, clGlyphGreen, x, y,
+                   {{0, 4, 3, 7}, {3, 7, 8, 1}, {3, 7, 6, 10}, {6, 10, 11, 4}});
+        break;
+    case bkCancel: GlyphLines(c, clGlyphRed, x, y, {{1, 1, 10, 10}, {10, 1, 1, 10}}); break;
+    case bkNo:
+    case bkAbort:
+        c.SetPen(clGlyphRed, 2, TRasterMode::Copy);
+        c.SetClearBrush();
+        c.Ellipse(x, y, x + GlyphSize, y + GlyphSize);
+        GlyphLines(c, clGlyphRed, x, y,
+                   kind == bkNo
+                       ? std::initializer_list<std::array<int, 4>>{{2, 9, 9, 2}}
+                       : std::initializer_list<std::array<int, 4>>{{3, 3, 8, 8}, {8, 3, 3, 8}});
+        break;
+    case bkRename:
+        c.SetPen(clGlyphGreen, 2, TRasterMode::Copy);
+        c.Arc(x, y, x + GlyphSize, y + GlyphSize, x + GlyphSize, y, x + GlyphSize, y + 6);
+        GlyphLines(c, clGlyphGreen, x, y, {{10, 6, 7, 4}, {10, 6, 11, 2}});
+        break;
+    case bkHelp: c.TextOut(x + 2, y - 3, "?", TitleFont, clGlyphBlue); break;
+    }
+}
+
 } // namespace
 
 TColor MessageColor(int kind) {
@@ -250,7 +292,10 @@ void TDialogBtn::Paint(TCanvas& c) const {
     if (amp != std::string::npos) caption.erase(amp, 1);
     const TApplication& app = panel_.Owner().Macros().App();
     const TTextSize size = app.TextExtent(LabelFont, caption);
-    const int x = (r.right - size.Width) / 2, y = (r.bottom - size.Height) / 2;
+    // The glyph and the caption are centred together.
+    const int left = (r.right - (GlyphSize + GlyphGap + size.Width)) / 2;
+    PaintGlyph(c, Kind, left, (r.bottom - GlyphSize) / 2);
+    const int x = left + GlyphSize + GlyphGap, y = (r.bottom - size.Height) / 2;
     c.TextOut(x, y, caption, LabelFont, clMenuText);
     if (amp != std::string::npos) {
         const int from = x + app.TextExtent(LabelFont, caption.substr(0, amp)).Width;

@@ -220,7 +220,6 @@ public:
     // The column a click on the entry chose since the last call, -1 when none.
     int TakeClickedColumn();
 
-    int EntryWidth() const { return entryWidth_; }
     const TScreenRect& EntryFrame() const { return entryFrame_; }
     const TScreenRect& EntryLabel() const { return entryLabel_; }
     const TScreenRect& StatusField() const { return status_; }
