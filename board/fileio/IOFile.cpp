@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +94,7 @@ std::string UserConfigDir() {
     return base + "/pcb-layout/";
 }
 
-bool RunDialog(TFileDialogRequest& request, std::vector<std::string>& files) {
+bool RunDialog(const TFileDialogRequest& request, std::vector<std::string>& files) {
     files.clear();
     return CurrentDialogRunner().RunFileDialog(request, files) && !files.empty();
 }
@@ -262,7 +263,8 @@ bool TIOFile::ReadWithFallback(bool& isNew) {
         if (FileExists(userName)) Name = userName;
         isNew = true;
         Read(ok, isNew);
-        mkdir(userDir.substr(0, userDir.size() - 1).c_str(), 0700);
+        std::error_code ec;
+        std::filesystem::create_directories(userDir, ec);
         Name = userName;
         return ok;
     }

@@ -5,9 +5,12 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pcb {
@@ -199,6 +202,55 @@ TEST_F(IOFileRead, ReadWithFallbackLooksInTheProgramsFolder) {
     EXPECT_EQ(doc.Name, "./Nowhere.PCB");
     EXPECT_TRUE(errors.shown.empty());
     ASSERT_EQ(chdir(cwd), 0);
+}
+
+// Runs in a copy of this program that lies in a folder closed to writing (see below).
+TEST_F(IOFileRead, DISABLED_WrittenDocumentsMoveToTheUserFolder) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(xdg, nullptr);
+    const std::string userName = std::string(xdg) + "/pcb-layout/x.PCB";
+    doc.Name = "x.PCB";
+    bool isNew = true;
+    EXPECT_TRUE(doc.ReadWithFallback(isNew));
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(doc.contents, "shipped");
+    EXPECT_EQ(doc.Name, userName);
+    doc.contents = "mine";
+    bool ok = false;
+    doc.Write(ok);
+    EXPECT_TRUE(ok);
+    // The user's copy is the one read from now on.
+    doc.Name = "x.PCB";
+    EXPECT_TRUE(doc.ReadWithFallback(isNew));
+    EXPECT_EQ(doc.contents, "mine");
+    EXPECT_EQ(doc.Name, userName);
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(IOFileRead, ReadWithFallbackWritesToTheUserFolderWhenTheProgramsIsClosed) {
+    mkdir((dir / "prog").c_str(), 0755);
+    mkdir((dir / "work").c_str(), 0755);
+    const std::string program = dir / "prog/test";
+    std::filesystem::copy_file("/proc/self/exe", program);
+    chmod(program.c_str(), 0755);
+    WriteFile(dir / "prog/x.PCB", Sig + "shipped");
+    test::ClosedFolder closed(dir / "prog");
+    if (!closed.Closed()) GTEST_SKIP() << "the folder cannot be closed to new files here";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (dir / "config/deeper").c_str(), 1);
+        if (chdir((dir / "work").c_str()) != 0) _exit(2);
+        execl(program.c_str(), program.c_str(), "--gtest_also_run_disabled_tests",
+              "--gtest_filter=IOFileRead.DISABLED_WrittenDocumentsMoveToTheUserFolder",
+              static_cast<char*>(nullptr));
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFile(dir / "config/deeper/pcb-layout/x.PCB"), Sig + "mine");
+    EXPECT_EQ(ReadFile(dir / "prog/x.PCB"), Sig + "shipped");
 }
 
 } // namespace

@@ -9,9 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <random>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -150,49 +148,13 @@ TEST_F(IOFileSaveFault, SavingThroughASymbolicLinkUpdatesItsFile) {
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"fresh.PCB", "real", "x.PCB"}));
 }
 
-// A folder in which no new file can be made, while its files stay writable: immutable for
-// root, whom permission bits do not stop.
-class ClosedFolder {
-public:
-    explicit ClosedFolder(const std::string& path) : path_(path) {
-        if (geteuid() != 0) {
-            closed_ = chmod(path.c_str(), 0555) == 0;
-            return;
-        }
-        fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            closed_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~ClosedFolder() {
-        if (fd_ >= 0) {
-            int flags = 0;
-            if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-            }
-            close(fd_);
-        } else {
-            chmod(path_.c_str(), 0755);
-        }
-    }
-    bool Closed() const { return closed_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool closed_ = false;
-};
-
 TEST_F(IOFileSaveFault, WithoutBackupsAClosedFolderHasItsFileWrittenInPlace) {
     mkdir((dir / "closed").c_str(), 0755);
     const std::string name = dir / "closed/x.PCB";
     WriteFile(name, Sig + "old");
     bool ok = false;
     {
-        ClosedFolder closed(dir / "closed");
+        test::ClosedFolder closed(dir / "closed");
         if (!closed.Closed()) GTEST_SKIP() << "the folder cannot be closed to new files here";
         Save(name, "new", ok);
         EXPECT_FALSE(ok);

@@ -4,11 +4,15 @@
 #include "board/fileio/ErrorPanel.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pcb::test {
@@ -55,6 +59,42 @@ inline mode_t FileMode(const std::string& name) {
     struct stat st;
     return stat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+
+// A folder in which no new file can be made, while its files stay writable: immutable for
+// root, whom permission bits do not stop.
+class ClosedFolder {
+public:
+    explicit ClosedFolder(const std::string& path) : path_(path) {
+        if (geteuid() != 0) {
+            closed_ = chmod(path.c_str(), 0555) == 0;
+            return;
+        }
+        fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            closed_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ClosedFolder() {
+        if (fd_ >= 0) {
+            int flags = 0;
+            if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+            close(fd_);
+        } else {
+            chmod(path_.c_str(), 0755);
+        }
+    }
+    bool Closed() const { return closed_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool closed_ = false;
+};
 
 struct ShownError {
     std::string text;
