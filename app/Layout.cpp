@@ -131,6 +131,8 @@ int Run(int argc, char** argv) {
     GraphScreenState.CurrentEditor = &board;
 
     screen.Window().Show();
+    // Shown and active before the board's view arrives, so the pointer goes to its cursor.
+    app.Pump(false);
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
     if (!Layout.Quitting) ReadBoard(board, BoardToOpen(argc, argv));

@@ -17,14 +17,6 @@ void TLayoutShell::ShowError(const std::string& text, int32_t help) {
     pcb::ShowError(text, uint16_t(help));
 }
 
-void TLayoutShell::BeginBoardRead(TCompList&) {
-    StopUndo();
-}
-
-void TLayoutShell::EndBoardRead(TCompList&) {
-    StartUndo();
-}
-
 void TLayoutShell::ApplySetupView(const TBoardSetup& setup) {
     board_.SetGridStep(setup.GridStep);
     board_.ZoomAt(setup.Zoom, setup.CursorX, setup.CursorY);

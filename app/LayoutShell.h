@@ -27,9 +27,6 @@ public:
     void HideMenus() override {}
     void RefreshMenus() override {}
 
-    void BeginBoardRead(TCompList& store) override;
-    void EndBoardRead(TCompList& store) override;
-    void RequestRedraw() override { board_.RequestRedraw(); }
     // The board opens where it was saved: its zoom and grid, centred on its cursor.
     void ApplySetupView(const TBoardSetup& setup) override;
 

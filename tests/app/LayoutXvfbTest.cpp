@@ -70,9 +70,13 @@ public:
             }
         return image;
     }
-    // The screen once it has stopped changing.
-    QImage SettledScreen() const {
+    // The screen once Area no longer shows Unlike and has stopped changing.
+    QImage SettledScreen(const QRect& area, const QImage& unlike) const {
         QImage last = Screen();
+        for (int waited = 0; waited < SettleMs && last.copy(area) == unlike; waited += 50) {
+            SleepMs(50);
+            last = Screen();
+        }
         for (int waited = 0; waited < SettleMs; waited += 250) {
             SleepMs(250);
             QImage now = Screen();
@@ -135,7 +139,10 @@ TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     ASSERT_EQ(geometry["HEIGHT"], 600);
     const QRect board(geometry["X"], geometry["Y"] + 48, 800, 600 - 48);
 
-    const QImage before = x.SettledScreen();
+    // Before the board is drawn, its area is one colour.
+    QImage blank(board.size(), QImage::Format_RGB32);
+    blank.fill(x.Screen().pixel(board.topLeft()));
+    const QImage before = x.SettledScreen(board, blank);
     ASSERT_FALSE(before.isNull());
     // Walk the cursor past the right edge of the view, with a pause on the way.
     std::vector<std::string> steps{"key", "--delay", "20"};
@@ -143,7 +150,7 @@ TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     Xdotool(x, steps);
     SleepMs(400);
     Xdotool(x, steps);
-    const QImage after = x.SettledScreen();
+    const QImage after = x.SettledScreen(board, before.copy(board));
 
     EXPECT_NE(before.copy(board), after.copy(board));
     EXPECT_GT(LeftShift(before, after, board), 0) << "the board did not move left";
