@@ -17,6 +17,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// The labels' fonts fill fontconfig's caches, which it frees only at its own exit; the
+// widget statics belong to the application, which is never destroyed.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libQt6Widgets.so\n";
+}
+
 namespace pcb {
 namespace {
 
