@@ -97,6 +97,10 @@ private:
     std::string hint_;
 };
 
+enum class TWindowState : uint8_t { Normal, Minimized, Maximized };
+
+class TPanel;
+
 class TWindow : public TSurface {
 public:
     // Caption in the single-byte code page.
@@ -104,6 +108,18 @@ public:
     // The window is the active window of the desktop.
     virtual bool IsForeground() const = 0;
     virtual void Activate() = 0;
+
+    // Placement. Bounds are the client area in screen pixels; the normal bounds are those
+    // of the normal state, kept also while the window is maximised or minimised.
+    virtual TScreenRect NormalBounds() const = 0;
+    virtual void SetNormalBounds(const TScreenRect& bounds) = 0;
+    virtual TWindowState State() const = 0;
+    virtual void SetState(TWindowState state) = 0;
+    virtual void SetMinimumSize(int width, int height) = 0;
+    // Keeps the size and centres the window on the screen it is on.
+    virtual void CenterOnScreen() = 0;
+    // A panel of framework controls in the client area, above what the window paints.
+    virtual std::unique_ptr<TPanel> CreatePanel(const TScreenRect& bounds) = 0;
 
     // Asked when the user closes the window; false keeps it open.
     std::function<bool()> OnCloseQuery;

@@ -8,7 +8,12 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pcb {
 
@@ -33,14 +38,41 @@ QString ToQt(const std::string& text) {
     return QString::fromStdString(Cp1250ToUtf8(text));
 }
 
+// A signal handler may only write to a pipe; the event loop reads the other end.
+int TerminatePipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(TerminatePipe[1], &byte, 1);
+}
+
 } // namespace
 
 TQtApplication::TQtApplication(int& argc, char** argv)
     : app_(std::make_unique<QApplication>(argc, argv)) {
     clock_.start();
+    if (TerminatePipe[0] < 0 && pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    terminate_ = std::make_unique<QSocketNotifier>(TerminatePipe[0], QSocketNotifier::Read);
+    QObject::connect(terminate_.get(), &QSocketNotifier::activated, [this] {
+        char bytes[16];
+        while (read(TerminatePipe[0], bytes, sizeof bytes) > 0) {}
+        if (OnTerminate) OnTerminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
 }
 
-TQtApplication::~TQtApplication() = default;
+TQtApplication::~TQtApplication() {
+    if (!terminate_) return;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
 
 void TQtApplication::SetTitle(const std::string& title) {
     QGuiApplication::setApplicationDisplayName(ToQt(title));

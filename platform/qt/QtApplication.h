@@ -8,6 +8,7 @@
 #include <memory>
 
 class QApplication;
+class QSocketNotifier;
 
 namespace pcb {
 
@@ -31,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QSocketNotifier> terminate_;
     QElapsedTimer clock_;
 };
 

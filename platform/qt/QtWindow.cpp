@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ScrollBar.h"
+#include "platform/qt/QtControls.h"
 #include "platform/qt/QtKeys.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
@@ -265,6 +267,54 @@ bool TQtWindow::IsForeground() const {
 void TQtWindow::Activate() {
     Widget()->raise();
     Widget()->activateWindow();
+}
+
+TScreenRect TQtWindow::NormalBounds() const {
+    const QWidget* w = Widget();
+    const QRect g = w->isMaximized() || w->isMinimized() || w->isFullScreen() ? w->normalGeometry()
+                                                                              : w->geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void TQtWindow::SetNormalBounds(const TScreenRect& bounds) {
+    QWidget* w = Widget();
+    const Qt::WindowStates state = w->windowState();
+    if (state != Qt::WindowNoState) w->setWindowState(Qt::WindowNoState);
+    w->setGeometry(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    if (state != Qt::WindowNoState) w->setWindowState(state);
+}
+
+TWindowState TQtWindow::State() const {
+    if (Widget()->isMinimized()) return TWindowState::Minimized;
+    if (Widget()->isMaximized()) return TWindowState::Maximized;
+    return TWindowState::Normal;
+}
+
+void TQtWindow::SetState(TWindowState state) {
+    Widget()->setWindowState(state == TWindowState::Minimized   ? Qt::WindowMinimized
+                             : state == TWindowState::Maximized ? Qt::WindowMaximized
+                                                                : Qt::WindowNoState);
+}
+
+void TQtWindow::SetMinimumSize(int width, int height) {
+    Widget()->setMinimumSize(width, height);
+}
+
+void TQtWindow::CenterOnScreen() {
+    QWidget* w = Widget();
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+std::unique_ptr<TPanel> TQtWindow::CreatePanel(const TScreenRect& bounds) {
+    return CreateQtPanel(Widget(), bounds);
+}
+
+bool SaveBackBuffer(TSurface& surface, const std::string& path) {
+    const auto& canvas = static_cast<const TQtCanvas&>(surface.Canvas());
+    return canvas.Image().save(QString::fromStdString(path), "PNG");
 }
 
 } // namespace pcb

@@ -75,6 +75,16 @@ public:
     void SetCaption(const std::string& caption) override;
     bool IsForeground() const override;
     void Activate() override;
+    TScreenRect NormalBounds() const override;
+    void SetNormalBounds(const TScreenRect& bounds) override;
+    TWindowState State() const override;
+    void SetState(TWindowState state) override;
+    void SetMinimumSize(int width, int height) override;
+    void CenterOnScreen() override;
+    std::unique_ptr<TPanel> CreatePanel(const TScreenRect& bounds) override;
 };
+
+// Writes the surface's back buffer as a PNG file; false when it cannot be written.
+bool SaveBackBuffer(TSurface& surface, const std::string& path);
 
 } // namespace pcb

@@ -174,7 +174,12 @@ void TKeyboard::PushKey(TKeyCode key) {
 
 bool TKeyboard::Poll(bool wait) {
     // Blocking while a key already waits would only delay it until the next event.
-    app_.Pump(wait && read_ == write_);
+    const bool block = wait && read_ == write_;
+    if (block && OnKeyWait) OnKeyWait();
+    const bool outer = waiting_;
+    waiting_ = block;
+    app_.Pump(block);
+    waiting_ = outer;
     return read_ != write_;
 }
 

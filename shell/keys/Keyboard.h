@@ -84,6 +84,10 @@ public:
 
     // The form's click event, fired after every pushed key.
     std::function<void()> OnKeyPushed;
+    // A loop is about to wait for a key: the ring is empty and nothing plays.
+    std::function<void()> OnKeyWait;
+    // True while the innermost pump is such a wait.
+    bool WaitingForKey() const { return waiting_; }
 
     bool DoKeyDown(int virtualKey, TShiftState shift);
     void DoKeyPress(uint8_t ch);
@@ -106,6 +110,7 @@ private:
     int read_ = 0, write_ = 0;
     TShiftState lastShift_ = 0;
     bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
+    bool waiting_ = false;
 };
 
 } // namespace pcb

@@ -131,6 +131,25 @@ void TTestWindow::Activate() {
     ++Activations;
 }
 
+std::unique_ptr<TPanel> TTestWindow::CreatePanel(const TScreenRect& bounds) {
+    auto panel = std::make_unique<TTestPanel>();
+    panel->SetBounds(bounds);
+    return panel;
+}
+
+std::unique_ptr<TBevel> TTestPanel::CreateBevel(const TScreenRect& bounds) {
+    auto bevel = std::make_unique<TTestBevel>();
+    bevel->SetBounds(bounds);
+    return bevel;
+}
+
+std::unique_ptr<TLabel> TTestPanel::CreateLabel(const TScreenRect& bounds, const TFont& font) {
+    auto label = std::make_unique<TTestLabel>();
+    label->SetBounds(bounds);
+    label->SetFont(font);
+    return label;
+}
+
 TTestApplication::TTestApplication() = default;
 TTestApplication::~TTestApplication() = default;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/StandardDialog.h"
 
 #include <deque>
@@ -70,6 +71,57 @@ private:
 
 using TTestSurface = TTestSurfaceOf<TSurface>;
 
+// Controls that only keep what they are given.
+template <class Base> class TTestControlOf : public Base {
+public:
+    TScreenRect Bounds() const override { return bounds_; }
+    void SetBounds(const TScreenRect& bounds) override { bounds_ = bounds; }
+    void Show() override { visible_ = true; }
+    void Hide() override { visible_ = false; }
+    bool IsVisible() const override { return visible_; }
+    void SetHint(const std::string& hint) override { hint_ = hint; }
+    std::string Hint() const override { return hint_; }
+
+private:
+    TScreenRect bounds_;
+    bool visible_ = true;
+    std::string hint_;
+};
+
+using TTestBevel = TTestControlOf<TBevel>;
+
+class TTestLabel : public TTestControlOf<TLabel> {
+public:
+    void SetText(const std::string& text) override { text_ = text; }
+    std::string Text() const override { return text_; }
+    void SetFont(const TFont& font) override { font_ = font; }
+    TFont Font() const override { return font_; }
+    void SetTextColor(TColor color) override { textColor_ = color; }
+    TColor TextColor() const override { return textColor_; }
+    void SetTransparent(bool transparent) override { transparent_ = transparent; }
+    bool Transparent() const override { return transparent_; }
+    void SetBackground(TColor color) override { background_ = color; }
+    TColor Background() const override { return background_; }
+    void SetAlignment(TAlignment alignment) override { alignment_ = alignment; }
+    TAlignment Alignment() const override { return alignment_; }
+    void Repaint() override { ++Repaints; }
+
+    int Repaints = 0;
+
+private:
+    std::string text_;
+    TFont font_;
+    TColor textColor_ = 0, background_ = 0;
+    bool transparent_ = false;
+    TAlignment alignment_ = TAlignment::Left;
+};
+
+class TTestPanel : public TTestControlOf<TPanel> {
+public:
+    std::unique_ptr<TBevel> CreateBevel(const TScreenRect& bounds) override;
+    std::unique_ptr<TLabel> CreateLabel(const TScreenRect& bounds, const TFont& font) override;
+};
+
 class TTestWindow : public TTestSurfaceOf<TWindow> {
 public:
     explicit TTestWindow(TTestApplication& app);
@@ -77,10 +129,21 @@ public:
     void SetCaption(const std::string& caption) override { Caption = caption; }
     bool IsForeground() const override { return Foreground; }
     void Activate() override;
+    // The bounds are the normal bounds: a maximised test window keeps its size.
+    TScreenRect NormalBounds() const override { return Bounds(); }
+    void SetNormalBounds(const TScreenRect& bounds) override { SetBounds(bounds); }
+    TWindowState State() const override { return WindowState; }
+    void SetState(TWindowState state) override { WindowState = state; }
+    void SetMinimumSize(int width, int height) override { MinimumSize = {width, height}; }
+    void CenterOnScreen() override { ++Centerings; }
+    std::unique_ptr<TPanel> CreatePanel(const TScreenRect& bounds) override;
 
     std::string Caption;
     bool Foreground = true;
     int Activations = 0;
+    TWindowState WindowState = TWindowState::Normal;
+    TScreenPoint MinimumSize;
+    int Centerings = 0;
 };
 
 class TTestApplication : public TApplication {

@@ -1,0 +1,158 @@
+#include "platform/qt/QtControls.h"
+
+#include "platform/CodePage.h"
+#include "platform/qt/QtFonts.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+
+namespace pcb {
+
+namespace {
+
+constexpr QColor ButtonFace(240, 240, 240);
+
+QColor ToQColor(TColor c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(Cp1250ToUtf8(text));
+}
+
+// The parent widget deletes its children, so a widget may be gone before its control.
+template <class Base, class Widget> class TQtControlOf : public Base {
+public:
+    explicit TQtControlOf(Widget* widget) : widget_(widget) { widget->setFocusPolicy(Qt::NoFocus); }
+    ~TQtControlOf() override { delete widget_.data(); }
+
+    TScreenRect Bounds() const override {
+        const QRect g = widget_->geometry();
+        return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    }
+    void SetBounds(const TScreenRect& b) override {
+        widget_->setGeometry(b.left, b.top, b.Width(), b.Height());
+    }
+    void Show() override { widget_->show(); }
+    void Hide() override { widget_->hide(); }
+    // Shown by itself, whether or not its window is shown yet.
+    bool IsVisible() const override { return !widget_->isHidden(); }
+    void SetHint(const std::string& hint) override {
+        hint_ = hint;
+        widget_->setToolTip(ToQt(hint));
+    }
+    std::string Hint() const override { return hint_; }
+
+    Widget* W() const { return widget_; }
+
+private:
+    QPointer<Widget> widget_;
+    std::string hint_;
+};
+
+class TQtBevel : public TQtControlOf<TBevel, QFrame> {
+public:
+    explicit TQtBevel(QWidget* parent) : TQtControlOf(new QFrame(parent)) {
+        W()->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        W()->setLineWidth(1);
+        W()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
+
+class TQtLabel : public TQtControlOf<TLabel, QLabel> {
+public:
+    TQtLabel(QWidget* parent, const TFont& font) : TQtControlOf(new QLabel(parent)) {
+        W()->setTextFormat(Qt::PlainText);
+        W()->setMargin(0);
+        SetFont(font);
+        SetTransparent(false);
+        SetAlignment(TAlignment::Left);
+    }
+
+    void SetText(const std::string& text) override {
+        text_ = text;
+        W()->setText(ToQt(text));
+    }
+    std::string Text() const override { return text_; }
+    void SetFont(const TFont& font) override {
+        font_ = font;
+        W()->setFont(ToQFont(font));
+    }
+    TFont Font() const override { return font_; }
+    void SetTextColor(TColor color) override {
+        textColor_ = color;
+        UpdatePalette();
+    }
+    TColor TextColor() const override { return textColor_; }
+    void SetTransparent(bool transparent) override {
+        transparent_ = transparent;
+        W()->setAutoFillBackground(!transparent);
+    }
+    bool Transparent() const override { return transparent_; }
+    void SetBackground(TColor color) override {
+        background_ = color;
+        UpdatePalette();
+    }
+    TColor Background() const override { return background_; }
+    void SetAlignment(TAlignment alignment) override {
+        alignment_ = alignment;
+        const Qt::Alignment h = alignment == TAlignment::Left    ? Qt::AlignLeft
+                                : alignment == TAlignment::Right ? Qt::AlignRight
+                                                                 : Qt::AlignHCenter;
+        W()->setAlignment(h | Qt::AlignTop);
+    }
+    TAlignment Alignment() const override { return alignment_; }
+    void Repaint() override { W()->repaint(); }
+
+private:
+    void UpdatePalette() {
+        QPalette p = W()->palette();
+        p.setColor(QPalette::WindowText, ToQColor(textColor_));
+        p.setColor(QPalette::Window, ToQColor(background_));
+        W()->setPalette(p);
+    }
+
+    std::string text_;
+    TFont font_;
+    TColor textColor_ = 0;
+    TColor background_ = RGBColor(240, 240, 240);
+    bool transparent_ = false;
+    TAlignment alignment_ = TAlignment::Left;
+};
+
+class TQtPanel : public TQtControlOf<TPanel, QWidget> {
+public:
+    explicit TQtPanel(QWidget* parent) : TQtControlOf(new QWidget(parent)) {
+        QPalette p = W()->palette();
+        p.setColor(QPalette::Window, ButtonFace);
+        W()->setPalette(p);
+        W()->setAutoFillBackground(true);
+        // Clicks on the panel are not clicks on the window's drawing.
+        W()->setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+    std::unique_ptr<TBevel> CreateBevel(const TScreenRect& bounds) override {
+        auto bevel = std::make_unique<TQtBevel>(W());
+        bevel->SetBounds(bounds);
+        bevel->Show();
+        return bevel;
+    }
+    std::unique_ptr<TLabel> CreateLabel(const TScreenRect& bounds, const TFont& font) override {
+        auto label = std::make_unique<TQtLabel>(W(), font);
+        label->SetBounds(bounds);
+        label->Show();
+        return label;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TPanel> CreateQtPanel(QWidget* parent, const TScreenRect& bounds) {
+    auto panel = std::make_unique<TQtPanel>(parent);
+    panel->SetBounds(bounds);
+    panel->Show();
+    return panel;
+}
+
+} // namespace pcb

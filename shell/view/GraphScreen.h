@@ -1,0 +1,93 @@
+// The main window: a status panel of bevels and labels over the board's drawing area, the
+// message and macro lines of the panels module, the close and resize handlers and the
+// window placement that the configuration keeps.
+//
+// The labels sit in the panel at fixed places derived from their bevels; those anchored to
+// the right follow the client width while the window is shown. A hidden window's resize
+// moves nothing (as with the framework's anchors), so RestoreWindowPlacement applies the
+// width change itself.
+#pragma once
+
+#include "platform/Controls.h"
+#include "shell/keys/KbdForm.h"
+#include "shell/panels/TextMsg.h"
+#include "shell/view/BoardView.h"
+
+#include <functional>
+#include <memory>
+
+namespace pcb {
+
+inline constexpr const char* MainWindowCaption = "Tavrino 4.40 Layout";
+constexpr TScreenRect DesignedBounds{100, 100, 900, 700};
+constexpr int MinWindowWidth = 640, MinWindowHeight = 480;
+constexpr int StatusPanelHeight = 48;
+constexpr int BevelHeight = 19, LabelHeight = 17;
+constexpr int ToBevelEnd = 9999; // a label width: to the end of its bevel
+// The form's font, that the panel's labels take.
+constexpr TFont FormFont{TFontFace::Sans, 13, true, false};
+
+struct TGraphScreenState {
+    // The placement kept in the configuration.
+    TScreenRect MainWindowRect = DesignedBounds;
+    TWindowState MainWindowState = TWindowState::Normal;
+    // The view of the editor that has the keyboard; none before start-up sets it.
+    TBoardView* CurrentEditor = nullptr;
+    // The Quit command: runs it and tells whether the program is quitting now.
+    std::function<bool()> QuitProgram;
+};
+extern TGraphScreenState GraphScreenState;
+void ResetGraphScreenState();
+
+inline auto& MainWindowRect = GraphScreenState.MainWindowRect;
+inline auto& MainWindowState = GraphScreenState.MainWindowState;
+
+// A bevel of the status panel, BevelHeight high.
+std::unique_ptr<TBevel> CreateBevelAt(TPanel& parent, int left, int top, int width);
+// A label in the bevel's row, 2 + Offset pixels right of its left edge, as wide as Width
+// but not past the bevel's end less 2 pixels.
+std::unique_ptr<TLabel> CreateLabelIn(TPanel& parent, const TBevel& bevel, int offset, int width);
+
+class TGraphScreen : public TKbdForm, public TMessageLabels {
+public:
+    TGraphScreen(TApplication& app, TMessageSink& messages);
+    ~TGraphScreen() override;
+
+    std::unique_ptr<TPanel> Panel;
+    std::unique_ptr<TBevel> CoordsBevel, CursorModeBevel, AdditionalBevel, BottomBevel;
+    std::unique_ptr<TLabel> LayerLbl, GridCoordsLbl, MouseCoordsLbl, CursorModeLbl;
+    std::unique_ptr<TLabel> AdditionalLbl, ElemTypeLbl, ElemDescrLbl, ViaTypeLbl, ViaDescrLbl;
+    std::unique_ptr<TLabel> AngleLbl, BottomLine, MacroMsgLine;
+
+    // True when the window may close. A close that comes while a loop waits for a key
+    // runs Quit at once; one that comes during a long operation or a dialog is held until
+    // the next wait for a key; one that comes while Quit asks its questions is ignored.
+    bool DoCloseQuery();
+    // The back buffer keeps what the view drew, so a paint only shows it; a new size
+    // needs a full redraw (at once or at the next pass, by the view's setting).
+    void DoResize();
+
+    void SaveWindowPlacement();
+    // While the window is still hidden.
+    void RestoreWindowPlacement();
+
+    bool CloseHeld() const { return closeHeld_; }
+
+    void ShowBottomLine(const std::string& text, TColor color, bool italic) override;
+    void HideBottomLine() override;
+    bool BottomLineVisible() const override;
+    void RepaintBottomLine() override;
+    void ShowMacroLine(const std::string& text, TColor color) override;
+
+private:
+    bool RunQuit();
+    void ServeHeldClose();
+    // What the anchors do when the client width grows by D.
+    void FollowWidth(int d);
+
+    int anchoredWidth_ = 0; // the client width the anchored controls fit
+    bool closeHeld_ = false;
+    bool answeringClose_ = false;
+};
+
+} // namespace pcb

@@ -1,0 +1,60 @@
+#include "tests/app/LayoutRun.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace pcb::test {
+
+namespace {
+
+constexpr int StartMs = 60000, EndMs = 60000;
+
+} // namespace
+
+TScratchDir::TScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "layout-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TScratchDir::~TScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+TLayoutRun::TLayoutRun(const TScratchDir& dir, std::vector<std::string> env)
+    : backBuffer_(dir.Path() / "backbuffer.png") {
+    env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
+    env.push_back("XDG_RUNTIME_DIR=" + dir.Path().string());
+    env.push_back("HOME=" + dir.Path().string());
+    // A sanitizer build of the program checks for leaks at its exit.
+    env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
+    pid_ = StartChild({LayoutProgram, ExampleBoard}, env);
+    // Until it catches the request, the request would kill it.
+    if (pid_ > 0 && !WaitForHandler(pid_, SIGTERM, StartMs)) {
+        WaitChild(pid_, 0);
+        pid_ = -1;
+    }
+}
+
+TLayoutRun::~TLayoutRun() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        WaitChild(pid_, EndMs);
+    }
+}
+
+int TLayoutRun::Close() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    const int status = WaitChild(pid_, EndMs);
+    pid_ = -1;
+    return status;
+}
+
+QImage TLayoutRun::BackBuffer() const {
+    return QImage(QString::fromStdString(backBuffer_.string()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace pcb::test

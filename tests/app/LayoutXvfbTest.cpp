@@ -1,0 +1,164 @@
+// The real program under a real X server (Xvfb): key events come from outside the process
+// through the X test extension (xdotool), and the screen, read from the server's frame
+// buffer file, shows the board moved by the view's pan. The packages come from
+// scripts/deps.
+#include "tests/app/LayoutRun.h"
+
+#include <QImage>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace pcb::test {
+namespace {
+
+constexpr int ToolMs = 30000, SettleMs = 30000;
+
+class TXServer {
+public:
+    // Without a pointer sprite, the frame buffer holds only what the windows show.
+    explicit TXServer(const TScratchDir& dir) : frameFile_(dir.Path() / "Xvfb_screen0") {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ =
+            StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                        "-nocursor", "-nolisten", "tcp", "-fbdir", dir.Path().string()},
+                       {});
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty()) Display = ":" + number;
+    }
+    ~TXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        WaitChild(pid_, ToolMs);
+    }
+
+    // The screen as the server's frame buffer holds it (an XWD image, 32 bits a pixel).
+    QImage Screen() const {
+        std::ifstream in(frameFile_, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto field = [&bytes](int i) {
+            uint32_t v = 0;
+            for (int k = 0; k < 4; ++k)
+                v = v << 8 | uint8_t(bytes[std::size_t(4 * i + k)]);
+            return v;
+        };
+        if (bytes.size() < 100) return {};
+        const uint32_t headerSize = field(0), width = field(4), height = field(5);
+        const uint32_t lsbFirst = field(7) == 0, bitsPerPixel = field(11);
+        const uint32_t bytesPerLine = field(12), colours = field(19);
+        const std::size_t start = headerSize + 12 * std::size_t(colours);
+        if (bitsPerPixel != 32 || bytes.size() < start + std::size_t(bytesPerLine) * height)
+            return {};
+        QImage image(int(width), int(height), QImage::Format_RGB32);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start +
+                                std::size_t(y) * bytesPerLine + 4 * x;
+                const uint32_t v =
+                    lsbFirst ? p[0] | p[1] << 8 | p[2] << 16 : p[3] | p[2] << 8 | p[1] << 16;
+                image.setPixel(int(x), int(y), 0xFF000000u | v);
+            }
+        return image;
+    }
+    // The screen once Area no longer shows Unlike and has stopped changing.
+    QImage SettledScreen(const QRect& area, const QImage& unlike) const {
+        QImage last = Screen();
+        for (int waited = 0; waited < SettleMs && last.copy(area) == unlike; waited += 50) {
+            SleepMs(50);
+            last = Screen();
+        }
+        for (int waited = 0; waited < SettleMs; waited += 250) {
+            SleepMs(250);
+            QImage now = Screen();
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
+
+    std::string Display;
+
+private:
+    std::filesystem::path frameFile_;
+    pid_t pid_ = -1;
+};
+
+std::string Xdotool(const TXServer& x, std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    int status = -1;
+    const std::string out = RunTool(args, {"DISPLAY=" + x.Display}, ToolMs, status);
+    EXPECT_EQ(status, 0) << args[1];
+    return out;
+}
+
+// The shift Dx at which After shows Before moved left by Dx in most of Area; 0 for none.
+int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
+    for (int dx = 1; dx < area.width() / 2; ++dx) {
+        int same = 0, total = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 3)
+            for (int x = area.left(); x + dx <= area.right(); x += 3) {
+                ++total;
+                same += after.pixel(x, y) == before.pixel(x + dx, y);
+            }
+        if (total && same * 100 >= total * 97) return dx;
+    }
+    return 0;
+}
+
+TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+    TScratchDir dir;
+    TXServer x(dir);
+    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(run.Started());
+
+    std::istringstream ids(
+        Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
+    std::string window;
+    ids >> window;
+    ASSERT_FALSE(window.empty());
+    Xdotool(x, {"windowfocus", "--sync", window});
+    std::map<std::string, int> geometry;
+    std::istringstream shell(Xdotool(x, {"getwindowgeometry", "--shell", window}));
+    for (std::string line; std::getline(shell, line);)
+        if (const std::size_t eq = line.find('='); eq != std::string::npos)
+            geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    ASSERT_EQ(geometry["WIDTH"], 800);
+    ASSERT_EQ(geometry["HEIGHT"], 600);
+    const QRect board(geometry["X"], geometry["Y"] + 48, 800, 600 - 48);
+
+    // Before the board is drawn, its area is one colour.
+    QImage blank(board.size(), QImage::Format_RGB32);
+    blank.fill(x.Screen().pixel(board.topLeft()));
+    const QImage before = x.SettledScreen(board, blank);
+    ASSERT_FALSE(before.isNull());
+    // Walk the cursor past the right edge of the view, with a pause on the way.
+    std::vector<std::string> steps{"key", "--delay", "20"};
+    steps.insert(steps.end(), 9, "Right");
+    Xdotool(x, steps);
+    SleepMs(400);
+    Xdotool(x, steps);
+    const QImage after = x.SettledScreen(board, before.copy(board));
+
+    EXPECT_NE(before.copy(board), after.copy(board));
+    EXPECT_GT(LeftShift(before, after, board), 0) << "the board did not move left";
+
+    ASSERT_EQ(run.Close(), 0);
+    // What the screen shows is what the program drew.
+    EXPECT_EQ(after.copy(board), run.BackBuffer().copy(0, 48, 800, 600 - 48));
+}
+
+} // namespace
+} // namespace pcb::test
