@@ -49,7 +49,9 @@ std::unique_ptr<TElemList> GeneratedBoard(int32_t elements) {
             store->AddPad(500 + i * pitch, 500 + j * pitch, 0);
     // Mostly two-pin nets: each pad starts or ends at most one track.
     std::vector<char> used(std::size_t(side * side), 0);
-    auto take = [&](int32_t i, int32_t j) -> char& { return used[std::size_t(i * side + j)]; };
+    auto take = [&](int32_t i, int32_t j) -> char& {
+        return used[std::size_t(i) * std::size_t(side) + std::size_t(j)];
+    };
     for (int32_t tries = 0; store->Count() < elements && tries < 50 * elements; ++tries) {
         int32_t i = pick(rng), j = pick(rng);
         int32_t di = Min(step(rng), side - 1 - i), dj = Min(step(rng), side - 1 - j);

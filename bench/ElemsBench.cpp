@@ -44,6 +44,7 @@ std::unique_ptr<TElemList> FilledStore(int32_t size, std::mt19937& rng) {
 
 std::vector<TElemBuffer> RandomElems(std::mt19937& rng) {
     std::vector<TElemBuffer> elems;
+    elems.reserve(1024);
     for (int i = 0; i < 1024; ++i)
         elems.push_back(RandomElem(rng));
     return elems;

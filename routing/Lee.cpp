@@ -10,12 +10,7 @@
 
 namespace pcb {
 
-RouterCosts WorkingCosts;
-int64_t StepCost[32] = {};
-int32_t TargetCellX = 0, TargetCellY = 0;
-TBox RouteWindow;
-uint8_t SeedCode = 2;
-TQueue* WaveQueue = nullptr;
+constinit TLeeState LeeState;
 
 namespace {
 
@@ -177,11 +172,12 @@ void BuildStepCosts() {
     const int64_t g = CellSize;
     for (int64_t& s : StepCost)
         s = 0;
-    for (int layer = 0; layer < 2; ++layer) {
+    for (std::ptrdiff_t layer = 0; layer < 2; ++layer) {
         int64_t* s = StepCost + 16 * layer;
-        s[4] = s[8] = g * dirs[3 * layer];
-        s[6] = s[10] = g * dirs[3 * layer + 1];
-        s[5] = s[7] = s[9] = s[11] = g * dirs[3 * layer + 2];
+        const int32_t* d = dirs + 3 * layer;
+        s[4] = s[8] = g * d[0];
+        s[6] = s[10] = g * d[1];
+        s[5] = s[7] = s[9] = s[11] = g * d[2];
         s[DirVia] = cheapest * c.ViaCost;
     }
 }

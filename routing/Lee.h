@@ -21,7 +21,6 @@ struct RouterCosts {
     int32_t Approach90 = 0;
     int32_t Chaining = 0;
 };
-extern RouterCosts WorkingCosts;
 
 // Crossing one rippable cell in the rip-up expansion.
 constexpr int64_t RipUpCost = 1000000;
@@ -32,14 +31,29 @@ struct TGridCell {
     bool operator==(const TGridCell&) const = default;
 };
 
-// Indexed Layer * 16 + Dir.
-extern int64_t StepCost[32];
-extern int32_t TargetCellX, TargetCellY;
-// The cell box the expansion may use; it lies inside InnerGridBox.
-extern TBox RouteWindow;
-// 1 target, 2 source: what SeedFromElement writes.
-extern uint8_t SeedCode;
-extern TQueue* WaveQueue;
+// The module's state: the costs and the target of the current expansion.
+struct TLeeState {
+    RouterCosts WorkingCosts;
+    // Indexed Layer * 16 + Dir.
+    int64_t StepCost[32] = {};
+    int32_t TargetCellX = 0, TargetCellY = 0;
+    // The cell box the expansion may use; it lies inside InnerGridBox.
+    TBox RouteWindow;
+    // 1 target, 2 source: what SeedFromElement writes.
+    uint8_t SeedCode = 2;
+    TQueue* WaveQueue = nullptr;
+
+    void Reset() { *this = TLeeState{}; }
+};
+extern TLeeState LeeState;
+
+inline auto& WorkingCosts = LeeState.WorkingCosts;
+inline auto& StepCost = LeeState.StepCost;
+inline auto& TargetCellX = LeeState.TargetCellX;
+inline auto& TargetCellY = LeeState.TargetCellY;
+inline auto& RouteWindow = LeeState.RouteWindow;
+inline auto& SeedCode = LeeState.SeedCode;
+inline auto& WaveQueue = LeeState.WaveQueue;
 
 void BuildStepCosts();
 // Visitor of the copper flood: writes SeedCode into the cells of the element at Position

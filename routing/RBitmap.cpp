@@ -9,25 +9,14 @@
 
 namespace pcb {
 
-TRouterBoard* RouterBoard = nullptr;
-bool ViasAtPadsEnabled = false;
+constinit TRBitmapState RBitmapState;
 
-int32_t GridOriginX = 0, GridOriginY = 0, CellSize = 1;
-int32_t MaxColumn = -1, MaxRow = -1;
-uint32_t* GridRows[MaxGridRows] = {};
-
-uint8_t RoutedLayerA = 0, RoutedLayerB = 0;
-int32_t RoutedLineType = 0, RoutedViaType = 0;
-int32_t ViaSize[LayerCount] = {};
-int32_t ViaLineClearance[LineTypeCount][LayerCount] = {};
-int32_t TrackClearance[LineTypeCount][2] = {};
-int32_t MaxClearanceSteps = 0;
-bool ObstaclesValid = false;
+void TRBitmapState::Reset() {
+    std::free(GridBlock);
+    *this = TRBitmapState{};
+}
 
 namespace {
-
-// The whole grid is one block; the row table points into it.
-uint32_t* GridBlock = nullptr;
 
 // Clips a cell box to the grid; false when nothing is left.
 bool ClipToGrid(TBox& box) {
@@ -40,8 +29,9 @@ bool ClipToGrid(TBox& box) {
 
 void AndBox(TBox box, uint32_t mask) {
     if (MaxRow < 0 || !ClipToGrid(box)) return;
+    const int32_t cells = box.X2 - box.X1 + 1;
     for (int32_t y = box.Y1; y <= box.Y2; ++y)
-        AndLongs(GridRows[y] + box.X1, mask, std::size_t(box.X2 - box.X1 + 1));
+        AndLongs(GridRows[y] + box.X1, mask, std::size_t(cells));
 }
 
 bool IsConductive(int layer) {
@@ -94,19 +84,19 @@ int AllocWorkspace(int32_t columns, int32_t rows, int32_t x0, int32_t y0, int32_
     GridOriginX = x0;
     GridOriginY = y0;
     CellSize = step;
-    GridBlock = static_cast<uint32_t*>(
+    RBitmapState.GridBlock = static_cast<uint32_t*>(
         std::calloc(std::size_t(int64_t(columns) * int64_t(rows)), sizeof(uint32_t)));
-    if (GridBlock == nullptr) return 2;
+    if (RBitmapState.GridBlock == nullptr) return 2;
     for (int32_t y = 0; y < rows; ++y)
-        GridRows[y] = GridBlock + std::size_t(int64_t(y) * columns);
+        GridRows[y] = RBitmapState.GridBlock + std::size_t(int64_t(y) * columns);
     MaxColumn = columns - 1;
     MaxRow = rows - 1;
     return 0;
 }
 
 void FreeWorkspace() {
-    std::free(GridBlock);
-    GridBlock = nullptr;
+    std::free(RBitmapState.GridBlock);
+    RBitmapState.GridBlock = nullptr;
     for (int32_t y = 0; y <= MaxRow; ++y)
         GridRows[y] = nullptr;
     MaxColumn = -1;

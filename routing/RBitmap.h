@@ -20,11 +20,6 @@ public:
     // The pad is a pin of a net of two or more pins.
     virtual bool IsConnected(int32_t handle) = 0;
 };
-extern TRouterBoard* RouterBoard;
-
-// The autorouter's Vias at Pads setting: when enabled, pads of the copper being routed are
-// no obstacle at all.
-extern bool ViasAtPadsEnabled;
 
 // Bits of a cell word.
 constexpr uint16_t CellWaveCode = 0x000F;
@@ -68,19 +63,51 @@ inline bool IsDiagonalDir(int dir) {
 constexpr int32_t MaxGridColumns = 12001;
 constexpr int32_t MaxGridRows = 6001;
 
-extern int32_t GridOriginX, GridOriginY, CellSize;
-// MaxRow = -1: no workspace.
-extern int32_t MaxColumn, MaxRow;
-// Row Y of the grid, MaxColumn + 1 cells.
-extern uint32_t* GridRows[MaxGridRows];
+// The module's state: the one workspace, its layers and types and the clearances in cells.
+struct TRBitmapState {
+    // The autorouter points it at the board being routed; tests at a plain store.
+    TRouterBoard* RouterBoard = nullptr;
+    // The autorouter's Vias at Pads setting: when enabled, pads of the copper being routed
+    // are no obstacle at all.
+    bool ViasAtPadsEnabled = false;
 
-extern uint8_t RoutedLayerA, RoutedLayerB;
-extern int32_t RoutedLineType, RoutedViaType;
-extern int32_t ViaSize[LayerCount];
-extern int32_t ViaLineClearance[LineTypeCount][LayerCount];
-extern int32_t TrackClearance[LineTypeCount][2];
-extern int32_t MaxClearanceSteps;
-extern bool ObstaclesValid;
+    int32_t GridOriginX = 0, GridOriginY = 0, CellSize = 1;
+    // MaxRow = -1: no workspace.
+    int32_t MaxColumn = -1, MaxRow = -1;
+    // Row Y of the grid, MaxColumn + 1 cells, in the one block of GridBlock.
+    uint32_t* GridRows[MaxGridRows] = {};
+    uint32_t* GridBlock = nullptr;
+
+    uint8_t RoutedLayerA = 0, RoutedLayerB = 0;
+    int32_t RoutedLineType = 0, RoutedViaType = 0;
+    int32_t ViaSize[LayerCount] = {};
+    int32_t ViaLineClearance[LineTypeCount][LayerCount] = {};
+    int32_t TrackClearance[LineTypeCount][2] = {};
+    int32_t MaxClearanceSteps = 0;
+    bool ObstaclesValid = false;
+
+    // Frees the workspace and restores every default.
+    void Reset();
+};
+extern TRBitmapState RBitmapState;
+
+inline auto& RouterBoard = RBitmapState.RouterBoard;
+inline auto& ViasAtPadsEnabled = RBitmapState.ViasAtPadsEnabled;
+inline auto& GridOriginX = RBitmapState.GridOriginX;
+inline auto& GridOriginY = RBitmapState.GridOriginY;
+inline auto& CellSize = RBitmapState.CellSize;
+inline auto& MaxColumn = RBitmapState.MaxColumn;
+inline auto& MaxRow = RBitmapState.MaxRow;
+inline auto& GridRows = RBitmapState.GridRows;
+inline auto& RoutedLayerA = RBitmapState.RoutedLayerA;
+inline auto& RoutedLayerB = RBitmapState.RoutedLayerB;
+inline auto& RoutedLineType = RBitmapState.RoutedLineType;
+inline auto& RoutedViaType = RBitmapState.RoutedViaType;
+inline auto& ViaSize = RBitmapState.ViaSize;
+inline auto& ViaLineClearance = RBitmapState.ViaLineClearance;
+inline auto& TrackClearance = RBitmapState.TrackClearance;
+inline auto& MaxClearanceSteps = RBitmapState.MaxClearanceSteps;
+inline auto& ObstaclesValid = RBitmapState.ObstaclesValid;
 
 inline uint32_t& CellAt(int32_t x, int32_t y) {
     return GridRows[y][x];

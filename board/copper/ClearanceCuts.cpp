@@ -84,7 +84,7 @@ int32_t OctagonCornerMode(int32_t w, int mode) {
     double x = w * OctagonFactor;
     switch (mode) {
     case 0: return int32_t(x);
-    case 1: return int32_t(x + 0.5);
+    case 1: return int32_t(x + 0.5); // NOLINT(bugprone-incorrect-roundings): the rule truncates
     case 2: return int32_t(x) + 1;
     default: return w;
     }

@@ -14,18 +14,19 @@ public:
 };
 
 StderrPanel stderrPanel;
-ErrorPanel* current = nullptr;
 
 } // namespace
 
+constinit TErrorPanelState ErrorPanelState;
+
 ErrorPanel* SetErrorPanel(ErrorPanel* panel) {
-    ErrorPanel* previous = current;
-    current = panel;
+    ErrorPanel* previous = ErrorPanelState.Panel;
+    ErrorPanelState.Panel = panel;
     return previous;
 }
 
 ErrorPanel& CurrentErrorPanel() {
-    return current ? *current : stderrPanel;
+    return ErrorPanelState.Panel ? *ErrorPanelState.Panel : stderrPanel;
 }
 
 } // namespace pcb

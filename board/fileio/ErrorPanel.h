@@ -12,7 +12,15 @@ public:
     virtual void ShowError(const std::string& text, uint16_t helpNumber) = 0;
 };
 
-// Returns the previous panel; nullptr restores the default, which writes to stderr.
+// The module's state: the panel plugged in, none for the default, which writes to stderr.
+struct TErrorPanelState {
+    ErrorPanel* Panel = nullptr;
+
+    void Reset() { *this = TErrorPanelState{}; }
+};
+extern TErrorPanelState ErrorPanelState;
+
+// Returns the previous panel; nullptr restores the default.
 ErrorPanel* SetErrorPanel(ErrorPanel* panel);
 ErrorPanel& CurrentErrorPanel();
 

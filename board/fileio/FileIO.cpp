@@ -9,9 +9,6 @@ namespace pcb {
 
 namespace {
 
-uint16_t pendingResult = 0;
-uint16_t keptError = 0;
-
 std::size_t NameStart(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? 0 : slash + 1;
@@ -146,23 +143,24 @@ void IOErrorText(uint16_t code, const std::string& name, std::string& text) {
     }
 }
 
+constinit TFileIOState FileIOState;
+
 void SetIOResult(uint16_t code) {
-    pendingResult = code;
+    FileIOState.PendingResult = code;
 }
 
 bool IOFailed() {
-    if (keptError == 0) keptError = pendingResult;
-    pendingResult = 0;
-    return keptError != 0;
+    if (FileIOState.KeptError == 0) FileIOState.KeptError = FileIOState.PendingResult;
+    FileIOState.PendingResult = 0;
+    return FileIOState.KeptError != 0;
 }
 
 uint16_t KeptIOError() {
-    return keptError;
+    return FileIOState.KeptError;
 }
 
 void ClearIOError() {
-    keptError = 0;
-    pendingResult = 0;
+    FileIOState.Reset();
 }
 
 } // namespace pcb

@@ -62,4 +62,13 @@ bool IOFailed();
 uint16_t KeptIOError();
 void ClearIOError();
 
+// The module's state: the result of the last plain file routine and the first error kept.
+struct TFileIOState {
+    uint16_t PendingResult = 0;
+    uint16_t KeptError = 0;
+
+    void Reset() { *this = TFileIOState{}; }
+};
+extern TFileIOState FileIOState;
+
 } // namespace pcb

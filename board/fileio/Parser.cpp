@@ -4,9 +4,7 @@
 
 namespace pcb {
 
-TTokenReader* CurrentReader = nullptr;
-bool ParseFailed = false;
-bool ReadFailed = false;
+constinit TParserState ParserState;
 
 namespace {
 

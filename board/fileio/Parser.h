@@ -12,10 +12,21 @@ namespace pcb {
 
 constexpr uint16_t SyntaxErrorHelp = 665;
 
-extern TTokenReader* CurrentReader;
-extern bool ParseFailed;
-// The read as a whole failed: set with ParseFailed, and by body readers after store errors.
-extern bool ReadFailed;
+// The module's state: the reader being parsed and what went wrong.
+struct TParserState {
+    TTokenReader* CurrentReader = nullptr;
+    bool ParseFailed = false;
+    // The read as a whole failed: set with ParseFailed, and by body readers after store
+    // errors.
+    bool ReadFailed = false;
+
+    void Reset() { *this = TParserState{}; }
+};
+extern TParserState ParserState;
+
+inline auto& CurrentReader = ParserState.CurrentReader;
+inline auto& ParseFailed = ParserState.ParseFailed;
+inline auto& ReadFailed = ParserState.ReadFailed;
 
 // Shows "File <name>," CR LF " Line <n>: <message>" unless an error was reported already or
 // the reader has a file error, which its document reports itself.

@@ -130,9 +130,8 @@ void TCompList::AddName(int32_t handle) {
     const TElem* comp = Elem(handle);
     if (!comp || !NameText(*comp)) return;
     if (NameCount() >= componentCapacity_) {
-        // A component the index cannot take does not stay in the store unnamed.
+        // The component stays unnamed, so that the caller's handle stays valid.
         Status = lsTooManyComponents;
-        Delete(PositionOf(handle));
         return;
     }
     std::string name;
@@ -186,18 +185,17 @@ void TCompList::DeleteMembers(const TElem& builder) {
 }
 
 int32_t TCompList::InsertComp(TElem& builder) {
-    PackCompRecord(builder);
     // A full name index refuses the component before it is stored, so none is left unnamed.
-    if (NameCount() >= componentCapacity_) Status = lsTooManyComponents;
-    int32_t handle = 0;
-    if (Status == lsNone) {
-        CompBounds(builder);
-        handle = Insert(builder);
-    }
-    if (handle == 0) {
+    if (NameCount() >= componentCapacity_) {
+        Status = lsTooManyComponents;
         DeleteMembers(builder);
         return 0;
     }
+    PackCompRecord(builder);
+    CompBounds(builder);
+    // A refused record leaves its members in the store as free elements.
+    int32_t handle = Insert(builder);
+    if (handle == 0) return 0;
     MarkMembers(handle);
     AddName(handle);
     return handle;
@@ -244,13 +242,15 @@ void TCompList::UniqueName(const std::string& name, int32_t start, std::string& 
     for (std::size_t i = begin; i < end; ++i)
         if (n < 100000000000000LL) n = n * 10 + (name[i] - '0');
     for (int64_t value = n + start;; ++value) {
-        std::string number = std::to_string(value);
-        std::string candidate = prefix + number + suffix;
-        if (candidate.size() > MaxCompNameLength) {
-            // Cut the suffix, then the prefix, but never the number, so candidates differ.
-            candidate =
-                CutName(prefix.substr(0, MaxCompNameLength - number.size()) + number + suffix);
-        }
+        const std::string number = std::to_string(value);
+        // Cut the suffix, then the prefix, but never the number, so candidates differ.
+        const std::size_t room = MaxCompNameLength - std::min(number.size(), MaxCompNameLength);
+        std::string candidate = prefix.size() + number.size() + suffix.size() > MaxCompNameLength
+                                    ? prefix.substr(0, room)
+                                    : prefix;
+        candidate += number;
+        candidate += suffix;
+        candidate = CutName(std::move(candidate));
         if (!NameExists(candidate)) {
             out = candidate;
             return;
@@ -337,13 +337,22 @@ void TCompList::GetPackage(const TElem& comp, std::string& s) const {
 void TCompList::Rename(int32_t comp, const std::string& newName) {
     int32_t old = Elem(comp)->HandleAt(NameSlot);
     const TElem* oldText = Elem(old);
-    if (!oldText) return;
-    // The new text goes in before the old one leaves, so a refused insertion loses no name.
-    // Unsorted, the old text's index entry then passes to the new one, which came last.
-    int32_t text = AddTextLike(*oldText, newName);
-    if (text == 0) return;
-    Delete(PositionOf(old));
-    ChangeFlags(*Elem(text), FlagOperand(efMember));
+    // A store that refuses insertions would take the old name and give no new one.
+    if (!oldText || Status != lsNone) return;
+    // The old text goes first, so that a rename works in a full store.
+    TElemBuffer like;
+    CopyElem(*oldText, like.elem());
+    int32_t place = PositionOf(old);
+    Delete(place);
+    int32_t text = AddTextLike(like.elem(), newName);
+    if (text != 0 && !Sorted() && place < Count()) {
+        // Unsorted, the new text takes the old one's place: the entry that filled the gap
+        // goes back to the end.
+        int32_t moved = HandleAt(place);
+        IndexRemove(place);
+        IndexAdd(moved);
+    }
+    if (text != 0) ChangeFlags(*Elem(text), FlagOperand(efMember));
     TElem& e = *Elem(comp);
     int32_t key = ElemKey(e);
     e.SetHandleAt(NameSlot, text);

@@ -169,24 +169,34 @@ const TPadLayer& Resolved(const TPadType& t, int layer) {
     return p.Shape == psSameAs ? t.Layers[p.A] : p;
 }
 
+constexpr TDimensState DefaultDimensState() {
+    return {DefaultMetricGrid,
+            DefaultPadTypes(),
+            DefaultLineTypes(),
+            DefaultLayerGaps(),
+            DefaultHoleGap,
+            LayerMasksOf(DefaultPadTypes()),
+            MaxExtentOf(DefaultPadTypes(), DefaultLineTypes()),
+            SideACopper,
+            SideBCopper};
+}
+
+constexpr TDimensState Defaults = DefaultDimensState();
+
 } // namespace
 
-uint8_t MetricGrid = DefaultMetricGrid;
-constinit std::array<TPadType, PadTypeCount> PadTypes = DefaultPadTypes();
-constinit std::array<TLineType, LineTypeCount> LineTypes = DefaultLineTypes();
-constinit std::array<TLayerGaps, LayerCount> LayerGaps = DefaultLayerGaps();
-int32_t HoleGap = DefaultHoleGap;
-constinit std::array<TLayerMask, PadTypeCount> PadLayerMasks = LayerMasksOf(DefaultPadTypes());
-constinit int32_t MaxPadExtent = MaxExtentOf(DefaultPadTypes(), DefaultLineTypes());
-int32_t FirstConductiveLayer = SideACopper;
-int32_t LastConductiveLayer = SideBCopper;
+constinit TDimensState DimensState = Defaults;
+
+void TDimensState::Reset() {
+    *this = Defaults;
+}
 
 void InitDimensions() {
-    MetricGrid = DefaultMetricGrid;
-    PadTypes = DefaultPadTypes();
-    LineTypes = DefaultLineTypes();
-    LayerGaps = DefaultLayerGaps();
-    HoleGap = DefaultHoleGap;
+    MetricGrid = Defaults.MetricGrid;
+    PadTypes = Defaults.PadTypes;
+    LineTypes = Defaults.LineTypes;
+    LayerGaps = Defaults.LayerGaps;
+    HoleGap = Defaults.HoleGap;
     CalcPadLayerMasks();
 }
 

@@ -52,17 +52,34 @@ struct TLayerGaps {
     bool operator==(const TLayerGaps&) const = default;
 };
 
-extern uint8_t MetricGrid; // 0: a board unit is 1 mil; 1: 0.025 mm
-extern std::array<TPadType, PadTypeCount> PadTypes;
-extern std::array<TLineType, LineTypeCount> LineTypes;
-extern std::array<TLayerGaps, LayerCount> LayerGaps;
-extern int32_t HoleGap;
-extern std::array<TLayerMask, PadTypeCount> PadLayerMasks;
-// Half the largest pad, hole or line size plus one: the margin by which searches for
-// pads near a point or a box are widened.
-extern int32_t MaxPadExtent;
-extern int32_t FirstConductiveLayer;
-extern int32_t LastConductiveLayer;
+// The module's tables and settings; the names below refer to its members.
+struct TDimensState {
+    uint8_t MetricGrid; // 0: a board unit is 1 mil; 1: 0.025 mm
+    std::array<TPadType, PadTypeCount> PadTypes;
+    std::array<TLineType, LineTypeCount> LineTypes;
+    std::array<TLayerGaps, LayerCount> LayerGaps;
+    int32_t HoleGap;
+    std::array<TLayerMask, PadTypeCount> PadLayerMasks;
+    // Half the largest pad, hole or line size plus one: the margin by which searches for
+    // pads near a point or a box are widened.
+    int32_t MaxPadExtent;
+    int32_t FirstConductiveLayer;
+    int32_t LastConductiveLayer;
+
+    // Every default, the derived masks and margin and the copper layer range included.
+    void Reset();
+};
+extern TDimensState DimensState;
+
+inline auto& MetricGrid = DimensState.MetricGrid;
+inline auto& PadTypes = DimensState.PadTypes;
+inline auto& LineTypes = DimensState.LineTypes;
+inline auto& LayerGaps = DimensState.LayerGaps;
+inline auto& HoleGap = DimensState.HoleGap;
+inline auto& PadLayerMasks = DimensState.PadLayerMasks;
+inline auto& MaxPadExtent = DimensState.MaxPadExtent;
+inline auto& FirstConductiveLayer = DimensState.FirstConductiveLayer;
+inline auto& LastConductiveLayer = DimensState.LastConductiveLayer;
 
 void InitDimensions();
 

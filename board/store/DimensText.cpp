@@ -26,8 +26,12 @@ char ShapeLetter(const TPadLayer& p) {
     return (p.A == p.B ? EqualSizeLetters : UnequalSizeLetters)[p.Shape];
 }
 
-const TPadLayer& Definition(uint8_t padType, int layer) {
-    return PadTypes[padType].Layers[layer];
+// One step of reference resolution, as everywhere: a layer that names itself, or another
+// reference, is shown as the reference it is.
+TPadLayer Definition(uint8_t padType, int layer) {
+    TPadLayer p;
+    GetPadLayer(padType, layer, p);
+    return p;
 }
 
 } // namespace
@@ -58,10 +62,9 @@ void FormatMMReal(double x, std::string& s) {
 }
 
 void PadLayerTextShort(uint8_t padType, int layer, std::string& s) {
-    const TPadLayer& p = Definition(padType, layer);
+    const TPadLayer p = Definition(padType, layer);
     switch (p.Shape) {
     case psNone: s = NoPadText; break;
-    case psSameAs: PadLayerTextShort(padType, p.A, s); break;
     case psRound:
     case psSquare:
         s = std::string(1, ShapeLetter(p)) + " " + Formatted(FormatMM6, Max(p.A, p.B));
@@ -71,11 +74,9 @@ void PadLayerTextShort(uint8_t padType, int layer, std::string& s) {
 }
 
 void PadLayerText(uint8_t padType, int layer, std::string& s) {
-    const TPadLayer& p = Definition(padType, layer);
+    const TPadLayer p = Definition(padType, layer);
     if (p.Shape == psNone) {
         s = NoPadText;
-    } else if (p.Shape == psSameAs) {
-        PadLayerText(padType, p.A, s);
     } else {
         s = std::string(1, ShapeLetter(p)) + " " + Formatted(FormatMM, p.A);
         bool single = (p.Shape == psRound || p.Shape == psSquare) && p.A == p.B;

@@ -51,6 +51,8 @@ TElem* CopyToHeap(const TElem& e) {
 void BoxExtent(const TElem& e, TExtent& extent) {
     TBox box;
     ElemBox(e, box);
+    // A component without members has no box and no extent.
+    if (IsEmptyBox(box)) return;
     extent.W = Max(extent.W, box.X2 - box.X1);
     extent.H = Max(extent.H, box.Y2 - box.Y1);
 }
@@ -222,16 +224,16 @@ void TElemList::Sort() {
     if (sorted_) return;
     // 1. Partition by the type bits 8, 4, 2, 1 into sixteen buckets.
     // 2. Sort each bucket by key and recompute its extent.
-    struct Part {
+    struct TypeRun {
         int32_t lo, hi;
         int type, bit;
     };
-    std::vector<Part> stack{{1, count_, 0, 8}};
+    std::vector<TypeRun> stack{{1, count_, 0, 8}};
     while (!stack.empty()) {
-        Part part = stack.back();
+        TypeRun run = stack.back();
         stack.pop_back();
-        int32_t i = part.lo, j = part.hi;
-        auto hasBit = [&](int32_t p) { return (ElemAt(p)->Type() & part.bit) != 0; };
+        int32_t i = run.lo, j = run.hi;
+        auto hasBit = [&](int32_t p) { return (ElemAt(p)->Type() & run.bit) != 0; };
         while (true) {
             while (i <= j && !hasBit(i))
                 ++i;
@@ -241,12 +243,12 @@ void TElemList::Sort() {
             std::swap(index_[std::size_t(i)], index_[std::size_t(j)]);
             ++i, --j;
         }
-        if (part.bit == 1) {
-            ranges_[part.type] = {part.lo, i - 1};
-            ranges_[part.type + 1] = {i, part.hi};
+        if (run.bit == 1) {
+            ranges_[run.type] = {run.lo, i - 1};
+            ranges_[run.type + 1] = {i, run.hi};
         } else {
-            stack.push_back({i, part.hi, part.type + part.bit, part.bit / 2});
-            stack.push_back({part.lo, i - 1, part.type, part.bit / 2});
+            stack.push_back({i, run.hi, run.type + run.bit, run.bit / 2});
+            stack.push_back({run.lo, i - 1, run.type, run.bit / 2});
         }
     }
     sorted_ = true;
@@ -378,7 +380,8 @@ void TElemList::CheckConsistency(std::vector<std::string>& findings) const {
                        std::to_string(p));
             TBox box;
             ElemBox(e, box);
-            if (box.X2 - box.X1 > maxExtent_[t].W || box.Y2 - box.Y1 > maxExtent_[t].H)
+            if (!IsEmptyBox(box) &&
+                (box.X2 - box.X1 > maxExtent_[t].W || box.Y2 - box.Y1 > maxExtent_[t].H))
                 report("element at position " + std::to_string(p) +
                        " is larger than its bucket's extent");
         }

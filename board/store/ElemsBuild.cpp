@@ -114,7 +114,8 @@ int32_t TElemList::AddText(int32_t cx, int32_t cy, int32_t height, uint16_t orie
     e.SetLayer(uint8_t(layer));
     e.SetLineType(uint8_t(lineType));
     e.SetHeight(height);
-    e.SetOrientation(orientation);
+    // Only the low byte is an orientation.
+    e.SetOrientation(orientation & 0xFF);
     e.SetText(s);
     PlaceTextBox(cx, cy, e);
     return Insert(e);

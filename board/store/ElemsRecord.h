@@ -81,7 +81,7 @@ constexpr std::size_t MaxTextLength = 255;
 constexpr int MaxPinNumber = 999;
 constexpr int MaxComponentHandles = 3001;
 constexpr std::size_t MaxSimpleElemSize = rec::TextChars + MaxTextLength;
-constexpr std::size_t MaxElemSize = rec::Handles + 4 * MaxComponentHandles;
+constexpr std::size_t MaxElemSize = rec::Handles + 4 * std::size_t(MaxComponentHandles);
 
 class TElem {
 public:

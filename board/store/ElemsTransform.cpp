@@ -12,6 +12,11 @@ struct Transformation {
     int code = 0;
 } current;
 
+// A component without members has the empty box, which moves and turns with nothing.
+bool HasNoBox(const TElem& e) {
+    return e.Type() == etComponent && IsEmptyBox({e.X(), e.Y(), e.X2(), e.Y2()});
+}
+
 // Both stored corners transformed, then normalised.
 void TransformCorners(TElem& e) {
     TBox box{e.X(), e.Y(), e.X2(), e.Y2()};
@@ -123,7 +128,7 @@ void TElemList::TransformElem(TElem& e, int32_t x0, int32_t y0, int code) {
     } else if (type == etBox) {
         TransformCorners(e);
     } else if (type == etComponent) {
-        TransformCorners(e);
+        if (!HasNoBox(e)) TransformCorners(e);
         uint16_t attributes = e.Attributes();
         ComposeOrientation(attributes, code);
         e.SetAttributes(attributes);
@@ -133,12 +138,14 @@ void TElemList::TransformElem(TElem& e, int32_t x0, int32_t y0, int code) {
 }
 
 void TElemList::MoveElem(TElem& e, int32_t dx, int32_t dy) {
-    e.SetX(e.X() + dx);
-    e.SetY(e.Y() + dy);
     int type = e.Type();
-    if (type == etText || IsFreeSegment(type) || type == etBox || type == etComponent) {
-        e.SetX2(e.X2() + dx);
-        e.SetY2(e.Y2() + dy);
+    if (!HasNoBox(e)) {
+        e.SetX(e.X() + dx);
+        e.SetY(e.Y() + dy);
+        if (type == etText || IsFreeSegment(type) || type == etBox || type == etComponent) {
+            e.SetX2(e.X2() + dx);
+            e.SetY2(e.Y2() + dy);
+        }
     }
     if (type == etComponent)
         for (int32_t i = 0; i < e.Count(); ++i)

@@ -33,6 +33,16 @@ QPainter::CompositionMode CompositionOf(TRasterMode mode) {
     return QPainter::CompositionMode_Source;
 }
 
+// The pen colour that leaves the screen as it is.
+TColor NeutralPenOf(TRasterMode mode) {
+    switch (mode) {
+    case TRasterMode::Mask:
+    case TRasterMode::MergeNotPen:
+    case TRasterMode::NotXor: return 0xFFFFFF;
+    default: return 0;
+    }
+}
+
 // The aliased outline of a QRect lies one column and one row beyond its size, so the
 // box's last column and row are left out to keep the outline inside the box.
 QRect OutlineRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -135,7 +145,6 @@ TColor TQtCanvas::PixelAt(int32_t x, int32_t y) const {
 }
 
 void TQtCanvas::SetPen(TColor color, int32_t width, TRasterMode mode) {
-    penColor_ = color;
     pen_ = QPen(QColor(ToQRgb(color)));
     pointPen_ = QPen(pen_.color(), 0);
     if (width > 1) {
@@ -154,7 +163,6 @@ void TQtCanvas::SetPen(TColor color, int32_t width, TRasterMode mode) {
 }
 
 void TQtCanvas::SetBrush(TColor color) {
-    brushColor_ = color;
     brush_ = QBrush(QColor(ToQRgb(color)));
     painter_.setBrush(brush_);
 }
@@ -200,34 +208,28 @@ void TQtCanvas::Polyline(std::span<const TCanvasPoint> points) {
 }
 
 template <class Paint> void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint) {
-    bool xorMode = mode_ == TRasterMode::Xor || mode_ == TRasterMode::NotXor;
-    if (brush_.style() == Qt::NoBrush || !xorMode) {
+    if (brush_.style() == Qt::NoBrush || mode_ == TRasterMode::Copy) {
         paint(painter_);
         return;
     }
-    // The outline overlaps the fill's border, and XOR would combine those pixels twice.
-    // The shape is painted opaque into a layer first, so that each pixel carries the pen's
-    // or the brush's colour, and the layer is XORed in; its clear pixels change nothing.
+    // The fill reaches under the outline, and any mode but Copy would combine those pixels
+    // twice. The shape is painted opaque into a layer first, so that each pixel carries the
+    // pen's or the brush's colour, and the layer is combined in by the mode; its ground is
+    // the colour with which the mode changes nothing.
     int margin = pen_.width() + 1;
     QRect area = bounds.adjusted(-margin, -margin, margin, margin) & image_.rect();
     if (area.isEmpty()) return;
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    QImage layer(area.size(), QImage::Format_RGB32);
+    layer.fill(ToQRgb(NeutralPenOf(mode_)));
     {
-        // not (S xor P) is S xor (not P).
-        TColor invert = mode_ == TRasterMode::NotXor ? 0xFFFFFF : 0;
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.translate(-area.topLeft());
-        QPen pen = pen_;
-        pen.setColor(QColor(ToQRgb(penColor_ ^ invert)));
-        p.setPen(pen);
-        p.setBrush(QColor(ToQRgb(brushColor_ ^ invert)));
+        p.setPen(pen_);
+        p.setBrush(brush_);
         paint(p);
     }
-    painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter_.drawImage(area.topLeft(), layer);
-    painter_.setCompositionMode(CompositionOf(mode_));
 }
 
 void TQtCanvas::Polygon(std::span<const TCanvasPoint> points) {

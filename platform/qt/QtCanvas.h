@@ -55,7 +55,6 @@ private:
     QPen pen_;
     QPen pointPen_;
     QBrush brush_;
-    TColor penColor_ = 0, brushColor_ = 0;
     TRasterMode mode_ = TRasterMode::Copy;
     QPoint position_;
 };

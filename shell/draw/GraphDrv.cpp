@@ -8,14 +8,7 @@
 
 namespace pcb {
 
-TDrawState Scr;
-
-namespace {
-
-TRasterMode penMode = TRasterMode::Copy;
-TColor brushColor = 0;
-
-} // namespace
+TGraphDrvState GraphDrvState;
 
 TCanvas& DrawTarget() {
     Assert(Scr.Target != nullptr, "GraphDrv", __LINE__, "No drawing target");
@@ -71,15 +64,15 @@ TColor ScaleColor(TColor color, int32_t percent) {
 }
 
 void SetPen(TDrawMode mode, TColor color, int32_t intensity) {
-    penMode = RasterModeOf(mode, Scr.LightBackground);
-    brushColor = ScaleColor(color, intensity);
+    GraphDrvState.PenMode = RasterModeOf(mode, Scr.LightBackground);
+    GraphDrvState.BrushColor = ScaleColor(color, intensity);
     Scr.PenColor = color;
-    DrawTarget().SetPen(color, 0, penMode);
-    DrawTarget().SetBrush(brushColor);
+    DrawTarget().SetPen(color, 0, GraphDrvState.PenMode);
+    DrawTarget().SetBrush(GraphDrvState.BrushColor);
 }
 
 void SetPenWidth(int32_t width) {
-    DrawTarget().SetPen(Scr.PenColor, width, penMode);
+    DrawTarget().SetPen(Scr.PenColor, width, GraphDrvState.PenMode);
 }
 
 void MoveToScreen(int32_t x, int32_t y) {
@@ -133,7 +126,7 @@ void Oval(int32_t x, int32_t y, int32_t hx, int32_t hy, bool filled) {
         int32_t corner = 2 * Min(hx, hy) + 1;
         if (!filled) DrawTarget().SetClearBrush();
         DrawTarget().RoundRect(x - hx, y - hy, x + hx + 1, y + hy + 1, corner, corner);
-        if (!filled) DrawTarget().SetBrush(brushColor);
+        if (!filled) DrawTarget().SetBrush(GraphDrvState.BrushColor);
     }
 }
 

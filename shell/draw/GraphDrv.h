@@ -47,7 +47,17 @@ struct TDrawState {
     int32_t PinTextHeight = 2;
 };
 
-extern TDrawState Scr;
+// The module's state: the drawing state and the pen mode and brush of the last SetPen.
+struct TGraphDrvState {
+    TDrawState Scr;
+    TRasterMode PenMode = TRasterMode::Copy;
+    TColor BrushColor = 0;
+
+    void Reset() { *this = TGraphDrvState{}; }
+};
+extern TGraphDrvState GraphDrvState;
+
+inline auto& Scr = GraphDrvState.Scr;
 
 // The target's canvas; drawing without a target is an internal error.
 TCanvas& DrawTarget();

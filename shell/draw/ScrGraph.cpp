@@ -30,24 +30,9 @@ const TColor DefaultBackgroundColor = 0xE0FFFF;
 const TScreenColor DefaultFlagColors[4] = {
     {0x0000FF, 1}, {0xFF0000, 1}, {0x8000F0, 1}, {0x000000, 1}};
 
-TDisplaySettings DisplaySettings = DefaultDisplaySettings;
-TScreenColors ScreenColors = DefaultScreenColors;
-TColor BackgroundColor = DefaultBackgroundColor;
-TScreenColor FlagColors[4] = {DefaultFlagColors[0], DefaultFlagColors[1], DefaultFlagColors[2],
-                              DefaultFlagColors[3]};
-
-uint16_t FloatGroupDetail = dfXor | dfHighlight | dfPadContours | dfThickLines | dfLineContours;
+TScrGraphState ScrGraphState;
 
 namespace {
-
-TDrawWindow* mainWindow = nullptr;
-TDrawWindow* componentView = nullptr;
-TDrawWindow* padStackView = nullptr;
-
-TBox rubberRect;
-bool rubberRectShown = false;
-TPoint rubberLineFrom, rubberLineTo;
-bool rubberLineShown = false;
 
 void SetTarget(TDrawWindow* window, int32_t top, int32_t bottomMargin) {
     Assert(window != nullptr, "ScrGraph", __LINE__, "No window to draw on");
@@ -99,24 +84,27 @@ void SetDrawDetail(uint16_t& flags) {
 }
 
 void SetDrawWindows(TDrawWindow* main, TDrawWindow* component, TDrawWindow* padStack) {
-    mainWindow = main;
-    componentView = component;
-    padStackView = padStack;
+    ScrGraphState.MainWindow = main;
+    ScrGraphState.ComponentView = component;
+    ScrGraphState.PadStackView = padStack;
 }
 
 void UseMainWindow() {
-    SetTarget(mainWindow, mainWindow ? mainWindow->TopPanelHeight() : 0, 0);
+    SetTarget(ScrGraphState.MainWindow,
+              ScrGraphState.MainWindow ? ScrGraphState.MainWindow->TopPanelHeight() : 0, 0);
 }
 
 void UseComponentView() {
-    SetTarget(componentView, 0, componentView ? componentView->StatusBarHeight() : 0);
-    componentView->SetWindowColor(BackgroundColor);
+    SetTarget(ScrGraphState.ComponentView, 0,
+              ScrGraphState.ComponentView ? ScrGraphState.ComponentView->StatusBarHeight() : 0);
+    ScrGraphState.ComponentView->SetWindowColor(BackgroundColor);
 }
 
 void UsePadStackView() {
-    SetTarget(padStackView, padStackView ? padStackView->TopPanelHeight() : 0,
-              padStackView ? padStackView->StatusBarHeight() : 0);
-    padStackView->SetWindowColor(BackgroundColor);
+    SetTarget(ScrGraphState.PadStackView,
+              ScrGraphState.PadStackView ? ScrGraphState.PadStackView->TopPanelHeight() : 0,
+              ScrGraphState.PadStackView ? ScrGraphState.PadStackView->StatusBarHeight() : 0);
+    ScrGraphState.PadStackView->SetWindowColor(BackgroundColor);
 }
 
 void ClearMainWindow() {
@@ -150,19 +138,19 @@ void DrawXorRect(const TBox& rect) {
 }
 
 void ShowRubberRect(const TBox& rect) {
-    if (rubberRectShown) DrawXorRect(rubberRect);
+    if (ScrGraphState.RubberRectShown) DrawXorRect(ScrGraphState.RubberRect);
     DrawXorRect(rect);
-    rubberRect = rect;
-    rubberRectShown = true;
+    ScrGraphState.RubberRect = rect;
+    ScrGraphState.RubberRectShown = true;
 }
 
 void HideRubberRect() {
-    if (rubberRectShown) DrawXorRect(rubberRect);
-    rubberRectShown = false;
+    if (ScrGraphState.RubberRectShown) DrawXorRect(ScrGraphState.RubberRect);
+    ScrGraphState.RubberRectShown = false;
 }
 
 void RedrawRubberRect() {
-    if (rubberRectShown) DrawXorRect(rubberRect);
+    if (ScrGraphState.RubberRectShown) DrawXorRect(ScrGraphState.RubberRect);
 }
 
 void DrawXorLine(const TPoint& p1, const TPoint& p2) {
@@ -172,20 +160,23 @@ void DrawXorLine(const TPoint& p1, const TPoint& p2) {
 }
 
 void ShowRubberLine(const TPoint& p1, const TPoint& p2) {
-    if (rubberLineShown) DrawXorLine(rubberLineFrom, rubberLineTo);
+    if (ScrGraphState.RubberLineShown)
+        DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
     DrawXorLine(p1, p2);
-    rubberLineFrom = p1;
-    rubberLineTo = p2;
-    rubberLineShown = true;
+    ScrGraphState.RubberLineFrom = p1;
+    ScrGraphState.RubberLineTo = p2;
+    ScrGraphState.RubberLineShown = true;
 }
 
 void HideRubberLine() {
-    if (rubberLineShown) DrawXorLine(rubberLineFrom, rubberLineTo);
-    rubberLineShown = false;
+    if (ScrGraphState.RubberLineShown)
+        DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
+    ScrGraphState.RubberLineShown = false;
 }
 
 void RedrawRubberLine() {
-    if (rubberLineShown) DrawXorLine(rubberLineFrom, rubberLineTo);
+    if (ScrGraphState.RubberLineShown)
+        DrawXorLine(ScrGraphState.RubberLineFrom, ScrGraphState.RubberLineTo);
 }
 
 void DrawGridDots(int32_t grid) {

@@ -51,13 +51,35 @@ extern const TColor DefaultBackgroundColor;
 // User flags A to D; their bytes are not consulted when drawing.
 extern const TScreenColor DefaultFlagColors[4];
 
-extern TDisplaySettings DisplaySettings;
-extern TScreenColors ScreenColors;
-extern TColor BackgroundColor;
-extern TScreenColor FlagColors[4];
+class TDrawWindow;
 
-// The detail word of the floating group; its pad-holes bit follows the screen's.
-extern uint16_t FloatGroupDetail;
+// The module's settings, its drawing targets and the rubber shapes on the screen.
+struct TScrGraphState {
+    TDisplaySettings DisplaySettings = DefaultDisplaySettings;
+    TScreenColors ScreenColors = DefaultScreenColors;
+    TColor BackgroundColor = DefaultBackgroundColor;
+    TScreenColor FlagColors[4] = {DefaultFlagColors[0], DefaultFlagColors[1], DefaultFlagColors[2],
+                                  DefaultFlagColors[3]};
+    // The detail word of the floating group; its pad-holes bit follows the screen's.
+    uint16_t FloatGroupDetail = dfXor | dfHighlight | dfPadContours | dfThickLines | dfLineContours;
+
+    TDrawWindow* MainWindow = nullptr;
+    TDrawWindow* ComponentView = nullptr;
+    TDrawWindow* PadStackView = nullptr;
+    TBox RubberRect;
+    bool RubberRectShown = false;
+    TPoint RubberLineFrom, RubberLineTo;
+    bool RubberLineShown = false;
+
+    void Reset() { *this = TScrGraphState{}; }
+};
+extern TScrGraphState ScrGraphState;
+
+inline auto& DisplaySettings = ScrGraphState.DisplaySettings;
+inline auto& ScreenColors = ScrGraphState.ScreenColors;
+inline auto& BackgroundColor = ScrGraphState.BackgroundColor;
+inline auto& FlagColors = ScrGraphState.FlagColors;
+inline auto& FloatGroupDetail = ScrGraphState.FloatGroupDetail;
 
 // A layer is drawn only when visible and not black.
 inline bool LayerShown(int layer) {

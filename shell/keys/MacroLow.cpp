@@ -7,7 +7,7 @@
 
 namespace pcb {
 
-TMacroSystem* MacroSystem = nullptr;
+constinit TMacroLowState MacroLowState;
 
 TMacroSystem::TMacroSystem(TApplication& app, TSurface& form, TMessageSink& messages)
     : TKeyboard(app, form), messages_(messages) {

@@ -90,7 +90,14 @@ private:
     bool suspended_ = false;
 };
 
-// The key source of every loop, set while the main window exists.
-extern TMacroSystem* MacroSystem;
+// The module's state: the key source of every loop, set while the main window exists.
+struct TMacroLowState {
+    TMacroSystem* MacroSystem = nullptr;
+
+    void Reset() { *this = TMacroLowState{}; }
+};
+extern TMacroLowState MacroLowState;
+
+inline auto& MacroSystem = MacroLowState.MacroSystem;
 
 } // namespace pcb

@@ -71,8 +71,8 @@ public:
 inline void WalkSections(TTokenReader& reader) {
     CountingPanel panel;
     ErrorPanel* previous = SetErrorPanel(&panel);
+    ParserState.Reset();
     CurrentReader = &reader;
-    ParseFailed = ReadFailed = false;
     while (!ParseFailed && !NextCharIs('\r')) {
         ReadKeyword(0x7FFF);
         ExpectOpen();
@@ -98,7 +98,7 @@ inline void WalkSections(TTokenReader& reader) {
         }
         ExpectClose();
     }
-    CurrentReader = nullptr;
+    ParserState.Reset();
     SetErrorPanel(previous);
     if (panel.shown > 1) std::abort();
 }

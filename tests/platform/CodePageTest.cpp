@@ -9,6 +9,7 @@ namespace {
 // The C library's converter, as an outside check of the table.
 std::string Iconv(const char* to, const char* from, std::string in) {
     iconv_t cd = iconv_open(to, from);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the API's failure value
     if (cd == iconv_t(-1)) return "unavailable";
     std::string out(in.size() * 4 + 4, '\0');
     char* src = in.data();

@@ -16,12 +16,7 @@ protected:
         MakeGrid(40, 40, 10, 5, 5);
         WaveQueue = &Queue;
         RouteWindow = InnerGridBox();
-        WorkingCosts = RouterCosts{};
         WorkingCosts.Chaining = 7;
-    }
-    void TearDown() override {
-        WaveQueue = nullptr;
-        GridTest::TearDown();
     }
 
     struct Seed {
@@ -71,7 +66,6 @@ TEST_F(Seeding, PadsSeedTheirNearestGridPoint) {
     SeedHandle(onGrid);
     EXPECT_EQ(CellAt(10, 20), 0x00030003u);
     EXPECT_TRUE(Queue.IsEmpty());
-    SeedCode = 2;
 }
 
 TEST_F(Seeding, TracksSeedTheGridPointsOnThem) {

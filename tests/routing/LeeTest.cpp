@@ -15,15 +15,10 @@ protected:
         MakeGrid(24, 24, 10);
         WaveQueue = &Queue;
         RouteWindow = InnerGridBox();
-        WorkingCosts = RouterCosts{};
         WorkingCosts.HorizA = WorkingCosts.VertA = WorkingCosts.HorizB = WorkingCosts.VertB = 10;
         WorkingCosts.DiagA = WorkingCosts.DiagB = 14;
         WorkingCosts.ViaCost = 50;
         TargetCellX = TargetCellY = -1;
-    }
-    void TearDown() override {
-        WaveQueue = nullptr;
-        GridTest::TearDown();
     }
 
     void Source(int32_t x, int32_t y, int k = 0) {

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"pad_round", [](TElemList& s) { return s.AddPad(115, 95, 1); }},
         GoldenCase{"pad_rect_turned",
                    [](TElemList& s) {
-                       PadTypes[150] = TPadType{};
+                       FreshPadType(150);
                        PadTypes[150].Layers[LayerA] = {psSquare, 20, 70};
                        return s.AddPad(117, 102, uint16_t(150 | PadTurned));
                    }},

@@ -66,7 +66,7 @@ class PadObstacles : public GridTest, public testing::WithParamInterface<PadCase
 TEST_P(PadObstacles, EqualTheCellsInsideTheGrownOutline) {
     const PadCase& c = GetParam();
     LayerGaps[LayerB] = {9, 7, 5};
-    PadTypes[150] = TPadType{};
+    FreshPadType(150);
     PadTypes[150].Layers[LayerA] = {c.shapeA, c.a, c.b};
     PadTypes[150].Layers[LayerB] = {c.shapeB, c.a, c.b};
     PadTypes[150].Hole = c.hole;

@@ -34,6 +34,24 @@ TEST_F(Workspace, LimitsAndEmptySizesAreRefused) {
     EXPECT_EQ(MaxRow, -1);
 }
 
+TEST_F(Workspace, ResetFreesTheGridAndForgetsTheRoutedTypes) {
+    MakeGrid(30, 20, 10, 100, 200, 2, 3);
+    ViasAtPadsEnabled = true;
+    ObstaclesValid = true;
+    RBitmapState.Reset();
+    EXPECT_EQ(MaxRow, -1);
+    EXPECT_EQ(MaxColumn, -1);
+    EXPECT_EQ(GridRows[0], nullptr);
+    EXPECT_EQ(RBitmapState.GridBlock, nullptr);
+    EXPECT_EQ(RouterBoard, nullptr);
+    EXPECT_FALSE(ViasAtPadsEnabled);
+    EXPECT_FALSE(ObstaclesValid);
+    EXPECT_EQ(GridOriginX, 0);
+    EXPECT_EQ(CellSize, 1);
+    EXPECT_EQ(RoutedLineType, 0);
+    EXPECT_EQ(MaxClearanceSteps, 0);
+}
+
 TEST_F(Workspace, CoordinatesAndBoxes) {
     MakeGrid(50, 40, 25, 100, 200);
     EXPECT_EQ(GridToBoard(3, 4), (TPoint{175, 300}));

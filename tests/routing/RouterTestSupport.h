@@ -6,11 +6,13 @@
 #include "board/store/Elems.h"
 #include "routing/Lee.h"
 #include "routing/RBitmap.h"
+#include "tests/support/Golden.h"
+#include "tests/support/StoreTestSupport.h"
+#include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,12 +21,13 @@ namespace pcb::test {
 
 class TTestBoard : public TRouterBoard {
 public:
-    TElemList Store{4000};
+    test::CheckedStore<TElemList> Store{4000};
     std::set<int32_t> Connected;
     TElemList& Elems() override { return Store; }
     bool IsConnected(int32_t handle) override { return Connected.count(handle) != 0; }
 };
 
+// The default copper layers.
 constexpr int LayerA = 9, LayerB = 14;
 
 // A grid of Columns x Rows cells of Step board units with its origin at (X0, Y0), routed
@@ -34,18 +37,14 @@ protected:
     TTestBoard Board;
 
     void SetUp() override {
-        InitDimensions();
-        CalcMaxPadExtent();
-        FirstConductiveLayer = LayerA;
-        LastConductiveLayer = LayerB;
-        ViasAtPadsEnabled = false;
+        Reset();
         RouterBoard = &Board;
     }
-    void TearDown() override {
-        FreeWorkspace();
-        RouterBoard = nullptr;
-        InitDimensions();
-        CalcMaxPadExtent();
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        DimensState.Reset();
+        RBitmapState.Reset();
+        LeeState.Reset();
     }
 
     void MakeGrid(int32_t columns, int32_t rows, int32_t step, int32_t x0 = 0, int32_t y0 = 0,
@@ -56,13 +55,7 @@ protected:
 
     // A fresh pad type with the same shape on both routed layers.
     static uint8_t PadTypeOf(uint8_t t, TPadShape shape, int32_t a, int32_t b, int32_t hole) {
-        PadTypes[t] = TPadType{};
-        PadTypes[t].Opposite = t;
-        PadTypes[t].Layers[LayerA] = {shape, a, b};
-        PadTypes[t].Layers[LayerB] = {shape, a, b};
-        PadTypes[t].Hole = hole;
-        CalcPadLayerMasks();
-        return t;
+        return DefinePadType(t, {{LayerA, {shape, a, b}}, {LayerB, {shape, a, b}}}, hole);
     }
 };
 
@@ -90,20 +83,6 @@ inline std::string PlaneImage(uint32_t trackBits, uint32_t cornerBits, uint32_t 
         out << '\n';
     }
     return out.str();
-}
-
-// Compares with the golden file; PCB_UPDATE_GOLDEN=1 writes it instead.
-inline void ExpectGolden(const std::string& name, const std::string& image) {
-    const std::string path = std::string(PCB_TEST_DATA_DIR) + "/golden/" + name;
-    if (const char* update = std::getenv("PCB_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path, std::ios::binary) << image;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing golden file " << path;
-    std::ostringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(image, golden.str()) << "differs from " << path;
 }
 
 } // namespace pcb::test

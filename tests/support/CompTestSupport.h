@@ -9,7 +9,8 @@
 
 namespace pcb::test {
 
-struct PinSpec {
+// Pin number and pad position of a test component.
+struct TestPin {
     int32_t pin, x, y;
     uint16_t padType = 1;
 };
@@ -24,14 +25,14 @@ inline TElemBuffer Text(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const st
 // A component named Name whose name text lies at (X, Y), with the given pins and a body
 // segment below the name; 0 when the store refuses it.
 inline int32_t AddComp(TCompList& store, const std::string& name, int32_t x, int32_t y,
-                       const std::vector<PinSpec>& pins, const std::string& package = "DIP") {
+                       const std::vector<TestPin>& pins, const std::string& package = "DIP") {
     TCompBuffer builder;
     InitCompRecord(builder.elem());
     TElem& b = builder.elem();
     b.SetHandleAt(NameSlot, store.Insert(Text(x, y, x + 40, y + 10, name).elem()));
     b.SetHandleAt(ValueSlot, store.Insert(Text(x, y + 20, x + 40, y + 30, "1k").elem()));
     b.SetHandleAt(PackageSlot, store.Insert(Text(x, y + 40, x + 40, y + 50, package).elem()));
-    for (const PinSpec& p : pins)
+    for (const TestPin& p : pins)
         SetBuilderPin(b, p.pin, store.Insert(Pad(p.x, p.y, p.padType, p.pin).elem()));
     AddBuilderBody(b, store.Insert(Segment(etHorizontal, x, y - 10, 40, 8).elem()));
     return store.InsertComp(b);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/store/Dimens.h"
+#include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,9 @@ protected:
     void SetUp() override { Restore(); }
     void TearDown() override { Restore(); }
 
-    static void Restore() {
-        InitDimensions();
-        CalcMaxPadExtent();
-        FirstConductiveLayer = 9;
-        LastConductiveLayer = 14;
-    }
+    static void Restore() { DimensState.Reset(); }
 
-    // Makes pad type T a fresh, empty, undrilled type for a test of its own.
-    static TPadType& FreshPadType(uint8_t t) {
-        PadTypes[t] = TPadType{};
-        PadTypes[t].Opposite = t;
-        return PadTypes[t];
-    }
+    static TPadType& FreshPadType(uint8_t t) { return test::FreshPadType(t); }
 };
 
 } // namespace pcb

@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "shell/draw/ScrGraph.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,9 +62,12 @@ public:
     std::vector<std::vector<TColor>> Rows;
 
 private:
-    template <class... A> void Add(const char* format, A... args) {
+    __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
         char buffer[160];
-        std::snprintf(buffer, sizeof buffer, format, args...);
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
         Calls.emplace_back(buffer);
     }
     void AddPoints(const char* name, std::span<const TCanvasPoint> points) {
@@ -92,20 +96,13 @@ private:
     int32_t width_, height_, top_, status_;
 };
 
-// Puts every drawing setting back to its default when a test ends.
+// Puts every drawing setting and the drawing state back to its default when a test ends.
 struct TScreenDefaults {
     TScreenDefaults() { Reset(); }
-    ~TScreenDefaults() {
-        Reset();
-        SetDrawWindows(nullptr, nullptr, nullptr);
-        Scr = TDrawState{};
-    }
+    ~TScreenDefaults() { Reset(); }
     static void Reset() {
-        DisplaySettings = DefaultDisplaySettings;
-        ScreenColors = DefaultScreenColors;
-        BackgroundColor = DefaultBackgroundColor;
-        for (int i = 0; i < 4; ++i)
-            FlagColors[i] = DefaultFlagColors[i];
+        ScrGraphState.Reset();
+        GraphDrvState.Reset();
     }
 };
 

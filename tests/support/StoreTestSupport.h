@@ -67,4 +67,14 @@ inline std::vector<std::string> Findings(const TElemList& store) {
         EXPECT_TRUE(findings_.empty()) << ::testing::PrintToString(findings_);                     \
     } while (0)
 
+// A store that runs its consistency check when it goes, so every test that builds one ends
+// with the check. A test that breaks a store on purpose builds a plain one.
+template <class Store> class CheckedStore : public Store {
+public:
+    using Store::Store;
+    CheckedStore(const CheckedStore&) = delete;
+    CheckedStore& operator=(const CheckedStore&) = delete;
+    ~CheckedStore() override { EXPECT_CONSISTENT(*this); }
+};
+
 } // namespace pcb::test

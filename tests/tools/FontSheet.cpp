@@ -67,14 +67,13 @@ int main(int argc, char** argv) {
     constexpr int H = 6, Columns = 16, Rows = (GlyphCount + Columns - 1) / Columns;
     constexpr int CellW = 9 * H, CellH = 17 * H, Margin = 20;
     const std::vector<std::string> samples = {
-        "R12 C305 U1 IC7 100nF 4k7 10uF/16V",
-        "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG",
-        "The quick brown fox jumps over the lazy dog.",
-        "0O 1lI| 5S 8B 2Z 6G 9g {[()]} #@$%&*?!",
+        "R12 C305 U1 IC7 100nF 4k7 10uF/16V", "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG",
+        "The quick brown fox jumps over the lazy dog.", "0O 1lI| 5S 8B 2Z 6G 9g {[()]} #@$%&*?!",
         "P\330\315LI\212 \216LU\215OU\310K\335 K\331\322 \332P\314L \317\301BELSK\311 \323DY",
         "p\370\355li\232 \236lu\235ou\350k\375 k\371\362 \372p\354l \357\341belsk\351 \363dy",
         "Za\277\363\263\346 g\352\234l\271 ja\237\361 \243\363d\274 \305\345 \300\340",
         "\325\365 \333\373 \304\344 \302\342 \303\343 \307\347 \252\272 \336\376 \320\360 \337",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one sample over two lines
         "\200 \211 \204\223\224\202\221\222 \253\273\213\233 \205 \226\227 \231\251\256 \247\266 "
         "\260\261\327\367 \265 \244\246"};
     const int sheetH = Rows * CellH + int(samples.size()) * 6 * H + 2 * Margin;

@@ -186,7 +186,7 @@ class CleanupRandom : public DefaultDimensions {};
 TEST_F(CleanupRandom, KeepsConnectivityAndLeavesNothingToClean) {
     for (int seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
-        TCompList store(2000, 10);
+        test::CheckedStore<TCompList> store(2000, 10);
         RandomCopper(store, rng);
         auto probes = ProbesOf(store);
         auto before = GeometricComponents(store, probes);

@@ -14,7 +14,7 @@ constexpr TLayerMask Layer9 = TLayerMask(1) << 9;
 
 class Connect : public DefaultDimensions {
 protected:
-    TCompList store{20000, 10};
+    test::CheckedStore<TCompList> store{20000, 10};
 
     int32_t Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int layer = 9) {
         return store.AddLine(x1, y1, x2, y2, 2, layer);
@@ -321,7 +321,7 @@ TEST_F(Connect, WalksAreNotBoundedByFixedBuffers) {
 }
 
 TEST_F(Connect, AFullStoreKeepsTheCopperItCannotCut) {
-    TCompList full(3, 1);
+    test::CheckedStore<TCompList> full(3, 1);
     int32_t seg = full.AddLine(0, 500, 1000, 500, 2, 9);
     full.AddPad(500, 500, 0);
     int32_t free = full.AddLine(300, 900, 700, 1100, 2, 9);

@@ -17,13 +17,13 @@ const std::string Sig(BoardSignature);
 
 class ParserTest : public testing::Test {
 protected:
-    void TearDown() override { CurrentReader = nullptr; }
+    void TearDown() override { ParserState.Reset(); }
 
     TTokenReader& Begin(std::unique_ptr<TTokenReader> reader) {
         reader_ = std::move(reader);
         EXPECT_TRUE(reader_->Open());
+        ParserState.Reset();
         CurrentReader = reader_.get();
-        ParseFailed = ReadFailed = false;
         panel_.shown.clear();
         return *reader_;
     }

@@ -16,7 +16,7 @@ constexpr TTypeSet AllTypes = 0xFFFF;
 
 class HitTest : public DefaultDimensions {
 protected:
-    TCompList store{300, 10};
+    test::CheckedStore<TCompList> store{300, 10};
 
     int32_t Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int lineType = 2) {
         return store.AddLine(x1, y1, x2, y2, lineType, 9);

@@ -11,6 +11,7 @@ namespace pcb {
 namespace {
 
 using test::AddComp;
+using test::CheckedStore;
 using test::HookLog;
 using test::Pad;
 using test::PinHandle;
@@ -28,7 +29,7 @@ std::vector<std::string> IndexNames(const TCompList& store) {
 }
 
 TEST(Comps, InsertCompPacksFlagsAndIndexesTheMembers) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t free = store.Insert(Pad(5, 5).elem());
     int32_t u1 = AddComp(store, "U1", 100, 100, {{1, 100, 200}, {3, 300, 200}});
     ASSERT_NE(u1, 0);
@@ -60,7 +61,7 @@ TEST(Comps, InsertCompPacksFlagsAndIndexesTheMembers) {
 }
 
 TEST(Comps, NameIndexKeepsNaturalOrder) {
-    TCompList store(200, 10);
+    test::CheckedStore<TCompList> store(200, 10);
     for (const char* name : {"R10", "C01", "R2", "U1", "C2", "R1"})
         ASSERT_NE(AddComp(store, name, 100, 100, {}), 0);
     EXPECT_EQ(IndexNames(store), (std::vector<std::string>{"C2", "C01", "R1", "R2", "R10", "U1"}));
@@ -73,7 +74,7 @@ TEST(Comps, NameIndexKeepsNaturalOrder) {
 }
 
 TEST(Comps, DeletingAComponentTakesMembersAndLeavesNetsAsRings) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     int32_t b = AddComp(store, "B1", 500, 100, {{1, 500, 200}});
     int32_t via1 = store.Insert(Pad(300, 300).elem());
@@ -95,7 +96,7 @@ TEST(Comps, DeletingAComponentTakesMembersAndLeavesNetsAsRings) {
 }
 
 TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
-    TCompList store(100, 1);
+    test::CheckedStore<TCompList> store(100, 1);
     ASSERT_NE(AddComp(store, "U1", 100, 100, {{1, 100, 200}}), 0);
     int32_t count = store.Count();
     EXPECT_EQ(AddComp(store, "U2", 300, 100, {{1, 300, 200}}), 0);
@@ -103,17 +104,21 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     EXPECT_EQ(store.Count(), count) << "the members were taken out again";
     EXPECT_CONSISTENT(store);
 
-    // A copy entered afterwards is rolled back when the index cannot take its name.
+    // A copy entered afterwards stays in the store without a name entry, so the caller's
+    // handle stays valid.
     store.Status = lsNone;
-    TCompList source(100, 5);
+    test::CheckedStore<TCompList> source(100, 5);
     int32_t original = AddComp(source, "U9", 100, 100, {{1, 100, 200}});
     int32_t copy = store.InsertCopy(source, *source.Elem(original));
     ASSERT_NE(copy, 0);
     store.AddName(copy);
     EXPECT_EQ(store.Status, lsTooManyComponents);
-    EXPECT_EQ(store.Elem(copy), nullptr);
+    ASSERT_NE(store.Elem(copy), nullptr);
+    EXPECT_EQ(store.NameCount(), 1);
+    EXPECT_EQ(test::Findings(store),
+              std::vector<std::string>{"Inconsistent number of components (2 <> 1)"});
+    store.Delete(store.PositionOf(copy));
     EXPECT_EQ(store.Count(), count);
-    EXPECT_CONSISTENT(store);
 
     // The full index refuses a component without a name text as well.
     store.Status = lsNone;
@@ -125,11 +130,72 @@ TEST(Comps, FullNameIndexRefusesTheWholeComponent) {
     EXPECT_EQ(store.Count(), count);
 }
 
-TEST(Comps, RefusedComponentRecordTakesItsMembersOut) {
+TEST(Comps, RefusedComponentRecordLeavesItsMembersFree) {
     TCompList store(6, 5); // room for the members but not for the record
     EXPECT_EQ(AddComp(store, "U1", 100, 100, {{1, 100, 200}, {2, 200, 200}}), 0);
     EXPECT_EQ(store.Status, lsTooManyElements);
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_EQ(store.NameCount(), 0);
+    for (int32_t p = 1; p <= store.Count(); ++p)
+        EXPECT_FALSE(store.ElemAt(p)->Has(efMember)) << p;
+    // The pins keep their numbers, which the editor's check clears on free pads.
+    EXPECT_EQ(test::Findings(store),
+              std::vector<std::string>{"Improper pin numbers in free pads (2 times)"});
+}
+
+TEST(Comps, ComponentWithoutMembersHasNoBox) {
+    test::CheckedStore<TCompList> store(10, 5);
+    TCompBuffer builder;
+    InitCompRecord(builder.elem());
+    int32_t empty = store.InsertComp(builder.elem());
+    ASSERT_NE(empty, 0);
+    TElem& comp = *store.Elem(empty);
+    EXPECT_TRUE(IsEmptyBox({comp.X(), comp.Y(), comp.X2(), comp.Y2()}));
+    EXPECT_EQ(store.MaxExtent(etComponent).W, 0);
+    EXPECT_EQ(store.MaxExtent(etComponent).H, 0);
+    TBox bounds;
+    store.GetBounds(bounds);
+    EXPECT_TRUE(IsEmptyBox(bounds));
+    EXPECT_EQ(store.PositionOf(empty), 1);
+    int where = heNone;
+    EXPECT_EQ(store.FindNearest(100, 100, 10, AllLayersMask, TypeBit(etComponent), where), 0);
+    store.MoveElem(comp, 100, 100);
+    store.TransformElem(comp, 500, 500, 1);
+    EXPECT_TRUE(IsEmptyBox({comp.X(), comp.Y(), comp.X2(), comp.Y2()})) << "still no box";
+    store.Resort();
+    int32_t x = 0, y = 0;
+    store.CompOrigin(comp, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // Without a name text it never enters the name index.
+    EXPECT_EQ(test::Findings(store),
+              std::vector<std::string>{"Inconsistent number of components (1 <> 0)"});
+    store.Delete(store.PositionOf(empty));
     EXPECT_EQ(store.Count(), 0);
+}
+
+TEST(Comps, RenameWorksInAFullStore) {
+    test::CheckedStore<TCompList> store(7, 5);
+    int32_t u1 = AddComp(store, "U1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
+    ASSERT_NE(u1, 0);
+    ASSERT_EQ(store.Count(), store.Capacity());
+    store.RemoveName(u1);
+    store.Rename(u1, "U22");
+    store.AddName(u1);
+    EXPECT_EQ(store.Status, lsNone);
+    std::string name;
+    store.GetName(*store.Elem(u1), name);
+    EXPECT_EQ(name, "U22");
+    EXPECT_CONSISTENT(store);
+
+    // A store that already refuses insertions keeps the old name.
+    store.Status = lsTooManyElements;
+    store.RemoveName(u1);
+    store.Rename(u1, "U3");
+    store.AddName(u1);
+    store.GetName(*store.Elem(u1), name);
+    EXPECT_EQ(name, "U22");
+    store.Status = lsNone;
     EXPECT_CONSISTENT(store);
 }
 
@@ -198,7 +264,7 @@ TEST(Comps, ConsistencyCheckNamesBrokenInvariants) {
 }
 
 TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
-    TCompList store(400, 40);
+    test::CheckedStore<TCompList> store(400, 40);
     for (const char* name : {"U7", "U8", "R13A", "GND1", "X", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"})
         AddComp(store, name, 100, 100, {});
     struct Case {
@@ -231,10 +297,10 @@ TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
 }
 
 TEST(Comps, JoinAndDetachKeepRings) {
-    HookLog store(100, 10);
-    std::vector<int32_t> pads;
+    CheckedStore<HookLog> store(100, 10);
+    std::vector<int32_t> pads(5);
     for (int i = 0; i < 5; ++i)
-        pads.push_back(store.Insert(Pad(10 * i, 0).elem()));
+        pads[std::size_t(i)] = store.Insert(Pad(10 * i, 0).elem());
     store.JoinNets(pads[0], pads[1]);
     store.JoinNets(pads[1], pads[2]);
     store.JoinNets(pads[3], pads[4]);
@@ -258,7 +324,7 @@ TEST(Comps, JoinAndDetachKeepRings) {
 }
 
 TEST(Comps, DetachPinAndTransferNets) {
-    HookLog store(100, 10);
+    CheckedStore<HookLog> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     int32_t b = AddComp(store, "B1", 500, 100, {{1, 500, 200}, {2, 600, 200}});
     int32_t via = store.Insert(Pad(300, 300).elem());
@@ -324,10 +390,10 @@ TEST(Comps, NetAndComponentChangesCallTheirHooksInOrder) {
                                                        hook("after", other), hook("after", pin1)}));
         store.JoinNets(pin1, via);
 
-        std::vector<int32_t> members;
         const TElem& comp = *store.Elem(a);
+        std::vector<int32_t> members(std::size_t(comp.Count()));
         for (int32_t i = 0; i < comp.Count(); ++i)
-            members.push_back(comp.HandleAt(i));
+            members[std::size_t(i)] = comp.HandleAt(i);
         std::vector<std::string> expected;
         if (explode) {
             for (const char* what : {"before", "after"})
@@ -357,7 +423,7 @@ TEST(Comps, NetAndComponentChangesCallTheirHooksInOrder) {
 }
 
 TEST(Comps, ExplodeLeavesFreeElements) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {{1, 100, 200}, {2, 200, 200}});
     int32_t pin1 = PinHandle(store, a, 1), pin2 = PinHandle(store, a, 2);
     int32_t via = store.Insert(Pad(300, 300).elem());
@@ -376,7 +442,7 @@ TEST(Comps, ExplodeLeavesFreeElements) {
 }
 
 TEST(Comps, DeleteHiddenPurgesComponentsAndFreeElements) {
-    TCompList store(200, 10);
+    test::CheckedStore<TCompList> store(200, 10);
     std::vector<int32_t> comps;
     for (const char* name : {"A1", "A2", "A3"})
         comps.push_back(AddComp(store, name, 100, 100, {{1, 100, 200}}));
@@ -393,7 +459,7 @@ TEST(Comps, DeleteHiddenPurgesComponentsAndFreeElements) {
 }
 
 TEST(Comps, FixedBitChangesOnceWithHooks) {
-    HookLog store(100, 10);
+    CheckedStore<HookLog> store(100, 10);
     int32_t a = AddComp(store, "A1", 100, 100, {});
     store.Log.clear();
     store.SetFixed(store.PositionOf(a));
@@ -407,7 +473,7 @@ TEST(Comps, FixedBitChangesOnceWithHooks) {
 }
 
 TEST(Comps, ReferencePointsAndUnitScale) {
-    TCompList store(100, 10);
+    test::CheckedStore<TCompList> store(100, 10);
     int32_t a = AddComp(store, "A1", 1000, 1000, {{2, 1100, 1200}, {3, 1300, 1250}});
     int32_t x, y;
     store.CompOrigin(*store.Elem(a), x, y);
@@ -444,7 +510,7 @@ namespace {
 
 class CompLifecycle : public DefaultDimensions {
 protected:
-    TCompList board{500, 20};
+    test::CheckedStore<TCompList> board{500, 20};
 
     // A two-pin package built with the store's builders.
     int32_t Build(TCompList& store, const std::string& name, int32_t x, int32_t y) {
@@ -475,7 +541,7 @@ TEST_F(CompLifecycle, EveryStepKeepsTheInvariants) {
     EXPECT_TRUE(board.Elem(board.Elem(r1)->HandleAt(NameSlot))->Has(efMember));
     EXPECT_CONSISTENT(board);
 
-    TCompList group(500, 20);
+    test::CheckedStore<TCompList> group(500, 20);
     int32_t picked = group.InsertCopy(board, *board.Elem(r2));
     group.AddName(picked);
     EXPECT_CONSISTENT(group);
@@ -523,7 +589,7 @@ TEST_F(CompLifecycle, EveryStepKeepsTheInvariants) {
 }
 
 TEST_F(CompLifecycle, RenameKeepsTheIndexPlaceAndOrder) {
-    TCompList group(100, 5);
+    test::CheckedStore<TCompList> group(100, 5);
     group.ClearSorted();
     int32_t other = group.AddPad(10, 10, 0);
     int32_t c = Build(group, "U1", 1000, 1000);

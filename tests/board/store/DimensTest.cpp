@@ -130,6 +130,23 @@ TEST_F(DimensTables, InitDimensionsRestoresEveryTableAndTheMasks) {
     EXPECT_EQ(PadLayerMasks[13], 0xC000u);
 }
 
+TEST_F(DimensTables, ResetAlsoRestoresTheMarginAndTheCopperLayers) {
+    LineTypes[3][9] = 2000;
+    CalcMaxPadExtent();
+    FirstConductiveLayer = 2;
+    LastConductiveLayer = 21;
+    InitDimensions();
+    EXPECT_EQ(MaxPadExtent, 1001) << "the margin is the callers' to recompute";
+    EXPECT_EQ(LastConductiveLayer, 21) << "the board file's Setup section sets the layers";
+
+    DimensState.Reset();
+    EXPECT_EQ(MaxPadExtent, 201);
+    EXPECT_EQ(FirstConductiveLayer, 9);
+    EXPECT_EQ(LastConductiveLayer, 14);
+    EXPECT_EQ(LineTypes[3][9], 10);
+    EXPECT_EQ(&PadTypes, &DimensState.PadTypes) << "the tables are the state's members";
+}
+
 TEST_F(DimensTables, GetPadLayerResolvesOneReferenceAndTurns) {
     TPadType& t = FreshPadType(Custom);
     t.Layers[0] = {psAnnulus, 20, 10};

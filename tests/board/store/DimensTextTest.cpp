@@ -72,9 +72,10 @@ TEST_F(DimensText, PadLayerTexts) {
     t.Layers[0] = {psAnnulus, 20, 10};
     t.Layers[1] = {psThermal, 20, 20};
     t.Layers[2] = {psSameAs, 3, 0};
-    t.Layers[3] = {psSameAs, 4, 0}; // the texts follow the whole chain
+    t.Layers[3] = {psSameAs, 4, 0}; // a reference resolves one step, as GetPadLayer does
     t.Layers[4] = {psRound, 40, 40};
     t.Layers[5] = {psSquare, 0, 0};
+    t.Layers[6] = {psSameAs, 6, 0}; // names itself
     struct Case {
         int type, layer;
         uint8_t metric;
@@ -97,7 +98,9 @@ TEST_F(DimensText, PadLayerTexts) {
              Case{81, 15, 0, "R 0.914 \xD7 0.406", "R  0.914"},
              Case{Custom, 0, 0, "A 0.508 \xD7 0.254", "A  0.508"},
              Case{Custom, 1, 0, "T 0.508 \xD7 0.508", "T  0.508"},
-             Case{Custom, 2, 0, "C 1.016", "C  1.016"},
+             Case{Custom, 3, 0, "C 1.016", "C  1.016"},
+             Case{Custom, 2, 0, "E 0.102 \xD7 0.000", "E  0.102"},
+             Case{Custom, 6, 0, "E 0.152 \xD7 0.000", "E  0.152"},
              Case{Custom, 5, 0, "S 0.000", "S  0.000"},
          }) {
         MetricGrid = c.metric;

@@ -29,7 +29,7 @@ TEST(ElemBuild, AddLineClassifiesByDirection) {
              Case{10, 0, 0, 3, etFreeFalling, 0, 0, 10, 3},
              Case{3, 0, 0, 10, etFreeFalling, 0, 0, 3, 10},
          }) {
-        TElemList store(10);
+        test::CheckedStore<TElemList> store(10);
         int32_t h = store.AddLine(c.x1, c.y1, c.x2, c.y2, 7, 12);
         ASSERT_NE(h, 0);
         const TElem& e = *store.Elem(h);
@@ -56,7 +56,7 @@ TEST(ElemBuild, AddLineClassifiesByDirection) {
 }
 
 TEST(ElemBuild, AddLineVariantsAndDegenerateLines) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     EXPECT_EQ(store.AddLine(4, 4, 4, 4, 0, 0), 0);
     EXPECT_EQ(store.Count(), 0);
 
@@ -75,7 +75,7 @@ TEST(ElemBuild, AddLineVariantsAndDegenerateLines) {
 
 TEST(ElemBuild, AddLineStopsOnABadLayerOrLineType) {
     ThrowingAssertions throwing;
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     struct Case {
         int lineType, layer, line;
     };
@@ -93,7 +93,7 @@ TEST(ElemBuild, AddLineStopsOnABadLayerOrLineType) {
 }
 
 TEST(ElemBuild, PadsAndPins) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     int32_t pad = store.AddPad(100, 200, 17 | PadTurned);
     int32_t padPt = store.AddPadPt({5, 6}, 3);
     int32_t pin = store.AddPin({7, 8}, 2, 42);
@@ -139,7 +139,7 @@ TEST(ElemBuild, AddArcPlacesTheQuarterBoxAndStaysOnTheBoard) {
              Case{31951, 100, 50, 3, false},
              Case{100, 49, 50, 3, false},
          }) {
-        TElemList store(10);
+        test::CheckedStore<TElemList> store(10);
         int32_t h = store.AddArc(c.cx, c.cy, c.r, c.quadrant, 4, 11);
         std::string where = "centre " + std::to_string(c.cx) + "," + std::to_string(c.cy) + " r " +
                             std::to_string(c.r) + " q " + std::to_string(c.quadrant);
@@ -157,12 +157,12 @@ TEST(ElemBuild, AddArcPlacesTheQuarterBoxAndStaysOnTheBoard) {
         EXPECT_EQ(e.LineType(), 4);
         int32_t x, y;
         ArcCentre(e, x, y);
-        EXPECT_EQ(TPoint(x, y), TPoint(c.cx, c.cy)) << where;
+        EXPECT_EQ((TPoint{x, y}), (TPoint{c.cx, c.cy})) << where;
     }
 }
 
 TEST(ElemBuild, TextsAreCentredInTheirBox) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     int32_t h = store.AddText(1000, 1000, 10, 0, 3, 20, "ABC");
     const TElem& plain = *store.Elem(h);
     EXPECT_EQ(plain.Type(), etText);
@@ -183,6 +183,9 @@ TEST(ElemBuild, TextsAreCentredInTheirBox) {
     EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 8, 0, 0, "X"))->Orientation(), 6);
     EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 0x19, 0, 0, "X"))->Orientation(), 0x17);
     EXPECT_EQ(store.AddText(500, 500, 4, 0, 0, 0, ""), 0);
+    // Bits 8-15 are no orientation and are not stored.
+    EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 0xAB05, 0, 0, "X"))->Orientation(), 5);
+    EXPECT_EQ(store.Elem(store.AddText(500, 500, 4, 0xFF08, 0, 0, "X"))->Orientation(), 6);
 
     const TElem& like = *store.Elem(store.AddTextLike(turned, "AB"));
     EXPECT_EQ(like.Text(), "AB");
@@ -196,7 +199,7 @@ TEST(ElemBuild, TextsAreCentredInTheirBox) {
 }
 
 TEST(ElemBuild, ReplaceTextKeepsTheHandleAndTheCentre) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     store.AddLine(0, 0, 10, 0, 0, 0);
     int32_t h = store.AddText(1000, 2000, 10, 1, 2, 5, "ABC");
     ChangeFlags(*store.Elem(h), FlagOperand(efMarked | efUserB));
@@ -221,7 +224,7 @@ TEST(ElemBuild, ReplaceTextKeepsTheHandleAndTheCentre) {
 }
 
 TEST(ElemBuild, BuildersGiveNothingWhileTheStoreRefuses) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     store.Status = lsTooManyElements;
     EXPECT_EQ(store.AddLine(0, 0, 10, 0, 0, 0), 0);
     EXPECT_EQ(store.AddPad(5, 5, 0), 0);

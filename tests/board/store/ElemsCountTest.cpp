@@ -10,7 +10,7 @@ namespace {
 using ElemCounts = DefaultDimensions;
 
 TEST_F(ElemCounts, LayerMaskOfEachKind) {
-    TElemList store(16);
+    test::CheckedStore<TElemList> store(16);
     int32_t surface = store.AddPad(10, 10, 13 | PadTurned);
     int32_t via = store.AddPad(20, 20, 0);
     int32_t line = store.AddLine(0, 0, 10, 0, 0, 3);
@@ -35,7 +35,7 @@ TEST_F(ElemCounts, LayerMaskOfEachKind) {
 }
 
 TEST_F(ElemCounts, PadAndLineTypesInUse) {
-    TElemList store(32);
+    test::CheckedStore<TElemList> store(32);
     store.AddPad(10, 10, 17);
     store.AddPad(20, 10, 17 | PadTurned);
     int32_t marked = store.AddPad(30, 10, 0);

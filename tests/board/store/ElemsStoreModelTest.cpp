@@ -106,7 +106,7 @@ TEST(ElemStoreModel, RandomOperationsMatchTheModel) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Generator gen(seed);
         const int32_t capacity = seed % 2 ? 300 : 60;
-        TElemList store(capacity);
+        test::CheckedStore<TElemList> store(capacity);
         Model model{capacity, 0, {}};
         for (int step = 0; step < 3000; ++step) {
             int op = gen.Uniform(0, 99);

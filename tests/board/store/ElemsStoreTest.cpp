@@ -2,6 +2,7 @@
 #include "board/store/Elems.h"
 #include "tests/support/StoreTestSupport.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ std::vector<int32_t> HandlesInOrder(const TElemList& store) {
 }
 
 TEST(ElemStore, NewStoreIsEmptyAndSorted) {
-    TElemList store(100);
+    test::CheckedStore<TElemList> store(100);
     EXPECT_EQ(store.Count(), 0);
     EXPECT_TRUE(store.Sorted());
     for (int t = 0; t < ElemTypeCount; ++t) {
@@ -38,7 +39,7 @@ TEST(ElemStore, NewStoreIsEmptyAndSorted) {
 }
 
 TEST(ElemStore, HandlesComeFromARotatingRover) {
-    TElemList store(5);
+    test::CheckedStore<TElemList> store(5);
     auto seg = Segment(etHorizontal, 0, 0, 10);
     for (int32_t want = 1; want <= 5; ++want)
         EXPECT_EQ(store.Insert(seg.elem()), want);
@@ -59,14 +60,14 @@ TEST(ElemStore, HandlesComeFromARotatingRover) {
 }
 
 TEST(ElemStore, PadAloneIsItsOwnNet) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     store.Insert(Segment(etVertical, 5, 5, 5).elem());
     int32_t h = store.Insert(Pad(100, 100).elem());
     EXPECT_EQ(store.Elem(h)->NextInNet(), h);
 }
 
 TEST(ElemStore, IndexOrderFollowsTypeAndKey) {
-    TElemList store(20);
+    test::CheckedStore<TElemList> store(20);
     int32_t right = store.Insert(Segment(etHorizontal, 500, 10, 5).elem());
     int32_t upper = store.Insert(Segment(etHorizontal, 0, 11, 5).elem());
     int32_t left = store.Insert(Segment(etHorizontal, 100, 10, 5).elem());
@@ -84,7 +85,7 @@ TEST(ElemStore, IndexOrderFollowsTypeAndKey) {
 }
 
 TEST(ElemStore, EqualKeysPutTheNewcomerFirst) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     int32_t first = store.Insert(Pad(10, 10).elem());
     int32_t second = store.Insert(Pad(10, 10).elem());
     EXPECT_EQ(HandlesInOrder(store), (std::vector<int32_t>{second, first}));
@@ -92,7 +93,7 @@ TEST(ElemStore, EqualKeysPutTheNewcomerFirst) {
 }
 
 TEST(ElemStore, UnsortedModeAppendsAndFillsHolesFromTheEnd) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     store.ClearSorted();
     int32_t a = store.Insert(Pad(300, 300).elem());
     int32_t b = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
@@ -130,12 +131,12 @@ TEST(ElemStore, SortKeyWrapsAndOrdersDiagonalsByTheirLine) {
 }
 
 TEST(ElemStore, WindowOverTheEmptyBoxIsAQueryLikeAnyOther) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     store.Insert(Segment(etDiagonal45, 10, 10, 5).elem());
     store.Insert(Segment(etDiagonal135, 10, 10, 5).elem());
     TBox empty;
     store.GetBounds(empty);
-    TElemList none(1);
+    test::CheckedStore<TElemList> none(1);
     none.GetBounds(empty);
     TPosRange ranges[ElemTypeCount];
     store.SearchRect(empty, ranges);
@@ -156,7 +157,7 @@ std::vector<std::vector<int32_t>> Candidates(TElemList& store, const TBox& windo
 
 TEST(ElemStore, WindowKeysBoundEachTypeExactly) {
     const TBox window{100, 100, 200, 200};
-    TElemList store(64);
+    test::CheckedStore<TElemList> store(64);
     std::vector<std::vector<int32_t>> expected(ElemTypeCount);
     auto add = [&](const TElemBuffer& b, bool candidate) {
         int32_t h = store.Insert(b.elem());
@@ -217,7 +218,7 @@ TEST(ElemStore, WindowKeysBoundEachTypeExactly) {
 // quicksort leave them in, traced by hand.
 TEST(ElemStore, SortLeavesEqualKeysWhereItsExchangesPutThem) {
     {
-        TElemList store(10);
+        test::CheckedStore<TElemList> store(10);
         store.ClearSorted();
         int32_t p1 = store.Insert(Pad(50, 50).elem());
         int32_t s1 = store.Insert(Segment(etHorizontal, 10, 10, 5).elem());
@@ -230,17 +231,17 @@ TEST(ElemStore, SortLeavesEqualKeysWhereItsExchangesPutThem) {
         EXPECT_CONSISTENT(store);
     }
     {
-        TElemList store(10);
-        std::vector<int32_t> h;
-        for (int i = 0; i < 5; ++i)
-            h.push_back(store.Insert(Pad(50, 50).elem()));
+        test::CheckedStore<TElemList> store(10);
+        std::vector<int32_t> h(5);
+        for (int32_t& handle : h)
+            handle = store.Insert(Pad(50, 50).elem());
         ASSERT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[4], h[3], h[2], h[1], h[0]}));
         store.Resort();
         EXPECT_EQ(HandlesInOrder(store), (std::vector<int32_t>{h[1], h[0], h[2], h[4], h[3]}));
     }
     {
         // Two keys: the middle pivot decides which pads get exchanged.
-        TElemList store(10);
+        test::CheckedStore<TElemList> store(10);
         store.ClearSorted();
         std::vector<int32_t> h;
         for (int32_t x : {20, 10, 20, 10, 20})
@@ -251,7 +252,7 @@ TEST(ElemStore, SortLeavesEqualKeysWhereItsExchangesPutThem) {
 }
 
 TEST(ElemStore, FlagAndCountHelpers) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     int32_t a = store.Insert(Pad(0, 0).elem());
     int32_t b = store.Insert(Pad(5, 5).elem());
     int32_t c = store.Insert(Segment(etVertical, 5, 5, 5).elem());
@@ -289,7 +290,7 @@ TEST(ElemStore, HooksSeeEveryIndexChange) {
 }
 
 TEST(ElemStore, PutAtRestoresUnderTheGivenHandle) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     auto pad = Pad(7, 7);
     pad.elem().SetNextInNet(4);
     ASSERT_TRUE(store.PutAt(pad.elem(), 4));
@@ -333,7 +334,7 @@ int32_t InsertTestComponent(TElemList& store) {
 }
 
 TEST(ElemStore, InsertCopyRenumbersComponentMembers) {
-    TElemList source(20), dest(20);
+    test::CheckedStore<TElemList> source(20), dest(20);
     dest.Insert(Pad(5, 5).elem());
     int32_t comp = InsertTestComponent(source);
     int32_t copy = dest.InsertCopy(source, *source.Elem(comp));
@@ -352,10 +353,10 @@ TEST(ElemStore, InsertCopyRenumbersComponentMembers) {
 }
 
 TEST(ElemStore, InsertCopyIntoAFullStoreLeavesNoOrphanedMembers) {
-    TElemList source(20);
+    test::CheckedStore<TElemList> source(20);
     int32_t comp = InsertTestComponent(source);
     for (int32_t room = 0; room <= 3; ++room) {
-        TElemList dest(room + 1);
+        test::CheckedStore<TElemList> dest(room + 1);
         dest.Insert(Pad(5, 5).elem());
         EXPECT_EQ(dest.InsertCopy(source, *source.Elem(comp)), 0) << "room " << room;
         EXPECT_EQ(dest.Status, lsTooManyElements);
@@ -365,7 +366,7 @@ TEST(ElemStore, InsertCopyIntoAFullStoreLeavesNoOrphanedMembers) {
 }
 
 TEST(ElemStore, FreeAllEmptiesAndResorts) {
-    TElemList store(10);
+    test::CheckedStore<TElemList> store(10);
     store.ClearSorted();
     store.Insert(Arc(2, 10, 10, 5).elem());
     store.Insert(Boxed(etFreeRising, 0, 0, 10, 3).elem());
@@ -375,6 +376,17 @@ TEST(ElemStore, FreeAllEmptiesAndResorts) {
     EXPECT_EQ(store.Elem(1), nullptr);
     EXPECT_EQ(store.Insert(Pad(1, 1).elem()), 3) << "the rover is kept";
     EXPECT_CONSISTENT(store);
+}
+
+TEST(StoreCheck, AStoreBrokenInATestFailsItWhenItGoes) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::CheckedStore<TElemList> store(4);
+            store.Insert(test::Segment(etHorizontal, 100, 100, 10).elem());
+            int32_t h = store.Insert(test::Segment(etHorizontal, 200, 100, 10).elem());
+            store.Elem(h)->SetX(50); // moved without leaving the index
+        },
+        "out of key order");
 }
 
 } // namespace

@@ -154,6 +154,7 @@ TEST(TextStrokes, OrientationTurnsAndMirrorsAboutTheCentre) {
     for (const Case& c : {Case{1, 0, -1, 1, 0}, Case{2, -1, 0, 0, -1}, Case{3, 0, 1, -1, 0},
                           Case{4, -1, 0, 0, 1}, Case{5, 0, 1, 1, 0}, Case{7, 0, -1, -1, 0}}) {
         std::vector<Stroke> want;
+        want.reserve(plain.size());
         for (const Stroke& s : plain)
             want.push_back({c.xx * s.x1 + c.xy * s.y1, c.yx * s.x1 + c.yy * s.y1,
                             c.xx * s.x2 + c.xy * s.y2, c.yx * s.x2 + c.yy * s.y2});

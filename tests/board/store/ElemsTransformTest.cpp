@@ -39,7 +39,8 @@ bool SameSegment(std::pair<TPoint, TPoint> a, std::pair<TPoint, TPoint> b) {
     return a == b || a == std::make_pair(b.second, b.first);
 }
 
-// One element of every type; the component holds a text, a pin and a body segment.
+// One element of every type; the component holds a text, a pin and a body segment. The
+// transforms change them in place, out of the index's order.
 struct AllTypes {
     TElemList store{64};
     std::vector<int32_t> handles;
@@ -94,17 +95,17 @@ struct AllTypes {
 };
 
 TEST(ElemTransform, QuarterTurnsOfSegments) {
-    TElemList store(4);
+    TElemList store(4); // turned in place, out of the index's order
     TElem& diagonal = *store.Elem(store.Insert(Segment(etDiagonal45, 0, 0, 10).elem()));
     store.TransformElem(diagonal, 0, 0, 1);
     EXPECT_EQ(diagonal.Type(), etDiagonal135);
-    EXPECT_EQ(TPoint(diagonal.X(), diagonal.Y()), TPoint(0, 0));
+    EXPECT_EQ((TPoint{diagonal.X(), diagonal.Y()}), (TPoint{0, 0}));
     EXPECT_EQ(diagonal.Length(), 10);
 
     TElem& horizontal = *store.Elem(store.Insert(Segment(etHorizontal, 0, 0, 10).elem()));
     store.TransformElem(horizontal, 0, 0, 2);
     EXPECT_EQ(horizontal.Type(), etHorizontal);
-    EXPECT_EQ(TPoint(horizontal.X(), horizontal.Y()), TPoint(-10, 0));
+    EXPECT_EQ((TPoint{horizontal.X(), horizontal.Y()}), (TPoint{-10, 0}));
     EXPECT_EQ(horizontal.Length(), 10);
 }
 
@@ -187,14 +188,14 @@ TEST(ElemTransform, ElementsFollowTheirPoints) {
                 uint16_t ob = type == etText ? b.Orientation() : b.Attributes();
                 EXPECT_EQ(ob & 0xF0, oa & 0xF0) << "bits 4-7 carried, " << where;
                 EXPECT_EQ(ob & 8, 0) << where;
-                for (TPoint local : {TPoint(7, 3), TPoint(-2, 5)})
+                for (TPoint local : {TPoint{7, 3}, TPoint{-2, 5}})
                     EXPECT_EQ(Oriented(ob, local), Mapped(Oriented(oa, local), 0, 0, code))
                         << where;
             }
         }
         // Members went with their component, each as it would alone.
         for (int32_t member : {original.compText, original.compPin, original.compBody}) {
-            TElemList alone(4);
+            TElemList alone(4); // transformed in place
             const TElem& source = *original.store.Elem(member);
             TElem& copy = *alone.Elem(alone.Insert(source));
             if (copy.Type() == etPad) copy.SetNextInNet(source.NextInNet());
@@ -253,7 +254,7 @@ TEST_F(ElemFlip, LayersAndPadTypesGoToTheOtherSide) {
         if (!a) continue;
         const TElem& b = *flipped.store.Elem(h);
         std::string where = "type " + std::to_string(a->Type());
-        EXPECT_EQ(TPoint(b.X(), b.Y()), TPoint(a->X(), a->Y())) << where;
+        EXPECT_EQ((TPoint{b.X(), b.Y()}), (TPoint{a->X(), a->Y()})) << where;
         if (a->Type() == etPad) {
             uint16_t opposite = PadTypes[a->PadType() & 0xFF].Opposite;
             EXPECT_EQ(b.PadType(), (a->PadType() & PadTurned) | opposite) << where;
@@ -266,7 +267,7 @@ TEST_F(ElemFlip, LayersAndPadTypesGoToTheOtherSide) {
     EXPECT_EQ(flipped.store.Elem(flipped.compPin)->PadType(), 17 | PadTurned);
     EXPECT_EQ(flipped.store.Elem(flipped.compBody)->Layer(), 21);
 
-    TElemList store(4);
+    test::CheckedStore<TElemList> store(4);
     TElem& via = *store.Elem(store.AddPad(10, 10, 5 | PadTurned));
     store.FlipElem(via);
     EXPECT_EQ(via.PadType(), 5 | PadTurned);

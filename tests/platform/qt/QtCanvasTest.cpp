@@ -229,5 +229,68 @@ TEST(QtCanvas, FilledShapesInXorGivePenOnTheBorderAndBrushInside) {
     }
 }
 
+TColor Combined(TRasterMode mode, TColor screen, TColor pen) {
+    switch (mode) {
+    case TRasterMode::Copy: return pen;
+    case TRasterMode::Merge: return screen | pen;
+    case TRasterMode::Mask: return screen & pen;
+    case TRasterMode::MaskNotPen: return screen & ~pen & 0xFFFFFF;
+    case TRasterMode::MergeNotPen: return (screen | ~pen) & 0xFFFFFF;
+    case TRasterMode::Xor: return screen ^ pen;
+    case TRasterMode::NotXor: return ~(screen ^ pen) & 0xFFFFFF;
+    }
+    return 0;
+}
+
+// A filled shape drawn in Copy on black tells which pixels are outline and which inside;
+// in every other mode and on either ground each of them combines once, the outline with
+// the pen and the inside with the brush, whatever the painting order underneath.
+TEST(QtCanvas, FilledShapesCombineEachPixelOnceInEveryMode) {
+    const TColor pen = 0x3060F0, brush = 0x90C018;
+    const TColor grounds[] = {0xE0FFFF, 0x201008}; // light, dark
+    const TRasterMode modes[] = {TRasterMode::Merge,      TRasterMode::Mask,
+                                 TRasterMode::MaskNotPen, TRasterMode::MergeNotPen,
+                                 TRasterMode::Xor,        TRasterMode::NotXor};
+    using Draw = std::function<void(TQtCanvas&)>;
+    const TCanvasPoint octagon[] = {{5, 1},   {11, 1}, {15, 5}, {15, 11},
+                                    {11, 15}, {5, 15}, {1, 11}, {1, 5}};
+    const std::pair<const char*, Draw> shapes[] = {
+        {"rectangle", [](TQtCanvas& c) { c.Rectangle(1, 1, 15, 12); }},
+        {"polygon", [&](TQtCanvas& c) { c.Polygon(octagon); }},
+        {"ellipse", [](TQtCanvas& c) { c.Ellipse(1, 1, 15, 15); }},
+        {"round rectangle", [](TQtCanvas& c) { c.RoundRect(1, 1, 15, 15, 7, 7); }},
+    };
+    for (const auto& [name, draw] : shapes) {
+        for (int width : {0, 3}) {
+            TQtCanvas parts(18, 18);
+            parts.SetPen(pen, width, TRasterMode::Copy);
+            parts.SetBrush(brush);
+            draw(parts);
+            for (TColor ground : grounds) {
+                for (TRasterMode mode : modes) {
+                    SCOPED_TRACE(std::string(name) + " width " + std::to_string(width) +
+                                 " ground " + std::to_string(ground) + " mode " +
+                                 std::to_string(int(mode)));
+                    TQtCanvas c(18, 18, ground);
+                    c.SetPen(pen, width, mode);
+                    c.SetBrush(brush);
+                    draw(c);
+                    int wrong = 0;
+                    for (int y = 0; y < 18; ++y) {
+                        for (int x = 0; x < 18; ++x) {
+                            TColor part = parts.PixelAt(x, y);
+                            TColor expected = part == 0 ? ground : Combined(mode, ground, part);
+                            if (c.PixelAt(x, y) != expected && wrong++ < 3)
+                                ADD_FAILURE() << x << "," << y << ": " << std::hex
+                                              << c.PixelAt(x, y) << " for " << expected;
+                        }
+                    }
+                    EXPECT_EQ(wrong, 0);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace pcb

@@ -3,6 +3,8 @@
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/StoreTestSupport.h"
+#include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +20,13 @@ using Calls = std::vector<std::string>;
 class DrawElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitDimensions();
+        DimensState.Reset();
         window = std::make_unique<test::TTestWindow>(canvas, 400, 300);
         SetDrawWindows(window.get(), nullptr, nullptr);
         UseMainWindow(); // light background
         Detail(100);
     }
-    void TearDown() override { InitDimensions(); }
+    void TearDown() override { DimensState.Reset(); }
     void Detail(int32_t scale, uint16_t extra = 0) {
         Scr.Scale = scale, Scr.X0 = 0, Scr.Y0 = 0;
         SetDrawDetail(Scr.Flags);
@@ -45,7 +47,7 @@ protected:
     test::TScreenDefaults defaults;
     TRecordingCanvas canvas;
     std::unique_ptr<test::TTestWindow> window;
-    TElemList board{50};
+    test::CheckedStore<TElemList> board{50};
 };
 
 TEST_F(DrawElementTest, PenModeFollowsTheDetailWord) {
@@ -172,7 +174,7 @@ class PadTest : public DrawElementTest {
 protected:
     void SetUp() override {
         DrawElementTest::SetUp();
-        PadTypes[200] = TPadType{};
+        test::FreshPadType(200);
     }
     TPadType& Type() { return PadTypes[200]; }
 };

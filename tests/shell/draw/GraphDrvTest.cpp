@@ -14,11 +14,9 @@ using Calls = std::vector<std::string>;
 class GraphDrvTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Scr = TDrawState{};
         Scr.Target = &canvas;
         Scr.Left = 0, Scr.Top = 0, Scr.Right = 199, Scr.Bottom = 99;
     }
-    void TearDown() override { Scr = TDrawState{}; }
     void View(int32_t scale, int32_t x0, int32_t y0) {
         Scr.Scale = scale, Scr.X0 = x0, Scr.Y0 = y0;
     }

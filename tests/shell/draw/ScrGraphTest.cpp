@@ -43,9 +43,11 @@ TEST_F(ScrGraphTest, DefaultsAreTheTabledOnes) {
     // The settings are raw configuration blocks.
     unsigned char bytes[sizeof(TScreenColors)];
     std::memcpy(bytes, &ScreenColors, sizeof bytes);
-    EXPECT_EQ(bytes[24 * 5], 0xFF) << "holes colour, red first";
-    EXPECT_EQ(bytes[24 * 5 + 1], 0x60);
-    EXPECT_EQ(bytes[24 * 5 + 4], 1);
+    constexpr std::size_t holes = offsetof(TScreenColors, HolesColor);
+    static_assert(holes == std::size_t(24) * 5);
+    EXPECT_EQ(bytes[holes], 0xFF) << "holes colour, red first";
+    EXPECT_EQ(bytes[holes + 1], 0x60);
+    EXPECT_EQ(bytes[holes + 4], 1);
     EXPECT_EQ(offsetof(TDisplaySettings, FillXored), 48u);
     int visible = 0;
     for (const TScreenColor& c : ScreenColors.Layers)
@@ -198,6 +200,37 @@ TEST_F(ScrGraphTest, RubberShapesAreDrawnAgainToBeRemoved) {
     DrawRubberLink(0, 0, 5, 3, efUserB);
     EXPECT_EQ(main.Calls, (Calls{"Pen FF0000 0 6", "Brush FF0000", "MoveTo 0,247", "LineTo 5,244",
                                  "LineTo 5,245"}));
+}
+
+TEST_F(ScrGraphTest, ResetForgetsRubberShapesTargetsAndPens) {
+    Scr.Scale = 100, Scr.X0 = 0, Scr.Y0 = 0;
+    ShowRubberRect(TBox{10, 10, 30, 20});
+    ShowRubberLine({0, 0}, {10, 0});
+    SetPen(dmDraw, 0x123456, 50);
+    BackgroundColor = 0;
+    FlagColors[2].Color = 0x010203;
+    FloatGroupDetail = 0;
+    ScrGraphState.Reset();
+    GraphDrvState.Reset();
+    EXPECT_EQ(GraphDrvState.PenMode, TRasterMode::Copy);
+    EXPECT_EQ(GraphDrvState.BrushColor, 0u);
+    EXPECT_EQ(Scr.Target, nullptr);
+    EXPECT_EQ(BackgroundColor, DefaultBackgroundColor);
+    EXPECT_EQ(FlagColors[2].Color, DefaultFlagColors[2].Color);
+    EXPECT_EQ(FloatGroupDetail,
+              dfXor | dfHighlight | dfPadContours | dfThickLines | dfLineContours);
+    EXPECT_EQ(ScrGraphState.MainWindow, nullptr);
+
+    // Nothing is left on the screen to be removed.
+    SetDrawWindows(&main, &component, &padStack);
+    UseMainWindow();
+    main.Calls.clear();
+    HideRubberRect();
+    HideRubberLine();
+    RedrawRubberRect();
+    EXPECT_TRUE(main.Calls.empty());
+    SetPenWidth(3);
+    EXPECT_EQ(main.Calls, (Calls{"Pen 000000 3 0"})) << "the width keeps the reset pen mode";
 }
 
 TEST_F(ScrGraphTest, GroundFillsAxesAndGridRows) {

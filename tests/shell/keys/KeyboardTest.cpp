@@ -93,6 +93,7 @@ TEST(KeyText, EveryNameAndModifierCombinationRoundTrips) {
         bool pseudo; // WAIT and the like are written as the Ctrl+Alt letters they are
     };
     std::vector<Name> names;
+    names.reserve(KeyNames.size() + 10);
     for (const TKeyName& row : KeyNames)
         names.push_back({row.Name, (row.Code & CtrlBit) && (row.Code & AltBit)});
     for (char c = '0'; c <= '9'; ++c)

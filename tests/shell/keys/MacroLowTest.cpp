@@ -40,7 +40,7 @@ protected:
         for (;;)
             if (const TKeyCode key = macros.ReadKey(); key != NoKey) return key;
     }
-    void Define(TKeyCode key, std::vector<TKeyCode> keys, const std::string& name = "") {
+    void Define(TKeyCode key, const std::vector<TKeyCode>& keys, const std::string& name = "") {
         const int slot = macros.FindMacro(key);
         ASSERT_GE(slot, BuiltInMacroCount);
         macros.SetMacro(slot, name, keys);

@@ -2,14 +2,15 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "shell/draw/ScrGraph.h"
-#include "tests/shell/draw/qt/BoardFixture.h"
+#include "tests/support/Golden.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/StoreTestSupport.h"
+#include "tests/support/TestBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <cstdlib>
 #include <memory>
 
 namespace pcb {
@@ -20,10 +21,10 @@ constexpr int32_t BoardWidth = 400, BoardHeight = 300;
 class DrawElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitDimensions();
+        DimensState.Reset();
         test::BuildBoardFixture(board);
     }
-    void TearDown() override { InitDimensions(); }
+    void TearDown() override { DimensState.Reset(); }
 
     // A window over the board's lower left corner at Scale.
     void Use(TColor background, int32_t scale, int32_t width, int32_t height) {
@@ -42,7 +43,7 @@ protected:
     }
 
     test::TScreenDefaults defaults;
-    TElemList board{200};
+    test::CheckedStore<TElemList> board{200};
     std::unique_ptr<TQtCanvas> canvas;
     std::unique_ptr<test::TTestWindow> window;
 };
@@ -76,26 +77,27 @@ TEST_F(DrawElementTest, EveryElementDrawnTwiceInXorLeavesTheScreen) {
     }
 }
 
-// Compares with a reviewed image, or writes it when PCB_UPDATE_GOLDEN is set.
-void ExpectGolden(const QImage& image, const std::string& name) {
-    const std::string path = std::string(PCB_TEST_DATA_DIR) + "/golden/" + name + ".png";
-    if (std::getenv("PCB_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-        return;
-    }
-    QImage golden(QString::fromStdString(path));
-    ASSERT_FALSE(golden.isNull()) << "missing " << path;
-    golden = golden.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(golden.size(), image.size()) << path;
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
-    if (differing) {
-        const std::string actual = ::testing::TempDir() + name + ".actual.png";
-        image.save(QString::fromStdString(actual), "PNG");
-        ADD_FAILURE() << differing << " pixels differ from " << path << "; drawn: " << actual;
-    }
+// Compares the pixels with a reviewed image; a differing image is kept for review.
+void ExpectGoldenImage(const QImage& image, const std::string& name) {
+    test::ExpectGoldenWith(
+        name + ".png",
+        [&](const std::string& path) { return image.save(QString::fromStdString(path), "PNG"); },
+        [&](const std::string& path) {
+            QImage golden(QString::fromStdString(path));
+            ASSERT_FALSE(golden.isNull()) << "missing " << path;
+            golden = golden.convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(golden.size(), image.size()) << path;
+            int differing = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
+            if (differing) {
+                const std::string actual = ::testing::TempDir() + name + ".actual.png";
+                image.save(QString::fromStdString(actual), "PNG");
+                ADD_FAILURE() << differing << " pixels differ from " << path
+                              << "; drawn: " << actual;
+            }
+        });
 }
 
 TEST_F(DrawElementTest, BoardMatchesTheGoldenImages) {
@@ -114,7 +116,7 @@ TEST_F(DrawElementTest, BoardMatchesTheGoldenImages) {
         SCOPED_TRACE(c.name);
         Use(c.background, c.scale, BoardWidth * c.scale / 100, BoardHeight * c.scale / 100);
         DrawBoard();
-        ExpectGolden(canvas->Image(), c.name);
+        ExpectGoldenImage(canvas->Image(), c.name);
     }
 }
 

@@ -1,48 +1,47 @@
-// A small board with every element type, pad shape and painter case, 400 x 300 units.
+// Test boards: pad types of a test's own, and a small board with every element type, pad
+// shape and painter case, 400 x 300 units.
 #pragma once
 
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace pcb::test {
 
-// Pad types the defaults lack; InitDimensions removes them again.
+// Makes pad type T a fresh, empty, undrilled type, its own opposite.
+inline TPadType& FreshPadType(uint8_t t) {
+    PadTypes[t] = TPadType{};
+    PadTypes[t].Opposite = t;
+    return PadTypes[t];
+}
+
+// A fresh pad type T with the given layer definitions and hole; the masks and the search
+// margin follow it.
+inline uint8_t DefinePadType(uint8_t t, std::initializer_list<std::pair<int, TPadLayer>> layers,
+                             int32_t hole = 0) {
+    TPadType& type = FreshPadType(t);
+    for (const auto& [layer, definition] : layers)
+        type.Layers[std::size_t(layer)] = definition;
+    type.Hole = hole;
+    CalcPadLayerMasks();
+    CalcMaxPadExtent();
+    return t;
+}
+
+// Pad types the defaults lack; resetting the dimensions removes them again.
 constexpr uint8_t AnnulusPad = 200, ThermalPad = 201, HiddenCopperPad = 202, OvalPad = 203,
                   SameAsHiddenPad = 204;
 
 inline void AddFixturePadTypes() {
-    TPadType annulus{};
-    annulus.Layers[9] = {psAnnulus, 40, 14};
-    annulus.Layers[14] = {psAnnulus, 30, 20};
-    annulus.Hole = 28;
-    annulus.Opposite = AnnulusPad;
-    PadTypes[AnnulusPad] = annulus;
-    TPadType thermal{};
-    thermal.Layers[9] = {psThermal, 60, 12};
-    thermal.Hole = 36;
-    thermal.Opposite = ThermalPad;
-    PadTypes[ThermalPad] = thermal;
+    DefinePadType(AnnulusPad, {{9, {psAnnulus, 40, 14}}, {14, {psAnnulus, 30, 20}}}, 28);
+    DefinePadType(ThermalPad, {{9, {psThermal, 60, 12}}}, 36);
     // Copper on hidden layers only.
-    TPadType hidden{};
-    hidden.Layers[8] = {psSquare, 50, 50};
-    hidden.Layers[15] = {psRound, 44, 44};
-    hidden.Hole = 24;
-    hidden.Opposite = HiddenCopperPad;
-    PadTypes[HiddenCopperPad] = hidden;
+    DefinePadType(HiddenCopperPad, {{8, {psSquare, 50, 50}}, {15, {psRound, 44, 44}}}, 24);
     // Layer 10 stands for hidden layer 8, which then shows in layer 10's colour.
-    TPadType sameAs{};
-    sameAs.Layers[8] = {psSquare, 50, 30};
-    sameAs.Layers[10] = {psSameAs, 8, 0};
-    sameAs.Opposite = SameAsHiddenPad;
-    PadTypes[SameAsHiddenPad] = sameAs;
-    TPadType oval{};
-    oval.Layers[9] = {psRound, 60, 28};
-    oval.Layers[14] = {psSameAs, 9, 0};
-    oval.Hole = 20;
-    oval.Opposite = OvalPad;
-    PadTypes[OvalPad] = oval;
-    CalcPadLayerMasks();
-    CalcMaxPadExtent();
+    DefinePadType(SameAsHiddenPad, {{8, {psSquare, 50, 30}}, {10, {psSameAs, 8, 0}}});
+    DefinePadType(OvalPad, {{9, {psRound, 60, 28}}, {14, {psSameAs, 9, 0}}}, 20);
 }
 
 inline void BuildBoardFixture(TElemList& board) {
