@@ -3,6 +3,7 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace pcb {
@@ -10,9 +11,12 @@ namespace pcb {
 namespace {
 
 using Wide = __int128;
+// Four pixels at a time where a stretch of a row is combined.
+using TQuad = uint32_t __attribute__((vector_size(16)));
 
-template <TRasterMode M> constexpr uint32_t Combine(uint32_t screen, uint32_t pen) {
-    uint32_t r = pen;
+// Works alike on one pixel and on a quad.
+template <TRasterMode M, class T> constexpr T Combine(T screen, T pen) {
+    T r = pen;
     if constexpr (M == TRasterMode::Merge) r = screen | pen;
     if constexpr (M == TRasterMode::Mask) r = screen & pen;
     if constexpr (M == TRasterMode::MaskNotPen) r = screen & ~pen;
@@ -70,10 +74,18 @@ void TPixelWriter::Span(int32_t y, int32_t x1, int32_t x2, QRgb color, TRasterMo
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width_ - 1);
     if (x1 > x2) return;
-    uint32_t* line = bits_ + y * stride_;
+    uint32_t* at = bits_ + y * stride_ + x1;
+    int32_t n = x2 - x1 + 1;
     WithMode(mode, [&](auto m) {
-        for (int32_t x = x1; x <= x2; ++x)
-            line[x] = Combine<decltype(m)::value>(line[x], color);
+        const TQuad pen = {color, color, color, color};
+        for (; n >= 4; n -= 4, at += 4) {
+            TQuad screen;
+            std::memcpy(&screen, at, sizeof screen);
+            screen = Combine<decltype(m)::value>(screen, pen);
+            std::memcpy(at, &screen, sizeof screen);
+        }
+        for (; n > 0; --n, ++at)
+            *at = Combine<decltype(m)::value>(*at, color);
     });
 }
 
@@ -141,15 +153,28 @@ void TPixelWriter::TakeLayer(QImage& layer, const QRect& area, TRasterMode mode,
     uint32_t* const layerBits = reinterpret_cast<uint32_t*>(layer.bits());
     const qsizetype layerStride = layer.bytesPerLine() / 4;
     WithMode(mode, [&](auto m) {
+        constexpr TRasterMode M = decltype(m)::value;
         for (int32_t y = 0; y < area.height(); ++y) {
-            uint32_t* from = layerBits + y * layerStride;
-            uint32_t* line = bits_ + (area.top() + y) * stride_ + area.left();
             const TColumns row =
                 columns.empty() ? TColumns{area.left(), area.right()} : columns[std::size_t(y)];
-            for (int32_t x = row.First - area.left(); x <= row.Last - area.left(); ++x) {
-                if (from[x] == 0) continue;
-                line[x] = Combine<decltype(m)::value>(line[x], from[x]);
-                from[x] = 0;
+            int32_t n = row.Last - row.First + 1;
+            uint32_t* from = layerBits + y * layerStride + (row.First - area.left());
+            uint32_t* at = bits_ + (area.top() + y) * stride_ + row.First;
+            for (; n >= 4; n -= 4, from += 4, at += 4) {
+                TQuad pen;
+                std::memcpy(&pen, from, sizeof pen);
+                if ((pen[0] | pen[1] | pen[2] | pen[3]) == 0) continue;
+                TQuad screen;
+                std::memcpy(&screen, at, sizeof screen);
+                const TQuad clear = TQuad(pen == 0);
+                screen = (screen & clear) | (Combine<M>(screen, pen) & ~clear);
+                std::memcpy(at, &screen, sizeof screen);
+                std::memset(from, 0, sizeof pen);
+            }
+            for (; n > 0; --n, ++from, ++at) {
+                if (*from == 0) continue;
+                *at = Combine<M>(*at, *from);
+                *from = 0;
             }
         }
     });

@@ -62,6 +62,43 @@ double Sweep(double a, double b) {
     return d < 0 ? d + 2 * std::numbers::pi : d;
 }
 
+// Whether a pixel lies in an arc's sweep by the angles: counter-clockwise from the ray
+// through Start at most Span to the ray through End, all rays leaving the box centre.
+// Where a pixel lies clearly off both rays, the signs of its cross products with them
+// decide the same at a fraction of the cost; near a ray, or for a sweep of nearly half the
+// turn, the angles decide.
+class TSweepTest {
+public:
+    TSweepTest(const QRect& box, QPoint start, QPoint end)
+        : box_(box), cx_(box.x() + box.width() / 2.0), cy_(box.y() + box.height() / 2.0),
+          sx_(start.x() - cx_), sy_(cy_ - start.y()), ex_(end.x() - cx_), ey_(cy_ - end.y()),
+          start_(AngleOf(box, start.x(), start.y())),
+          span_(Sweep(start_, AngleOf(box, end.x(), end.y()))), s2_(sx_ * sx_ + sy_ * sy_),
+          e2_(ex_ * ex_ + ey_ * ey_),
+          byAngles_(s2_ == 0 || e2_ == 0 || std::abs(span_ - std::numbers::pi) < 1e-6) {}
+
+    bool Full() const { return span_ == 0; }
+    double Start() const { return start_; }
+    double Span() const { return span_; }
+
+    bool Contains(int x, int y) const {
+        const double vx = x - cx_, vy = cy_ - y;
+        const double fromStart = sx_ * vy - sy_ * vx, toEnd = vx * ey_ - vy * ex_;
+        const double v2 = vx * vx + vy * vy;
+        if (byAngles_ || fromStart * fromStart <= Near * s2_ * v2 ||
+            toEnd * toEnd <= Near * e2_ * v2)
+            return Sweep(start_, AngleOf(box_, x, y)) <= span_ + 1e-9;
+        return span_ < std::numbers::pi ? fromStart > 0 && toEnd > 0 : fromStart > 0 || toEnd > 0;
+    }
+
+private:
+    // The square of the sine of the angle within which a pixel counts as near a ray.
+    static constexpr double Near = 1e-14;
+    QRect box_;
+    double cx_, cy_, sx_, sy_, ex_, ey_, start_, span_, s2_, e2_;
+    bool byAngles_;
+};
+
 // Folding a box of N columns onto an ellipse of E columns split at its middle, whose
 // middle column stretches across: the first and the last box column of ellipse column C.
 int FirstOfFold(int c, int n, int e) {
@@ -245,11 +282,11 @@ void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPo
         layerPainter_.begin(&layer_);
         layerPainter_.setRenderHint(QPainter::Antialiasing, false);
     }
+    layerPainter_.setPen(Pen());
+    layerPainter_.setBrush(QColor(brushColor_));
     layerPainter_.resetTransform();
     layerPainter_.setClipRect(QRect(QPoint(0, 0), area.size()));
     layerPainter_.translate(-area.topLeft());
-    layerPainter_.setPen(Pen());
-    layerPainter_.setBrush(QColor(brushColor_));
     paint(layerPainter_);
     const std::vector<TColumns> columns =
         polygon.empty() ? std::vector<TColumns>() : ColumnsNear(polygon, area, margin + 1);
@@ -352,13 +389,14 @@ void TQtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t startX, int32_t startY,
                     int32_t endX, int32_t endY) {
     QRect r = OutlineRect(x1, y1, x2, y2);
-    double start = AngleOf(r, startX, startY);
-    double span = Sweep(start, AngleOf(r, endX, endY));
-    bool full = span == 0;
+    const TSweepTest sweep(r, QPoint(startX, startY), QPoint(endX, endY));
+    const double start = sweep.Start(), span = sweep.Span();
+    const bool full = sweep.Full();
     if (penWidth_ > 1) {
         // A wide pen is one filled outline, which sets each pixel once.
-        int span16 = full ? 5760 : int(std::lround(span * 180 * 16 / std::numbers::pi));
-        Painter().drawArc(r, int(std::lround(start * 180 * 16 / std::numbers::pi)), span16);
+        const int span16 = full ? 5760 : int(std::lround(span * 180 * 16 / std::numbers::pi));
+        const int start16 = int(std::lround(start * 180 * 16 / std::numbers::pi));
+        Painter().drawArc(r, start16, span16);
         return;
     }
     // Qt's thin arcs are chains of thin lines and share their gaps and doubled pixels at
@@ -378,8 +416,7 @@ void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t star
             continue;
         }
         for (int x = left; x <= right; ++x)
-            if (Sweep(start, AngleOf(r, x, y)) <= span + 1e-9)
-                writer_.Pixel(x, y, penColor_, mode_);
+            if (sweep.Contains(x, y)) writer_.Pixel(x, y, penColor_, mode_);
     }
 }
 
