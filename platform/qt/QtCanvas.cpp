@@ -167,10 +167,6 @@ std::vector<TColumns> ColumnsNear(std::span<const QPoint> polygon, const QRect& 
     return columns;
 }
 
-int32_t ClampTo32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 } // namespace
 
 TQtCanvas::TQtCanvas(int32_t width, int32_t height, TColor fill)
@@ -274,7 +270,8 @@ void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPo
     // twice. The shape is painted opaque into a clear layer first, so that each pixel
     // carries the pen's or the brush's colour, and only those pixels are combined in.
     int margin = penWidth_ + 1;
-    QRect area = bounds.adjusted(-margin, -margin, margin, margin) & image_.rect();
+    const QRect wanted = bounds.adjusted(-margin, -margin, margin, margin);
+    const QRect area = wanted & image_.rect();
     if (area.isEmpty()) return;
     if (!layerPainter_.isActive()) {
         layer_ = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
@@ -282,12 +279,24 @@ void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPo
         layerPainter_.begin(&layer_);
         layerPainter_.setRenderHint(QPainter::Antialiasing, false);
     }
-    layerPainter_.setPen(Pen());
-    layerPainter_.setBrush(QColor(brushColor_));
-    layerPainter_.resetTransform();
-    layerPainter_.setClipRect(QRect(QPoint(0, 0), area.size()));
-    layerPainter_.translate(-area.topLeft());
-    paint(layerPainter_);
+    auto paintIn = [&](QPainter& p) {
+        p.translate(-area.topLeft());
+        p.setPen(Pen());
+        p.setBrush(QColor(brushColor_));
+        paint(p);
+    };
+    if (area == wanted) {
+        layerPainter_.resetTransform();
+        paintIn(layerPainter_);
+    } else {
+        // Qt clips a shape at the edges of what it paints on, and an image of the layer's
+        // part that the shape may reach clips it exactly there.
+        QImage part(layer_.bits(), area.width(), area.height(), layer_.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&part);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        paintIn(p);
+    }
     const std::vector<TColumns> columns =
         polygon.empty() ? std::vector<TColumns>() : ColumnsNear(polygon, area, margin + 1);
     writer_.TakeLayer(layer_, area, mode_, columns);
@@ -301,30 +310,36 @@ void TQtCanvas::Polygon(std::span<const TCanvasPoint> points) {
 }
 
 void TQtCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    QRect r = OutlineRect(x1, y1, x2, y2);
-    // Qt sets each pixel of a thin outline once, and the fill only inside it, except in
-    // the narrowest boxes.
-    const bool plain = r.width() >= 2 && r.height() >= 1;
-    if (penWidth_ > 1 || !(plain || (filled_ && (r.width() > 0 || r.height() > 0)))) {
+    const int64_t left = std::min(x1, x2), top = std::min(y1, y2);
+    const int64_t right = left + std::max<int64_t>(std::abs(int64_t(x2) - x1) - 1, 0);
+    const int64_t bottom = top + std::max<int64_t>(std::abs(int64_t(y2) - y1) - 1, 0);
+    // On the image Qt sets each pixel of a thin outline once, and the fill only inside it,
+    // except in the narrowest boxes; where it clips a box, it may leave out a corner.
+    const bool inside = left >= 0 && top >= 0 && right < Width() && bottom < Height();
+    const bool plain = right - left >= 2 && bottom - top >= 1;
+    if (penWidth_ > 1 || !inside || !(plain || (filled_ && (right > left || bottom > top)))) {
+        QRect r = OutlineRect(x1, y1, x2, y2);
         DrawFilled(r, [&](QPainter& p) { p.drawRect(r); });
         return;
     }
-    const int64_t left = std::min(x1, x2), top = std::min(y1, y2);
-    const int32_t right = ClampTo32(left + std::max<int64_t>(std::abs(int64_t(x2) - x1) - 1, 0));
-    const int32_t bottom = ClampTo32(top + std::max<int64_t>(std::abs(int64_t(y2) - y1) - 1, 0));
-    const int32_t l = int32_t(left), t = int32_t(top);
-    writer_.Span(t, l, right, penColor_, mode_);
-    if (bottom != t) writer_.Span(bottom, l, right, penColor_, mode_);
-    for (int32_t y = std::max(t + 1, 0); y < std::min(bottom, Height()); ++y) {
+    const int32_t l = int32_t(left), t = int32_t(top), rt = int32_t(right), b = int32_t(bottom);
+    writer_.Span(t, l, rt, penColor_, mode_);
+    if (b != t) writer_.Span(b, l, rt, penColor_, mode_);
+    for (int32_t y = t + 1; y < b; ++y) {
         writer_.Pixel(l, y, penColor_, mode_);
-        if (filled_) writer_.Span(y, l + 1, right - 1, brushColor_, mode_);
-        if (right != l) writer_.Pixel(right, y, penColor_, mode_);
+        if (filled_) writer_.Span(y, l + 1, rt - 1, brushColor_, mode_);
+        if (rt != l) writer_.Pixel(rt, y, penColor_, mode_);
     }
 }
 
 const std::vector<TEllipseRun>& TQtCanvas::RunsOf(const QRect& box, const QRect& area, bool inside,
                                                   QPoint& offset) {
-    if (const std::vector<TEllipseRun>* kept = ellipses_.Find(box.width(), box.height(), inside)) {
+    // Qt draws a clipped ellipse another way, which gives the same pixels for circles only.
+    const bool whole = area == QRect(box.topLeft(), QSize(box.width() + 1, box.height() + 1));
+    const std::vector<TEllipseRun>* kept = whole || box.width() == box.height()
+                                               ? ellipses_.Find(box.width(), box.height(), inside)
+                                               : nullptr;
+    if (kept != nullptr) {
         offset = box.topLeft();
         return *kept;
     }
@@ -374,16 +389,7 @@ void TQtCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
 
 void TQtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     QRect r = OutlineRect(x1, y1, x2, y2);
-    // Qt's thin outline sets each pixel once unless the box is a line.
-    const std::vector<TEllipseRun>* kept = penWidth_ > 1 || r.width() < 1 || r.height() < 1
-                                               ? nullptr
-                                               : ellipses_.Find(r.width(), r.height(), filled_);
-    if (kept == nullptr) {
-        DrawFilled(r, [&](QPainter& p) { p.drawEllipse(r); });
-        return;
-    }
-    for (const TEllipseRun& run : *kept)
-        DrawRun(run, r.left() + run.X1, r.left() + run.X2, r.top() + run.Y);
+    DrawFilled(r, [&](QPainter& p) { p.drawEllipse(r); });
 }
 
 void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t startX, int32_t startY,
