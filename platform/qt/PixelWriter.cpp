@@ -117,8 +117,8 @@ void TPixelWriter::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, QRgb col
     if (from > to) return;
 
     const Wide start = Wide(2) * minor * from + major;
-    int64_t rest = int64_t(start % (2 * major));
-    const int64_t m = int64_t(start / (2 * major));
+    int64_t rest = int64_t(start % (Wide(2) * major));
+    const int64_t m = int64_t(start / (Wide(2) * major));
     const int64_t x = xMajor ? majorStart + majorStep * from : minorStart + minorStep * m;
     const int64_t y = xMajor ? minorStart + minorStep * m : majorStart + majorStep * from;
     const qsizetype majorDelta = xMajor ? majorStep : majorStep * stride_;

@@ -160,7 +160,7 @@ TEST(CanvasReference, ThinLinesPixelsAndRowsInEveryMode) {
         TPair pair(rng);
         const TRasterMode mode = Modes[rng() % 7];
         const TColor pen = rng() & 0xFFFFFF;
-        pair.canvas.SetPen(pen, rng() % 2, mode);
+        pair.canvas.SetPen(pen, int32_t(rng() % 2), mode);
         pair.canvas.SetBrush(rng() & 0xFFFFFF);
         std::vector<QPoint> points;
         // A polyline that crosses itself and the image's edges, some of it far out.
@@ -328,14 +328,15 @@ TEST(CanvasReference, EllipsesArcsAndRoundRectsInEveryMode) {
             EllipsePixels(QRect(0, 0, ew - 1, eh - 1), QRect(0, 0, ew, eh), filled, o, &in);
             std::vector<int> kind(std::size_t(ew * eh), 0);
             for (const QPoint& p : o)
-                kind[std::size_t(p.y() * ew + p.x())] = 1;
+                kind[std::size_t(p.y()) * std::size_t(ew) + std::size_t(p.x())] = 1;
             for (const QPoint& p : in)
-                kind[std::size_t(p.y() * ew + p.x())] = 2;
+                kind[std::size_t(p.y()) * std::size_t(ew) + std::size_t(p.x())] = 2;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const QPoint at = r.topLeft() + QPoint(x, y);
                     if (!image.contains(at)) continue;
-                    const int k = kind[std::size_t(fold(y, h, eh) * ew + fold(x, w, ew))];
+                    const int k = kind[std::size_t(fold(y, h, eh)) * std::size_t(ew) +
+                                       std::size_t(fold(x, w, ew))];
                     if (k == 1) outline.push_back(at);
                     if (k == 2) inside.push_back(at);
                 }
