@@ -4,6 +4,7 @@
 #include "platform/qt/QtFonts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -33,16 +34,6 @@ QPainter::CompositionMode CompositionOf(TRasterMode mode) {
     return QPainter::CompositionMode_Source;
 }
 
-// The pen colour that leaves the screen as it is.
-TColor NeutralPenOf(TRasterMode mode) {
-    switch (mode) {
-    case TRasterMode::Mask:
-    case TRasterMode::MergeNotPen:
-    case TRasterMode::NotXor: return 0xFFFFFF;
-    default: return 0;
-    }
-}
-
 // The aliased outline of a QRect lies one column and one row beyond its size, so the
 // box's last column and row are left out to keep the outline inside the box.
 QRect OutlineRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -59,26 +50,6 @@ std::vector<QPoint> ToQPoints(std::span<const TCanvasPoint> points) {
     return q;
 }
 
-// The pixels of a line from one point up to, and without, the other.
-void AddLinePixels(QPoint from, QPoint to, const QRect& clip, std::vector<QPoint>& out) {
-    int x = from.x(), y = from.y();
-    int dx = std::abs(to.x() - x), sx = to.x() > x ? 1 : -1;
-    int dy = -std::abs(to.y() - y), sy = to.y() > y ? 1 : -1;
-    int err = dx + dy;
-    while (x != to.x() || y != to.y()) {
-        if (clip.contains(x, y)) out.emplace_back(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 double AngleOf(const QRect& box, double x, double y) {
     double cx = box.x() + box.width() / 2.0;
     double cy = box.y() + box.height() / 2.0;
@@ -91,24 +62,53 @@ double Sweep(double a, double b) {
     return d < 0 ? d + 2 * std::numbers::pi : d;
 }
 
-// Qt's aliased ellipses are clean where its rounded rectangles are lopsided and its thin
-// arcs have gaps, so both take their pixels from the ellipse drawn in Box: a layer over
-// Area holds its outline opaque white and, when Inside is set, its inside opaque black.
-QImage EllipseLayer(const QRect& box, const QRect& area, bool inside) {
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    QPainter p(&layer);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.translate(-area.topLeft());
-    p.setPen(QPen(Qt::white, 0));
-    if (inside) p.setBrush(Qt::black);
-    p.drawEllipse(box);
-    p.end();
-    return layer;
+// Whether a pixel lies in an arc's sweep by the angles: counter-clockwise from the ray
+// through Start at most Span to the ray through End, all rays leaving the box centre.
+// Where a pixel lies clearly off both rays, the signs of its cross products with them
+// decide the same at a fraction of the cost; near a ray, or for a sweep of nearly half the
+// turn, the angles decide.
+class TSweepTest {
+public:
+    TSweepTest(const QRect& box, QPoint start, QPoint end)
+        : box_(box), cx_(box.x() + box.width() / 2.0), cy_(box.y() + box.height() / 2.0),
+          sx_(start.x() - cx_), sy_(cy_ - start.y()), ex_(end.x() - cx_), ey_(cy_ - end.y()),
+          start_(AngleOf(box, start.x(), start.y())),
+          span_(Sweep(start_, AngleOf(box, end.x(), end.y()))), s2_(sx_ * sx_ + sy_ * sy_),
+          e2_(ex_ * ex_ + ey_ * ey_),
+          byAngles_(s2_ == 0 || e2_ == 0 || std::abs(span_ - std::numbers::pi) < 1e-6) {}
+
+    bool Full() const { return span_ == 0; }
+    double Start() const { return start_; }
+    double Span() const { return span_; }
+
+    bool Contains(int x, int y) const {
+        const double vx = x - cx_, vy = cy_ - y;
+        const double fromStart = sx_ * vy - sy_ * vx, toEnd = vx * ey_ - vy * ex_;
+        const double v2 = vx * vx + vy * vy;
+        if (byAngles_ || fromStart * fromStart <= Near * s2_ * v2 ||
+            toEnd * toEnd <= Near * e2_ * v2)
+            return Sweep(start_, AngleOf(box_, x, y)) <= span_ + 1e-9;
+        return span_ < std::numbers::pi ? fromStart > 0 && toEnd > 0 : fromStart > 0 || toEnd > 0;
+    }
+
+private:
+    // The square of the sine of the angle within which a pixel counts as near a ray.
+    static constexpr double Near = 1e-14;
+    QRect box_;
+    double cx_, cy_, sx_, sy_, ex_, ey_, start_, span_, s2_, e2_;
+    bool byAngles_;
+};
+
+// Folding a box of N columns onto an ellipse of E columns split at its middle, whose
+// middle column stretches across: the first and the last box column of ellipse column C.
+int FirstOfFold(int c, int n, int e) {
+    return c <= e / 2 ? c : c + (n - e);
+}
+int LastOfFold(int c, int n, int e) {
+    return c < e / 2 ? c : c + (n - e);
 }
 
-// The ellipse column of column I of N when the ellipse's E columns are split at its middle
-// and the middle one stretches across.
+// The ellipse column of column I of N.
 int FoldToCorner(int i, int n, int e) {
     if (i < e / 2) return i;
     return i >= n - e / 2 ? i - (n - e) : e / 2;
@@ -121,10 +121,56 @@ QRect BoundsOf(const std::vector<QPoint>& points) {
     return r;
 }
 
+int64_t FloorDiv(int64_t num, int64_t den) {
+    return num / den - (num % den != 0 && (num < 0) != (den < 0));
+}
+
+// The columns of each row of Area that lie within Margin of a polygon: whatever Qt paints
+// of it, its fill and its outline, lies in them. Any point of the polygon on a row has an
+// edge to its left and one to its right on the same row. Rows are taken a few at a time,
+// each edge giving the columns it covers over all of them.
+std::vector<TColumns> ColumnsNear(std::span<const QPoint> polygon, const QRect& area, int margin) {
+    constexpr int Rows = 8;
+    struct TExtent {
+        int64_t First = INT64_MAX, Last = INT64_MIN;
+    };
+    std::vector<TExtent> blocks(std::size_t((area.height() + Rows - 1) / Rows));
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const QPoint p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+        const int64_t low = std::min(p.y(), q.y()), high = std::max(p.y(), q.y());
+        const int64_t top = std::max<int64_t>(low - margin, area.top());
+        const int64_t bottom = std::min<int64_t>(high + margin, area.bottom());
+        // X of the edge at row Y, rounded down or up.
+        auto xAt = [&](int64_t y, bool up) {
+            if (p.y() == q.y())
+                return int64_t(up ? std::max(p.x(), q.x()) : std::min(p.x(), q.x()));
+            const int64_t num = (std::clamp(y, low, high) - p.y()) * (int64_t(q.x()) - p.x());
+            const int64_t den = int64_t(q.y()) - p.y();
+            return p.x() + (up ? -FloorDiv(-num, den) : FloorDiv(num, den));
+        };
+        for (int64_t b = (top - area.top()) / Rows; b <= (bottom - area.top()) / Rows; ++b) {
+            const int64_t first = area.top() + b * Rows - margin;
+            const int64_t last = area.top() + b * Rows + Rows - 1 + margin;
+            TExtent& e = blocks[std::size_t(b)];
+            e.First = std::min({e.First, xAt(first, false), xAt(last, false)});
+            e.Last = std::max({e.Last, xAt(first, true), xAt(last, true)});
+        }
+    }
+    std::vector<TColumns> columns(std::size_t(area.height()),
+                                  TColumns{area.left(), area.left() - 1});
+    for (std::size_t y = 0; y < columns.size(); ++y) {
+        const TExtent& e = blocks[y / Rows];
+        if (e.First <= e.Last)
+            columns[y] = {int32_t(std::max<int64_t>(e.First - margin, area.left())),
+                          int32_t(std::min<int64_t>(e.Last + margin, area.right()))};
+    }
+    return columns;
+}
+
 } // namespace
 
 TQtCanvas::TQtCanvas(int32_t width, int32_t height, TColor fill)
-    : image_(width, height, QImage::Format_RGB32) {
+    : image_(width, height, QImage::Format_RGB32), writer_(image_) {
     image_.fill(ToQRgb(fill));
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -133,6 +179,7 @@ TQtCanvas::TQtCanvas(int32_t width, int32_t height, TColor fill)
 }
 
 TQtCanvas::~TQtCanvas() {
+    if (layerPainter_.isActive()) layerPainter_.end();
     painter_.end();
 }
 
@@ -144,48 +191,58 @@ TColor TQtCanvas::PixelAt(int32_t x, int32_t y) const {
     return FromQRgb(image_.pixel(x, y));
 }
 
+// Pens and brushes change with nearly every element, and most shapes never reach Qt, so
+// the painter learns of them only when it draws.
 void TQtCanvas::SetPen(TColor color, int32_t width, TRasterMode mode) {
-    pen_ = QPen(QColor(ToQRgb(color)));
-    pointPen_ = QPen(pen_.color(), 0);
-    if (width > 1) {
-        pen_.setWidth(width);
-        pen_.setCapStyle(Qt::RoundCap);
-        pen_.setJoinStyle(Qt::RoundJoin);
-    } else {
-        // A flat cap leaves out a line's last pixel.
-        pen_.setWidth(0);
-        pen_.setCapStyle(Qt::FlatCap);
-        pen_.setJoinStyle(Qt::MiterJoin);
-    }
-    painter_.setPen(pen_);
+    penColor_ = ToQRgb(color);
+    penWidth_ = width > 1 ? width : 0;
     mode_ = mode;
-    painter_.setCompositionMode(CompositionOf(mode));
+    painterStale_ = true;
 }
 
 void TQtCanvas::SetBrush(TColor color) {
-    brush_ = QBrush(QColor(ToQRgb(color)));
-    painter_.setBrush(brush_);
+    filled_ = true;
+    brushColor_ = ToQRgb(color);
+    painterStale_ = true;
 }
 
 void TQtCanvas::SetClearBrush() {
-    brush_ = QBrush(Qt::NoBrush);
-    painter_.setBrush(brush_);
+    filled_ = false;
+    painterStale_ = true;
 }
 
-void TQtCanvas::Segment(QPoint from, QPoint to, std::vector<QPoint>& pixels) {
-    if (pen_.width() > 1) {
-        if (from != to) painter_.drawLine(from, to);
+QPen TQtCanvas::Pen() const {
+    QPen pen{QColor(penColor_)};
+    if (penWidth_ > 1) {
+        pen.setWidth(penWidth_);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    } else {
+        // A flat cap leaves out a line's last pixel.
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    return pen;
+}
+
+QPainter& TQtCanvas::Painter() {
+    if (painterStale_) {
+        painter_.setPen(Pen());
+        painter_.setBrush(filled_ ? QBrush(QColor(brushColor_)) : QBrush(Qt::NoBrush));
+        painter_.setCompositionMode(CompositionOf(mode_));
+        painterStale_ = false;
+    }
+    return painter_;
+}
+
+void TQtCanvas::Segment(QPoint from, QPoint to) {
+    if (penWidth_ > 1) {
+        if (from != to) Painter().drawLine(from, to);
     } else {
         // Qt's thin lines leave out whichever end comes last in its own drawing direction.
-        AddLinePixels(from, to, image_.rect(), pixels);
+        writer_.Line(from.x(), from.y(), to.x(), to.y(), penColor_, mode_);
     }
-}
-
-void TQtCanvas::DrawPixels(const std::vector<QPoint>& pixels, const QPen& pen) {
-    if (pixels.empty()) return;
-    painter_.setPen(pen);
-    painter_.drawPoints(pixels.data(), int(pixels.size()));
-    painter_.setPen(pen_);
 }
 
 void TQtCanvas::MoveTo(int32_t x, int32_t y) {
@@ -194,67 +251,120 @@ void TQtCanvas::MoveTo(int32_t x, int32_t y) {
 
 void TQtCanvas::LineTo(int32_t x, int32_t y) {
     QPoint to(x, y);
-    std::vector<QPoint> pixels;
-    Segment(position_, to, pixels);
-    DrawPixels(pixels, pointPen_);
+    Segment(position_, to);
     position_ = to;
 }
 
 void TQtCanvas::Polyline(std::span<const TCanvasPoint> points) {
-    std::vector<QPoint> pixels;
     for (std::size_t i = 1; i < points.size(); ++i)
-        Segment(QPoint(points[i - 1].X, points[i - 1].Y), QPoint(points[i].X, points[i].Y), pixels);
-    DrawPixels(pixels, pointPen_);
+        Segment(QPoint(points[i - 1].X, points[i - 1].Y), QPoint(points[i].X, points[i].Y));
 }
 
-template <class Paint> void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint) {
-    if (brush_.style() == Qt::NoBrush || mode_ == TRasterMode::Copy) {
-        paint(painter_);
+template <class Paint>
+void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPoint> polygon) {
+    if (!filled_ || mode_ == TRasterMode::Copy) {
+        paint(Painter());
         return;
     }
     // The fill reaches under the outline, and any mode but Copy would combine those pixels
-    // twice. The shape is painted opaque into a layer first, so that each pixel carries the
-    // pen's or the brush's colour, and the layer is combined in by the mode; its ground is
-    // the colour with which the mode changes nothing.
-    int margin = pen_.width() + 1;
-    QRect area = bounds.adjusted(-margin, -margin, margin, margin) & image_.rect();
+    // twice. The shape is painted opaque into a clear layer first, so that each pixel
+    // carries the pen's or the brush's colour, and only those pixels are combined in.
+    int margin = penWidth_ + 1;
+    const QRect wanted = bounds.adjusted(-margin, -margin, margin, margin);
+    const QRect area = wanted & image_.rect();
     if (area.isEmpty()) return;
-    QImage layer(area.size(), QImage::Format_RGB32);
-    layer.fill(ToQRgb(NeutralPenOf(mode_)));
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.translate(-area.topLeft());
-        p.setPen(pen_);
-        p.setBrush(brush_);
-        paint(p);
+    if (!layerPainter_.isActive()) {
+        layer_ = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+        layer_.fill(Qt::transparent);
+        layerPainter_.begin(&layer_);
+        layerPainter_.setRenderHint(QPainter::Antialiasing, false);
     }
-    painter_.drawImage(area.topLeft(), layer);
+    auto paintIn = [&](QPainter& p) {
+        p.translate(-area.topLeft());
+        p.setPen(Pen());
+        p.setBrush(QColor(brushColor_));
+        paint(p);
+    };
+    if (area == wanted) {
+        layerPainter_.resetTransform();
+        paintIn(layerPainter_);
+    } else {
+        // Qt clips a shape at the edges of what it paints on, and an image of the layer's
+        // part that the shape may reach clips it exactly there.
+        QImage part(layer_.bits(), area.width(), area.height(), layer_.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&part);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        paintIn(p);
+    }
+    const std::vector<TColumns> columns =
+        polygon.empty() ? std::vector<TColumns>() : ColumnsNear(polygon, area, margin + 1);
+    writer_.TakeLayer(layer_, area, mode_, columns);
 }
 
 void TQtCanvas::Polygon(std::span<const TCanvasPoint> points) {
     std::vector<QPoint> q = ToQPoints(points);
     if (q.empty()) return;
-    DrawFilled(BoundsOf(q), [&](QPainter& p) { p.drawPolygon(q.data(), int(q.size())); });
+    DrawFilled(
+        BoundsOf(q), [&](QPainter& p) { p.drawPolygon(q.data(), int(q.size())); }, q);
 }
 
 void TQtCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    QRect r = OutlineRect(x1, y1, x2, y2);
-    DrawFilled(r, [&](QPainter& p) { p.drawRect(r); });
+    const int64_t left = std::min(x1, x2), top = std::min(y1, y2);
+    const int64_t right = left + std::max<int64_t>(std::abs(int64_t(x2) - x1) - 1, 0);
+    const int64_t bottom = top + std::max<int64_t>(std::abs(int64_t(y2) - y1) - 1, 0);
+    // On the image Qt sets each pixel of a thin outline once, and the fill only inside it,
+    // except in the narrowest boxes; where it clips a box, it may leave out a corner.
+    const bool inside = left >= 0 && top >= 0 && right < Width() && bottom < Height();
+    const bool plain = right - left >= 2 && bottom - top >= 1;
+    if (penWidth_ > 1 || !inside || !(plain || (filled_ && (right > left || bottom > top)))) {
+        QRect r = OutlineRect(x1, y1, x2, y2);
+        DrawFilled(r, [&](QPainter& p) { p.drawRect(r); });
+        return;
+    }
+    const int32_t l = int32_t(left), t = int32_t(top), rt = int32_t(right), b = int32_t(bottom);
+    writer_.Span(t, l, rt, penColor_, mode_);
+    if (b != t) writer_.Span(b, l, rt, penColor_, mode_);
+    for (int32_t y = t + 1; y < b; ++y) {
+        writer_.Pixel(l, y, penColor_, mode_);
+        if (filled_) writer_.Span(y, l + 1, rt - 1, brushColor_, mode_);
+        if (rt != l) writer_.Pixel(rt, y, penColor_, mode_);
+    }
+}
+
+const std::vector<TEllipseRun>& TQtCanvas::RunsOf(const QRect& box, const QRect& area, bool inside,
+                                                  QPoint& offset) {
+    // Qt draws a clipped ellipse another way, which gives the same pixels for circles only.
+    const bool whole = area == QRect(box.topLeft(), QSize(box.width() + 1, box.height() + 1));
+    const std::vector<TEllipseRun>* kept = whole || box.width() == box.height()
+                                               ? ellipses_.Find(box.width(), box.height(), inside)
+                                               : nullptr;
+    if (kept != nullptr) {
+        offset = box.topLeft();
+        return *kept;
+    }
+    offset = QPoint(0, 0);
+    seenRuns_ = EllipseRuns(box, area, inside);
+    return seenRuns_;
+}
+
+void TQtCanvas::DrawRun(const TEllipseRun& run, int32_t x1, int32_t x2, int32_t y) {
+    writer_.Span(y, x1, x2, run.Outline ? penColor_ : brushColor_, mode_);
 }
 
 void TQtCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cornerWidth,
                           int32_t cornerHeight) {
     QRect r = OutlineRect(x1, y1, x2, y2);
-    if (pen_.width() > 1) {
+    if (penWidth_ > 1) {
         DrawFilled(r, [&](QPainter& p) {
             p.drawRoundedRect(r, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
         });
         return;
     }
-    // Each pixel is set once, in the pen's colour on the outline and the brush's inside.
-    // Folding keeps the order of columns and rows, so the part of the box on the image
-    // needs only the part of the corner ellipse between its folded corners.
+    // Each pixel is set once, in the pen's colour on the outline and the brush's inside:
+    // the box's pixels fold onto those of the corner ellipse. Folding keeps the order of
+    // columns and rows, so the part of the box on the image needs only the part of the
+    // ellipse between its folded corners.
     const int w = r.width() + 1, h = r.height() + 1;
     const int ew = std::clamp(cornerWidth, 1, w), eh = std::clamp(cornerHeight, 1, h);
     const QRect area = QRect(r.topLeft(), QSize(w, h)) & image_.rect();
@@ -262,18 +372,19 @@ void TQtCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     auto fold = [&](QPoint p) {
         return QPoint(FoldToCorner(p.x() - r.left(), w, ew), FoldToCorner(p.y() - r.top(), h, eh));
     };
-    const QRect used(fold(area.topLeft()), fold(area.bottomRight()));
-    const QImage corner =
-        EllipseLayer(QRect(0, 0, ew - 1, eh - 1), used, brush_.style() != Qt::NoBrush);
-    std::vector<QPoint> outline, inside;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            QRgb c = corner.pixel(fold(QPoint(x, y)) - used.topLeft());
-            if (qAlpha(c) != 0) (qRed(c) != 0 ? outline : inside).emplace_back(x, y);
-        }
+    QPoint offset;
+    const std::vector<TEllipseRun>& runs =
+        RunsOf(QRect(0, 0, ew - 1, eh - 1), QRect(fold(area.topLeft()), fold(area.bottomRight())),
+               filled_, offset);
+    for (const TEllipseRun& run : runs) {
+        const int cy = run.Y + offset.y();
+        const int top = std::max(r.top() + FirstOfFold(cy, h, eh), area.top());
+        const int bottom = std::min(r.top() + LastOfFold(cy, h, eh), area.bottom());
+        const int left = r.left() + FirstOfFold(run.X1 + offset.x(), w, ew);
+        const int right = r.left() + LastOfFold(run.X2 + offset.x(), w, ew);
+        for (int y = top; y <= bottom; ++y)
+            DrawRun(run, left, right, y);
     }
-    DrawPixels(inside, QPen(brush_.color(), 0));
-    DrawPixels(outline, pointPen_);
 }
 
 void TQtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -284,13 +395,14 @@ void TQtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t startX, int32_t startY,
                     int32_t endX, int32_t endY) {
     QRect r = OutlineRect(x1, y1, x2, y2);
-    double start = AngleOf(r, startX, startY);
-    double span = Sweep(start, AngleOf(r, endX, endY));
-    bool full = span == 0;
-    if (pen_.width() > 1) {
+    const TSweepTest sweep(r, QPoint(startX, startY), QPoint(endX, endY));
+    const double start = sweep.Start(), span = sweep.Span();
+    const bool full = sweep.Full();
+    if (penWidth_ > 1) {
         // A wide pen is one filled outline, which sets each pixel once.
-        int span16 = full ? 5760 : int(std::lround(span * 180 * 16 / std::numbers::pi));
-        painter_.drawArc(r, int(std::lround(start * 180 * 16 / std::numbers::pi)), span16);
+        const int span16 = full ? 5760 : int(std::lround(span * 180 * 16 / std::numbers::pi));
+        const int start16 = int(std::lround(start * 180 * 16 / std::numbers::pi));
+        Painter().drawArc(r, start16, span16);
         return;
     }
     // Qt's thin arcs are chains of thin lines and share their gaps and doubled pixels at
@@ -299,34 +411,27 @@ void TQtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t star
     // high zoom needs no layer of its whole box.
     const QRect area = QRect(r.topLeft(), QSize(r.width() + 1, r.height() + 1)) & image_.rect();
     if (area.isEmpty()) return;
-    const QImage layer = EllipseLayer(r, area, false);
-    std::vector<QPoint> pixels;
-    for (int y = 0; y < layer.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        for (int x = 0; x < layer.width(); ++x) {
-            QPoint p = area.topLeft() + QPoint(x, y);
-            if (qAlpha(line[x]) == 0) continue;
-            if (full || Sweep(start, AngleOf(r, p.x(), p.y())) <= span + 1e-9) pixels.push_back(p);
+    QPoint offset;
+    for (const TEllipseRun& run : RunsOf(r, area, false, offset)) {
+        const int y = run.Y + offset.y();
+        if (y < area.top() || y > area.bottom()) continue;
+        const int left = std::max(run.X1 + offset.x(), area.left());
+        const int right = std::min(run.X2 + offset.x(), area.right());
+        if (full) {
+            DrawRun(run, left, right, y);
+            continue;
         }
+        for (int x = left; x <= right; ++x)
+            if (sweep.Contains(x, y)) writer_.Pixel(x, y, penColor_, mode_);
     }
-    DrawPixels(pixels, pointPen_);
 }
 
 void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
-    painter_.setPen(QPen(QColor(ToQRgb(color)), 0));
-    painter_.drawPoint(x, y);
-    painter_.setPen(pen_);
+    writer_.Pixel(x, y, ToQRgb(color), mode_);
 }
 
 void TQtCanvas::CopyRow(int32_t x, int32_t y, std::span<const TColor> row, TRasterMode mode) {
-    if (row.empty()) return;
-    QImage line(int(row.size()), 1, QImage::Format_RGB32);
-    QRgb* bits = reinterpret_cast<QRgb*>(line.scanLine(0));
-    for (std::size_t i = 0; i < row.size(); ++i)
-        bits[i] = ToQRgb(row[i]);
-    painter_.setCompositionMode(CompositionOf(mode));
-    painter_.drawImage(x, y, line);
-    painter_.setCompositionMode(CompositionOf(mode_));
+    writer_.Row(x, y, row, mode);
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text, const TFont& font,

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/qt/EllipseRuns.h"
+#include "platform/qt/PixelWriter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -46,16 +48,32 @@ public:
                  TColor color) override;
 
 private:
-    template <class Paint> void DrawFilled(const QRect& bounds, Paint paint);
-    void Segment(QPoint from, QPoint to, std::vector<QPoint>& pixels);
-    void DrawPixels(const std::vector<QPoint>& pixels, const QPen& pen);
+    QPen Pen() const;
+    // The painter with the current pen, brush and mode, for what Qt draws itself.
+    QPainter& Painter();
+    // A polygon's corners, when given, tell which pixels of its bounds it may reach.
+    template <class Paint>
+    void DrawFilled(const QRect& bounds, Paint paint, std::span<const QPoint> polygon = {});
+    void Segment(QPoint from, QPoint to);
+    // The runs of the ellipse in Box that lie in Area, moved to where the box lies.
+    const std::vector<TEllipseRun>& RunsOf(const QRect& box, const QRect& area, bool inside,
+                                           QPoint& offset);
+    void DrawRun(const TEllipseRun& run, int32_t x1, int32_t x2, int32_t y);
 
     QImage image_;
     QPainter painter_;
-    QPen pen_;
-    QPen pointPen_;
-    QBrush brush_;
+    TPixelWriter writer_;
+    // Filled shapes in modes other than Copy are painted here first, see DrawFilled.
+    QImage layer_;
+    QPainter layerPainter_;
+    TEllipseCache ellipses_;
+    std::vector<TEllipseRun> seenRuns_;
+    QRgb penColor_ = 0;
+    int32_t penWidth_ = 0;
     TRasterMode mode_ = TRasterMode::Copy;
+    bool filled_ = false;
+    QRgb brushColor_ = 0;
+    bool painterStale_ = true;
     QPoint position_;
 };
 
