@@ -132,7 +132,12 @@ void TSurfaceWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TSurfaceWidget::mousePressEvent(QMouseEvent* event) {
+namespace {
+
+// Hands a press or release of one of the three buttons to Handler; an event without a
+// handler goes on to the parent widget.
+void ForwardButton(QMouseEvent* event,
+                   const std::function<void(TMouseButton, TShiftState, int, int)>& handler) {
     TMouseButton button;
     switch (event->button()) {
     case Qt::LeftButton: button = TMouseButton::Left; break;
@@ -140,12 +145,18 @@ void TSurfaceWidget::mousePressEvent(QMouseEvent* event) {
     case Qt::MiddleButton: button = TMouseButton::Middle; break;
     default: return;
     }
-    if (!surface_.OnMouseDown) {
+    if (!handler) {
         event->ignore();
         return;
     }
     const QPoint p = event->position().toPoint();
-    surface_.OnMouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+    handler(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+} // namespace
+
+void TSurfaceWidget::mousePressEvent(QMouseEvent* event) {
+    ForwardButton(event, surface_.OnMouseDown);
 }
 
 void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -158,19 +169,7 @@ void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TSurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
-    TMouseButton button;
-    switch (event->button()) {
-    case Qt::LeftButton: button = TMouseButton::Left; break;
-    case Qt::RightButton: button = TMouseButton::Right; break;
-    case Qt::MiddleButton: button = TMouseButton::Middle; break;
-    default: return;
-    }
-    if (!surface_.OnMouseUp) {
-        event->ignore();
-        return;
-    }
-    const QPoint p = event->position().toPoint();
-    surface_.OnMouseUp(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+    ForwardButton(event, surface_.OnMouseUp);
 }
 
 void TSurfaceWidget::closeEvent(QCloseEvent* event) {
