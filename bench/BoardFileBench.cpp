@@ -10,7 +10,6 @@
 namespace pcb {
 namespace {
 
-constexpr int32_t BoardElements = 100000;
 constexpr int32_t Capacity = 150000, Components = 5000;
 
 // tmpfs where there is one, so that the copy and the saves measure the work, not the disk.

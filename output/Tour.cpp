@@ -288,7 +288,7 @@ void TSegmentTour::Optimize() {
     for (int32_t k = 0; k < Count; k += 2) {
         TPoint p1, p2;
         ElemEndPoints(Elem(Entries[std::size_t(k)].Handle), p1, p2);
-        TTourEntry &first = Entries[std::size_t(k)], &second = Entries[std::size_t(k + 1)];
+        TTourEntry &first = Entries[std::size_t(k)], &second = Entries[std::size_t(k) + 1];
         first.X = p1.X, first.Y = p1.Y;
         second.X = p2.X, second.Y = p2.Y;
         longest_ = std::max(longest_, TravelCost(first, second));

@@ -40,7 +40,7 @@ std::string ResolveLinks(std::string name) {
         if (link[0] != '/') {
             std::string dir, file;
             SplitPath(name, dir, file);
-            link = dir + link;
+            link.insert(0, dir);
         }
         name = link;
     }

@@ -46,6 +46,7 @@ protected:
             const QString withExt = files.front() + '.' + defaultExt_;
             if (!typed.exists() && !typed.fileName().contains('.') && QFileInfo::exists(withExt)) {
                 withExt_ = QStringList{withExt};
+                // NOLINTNEXTLINE(bugprone-parent-virtual-call): QFileDialog's would refuse it
                 QDialog::accept();
                 return;
             }

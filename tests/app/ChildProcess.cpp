@@ -31,6 +31,7 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added
     for (const std::string& pair : added)
         put(pair);
     std::vector<std::string> merged;
+    merged.reserve(vars.size());
     for (auto& [name, pair] : vars)
         merged.push_back(pair);
     return merged;
@@ -38,6 +39,7 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (std::string& s : strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
@@ -54,7 +56,9 @@ std::string FindTool(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = dir;
+        candidate += '/';
+        candidate += name;
         if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};

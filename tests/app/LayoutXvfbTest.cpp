@@ -49,7 +49,7 @@ public:
         const auto field = [&bytes](int i) {
             uint32_t v = 0;
             for (int k = 0; k < 4; ++k)
-                v = v << 8 | uint8_t(bytes[std::size_t(4 * i + k)]);
+                v = v << 8 | uint8_t(bytes[4 * std::size_t(i) + std::size_t(k)]);
             return v;
         };
         if (bytes.size() < 100) return {};
@@ -63,7 +63,7 @@ public:
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x) {
                 const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start +
-                                std::size_t(y) * bytesPerLine + 4 * x;
+                                std::size_t(y) * bytesPerLine + 4 * std::size_t(x);
                 const uint32_t v =
                     lsbFirst ? p[0] | p[1] << 8 | p[2] << 16 : p[3] | p[2] << 8 | p[1] << 16;
                 image.setPixel(int(x), int(y), 0xFF000000u | v);
@@ -96,7 +96,7 @@ private:
 std::string Xdotool(const TXServer& x, std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     int status = -1;
-    const std::string out = RunTool(args, {"DISPLAY=" + x.Display}, ToolMs, status);
+    std::string out = RunTool(args, {"DISPLAY=" + x.Display}, ToolMs, status);
     EXPECT_EQ(status, 0) << args[1];
     return out;
 }

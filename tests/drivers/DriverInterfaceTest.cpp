@@ -3,6 +3,7 @@
 #include "tests/drivers/OutsideTool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -123,6 +124,7 @@ TEST(DriverParamsTest, InkpageParameters) {
         "Layer 12",  "Layer 13",  "Layer 14",  "Layer 15",  "Layer 16 ", "Layer 17 ",
         "Layer 18 ", "Layer 19 ", "Layer 20",  "Layer 21",  "Layer 22",  "Layer 23|"};
     std::vector<TParamRow> rows;
+    rows.reserve(layers.size() + 5);
     for (const std::string& name : layers)
         rows.push_back({name, ParamChoice, colors, 0, 0, 0});
     rows.push_back({"Color >Saturation (%)", ParamInteger, "", 0, 100, 50});
@@ -156,15 +158,23 @@ TEST_P(EveryDriverTest, AParameterIndexOutsideTheTableReachesNoMemory) {
     TDriverHost host(DriverPath(GetParam()));
     ASSERT_TRUE(host.Loaded()) << host.LoadError;
     const int count = host.Descr.ParamCount;
-    std::vector<TDriverParam> before;
+    // Every byte of the table, the unused tail of each string included, must stay as it was.
+    using TBytes = std::array<uint8_t, sizeof(TDriverParam)>;
+    const auto bytes = [&host](int i) {
+        TBytes b;
+        std::memcpy(b.data(), &host.Param(i), b.size());
+        return b;
+    };
+    std::vector<TBytes> before;
+    before.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        before.push_back(host.Param(i));
+        before.push_back(bytes(i));
     for (int index = count; index <= 255; ++index) {
         EXPECT_EQ(host.Entries.GetParamPtr(static_cast<uint8_t>(index)), nullptr) << index;
         host.SetParam(index, -1);
     }
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(std::memcmp(&before[i], &host.Param(i), sizeof(TDriverParam)), 0) << i;
+        EXPECT_EQ(before[std::size_t(i)], bytes(i)) << i;
     host.SetParam(count - 1, 7);
     EXPECT_EQ(host.Param(count - 1).Value, 7);
 }

@@ -2,6 +2,7 @@
 #include "tests/drivers/OutsideTool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -47,6 +48,7 @@ const std::string ToolTable = "M48\nMETRIC,LZ,000.00\nR,T\n"
 
 std::vector<THole> Row(int32_t n, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t tool) {
     std::vector<THole> holes;
+    holes.reserve(std::size_t(std::max(n, 0)));
     for (int32_t k = 0; k < n; ++k)
         holes.push_back({x + k * dx, y + k * dy, tool});
     return holes;
@@ -276,7 +278,7 @@ std::vector<std::array<int, 3>> GerbvHoles(const std::string& isel) {
         int t = 0, x = 0, y = 0;
         double mm = 0;
         if (std::sscanf(line.c_str(), "; TOOL %d - Diameter %lf mm", &t, &mm) == 2)
-            diameters[t] = static_cast<int>(mm * 1000 + 0.5);
+            diameters[t] = static_cast<int>(std::lround(mm * 1000));
         else if (std::sscanf(line.c_str(), "GETTOOL %d", &t) == 1)
             tool = t;
         else if (std::sscanf(line.c_str(), "DRILL X%d Y%d", &x, &y) == 2)
@@ -301,6 +303,7 @@ TEST_F(HoletapeTest, GerbvReadsTheHolesAndToolSizes) {
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
 
     std::vector<std::array<int, 3>> expected;
+    expected.reserve(holes.size());
     for (const THole& h : holes)
         expected.push_back({Host.Aperture(h.Aperture).Width, h.X * 10, h.Y * 10});
     std::sort(expected.begin(), expected.end());

@@ -223,8 +223,9 @@ TEST(TourModelTest, SegmentTourFollowsTheModel) {
         for (const TSent& s : out.Sent)
             sent.push_back({indexOf[s.Handle], s.P1, s.P2});
         for (auto [k, reversed] : TModel(entries).SegmentOrder(c.Pen)) {
-            TPoint p1{entries[2 * k].X, entries[2 * k].Y},
-                p2{entries[2 * k + 1].X, entries[2 * k + 1].Y};
+            const std::size_t first = 2 * std::size_t(k);
+            TPoint p1{entries[first].X, entries[first].Y},
+                p2{entries[first + 1].X, entries[first + 1].Y};
             expected.push_back({k, reversed ? p2 : p1, reversed ? p1 : p2});
         }
         ASSERT_EQ(sent, expected);

@@ -69,6 +69,7 @@ TEST_P(TourPropertyTest, PointTourEmitsEveryPadOnce) {
         std::uniform_int_distribution<int32_t> coord(0, set.Spread);
         TTourBoard board;
         std::vector<int32_t> added;
+        added.reserve(std::size_t(set.Elements));
         for (int32_t i = 0; i < set.Elements; ++i)
             added.push_back(board.AddPad(coord(rng), coord(rng)));
         TRecordingOutput out(board.Store);

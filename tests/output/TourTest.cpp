@@ -14,6 +14,7 @@ namespace {
 
 std::vector<TPoint> PointsOf(const std::vector<TSent>& sent) {
     std::vector<TPoint> points;
+    points.reserve(sent.size());
     for (const TSent& s : sent)
         points.push_back(s.P1);
     return points;

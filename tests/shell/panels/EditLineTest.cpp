@@ -7,7 +7,6 @@ namespace {
 constexpr TKeyCode CtrlY = CtrlBit | 'Y', CtrlT = CtrlBit | 'T', CtrlR = CtrlBit | 'R';
 constexpr TKeyCode CtrlEnd = CtrlBit | vkEnd, CtrlBackSp = CtrlBit | vkBack;
 constexpr TKeyCode CtrlIns = CtrlBit | vkInsert, ShiftIns = ShiftBit | vkInsert;
-constexpr TKeyCode AltH = AltBit | 'H';
 
 TCharSet Printable() {
     TCharSet set;

@@ -48,7 +48,7 @@ protected:
         fs::remove_all(dir);
     }
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = (dir / name).string();
+        std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

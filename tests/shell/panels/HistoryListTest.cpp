@@ -19,6 +19,7 @@ void Put(TBuffer& b, std::size_t& pos, const std::string& s) {
 
 std::vector<std::string> Items(const THistoryList& list) {
     std::vector<std::string> out;
+    out.reserve(std::size_t(list.Count()));
     for (int32_t i = 0; i < list.Count(); ++i)
         out.push_back(list.Item(i));
     return out;

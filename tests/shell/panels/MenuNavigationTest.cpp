@@ -98,7 +98,9 @@ struct TDisabledCommand : TMenuCommand {
 
 TEST_F(MenuHotLetterTest, LettersGoToEnabledItemsAndExecuteThem) {
     std::vector<std::string> ran;
-    const auto record = [&ran](std::string name) { return [&ran, name] { ran.push_back(name); }; };
+    const auto record = [&ran](const std::string& name) {
+        return [&ran, name] { ran.push_back(name); };
+    };
     TSubMenu menu("Menu", 1, NoMenuAction,
                   new TMenuCommand(">Open", 2, record("open"),
                                    new TDisabledCommand(
@@ -177,7 +179,7 @@ class MenuCascadeTest : public MenuTest {};
 
 TEST_F(MenuCascadeTest, CtrlHomeClosesEveryLevel) {
     std::vector<std::string> calls;
-    const auto action = [&calls](std::string name) {
+    const auto action = [&calls](const std::string& name) {
         return [&calls, name](int code) { calls.push_back(name + std::to_string(code)); };
     };
     TSubMenu* inner = new TSubMenu(">Third", 3, action("C"),
@@ -197,7 +199,7 @@ TEST_F(MenuCascadeTest, CtrlHomeClosesEveryLevel) {
 
 TEST_F(MenuCascadeTest, AnItemExecutedDeepInTheTreeCountsOnEveryLevel) {
     std::vector<std::string> calls;
-    const auto action = [&calls](std::string name) {
+    const auto action = [&calls](const std::string& name) {
         return [&calls, name](int code) { calls.push_back(name + std::to_string(code)); };
     };
     uint8_t on = 0;

@@ -109,6 +109,7 @@ TEST_F(MenuWindowTextTest, TheWindowFileIsAppendedOverwrittenOrLeftByTheAnswer) 
 TEST_F(MenuWindowTextTest, ItemsScrolledOutOfViewAreCopiedToo) {
     metrics.Height = 150; // three rows fit
     std::vector<std::string> rows;
+    rows.reserve(12);
     for (int i = 0; i < 12; ++i)
         rows.push_back("Row " + std::to_string(i));
     TListMenu list("Rows", 1, rows, nullptr);

@@ -71,7 +71,7 @@ protected:
         return out;
     }
     // Runs Action when the next panel surface is shown.
-    void WhenShown(std::function<void(TTestSurface& panel)> action) {
+    void WhenShown(const std::function<void(TTestSurface& panel)>& action) {
         app.Then([this, action] {
             auto panels = Panels();
             ASSERT_FALSE(panels.empty());

@@ -94,6 +94,7 @@ TEST_F(PanelLayoutTest, ALineBreakInTheSecondLineGivesItARowOfItsOwn) {
 
 TEST_F(PanelLayoutTest, ButtonsPushTheirKeys) {
     std::vector<TKeyCode> keysOf;
+    keysOf.reserve(ButtonOrder.size());
     for (const TButtonOrderRow& row : ButtonOrder)
         keysOf.push_back(row.Key);
     EXPECT_EQ(keysOf, (std::vector<TKeyCode>{0x80D, 0x80D, 'A', 'N', 'R', 0x81B, 0x448, 0x643}));

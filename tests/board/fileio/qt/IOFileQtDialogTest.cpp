@@ -20,6 +20,7 @@
 
 // The desktop's font library, which the dialogs load, keeps its caches until the process
 // ends; the leak checker is told so.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
@@ -69,7 +70,7 @@ protected:
         return NoKey;
     }
     // Watches for the next modal dialog, records it, lets Act change it and presses Enter.
-    void AnswerWithEnter(ShownDialog& shown, std::function<void(QWidget*)> act = {}) {
+    void AnswerWithEnter(ShownDialog& shown, const std::function<void(QWidget*)>& act = {}) {
         auto* timer = new QTimer;
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, [timer, &shown, act] {

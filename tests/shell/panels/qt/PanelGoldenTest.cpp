@@ -12,6 +12,7 @@
 #include <string>
 
 // Font lookups keep caches that fontconfig frees only at its own exit.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

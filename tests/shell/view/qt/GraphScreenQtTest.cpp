@@ -19,6 +19,7 @@
 
 // The labels' fonts fill fontconfig's caches, which it frees only at its own exit; the
 // widget statics belong to the application, which is never destroyed.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libQt6Widgets.so\n";
 }
