@@ -118,11 +118,6 @@ int Run(int argc, char** argv) {
     SetDrawWindows(&surface, nullptr, nullptr);
     BoardViewState.Form = &screen;
     AttachPanels(&screen, &screen);
-    TextMsg.Hooks.ShowHelp = ShowHelp;
-    TextMsg.Hooks.ShowPrompt = ShowPrompt;
-    TextMsg.Hooks.ClearPrompt = ClearPrompt;
-    TextMsg.Hooks.ForgetPrompt = ForgetLastPrompt;
-    SetPromptDisplay(&shell);
     TQtHelpWindow helpWindow;
     SetHelpWindow(&helpWindow);
 
@@ -154,7 +149,6 @@ int Run(int argc, char** argv) {
     app.OnTerminate = nullptr;
     ShutDownHelp();
     SetHelpWindow(nullptr);
-    SetPromptDisplay(nullptr);
     AttachPanels(nullptr, nullptr);
     GraphScreenState.CurrentEditor = nullptr;
     BoardViewState.Form = nullptr;

@@ -23,16 +23,4 @@ void TLayoutShell::ApplySetupView(const TBoardSetup& setup) {
     board_.SetCursor(setup.CursorX, setup.CursorY);
 }
 
-void TLayoutShell::ShowPromptLine(const std::string& text) {
-    ShowMessageLine(mkPrompt, text);
-}
-
-void TLayoutShell::ClearMessageLine() {
-    pcb::ClearMessageLine();
-}
-
-void TLayoutShell::ShowError(const std::string& text, uint16_t helpNumber) {
-    pcb::ShowError(text, helpNumber);
-}
-
 } // namespace pcb

@@ -1,11 +1,10 @@
 // What the program fills in for the modules below it until the editor exists: the board
-// as a view whose keys beyond the cursor keys ring the bad-key bell, the undo log's shell,
-// the board files' host and the prompts' display.
+// as a view whose keys beyond the cursor keys ring the bad-key bell, the undo log's shell
+// and the board files' host.
 #pragma once
 
 #include "board/boardfiles/RdWrElem.h"
 #include "board/undo/UndoRedo.h"
-#include "shell/panels/Help.h"
 #include "shell/view/BoardView.h"
 
 namespace pcb {
@@ -16,7 +15,7 @@ public:
     void HandleKey(TKeyCode key) override;
 };
 
-class TLayoutShell : public TUndoShell, public TBoardFileHost, public TPromptDisplay {
+class TLayoutShell : public TUndoShell, public TBoardFileHost {
 public:
     explicit TLayoutShell(TProgramBoard& board) : board_(board) {}
 
@@ -29,10 +28,6 @@ public:
 
     // The board opens where it was saved: its zoom and grid, centred on its cursor.
     void ApplySetupView(const TBoardSetup& setup) override;
-
-    void ShowPromptLine(const std::string& text) override;
-    void ClearMessageLine() override;
-    void ShowError(const std::string& text, uint16_t helpNumber) override;
 
 private:
     TProgramBoard& board_;
