@@ -49,8 +49,6 @@ struct TBoardViewState {
     // The main window: the pointer, the message pause and the foreground test; its
     // window shows the back buffer.
     TKbdForm* Form = nullptr;
-    // The menu system's HideMenus, left empty until that module fills it.
-    std::function<void()> HideMenus;
 
     // The real pointer (screen pixels) where it was last seen or set, and whether the
     // desktop refused the last move of it: hover then acts only on real moves.

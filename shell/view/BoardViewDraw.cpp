@@ -3,6 +3,7 @@
 #include "shell/draw/DrawElement.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/BoardView.h"
 
@@ -184,7 +185,7 @@ void TBoardView::RedrawAll() {
 }
 
 void TBoardView::RedrawNow() {
-    if (BoardViewState.HideMenus) BoardViewState.HideMenus();
+    HideMenus();
     RedrawAll();
     ForgetCursorElement(false);
 }
