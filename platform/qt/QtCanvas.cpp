@@ -19,8 +19,6 @@ TColor FromQRgb(QRgb rgb) {
     return RGBColor(uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb)));
 }
 
-namespace {
-
 QPainter::CompositionMode CompositionOf(TRasterMode mode) {
     switch (mode) {
     case TRasterMode::Copy: return QPainter::CompositionMode_Source;
@@ -33,6 +31,8 @@ QPainter::CompositionMode CompositionOf(TRasterMode mode) {
     }
     return QPainter::CompositionMode_Source;
 }
+
+namespace {
 
 // The aliased outline of a QRect lies one column and one row beyond its size, so the
 // box's last column and row are left out to keep the outline inside the box.

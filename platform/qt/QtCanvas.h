@@ -15,6 +15,8 @@ namespace pcb {
 
 QRgb ToQRgb(TColor color);
 TColor FromQRgb(QRgb rgb);
+// The painter's composition that combines like Mode.
+QPainter::CompositionMode CompositionOf(TRasterMode mode);
 
 class TQtCanvas : public TCanvas {
 public:

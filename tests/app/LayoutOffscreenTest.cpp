@@ -3,14 +3,12 @@
 // before it is asked to end. Its back buffer is compared with a golden image;
 // PCB_UPDATE_GOLDEN=1 rewrites the image.
 #include "tests/app/LayoutRun.h"
+#include "tests/support/GoldenImage.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace pcb::test {
 namespace {
-
-const std::string GoldenImage = std::string(PCB_TEST_DATA_DIR) + "/golden/indicator_steps.png";
 
 std::string Repeat(const std::string& key, int count) {
     std::string keys;
@@ -20,7 +18,7 @@ std::string Repeat(const std::string& key, int count) {
 }
 
 TEST(LayoutOffscreen, CursorStepsOnTheExampleBoardGiveTheGoldenBackBuffer) {
-    TScratchDir dir;
+    TempDir dir;
     const std::string keys = Repeat("<RArr>", 30) + "x" + Repeat("<DArr>", 3) + "<PgUp>";
     TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STARTUP_KEYS=" + keys});
     ASSERT_TRUE(run.Started()) << LayoutProgram;
@@ -29,18 +27,11 @@ TEST(LayoutOffscreen, CursorStepsOnTheExampleBoardGiveTheGoldenBackBuffer) {
 
     const QImage shown = run.BackBuffer();
     ASSERT_EQ(shown.size(), QSize(800, 600));
-    if (std::getenv("PCB_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(shown.save(QString::fromStdString(GoldenImage)));
-        return;
-    }
-    const QImage golden(QString::fromStdString(GoldenImage));
-    ASSERT_FALSE(golden.isNull()) << GoldenImage;
-    EXPECT_TRUE(shown == golden.convertToFormat(QImage::Format_RGB32))
-        << "the back buffer differs from " << GoldenImage;
+    ExpectGoldenImage(shown, "indicator_steps");
 }
 
 TEST(LayoutOffscreen, TheStartUpKeysChangeWhatTheProgramShows) {
-    TScratchDir dir;
+    TempDir dir;
     TLayoutRun plain(dir, {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(plain.Started());
     ASSERT_EQ(plain.Close(), 0);

@@ -12,21 +12,11 @@ constexpr int StartMs = 60000, EndMs = 60000;
 
 } // namespace
 
-TScratchDir::TScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "layout-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TScratchDir::~TScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
-TLayoutRun::TLayoutRun(const TScratchDir& dir, std::vector<std::string> env)
-    : backBuffer_(dir.Path() / "backbuffer.png") {
+TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env)
+    : backBuffer_(dir / "backbuffer.png") {
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
-    env.push_back("XDG_RUNTIME_DIR=" + dir.Path().string());
-    env.push_back("HOME=" + dir.Path().string());
+    env.push_back("XDG_RUNTIME_DIR=" + dir.Path());
+    env.push_back("HOME=" + dir.Path());
     // A sanitizer build of the program checks for leaks at its exit.
     env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
     pid_ = StartChild({LayoutProgram, ExampleBoard}, env);

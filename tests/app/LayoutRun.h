@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/app/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 #include <QImage>
 #include <filesystem>
@@ -14,21 +15,10 @@ namespace pcb::test {
 inline const std::string LayoutProgram = std::string(PCB_PROGRAM_DIR) + "/Layout";
 inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
 
-// A scratch folder that goes with the test.
-class TScratchDir {
-public:
-    TScratchDir();
-    ~TScratchDir();
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 class TLayoutRun {
 public:
     // Env: what the run adds to the environment besides its back-buffer file.
-    TLayoutRun(const TScratchDir& dir, std::vector<std::string> env);
+    TLayoutRun(const TempDir& dir, std::vector<std::string> env);
     ~TLayoutRun();
 
     bool Started() const { return pid_ > 0; }

@@ -21,13 +21,12 @@ constexpr int ToolMs = 30000, SettleMs = 30000;
 class TXServer {
 public:
     // Without a pointer sprite, the frame buffer holds only what the windows show.
-    explicit TXServer(const TScratchDir& dir) : frameFile_(dir.Path() / "Xvfb_screen0") {
+    explicit TXServer(const TempDir& dir) : frameFile_(dir / "Xvfb_screen0") {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ =
-            StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                        "-nocursor", "-nolisten", "tcp", "-fbdir", dir.Path().string()},
-                       {});
+        pid_ = StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                           "1024x768x24", "-nocursor", "-nolisten", "tcp", "-fbdir", dir.Path()},
+                          {});
         close(fds[1]);
         std::string number;
         char c;
@@ -118,7 +117,7 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
 TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     for (const char* tool : {"Xvfb", "xdotool"})
         ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
-    TScratchDir dir;
+    TempDir dir;
     TXServer x(dir);
     ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
     TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});

@@ -4,8 +4,8 @@
 
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/Parser.h"
-#include "tests/board/fileio/TestFiles.h"
 #include "tests/support/StoreTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // The exact bytes of a small board, a hand-written file with the shorthand forms, the
 // pad-type numbering of files, and the type selections of the Dimensions section.
 #include "BoardFileTestSupport.h"
-
-#include <cstdlib>
+#include "tests/support/Golden.h"
 
 namespace pcb::test {
 namespace {
@@ -41,9 +40,7 @@ void BuildSmallBoard(TCompList& b) {
 TEST_F(FormatTest, SmallBoardMatchesTheGoldenFile) {
     BuildSmallBoard(board);
     ASSERT_TRUE(Save(board, dir / "small.PCB", ffText));
-    const std::string golden = FixturePath("golden_small.PCB");
-    if (std::getenv("PCB_UPDATE_GOLDEN")) WriteFile(golden, ReadFile(dir / "small.PCB"));
-    EXPECT_EQ(ReadFile(dir / "small.PCB"), ReadFile(golden));
+    ExpectGolden("small.PCB", ReadFile(dir / "small.PCB"));
 }
 
 TEST_F(FormatTest, ShorthandRecordsTakeThePreviousValues) {

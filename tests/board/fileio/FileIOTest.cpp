@@ -1,6 +1,6 @@
 #include "board/fileio/FileIO.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

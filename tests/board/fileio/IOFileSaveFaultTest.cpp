@@ -1,9 +1,9 @@
 #include "board/fileio/IOFile.h"
 
 #include "DocumentTestSupport.h"
-#include "TestFiles.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "tests/support/TestFiles.h"
 
 #include <csignal>
 #include <fcntl.h>

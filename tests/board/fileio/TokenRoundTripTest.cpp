@@ -1,6 +1,6 @@
 #include "board/fileio/IOFormat.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TokenCopy.h"
 
 #include <filesystem>

@@ -22,19 +22,6 @@ constexpr TRasterMode Modes[] = {
     TRasterMode::Copy,        TRasterMode::Merge, TRasterMode::Mask,  TRasterMode::MaskNotPen,
     TRasterMode::MergeNotPen, TRasterMode::Xor,   TRasterMode::NotXor};
 
-QPainter::CompositionMode CompositionOf(TRasterMode mode) {
-    switch (mode) {
-    case TRasterMode::Copy: return QPainter::CompositionMode_Source;
-    case TRasterMode::Merge: return QPainter::RasterOp_SourceOrDestination;
-    case TRasterMode::Mask: return QPainter::RasterOp_SourceAndDestination;
-    case TRasterMode::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case TRasterMode::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case TRasterMode::Xor: return QPainter::RasterOp_SourceXorDestination;
-    case TRasterMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
-    }
-    return QPainter::CompositionMode_Source;
-}
-
 QPen PenOf(TColor color, int width) {
     QPen pen{QColor(ToQRgb(color))};
     pen.setWidth(width > 1 ? width : 0);

@@ -1,12 +1,12 @@
 #include "board/fileio/IOFile.h"
 
-#include "../TestFiles.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/keys/MacroDialogs.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -2,7 +2,7 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "shell/draw/ScrGraph.h"
-#include "tests/support/Golden.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/StoreTestSupport.h"
 #include "tests/support/TestBoard.h"
@@ -77,29 +77,6 @@ TEST_F(DrawElementTest, EveryElementDrawnTwiceInXorLeavesTheScreen) {
     }
 }
 
-// Compares the pixels with a reviewed image; a differing image is kept for review.
-void ExpectGoldenImage(const QImage& image, const std::string& name) {
-    test::ExpectGoldenWith(
-        name + ".png",
-        [&](const std::string& path) { return image.save(QString::fromStdString(path), "PNG"); },
-        [&](const std::string& path) {
-            QImage golden(QString::fromStdString(path));
-            ASSERT_FALSE(golden.isNull()) << "missing " << path;
-            golden = golden.convertToFormat(QImage::Format_RGB32);
-            ASSERT_EQ(golden.size(), image.size()) << path;
-            int differing = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
-            if (differing) {
-                const std::string actual = ::testing::TempDir() + name + ".actual.png";
-                image.save(QString::fromStdString(actual), "PNG");
-                ADD_FAILURE() << differing << " pixels differ from " << path
-                              << "; drawn: " << actual;
-            }
-        });
-}
-
 TEST_F(DrawElementTest, BoardMatchesTheGoldenImages) {
     struct Case {
         const char* name;
@@ -116,7 +93,7 @@ TEST_F(DrawElementTest, BoardMatchesTheGoldenImages) {
         SCOPED_TRACE(c.name);
         Use(c.background, c.scale, BoardWidth * c.scale / 100, BoardHeight * c.scale / 100);
         DrawBoard();
-        ExpectGoldenImage(canvas->Image(), c.name);
+        test::ExpectGoldenImage(canvas->Image(), c.name);
     }
 }
 

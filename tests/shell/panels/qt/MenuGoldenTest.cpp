@@ -5,10 +5,12 @@
 #include "shell/panels/MenuSyst.h"
 #include "tests/support/TestPlatform.h"
 
+#include "tests/support/GoldenImage.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,27 +66,6 @@ QImage Screen(int width, int height) {
         painter.drawImage(b.left, b.top, Canvases.at(&m->Panel->Surface())->Image());
     }
     return image;
-}
-
-void ExpectGolden(const QImage& image, const std::string& name) {
-    const std::string path = std::string(PCB_TEST_DATA_DIR) + "/golden/" + name + ".png";
-    if (std::getenv("PCB_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-        return;
-    }
-    QImage golden(QString::fromStdString(path));
-    ASSERT_FALSE(golden.isNull()) << "missing " << path;
-    golden = golden.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(golden.size(), image.size()) << path;
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
-    if (differing) {
-        const std::string actual = ::testing::TempDir() + name + ".actual.png";
-        image.save(QString::fromStdString(actual), "PNG");
-        ADD_FAILURE() << differing << " pixels differ from " << path << "; drawn: " << actual;
-    }
 }
 
 struct TNoEntry : TMenuCommand {
@@ -145,13 +126,13 @@ TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
     app.Idle(150);
     app.Then([] {}); // its pump paints the panel
     app.Idle(50);
-    app.Then([&] { ExpectGolden(Screen(Width, Height), "menu_main"); });
+    app.Then([&] { test::ExpectGoldenImage(Screen(Width, Height), "menu_main"); });
     app.Then([&] { form.Macros().PushKey(EndKey); });
     app.Then([&] { form.Macros().PushKey(EnterKey); });
     app.Idle(150);
     app.Then([] {});
     app.Idle(50);
-    app.Then([&] { ExpectGolden(Screen(Width, Height), "menu_file"); });
+    app.Then([&] { test::ExpectGoldenImage(Screen(Width, Height), "menu_file"); });
     app.Then([&] { form.Macros().PushKey(CtrlHomeKey); });
     menu.Execute();
     EXPECT_TRUE(app.ScriptDone());

@@ -3,9 +3,11 @@
 #include "platform/qt/QtWindow.h"
 #include "shell/panels/TextMsg.h"
 
+#include "tests/support/GoldenImage.h"
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,40 +62,18 @@ protected:
     TKbdForm form{App(), sink};
 };
 
-// Compares with a reviewed image, or writes it when PCB_UPDATE_GOLDEN is set.
-void ExpectGolden(const QImage& image, const std::string& name) {
-    const std::string path = std::string(PCB_TEST_DATA_DIR) + "/golden/" + name + ".png";
-    if (std::getenv("PCB_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-        return;
-    }
-    QImage golden(QString::fromStdString(path));
-    ASSERT_FALSE(golden.isNull()) << "missing " << path;
-    golden = golden.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(golden.size(), image.size()) << path;
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            differing += (golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF);
-    if (differing) {
-        const std::string actual = ::testing::TempDir() + name + ".actual.png";
-        image.save(QString::fromStdString(actual), "PNG");
-        ADD_FAILURE() << differing << " pixels differ from " << path << "; drawn: " << actual;
-    }
-}
-
 TEST_F(PanelGoldenTest, ErrorPanel) {
     TDialogPanel panel(form);
     panel.CreatePanel(clErrorTitle, " ERROR: ", " Duplicate component name. ",
                       ButtonBit(bkOK) | ButtonBit(bkHelp));
-    ExpectGolden(Compose(panel), "error_panel");
+    test::ExpectGoldenImage(Compose(panel), "error_panel");
 }
 
 TEST_F(PanelGoldenTest, YesNoCancelQuestion) {
     TDialogPanel panel(form);
     panel.CreatePanel(clPanelTitle, " Board modified ", " Save changes to NewBoard.PCB? ",
                       ButtonBit(bkYes) | ButtonBit(bkNo) | ButtonBit(bkCancel));
-    ExpectGolden(Compose(panel), "yes_no_cancel");
+    test::ExpectGoldenImage(Compose(panel), "yes_no_cancel");
 }
 
 TEST_F(PanelGoldenTest, InputLineInInsertMode) {
@@ -101,7 +81,7 @@ TEST_F(PanelGoldenTest, InputLineInInsertMode) {
     panel.CreatePanel(clInputPrompt, " Enter component name: ", 31);
     panel.SetEntry("IC12", false, 2, true);
     panel.SetMode("Insert");
-    ExpectGolden(Compose(panel), "input_line");
+    test::ExpectGoldenImage(Compose(panel), "input_line");
 }
 
 TEST_F(PanelGoldenTest, TheShownPanelIsWhatItsSurfacesPaint) {
