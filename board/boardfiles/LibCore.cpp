@@ -242,8 +242,8 @@ void LoadLibraryFolder(const std::string& folder) {
     }
     // The listing's order is arbitrary, and the order decides the libraries' priority.
     HoareQuickSort(
-        0, int32_t(names.size()) - 1,
-        [&](int32_t p) -> const auto& { return names[std::size_t(p)]; },
+        0,
+        int32_t(names.size()) - 1, [&](int32_t p) -> const auto& { return names[std::size_t(p)]; },
         [](const auto& x, const auto& y) { return x < y; },
         [&](int32_t p, int32_t q) { std::swap(names[std::size_t(p)], names[std::size_t(q)]); });
     const std::filesystem::path dir(folder);
