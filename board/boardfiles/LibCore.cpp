@@ -2,7 +2,6 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
-#include "board/base/QuickSort.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -62,7 +61,8 @@ bool PathFits(const std::string& path) {
 
 TLibraryEntry& TLibraryList::Entry(int32_t a) {
     Assert(a >= BoardLibrary && a <= MaxLibraries, "LibCore", __LINE__, "No such library entry");
-    return entries_[std::size_t(a + 1)];
+    const int32_t slot = a - BoardLibrary;
+    return entries_[std::size_t(slot)];
 }
 
 const TLibraryEntry& TLibraryList::Entry(int32_t a) const {
@@ -240,12 +240,9 @@ void LoadLibraryFolder(const std::string& folder) {
             if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
         names.emplace_back(std::move(key), std::move(name));
     }
-    // The listing's order is arbitrary, and the order decides the libraries' priority.
-    HoareQuickSort(
-        0,
-        int32_t(names.size()) - 1, [&](int32_t p) -> const auto& { return names[std::size_t(p)]; },
-        [](const auto& x, const auto& y) { return x < y; },
-        [&](int32_t p, int32_t q) { std::swap(names[std::size_t(p)], names[std::size_t(q)]); });
+    // The listing's order is arbitrary, and the order decides the libraries' priority. No
+    // two keys are equal, so any sort gives this one order.
+    std::sort(names.begin(), names.end());
     const std::filesystem::path dir(folder);
     for (const auto& [key, name] : names)
         LibraryList.Add((dir / name).string());

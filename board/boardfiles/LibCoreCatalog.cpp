@@ -4,6 +4,8 @@
 #include "board/boardfiles/LibCore.h"
 #include "board/store/Dimens.h"
 
+#include <numeric>
+
 namespace pcb {
 
 bool TCatalog::Accept(const std::string& /*name*/) const {
@@ -40,12 +42,23 @@ void TCatalog::AddAllLibraries() {
 }
 
 void TCatalog::Sort() {
+    // The quicksort orders entry numbers while the entries stay where they are, so that no
+    // exchange moves the entry a pivot stands for; the entries follow in one pass.
+    std::vector<int32_t> order(static_cast<std::size_t>(Count));
+    std::iota(order.begin(), order.end(), 0);
     HoareQuickSort(
-        0, Count - 1, [this](int32_t p) -> const TCatalogEntry& { return Items[std::size_t(p)]; },
-        [](const TCatalogEntry& a, const TCatalogEntry& b) {
+        0, Count - 1, [&order](int32_t p) { return order[std::size_t(p)]; },
+        [this](int32_t i, int32_t j) {
+            const TCatalogEntry &a = Items[std::size_t(i)], &b = Items[std::size_t(j)];
             return a.Name != b.Name ? NameGreater(b.Name, a.Name) : a.LibIndex < b.LibIndex;
         },
-        [this](int32_t p, int32_t q) { std::swap(Items[std::size_t(p)], Items[std::size_t(q)]); });
+        [&order](int32_t p, int32_t q) {
+            std::swap(order[std::size_t(p)], order[std::size_t(q)]);
+        });
+    std::vector<TCatalogEntry> sorted(Items.size());
+    for (std::size_t p = 0; p < order.size(); ++p)
+        sorted[p] = std::move(Items[std::size_t(order[p])]);
+    Items.swap(sorted);
 }
 
 bool TCatalog::Find(const std::string& name, int32_t& i) const {

@@ -15,7 +15,8 @@ inline std::string LibraryText(const std::vector<std::string>& packages, int gri
     int32_t x = 100;
     for (const std::string& name : packages) {
         const std::string at = std::to_string(x) + " 100";
-        text += "  ((\"" + name + "\" " + at + ") (\"\") (\"\") Pins ((1 " + at + " 4)))\r\n";
+        text.append("  ((\"").append(name).append("\" ").append(at);
+        text.append(") (\"\") (\"\") Pins ((1 ").append(at).append(" 4)))\r\n");
         x += 200;
     }
     return text + ")\r\n";
@@ -24,6 +25,7 @@ inline std::string LibraryText(const std::vector<std::string>& packages, int gri
 // "Name/LibIndex" for each entry in use.
 inline std::vector<std::string> Listed(const TCatalog& c) {
     std::vector<std::string> names;
+    names.reserve(std::size_t(c.Count));
     for (int32_t i = 0; i < c.Count; ++i)
         names.push_back(c.Items[std::size_t(i)].Name + "/" +
                         std::to_string(c.Items[std::size_t(i)].LibIndex));
