@@ -43,9 +43,14 @@ TEST_F(ExampleLibraryTest, HoldsThePackagesItDescribes) {
         ASSERT_NE(outline, nullptr);
         EXPECT_EQ(outline->Layer(), 21);
     }
-    // The small-outline pads are surface pads of side A.
+    // The small-outline pads are surface pads of side A, narrow enough for their 50 mil.
     EXPECT_EQ(PadTypes[84].Hole, 0);
     EXPECT_EQ(PadTypes[84].Opposite, 83);
+    TPadLayer copper;
+    GetPadLayer(soic, 9, copper);
+    EXPECT_EQ(copper.A, 16);
+    EXPECT_EQ(copper.B, 64);
+    EXPECT_LE(copper.A + LayerGaps[9].PadToPad, 50);
 }
 
 } // namespace

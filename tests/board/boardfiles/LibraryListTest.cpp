@@ -191,6 +191,12 @@ TEST_F(LibraryListTest, LibraryStoresKeepFileOrderAndShrinkAfterTheRead) {
     EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(store.NameCount(), 0);
     EXPECT_FALSE(store.Sorted());
+
+    // A library without packages loads and shrinks to nothing.
+    LibraryList.Add(Library("empty.PCB", {}));
+    ASSERT_TRUE(LibraryList.Refresh(2));
+    EXPECT_EQ(LibraryList.Entry(2).Store->Capacity(), 0);
+    EXPECT_EQ(LibraryList.Entry(2).Store->Insert(Pad(10, 10).elem()), 0);
 }
 
 // The configuration's bytes of a list: the count, then Records path records.
