@@ -5,13 +5,15 @@
 // 2. The board, the application and its title, the main window with the key source.
 // 3. The board view on the main window; the panels, help and prompts attached.
 // 4. The main window shown; the prompts read when Menu Prompts is on.
-// 5. The board named on the command line read, else the example board beside the sources.
-// 6. The STARTUP macro, then the board's edit loop until Quit.
+// 5. An empty library list filled from the lib/ folder beside the program.
+// 6. The board named on the command line read, else the example board beside the sources.
+// 7. The STARTUP macro, then the board's edit loop until Quit.
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
 // macro file's key syntax ("<Right><Up>"), and PCB_BACK_BUFFER_FILE names a PNG file that
 // receives the main window's back buffer at the end of the run (whole-program tests).
 #include "app/LayoutShell.h"
+#include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
 #include "board/store/Dimens.h"
@@ -130,6 +132,11 @@ int Run(int argc, char** argv) {
     app.Pump(false);
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
+    if (!Layout.Quitting) {
+        std::string programDir;
+        ProgramDir(programDir);
+        LoadLibraryFolder(programDir + "lib/");
+    }
     if (!Layout.Quitting) ReadBoard(board, BoardToOpen(argc, argv));
     if (!Layout.Quitting) {
         SetStartupMacroFromEnvironment(macros);

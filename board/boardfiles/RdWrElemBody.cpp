@@ -147,7 +147,7 @@ bool ReadLibraryBody(TCompList& target, uint8_t& gridUnit) {
         default: SkipList(); break;
         }
     }
-    target.Sort();
+    // A library store stays in file order: its handles are its positions.
     if (target.Status != lsNone) ReadFailed = true;
     CurrentHost().ReportStoreError(target);
     return !ReadFailed;

@@ -57,14 +57,10 @@ TCompList::TCompList(int32_t elementCapacity, int32_t componentCapacity)
     nameIndex_.reserve(std::size_t(componentCapacity_));
 }
 
-template <class Fn> void TCompList::ForEachComponent(Fn fn) const {
-    if (Sorted()) {
-        for (int32_t p = Range(etComponent).From; p <= Range(etComponent).To; ++p)
-            if (!fn(p)) return;
-    } else {
-        for (int32_t p = 1; p <= Count(); ++p)
-            if (ElemAt(p)->Type() == etComponent && !fn(p)) return;
-    }
+void TCompList::ReallocateNames(int32_t capacity) {
+    Assert(capacity >= NameCount(), "Comps", __LINE__, "Capacity below the name count");
+    componentCapacity_ = capacity;
+    nameIndex_.shrink_to_fit();
 }
 
 const TElem* TCompList::NameText(const TElem& comp) const {

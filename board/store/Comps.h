@@ -112,9 +112,23 @@ public:
     // Dissolves a component into free elements.
     void Explode(int32_t position);
 
+    // Fn (position) for every component: the component bucket in index order, or the
+    // whole index in position order while it is unsorted; Fn returns false to stop.
+    template <class Fn> void ForEachComponent(Fn fn) const {
+        if (Sorted()) {
+            for (int32_t p = Range(etComponent).From; p <= Range(etComponent).To; ++p)
+                if (!fn(p)) return;
+        } else {
+            for (int32_t p = 1; p <= Count(); ++p)
+                if (ElemAt(p)->Type() == etComponent && !fn(p)) return;
+        }
+    }
+
+protected:
+    // The name index holds Capacity components from now on; at least NameCount.
+    void ReallocateNames(int32_t capacity);
+
 private:
-    // Positions of the component bucket, or of the whole index while it is unsorted.
-    template <class Fn> void ForEachComponent(Fn fn) const;
     const TElem* NameText(const TElem& comp) const;
     std::string IndexedName(int32_t place) const;
     void SetFixedBit(int32_t position, bool fixed);

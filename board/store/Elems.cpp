@@ -113,6 +113,18 @@ int32_t TElemList::StoreBlock(TElem* block, int32_t handle) {
     return handle;
 }
 
+void TElemList::Reallocate(int32_t capacity) {
+    Assert(capacity >= count_, "Elems", __LINE__, "Capacity below the count");
+    for (int32_t h = capacity + 1; h <= capacity_; ++h)
+        Assert(!handles_[std::size_t(h)], "Elems", __LINE__, "Handle beyond the capacity");
+    handles_.resize(std::size_t(capacity) + 1);
+    handles_.shrink_to_fit();
+    index_.resize(std::size_t(capacity) + 1);
+    index_.shrink_to_fit();
+    capacity_ = capacity;
+    rover_ = Min(rover_, capacity);
+}
+
 void TElemList::Delete(int32_t position) {
     FreeAt(position);
 }

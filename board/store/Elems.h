@@ -146,8 +146,14 @@ public:
     // Appends a finding for every broken invariant; levels above add their own.
     virtual void CheckConsistency(std::vector<std::string>& findings) const;
 
-private:
+protected:
+    // Puts Block under the free Handle and enters it in the index.
     int32_t StoreBlock(TElem* block, int32_t handle);
+    // Reallocates the handle table and the index for Capacity handles; every handle in use
+    // must lie within it.
+    void Reallocate(int32_t capacity);
+
+private:
     void SortByKey(int32_t lo, int32_t hi);
     void ShiftRanges(int type, int32_t delta);
 
