@@ -32,8 +32,11 @@ public:
                                   : (DefaultLayer == LayerA ? LayerB : LayerA));
     }
     const TElem* CursorElement() override { return Elem(CursorHandle); }
+    // A redraw asked for at once refreshes the status first.
+    void RefreshStatus() override { ++Refreshes; }
 
     std::vector<int32_t> CurrentLayers; // every SetCurrentLayer
+    int Refreshes = 0;
     int32_t CursorHandle = 0;
 };
 
