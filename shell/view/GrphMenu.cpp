@@ -219,8 +219,7 @@ TMenuEntry* CreateZoomMenu() {
                                     v.KeepCursorVisible();
                                 }),
                                 new TMenuCommand(
-                                    ">Redraw Screen|", RedrawScreenHelp,
-                                    OnView([](TBoardView& v) {
+                                    ">Redraw Screen|", RedrawScreenHelp, OnView([](TBoardView& v) {
                                         v.RememberView();
                                         v.CenterOnCursor();
                                         // Centring alone redraws only when the origin moves.
@@ -232,8 +231,7 @@ TMenuEntry* CreateZoomMenu() {
                                         new TMenuNumber(
                                             ">Enter Scale|", EnterScaleHelp, EnterScaleSetting,
                                             new TMenuRuleCommand(
-                                                "Add >Scale", AddScaleHelp,
-                                                WithView([] {
+                                                "Add >Scale", AddScaleHelp, WithView([] {
                                                     return !ScaleListed(View()->Zoom) &&
                                                            ScaleCount() < MaxPreferredScales;
                                                 }),

@@ -45,7 +45,7 @@ void ItemsAction(int code) {
     if (code == 0) {
         g.ShowPadsAs = s >= d.PadContoursScale;
         g.ShowPadHoles = s >= d.PadHolesScale;
-        g.ShowLinesAs = s < d.ThickLinesScale ? slAxesOnly
+        g.ShowLinesAs = s < d.ThickLinesScale     ? slAxesOnly
                         : s < d.LineContoursScale ? slFilled
                                                   : slContours;
         g.ShowPinNumbers = s >= d.PinNumbersScale;
@@ -72,16 +72,16 @@ TMenuEntry* ItemsMenu(TMenuEntry* next) {
                 "Pad >Holes", PadHolesHelp, g.ShowPadHoles, OnOff,
                 new TMenuChoice(
                     ">Lines", LinesHelp, g.ShowLinesAs, ">Axes Only|>Filled|>Contours",
-                    new TMenuChoice(
-                        "Pin >Numbers", PinNumbersHelp, g.ShowPinNumbers, OnOff,
-                        new TMenuChoice(">Grid Dots|", GridDotsHelp, g.ShowGridDots, OnOff,
-                                        new TMenuCommand(
-                                            ">Set All Scales", SetAllScalesHelp,
-                                            [] {
-                                                GrphMenu.SetAllScalesFlag = 1;
-                                                CloseAllMenus();
-                                            },
-                                            nullptr)))))),
+                    new TMenuChoice("Pin >Numbers", PinNumbersHelp, g.ShowPinNumbers, OnOff,
+                                    new TMenuChoice(">Grid Dots|", GridDotsHelp, g.ShowGridDots,
+                                                    OnOff,
+                                                    new TMenuCommand(
+                                                        ">Set All Scales", SetAllScalesHelp,
+                                                        [] {
+                                                            GrphMenu.SetAllScalesFlag = 1;
+                                                            CloseAllMenus();
+                                                        },
+                                                        nullptr)))))),
         next);
 }
 
@@ -117,8 +117,8 @@ constexpr std::size_t ThresholdCount = std::size(Thresholds);
 std::array<TIntSetting, ThresholdCount> ThresholdSettings;
 
 TMenuEntry* ThresholdsMenu(TMenuEntry* next) {
-    TMenuEntry* first = new TMenuChoice("Fill >XOR-ed", FillXoredHelp, DisplaySettings.FillXored,
-                                        OnOff, nullptr);
+    TMenuEntry* first =
+        new TMenuChoice("Fill >XOR-ed", FillXoredHelp, DisplaySettings.FillXored, OnOff, nullptr);
     for (std::size_t i = ThresholdCount; i-- > 0;) {
         const TThreshold& t = Thresholds[i];
         TIntSetting& s = ThresholdSettings[i];
@@ -167,8 +167,8 @@ public:
         Rebuild();
         for (int32_t layer = LayerCount; layer-- > 0;) {
             TScreenColor& record = ScreenColors.Layers[layer];
-            visible_[std::size_t(layer)] = new TMenuChoice(marks_[std::size_t(layer)], VisibilityHelp,
-                                                           record.Visible, OnOff, FirstItem);
+            visible_[std::size_t(layer)] = new TMenuChoice(
+                marks_[std::size_t(layer)], VisibilityHelp, record.Visible, OnOff, FirstItem);
             colors_[std::size_t(layer)] = new TScreenColorItem(
                 names_[std::size_t(layer)], LayerColorHelp, record, visible_[std::size_t(layer)]);
             FirstItem = colors_[std::size_t(layer)];
@@ -201,7 +201,7 @@ TMenuEntry* OtherColorsMenu(TMenuEntry* next) {
     struct TOther {
         const char* Caption;
         uint16_t Help;
-        TScreenColor TScreenColors::* Record;
+        TScreenColor TScreenColors::*Record;
     };
     static const TOther others[] = {
         {">Holes", 439, &TScreenColors::HolesColor},
@@ -216,8 +216,9 @@ TMenuEntry* OtherColorsMenu(TMenuEntry* next) {
         new TScreenColorItem(">Background", OtherColorsHelp, BackgroundColor, nullptr);
     for (std::size_t i = std::size(others); i-- > 0;) {
         TScreenColor& record = ScreenColors.*others[i].Record;
-        first = new TScreenColorItem(others[i].Caption, others[i].Help, record,
-                                     new TMenuChoice("", VisibilityHelp, record.Visible, OnOff, first));
+        first =
+            new TScreenColorItem(others[i].Caption, others[i].Help, record,
+                                 new TMenuChoice("", VisibilityHelp, record.Visible, OnOff, first));
     }
     return SetMenuColumns(
         2, new TSubMenu(">Other Colors|", OtherColorsHelp, RedrawOnChange, first, next));

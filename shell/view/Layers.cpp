@@ -27,7 +27,8 @@ template <class Mark> void MarkConductiveRange(Mark mark) {
 }
 
 // Asks for a layer starting on Layer; a chosen one closes the menus and is handed on.
-void SelectAndSet(int32_t TLayerEditor::* start, const std::function<void(TLayerEditor&, int32_t)>& set) {
+void SelectAndSet(int32_t TLayerEditor::*start,
+                  const std::function<void(TLayerEditor&, int32_t)>& set) {
     TLayerEditor* editor = CurrentLayerEditor();
     if (!editor) return;
     int32_t layer = editor->*start;
@@ -106,7 +107,9 @@ TMenuEntry* CreateLayersMenu() {
     };
     return new TMenuCommand(
         "Select Layer >A\x07\xBB", SelectLayerAHelp,
-        [] { SelectAndSet(&TLayerEditor::LayerA, [](TLayerEditor& e, int32_t l) { e.LayerA = l; }); },
+        [] {
+            SelectAndSet(&TLayerEditor::LayerA, [](TLayerEditor& e, int32_t l) { e.LayerA = l; });
+        },
         new TMenuCommand(
             "Select Layer >B\x07\xBB", SelectLayerBHelp,
             [] {

@@ -20,7 +20,7 @@
 namespace pcb {
 
 constexpr std::size_t LayerNameLength = 16;
-constexpr uint16_t SelectLayerHelp = 154;
+constexpr uint16_t LayersMenuHelp = 153, SelectLayerHelp = 154;
 
 using TLayerNames = std::array<std::string, LayerCount>;
 // "|" or empty per layer.
@@ -77,7 +77,8 @@ struct TLayersState {
 };
 extern TLayersState LayersState;
 
-// The items of the Layers menu, for the program body to hang in as ">Layers".
+// The items of the Layers menu, for the program body to hang in as ">Layers" (help
+// LayersMenuHelp).
 TMenuEntry* CreateLayersMenu();
 
 } // namespace pcb

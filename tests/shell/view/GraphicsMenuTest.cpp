@@ -1,3 +1,4 @@
+#include "board/base/Assertions.h"
 #include "shell/keys/MacroDialogs.h"
 #include "tests/shell/view/MenuViewFixture.h"
 #include "tests/support/TestDialogs.h"
@@ -109,16 +110,22 @@ TEST_F(GraphicsMenuTest, SetAllScalesMakesEachChoiceHoldAtEveryScale) {
 
 TEST_F(GraphicsMenuTest, ThresholdsAreNumbersInTheirRangesAndGridStepADimension) {
     struct Field {
-        int32_t TDisplaySettings::* field;
+        int32_t TDisplaySettings::*field;
         int32_t min, max;
     };
     const Field fields[] = {
-        {&TDisplaySettings::PadContoursScale, 1, 801},  {&TDisplaySettings::PadHolesScale, 1, 801},
-        {&TDisplaySettings::ThickLinesScale, 1, 801},   {&TDisplaySettings::LineContoursScale, 1, 801},
-        {&TDisplaySettings::PinNumbersScale, 1, 801},   {&TDisplaySettings::GridDotsScale, 1, 801},
-        {&TDisplaySettings::MinGridStep, 0, 400},       {&TDisplaySettings::DrawnTextPx, 1, 801},
-        {&TDisplaySettings::FineFontPx, 1, 801},        {&TDisplaySettings::PadIntensityPct, 20, 500},
-        {&TDisplaySettings::LineIntensityPct, 20, 500}, {&TDisplaySettings::HighlightPct, 110, 500},
+        {&TDisplaySettings::PadContoursScale, 1, 801},
+        {&TDisplaySettings::PadHolesScale, 1, 801},
+        {&TDisplaySettings::ThickLinesScale, 1, 801},
+        {&TDisplaySettings::LineContoursScale, 1, 801},
+        {&TDisplaySettings::PinNumbersScale, 1, 801},
+        {&TDisplaySettings::GridDotsScale, 1, 801},
+        {&TDisplaySettings::MinGridStep, 0, 400},
+        {&TDisplaySettings::DrawnTextPx, 1, 801},
+        {&TDisplaySettings::FineFontPx, 1, 801},
+        {&TDisplaySettings::PadIntensityPct, 20, 500},
+        {&TDisplaySettings::LineIntensityPct, 20, 500},
+        {&TDisplaySettings::HighlightPct, 110, 500},
     };
     for (const bool toMax : {true, false}) {
         SCOPED_TRACE(toMax ? "maximum" : "minimum");
@@ -210,7 +217,8 @@ TEST_F(GraphicsMenuTest, SetDefaultsRestoresBothTablesOnABlackGround) {
         editor.Refreshes = 0;
         editor.RedrawPending = false;
         RunGraphics({'s', EscKey});
-        EXPECT_EQ(std::memcmp(&DisplaySettings, &DefaultDisplaySettings, sizeof DisplaySettings), 0);
+        EXPECT_EQ(std::memcmp(&DisplaySettings, &DefaultDisplaySettings, sizeof DisplaySettings),
+                  0);
         EXPECT_EQ(std::memcmp(&ScreenColors, &DefaultScreenColors, sizeof ScreenColors), 0);
         EXPECT_EQ(BackgroundColor, 0u);
         EXPECT_EQ(editor.Refreshes, immediately ? 1 : 0);
@@ -219,6 +227,21 @@ TEST_F(GraphicsMenuTest, SetDefaultsRestoresBothTablesOnABlackGround) {
         EXPECT_EQ(form.Macros().KeyPressed(false), !immediately);
         if (!immediately) form.Macros().ReadKey();
     }
+}
+
+TEST_F(GraphicsMenuTest, TheViewMenusHaveNoDoubleHotLetters) {
+    ThrowingAssertions guard;
+    TSubMenu root(
+        "Main Menu", 0, NoMenuAction,
+        new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(),
+                     new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(),
+                                  new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction,
+                                               CreateZoomMenu(), nullptr))),
+        nullptr);
+    EXPECT_NO_THROW(CheckMenuTree(root));
+    // The same holds when the pair shares a layer, whose name then carries both letters.
+    editor.LayerB = editor.LayerA;
+    EXPECT_NO_THROW(Run(CreateGraphicsMenu(), {'l', EscKey, EscKey}, GraphicsMenuHelp));
 }
 
 } // namespace

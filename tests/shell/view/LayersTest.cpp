@@ -32,8 +32,18 @@ TEST_F(LayersTest, NamesCarryTheNumberThePairAndTheMarksAroundTheCopperRange) {
         {"copper from layer 0", 0, 14, 9, 14, {{0, "Layer  >0"}, {14, "Layer 14 >B|"}}},
         {"copper to layer 23", 9, 23, 9, 14, {{8, "Layer  >8|"}, {23, "Layer 23"}}},
         {"empty range", 14, 9, 9, 14, {}},
-        {"one layer pair, longest entry", 9, 14, 8, 8, {{8, "Layer  >8 >A >B|"}, {14, "Layer 14|"}}},
-        {"pair on the last copper layer", 3, 14, 14, 14, {{2, "Layer  >2|"}, {14, "Layer 14 >A >B|"}}},
+        {"one layer pair, longest entry",
+         9,
+         14,
+         8,
+         8,
+         {{8, "Layer  >8 >A >B|"}, {14, "Layer 14|"}}},
+        {"pair on the last copper layer",
+         3,
+         14,
+         14,
+         14,
+         {{2, "Layer  >2|"}, {14, "Layer 14 >A >B|"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +101,7 @@ TEST_F(LayersTest, ChooseLayerPicksByDigitAndByThePairLetters) {
         {{'5'}, 5, true},
         {{'a'}, 3, true},
         {{'B'}, 17, true},
-        {{EnterKey}, 11, true},              // the list starts on the layer given
+        {{EnterKey}, 11, true}, // the list starts on the layer given
         {{DArrKey, EnterKey}, 12, true},
         {{EscKey}, 11, false},
         // Layer 3 carries the hot letter A, so the digit finds nothing.

@@ -35,8 +35,8 @@ protected:
     }
     // What ZoomToRect makes of a box on the 800 x 552 drawing area.
     static int32_t FittingZoom(const TBox& b) {
-        return Limit(Min(799 * 100 / Max(b.X2 - b.X1, 1), 551 * 100 / Max(b.Y2 - b.Y1, 1)),
-                     MinZoom, MaxZoom);
+        return Limit(Min(799 * 100 / Max(b.X2 - b.X1, 1), 551 * 100 / Max(b.Y2 - b.Y1, 1)), MinZoom,
+                     MaxZoom);
     }
 };
 
@@ -48,13 +48,14 @@ TEST_F(ZoomMenuTest, InAndOutStepThroughThePreferredScalesOrDoubleAndHalveWithou
         int32_t to;
     };
     const Case cases[] = {
-        {false, 700, 'i', 800}, {false, 2, 'o', 1},   {false, 100, 'i', 150},
+        {false, 700, 'i', 800}, {false, 2, 'o', 1},     {false, 100, 'i', 150},
         {false, 100, 'o', 50},  {false, 250, 'i', 300}, {false, 250, 'o', 200},
-        {true, 100, 'i', 200},  {true, 100, 'o', 50},  {true, 3, 'o', 1},
+        {true, 100, 'i', 200},  {true, 100, 'o', 50},   {true, 3, 'o', 1},
         {true, 600, 'i', 800},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.from << " " << char(c.key) << (c.noScales ? " without scales" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << c.from << " " << char(c.key) << (c.noScales ? " without scales" : ""));
         GrphMenu.Reset();
         if (c.noScales) PreferredScales.Count = 0;
         ZoomTo(c.from);
@@ -124,11 +125,12 @@ TEST_F(ZoomMenuTest, DeleteScaleRemovesTheChosenRowUntilNoneIsLeft) {
     ZoomTo(250);
     // The list starts on the last scale not below the zoom, 300.
     RunZoom({'d', EnterKey, EscKey});
-    EXPECT_EQ(Scales(), (std::vector<int32_t>{800, 600, 400, 200, 150, 100, 50, 30, 20, 10, 5, 2, 1}));
+    EXPECT_EQ(Scales(),
+              (std::vector<int32_t>{800, 600, 400, 200, 150, 100, 50, 30, 20, 10, 5, 2, 1}));
     EXPECT_EQ(MenuSyst.OpenMenuChain, nullptr);
 
-    RunZoom({'d', '8', 'd', '6', 'd', '4', 'd', '2', 'd', '1', 'd', '5', 'd', '3', 'd', '2', 'd', '1',
-             'd', '1', 'd', '5', 'd', '2', 'd', '1', 'd', EscKey});
+    RunZoom({'d', '8', 'd', '6', 'd', '4', 'd', '2', 'd', '1', 'd', '5', 'd', '3',
+             'd', '2', 'd', '1', 'd', '1', 'd', '5', 'd', '2', 'd', '1', 'd', EscKey});
     EXPECT_EQ(PreferredScales.Count, 0);
     EXPECT_EQ(Bells(TBeepKind::Simple), 1) << "Delete Scale is disabled once the list is empty";
     const std::vector<bool> on = Enabled();
@@ -146,11 +148,8 @@ TEST_F(ZoomMenuTest, ChooseScaleZoomsToTheChosenRow) {
         int32_t to;
     };
     const Case cases[] = {
-        {250, {'c', '5'}, 50},
-        {250, {'c', EnterKey}, 300},
-        {900, {'c', EnterKey}, 800},
-        {250, {'c', '0'}, 10},
-        {250, {'c', EscKey, EscKey}, 250},
+        {250, {'c', '5'}, 50}, {250, {'c', EnterKey}, 300},       {900, {'c', EnterKey}, 800},
+        {250, {'c', '0'}, 10}, {250, {'c', EscKey, EscKey}, 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.zoom << " " << std::hex << *(c.keys.begin() + 1));
@@ -164,9 +163,9 @@ TEST_F(ZoomMenuTest, ChooseScaleZoomsToTheChosenRow) {
 TEST_F(ZoomMenuTest, TheScaleListGivesEachLeadingDigitOnceAndTheLastFreeZeroTheZero) {
     std::vector<std::string> texts;
     BuildScaleTexts(texts);
-    EXPECT_EQ(texts, (std::vector<std::string>{">800%", ">600%", ">400%", ">300%", ">200%",
-                                               ">150%", "100%", ">50%", "30%", "20%", "1>0%", "5%",
-                                               "2%", "1%"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{">800%", ">600%", ">400%", ">300%", ">200%", ">150%",
+                                        "100%", ">50%", "30%", "20%", "1>0%", "5%", "2%", "1%"}));
     struct Case {
         std::initializer_list<int32_t> scales;
         std::vector<std::string> texts;
