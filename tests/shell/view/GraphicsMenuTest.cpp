@@ -166,10 +166,11 @@ TEST_F(GraphicsMenuTest, LayerColorsFollowTheEditorAndTheCopperRangeEachTimeThey
     LastConductiveLayer = 20;
     Push({'l', EscKey, EscKey});
     graphics.Execute();
+    // Layer n's colour is item 2n, its visibility item 2n + 1.
     std::vector<std::string> shown = captions();
-    EXPECT_EQ(shown[2 * 3], "Layer  >3 >A");
-    EXPECT_EQ(shown[2 * 14], "Layer 14 >B");
-    EXPECT_EQ(shown[2 * 20], "Layer 20|");
+    EXPECT_EQ(shown[6], "Layer  >3 >A");
+    EXPECT_EQ(shown[28], "Layer 14 >B");
+    EXPECT_EQ(shown[40], "Layer 20|");
     for (int layer = 0; layer < LayerCount; ++layer)
         EXPECT_EQ(shown[std::size_t(2 * layer + 1)], layer == 20 ? "|" : "") << layer;
 
