@@ -222,6 +222,23 @@ TEST_F(ZoomMenuTest, ScaleIndexAndSnappingFollowTheListOrder) {
     EXPECT_EQ(CurrentScaleIndex(), -1);
 }
 
+TEST_F(ZoomMenuTest, ACountOutsideTheRecordReadsAsTheNearestCountItHolds) {
+    std::vector<std::string> texts;
+    PreferredScales.Count = 1000; // as a damaged configuration might bring it
+    BuildScaleTexts(texts);
+    EXPECT_EQ(texts.size(), std::size_t(MaxPreferredScales));
+    ZoomTo(1);
+    EXPECT_LT(CurrentScaleIndex(), MaxPreferredScales);
+    EXPECT_FALSE(Enabled()[ziAdd]);
+    PreferredScales.Count = -5;
+    BuildScaleTexts(texts);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_FALSE(Enabled()[ziChoose]);
+    ZoomTo(100);
+    RunZoom({'i'});
+    EXPECT_EQ(editor.Zoom, 200);
+}
+
 TEST_F(ZoomMenuTest, ZoomAllShowsTheWholeBoardOrTheOriginAtTwentyWhenEmpty) {
     editor.ChangeView(100, 1000, 2000);
     RunZoom({'a'});
