@@ -1,13 +1,11 @@
-#include "platform/CodePage.h"
 #include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtFonts.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/MenuSyst.h"
+#include "tests/support/QtMetricsApplication.h"
 #include "tests/support/TestPlatform.h"
 
 #include "tests/support/GoldenImage.h"
 #include <QApplication>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -19,16 +17,6 @@
 
 namespace pcb {
 namespace {
-
-// The test desktop with Qt's text metrics, so that the drawn texts fit their cells.
-class TQtMetricsApplication : public TTestApplication {
-public:
-    TTextSize TextExtent(const TFont& font, const std::string& text) const override {
-        const QFontMetrics metrics(ToQFont(font));
-        const QString s = QString::fromStdString(Cp1250ToUtf8(text));
-        return {metrics.horizontalAdvance(s), metrics.height()};
-    }
-};
 
 class TNoLabels : public TMessageLabels {
 public:
@@ -80,7 +68,7 @@ TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
     QApplication qt(argc, argv);
     constexpr int Width = 460, Height = 330;
 
-    TQtMetricsApplication app;
+    test::TQtMetricsApplication app;
     TPanelMessages sink;
     TKbdForm form(app, sink);
     TNoLabels labels;
