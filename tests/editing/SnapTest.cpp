@@ -52,8 +52,10 @@ TEST_F(SnapTest, LinesAttractAtTheirEndsAndAlongTheirMiddles) {
         TPoint mouse, snapped;
         int end;
     } cases[] = {
-        {{102, 101}, {100, 100}, heStart}, {{299, 99}, {300, 100}, heEnd},
-        {{200, 106}, {200, 100}, heNone},  {{494, 210}, {500, 210}, heNone},
+        {{102, 101}, {100, 100}, heStart},
+        {{299, 99}, {300, 100}, heEnd},
+        {{200, 106}, {200, 100}, heNone},
+        {{494, 210}, {500, 210}, heNone},
         {{300, 500}, {300, 500}, heEnd},
         // Both projections onto the 45-degree line are as far: the Y one wins.
         {{210, 395}, {195, 395}, heNone},
@@ -173,7 +175,7 @@ TEST(BendTest, Bend45PutsTheDiagonalFirstOrLast) {
         bool diagonalLast;
         TPoint bend;
     } cases[] = {
-        {{0, 0}, {100, 40}, false, {40, 40}},  {{0, 0}, {100, 40}, true, {60, 0}},
+        {{0, 0}, {100, 40}, false, {40, 40}},    {{0, 0}, {100, 40}, true, {60, 0}},
         {{0, 0}, {-30, -90}, false, {-30, -30}}, {{0, 0}, {-30, -90}, true, {0, -60}},
         {{10, 10}, {10, 50}, false, {10, 10}},
     };
@@ -185,7 +187,7 @@ TEST(BendTest, OctantsCountCounterClockwiseFromEast) {
     const struct {
         int32_t dx, dy;
         int octant;
-    } cases[] = {{10, 3, 0},  {10, 0, 0},  {3, 10, 1},  {5, 5, 1},   {0, 10, 2},  {-3, 10, 2},
+    } cases[] = {{10, 3, 0},  {10, 0, 0},  {3, 10, 1},  {5, 5, 1},    {0, 10, 2},   {-3, 10, 2},
                  {-10, 3, 3}, {-5, 5, 3},  {-10, 0, 4}, {-10, -3, 4}, {-3, -10, 5}, {0, -10, 6},
                  {3, -10, 6}, {10, -3, 7}, {5, -5, 7},  {0, 0, 7}};
     for (const auto& c : cases) {
@@ -280,9 +282,9 @@ TEST_F(SnapTest, ArcsAndCirclesFollowTheCursor) {
 
 TEST_F(SnapTest, TheNetHintFindsTheNearestPinTheTrackDoesNotReach) {
     // Pins of one net: A at the track's start, B and C unconnected, C nearer the cursor.
-    const int32_t comp = AddComp(board, "U1", 700, 500,
-                                 {{1, 100, 100, TopOnlyPad}, {2, 600, 100, TopOnlyPad},
-                                  {3, 300, 300, TopOnlyPad}});
+    const int32_t comp =
+        AddComp(board, "U1", 700, 500,
+                {{1, 100, 100, TopOnlyPad}, {2, 600, 100, TopOnlyPad}, {3, 300, 300, TopOnlyPad}});
     const int32_t a = PinHandle(board, comp, 1), b = PinHandle(board, comp, 2),
                   c = PinHandle(board, comp, 3);
     board.JoinNets(a, b);
