@@ -50,6 +50,24 @@ TEST_F(ModesTest, ModeNamesAreBlankPaddedToFourteenCharacters) {
     EXPECT_EQ(ModePrompts[cmRouteFirst], 0);
 }
 
+TEST_F(ModesTest, EveryModePromptAndStoreErrorHasItsPrompt) {
+    LoadPromptsFrom(std::string(PCB_PROGRAM_DIR) + "/Layout.Prm");
+    ASSERT_TRUE(PromptsLoaded());
+    std::vector<uint16_t> numbers(std::begin(ModePrompts), std::end(ModePrompts));
+    numbers.insert(numbers.end(), {666, 667, 668});
+    for (uint16_t n : numbers) {
+        if (n == 0) continue;
+        std::string text;
+        GetPrompt(n, text);
+        EXPECT_FALSE(text.empty()) << n;
+    }
+    std::string draw;
+    GetPrompt(ModePrompts[cmDrawNext], draw);
+    board.SetCursorMode(cmDrawNext);
+    EXPECT_EQ(Label(screen.BottomLine), draw);
+    FreePrompts();
+}
+
 TEST_F(ModesTest, EnteringAPurgeModeDeletesHiddenElementsOthersKeepThem) {
     const int32_t h = board.AddLine(100, 100, 200, 100, 4, 9);
     board.LiftElement(h);
