@@ -281,7 +281,9 @@ void TElemEditor::ShowCoordinates() {
             y -= RelZeroY;
         }
     };
-    const auto field = [this](std::string text) { return RelZeroOn ? WithPlus(text) : text; };
+    const auto field = [this](const std::string& text) {
+        return RelZeroOn ? WithPlus(text) : text;
+    };
 
     int32_t gx = 0, gy = 0, ux = 0, uy = 0;
     pick(set.InternalCoordinates, gx, gy);

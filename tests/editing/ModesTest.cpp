@@ -1,5 +1,6 @@
 // Cursor modes: the mode acted on with and without Ctrl, what entering and leaving a mode
 // does to the board and the floating group, layers, and the store's error reports.
+#include "board/base/Assertions.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/CompTestSupport.h"
 
@@ -247,6 +248,20 @@ TEST_F(ModesTest, ComponentPartsDescribeThemselvesAndOnlyPinsArePins) {
     std::string none = "x";
     board.DescribeCursorPart(none);
     EXPECT_EQ(none, "");
+}
+
+TEST_F(ModesTest, TheElementUnderTheCursorNamesItsComponentAndPart) {
+    const int32_t comp = AddComp(board, "U7", 500, 300, {{1, 520, 250}, {2, 560, 250}});
+    board.CursorPos = board.PositionOf(PinHandle(board, comp, 2));
+    EXPECT_EQ(board.ElemUnderCursor().Type(), etPad);
+    EXPECT_EQ(board.CursorComp, comp);
+    EXPECT_EQ(board.CursorPart, PinSlot(2));
+    EXPECT_EQ(board.ElementUnderCursor(), PinHandle(board, comp, 2));
+
+    ThrowingAssertions throwing;
+    board.CursorPos = 0;
+    EXPECT_THROW(board.ElemUnderCursor(), AssertionFailure);
+    EXPECT_EQ(board.ElementUnderCursor(), 0);
 }
 
 TEST_F(ModesTest, AModeItemSwitchesTheCurrentEditor) {
