@@ -37,7 +37,7 @@ protected:
 TEST_F(BoardSetupTest, ABoardZoomedAndSavedReopensAtTheNewViewWithItsTypes) {
     Read();
     EXPECT_EQ(board.Zoom, 60);
-    EXPECT_EQ(TPoint(board.CursorX, board.CursorY), TPoint(1800, 1150));
+    EXPECT_EQ(Pt(board.CursorX, board.CursorY), Pt(1800, 1150));
     EXPECT_EQ(board.LayerA, 9);
     EXPECT_EQ(board.LayerB, 14);
     EXPECT_EQ(board.ViaType, 2);
@@ -62,7 +62,7 @@ TEST_F(BoardSetupTest, ABoardZoomedAndSavedReopensAtTheNewViewWithItsTypes) {
     board.ChangeView(20, 0, 0);
     Read();
     EXPECT_EQ(board.Zoom, 120);
-    EXPECT_EQ(TPoint(board.CursorX, board.CursorY), TPoint(2000, 1300));
+    EXPECT_EQ(Pt(board.CursorX, board.CursorY), Pt(2000, 1300));
     EXPECT_EQ(GridStep, 25);
     EXPECT_EQ(board.LastWindow, (TBox{100, 200, 900, 800}));
     EXPECT_EQ(board.LayerA, 10);

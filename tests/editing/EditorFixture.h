@@ -38,6 +38,10 @@ inline void ResetEditorModules() {
     FloatGroup.DragPointCount = 0;
 }
 
+inline TPoint Pt(int32_t x, int32_t y) {
+    return {x, y};
+}
+
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest() {

@@ -136,7 +136,7 @@ TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
     EXPECT_EQ(text.LineType(), board.TextLineType);
     int32_t cx = 0, cy = 0;
     BoxCentre(text, cx, cy);
-    EXPECT_EQ(TPoint(cx, cy), TPoint(400, 300));
+    EXPECT_EQ(Pt(cx, cy), Pt(400, 300));
 
     board.SetCursorMode(cmMarkElement);
     EXPECT_EQ(FloatGroup.Count(), 0);

@@ -124,14 +124,14 @@ protected:
 };
 
 TEST_F(IsolationTest, TheCursorStopsWhereTheOutlinesTouch) {
-    EXPECT_EQ(SnapAt(656, 200), TPoint(653, 200));
+    EXPECT_EQ(SnapAt(656, 200), Pt(653, 200));
     EXPECT_EQ(board.PendingDir, 4);
 }
 
 TEST_F(IsolationTest, InsideTheOutlineTheMarkerShowsTheCross) {
     GridStep = 10;
     board.RecomputeView();
-    EXPECT_EQ(SnapAt(660, 200), TPoint(660, 200));
+    EXPECT_EQ(SnapAt(660, 200), Pt(660, 200));
     EXPECT_EQ(board.PendingDir, CrossMarkDir);
 }
 
@@ -141,31 +141,31 @@ TEST_F(IsolationTest, TheTracksOwnNetIsNoObstacle) {
     board.FindNetHint();
     ASSERT_TRUE(board.Elem(pad)->Has(efWork));
     EditorSettings.SnapToElements = 0; // the mouse lies on the track itself
-    EXPECT_EQ(SnapAt(656, 200), TPoint(650, 200));
+    EXPECT_EQ(SnapAt(656, 200), Pt(650, 200));
     EXPECT_EQ(board.PendingDir, NoMarkerDir);
 }
 
 TEST_F(IsolationTest, OnlyTheDrawingAndPlacingModesStop) {
     board.Mode = cmMarkElement;
-    EXPECT_EQ(SnapAt(656, 200), TPoint(650, 200));
+    EXPECT_EQ(SnapAt(656, 200), Pt(650, 200));
     EditorSettings.StopAtIsolationDistance = 0;
     board.Mode = cmDrawNext;
-    EXPECT_EQ(SnapAt(656, 200), TPoint(650, 200));
+    EXPECT_EQ(SnapAt(656, 200), Pt(650, 200));
     EditorSettings.StopAtIsolationDistance = 1;
     board.SetCurrentLayer(21);
     board.Mode = cmDrawNext;
-    EXPECT_EQ(SnapAt(656, 200), TPoint(650, 200));
+    EXPECT_EQ(SnapAt(656, 200), Pt(650, 200));
     EditorSettings.StopAtIsolationDistance = 2;
     board.SetCurrentLayer(9);
     board.Mode = cmPlacePad;
     board.PadType = RoundPad;
-    EXPECT_EQ(SnapAt(636, 200), TPoint(633, 200)); // the pad's own 60 instead of the track
+    EXPECT_EQ(SnapAt(636, 200), Pt(633, 200)); // the pad's own 60 instead of the track
 }
 
 TEST_F(IsolationTest, AFastJumpOfThePointerStillStopsAtTheOutline) {
     // The box around the cursor before the move alone ends at 100 + 540 and misses the pad.
     PutCursor(100, 200);
-    EXPECT_EQ(SnapAt(656, 200), TPoint(653, 200));
+    EXPECT_EQ(SnapAt(656, 200), Pt(653, 200));
     EXPECT_EQ(board.PendingDir, 4);
 }
 
@@ -275,7 +275,7 @@ TEST_F(SnapTest, ArcsAndCirclesFollowTheCursor) {
         ASSERT_EQ(FloatGroup.Count(), c.arcs);
         int32_t cx = 0, cy = 0;
         ArcCentre(*FloatGroup.ElemAt(1), cx, cy);
-        EXPECT_EQ(TPoint(cx, cy), c.centre);
+        EXPECT_EQ(Pt(cx, cy), c.centre);
         EXPECT_EQ(FloatGroup.ElemAt(1)->Radius(), c.radius);
     }
 }
