@@ -280,6 +280,71 @@ TEST_F(SnapTest, ArcsAndCirclesFollowTheCursor) {
     }
 }
 
+TEST_F(SnapTest, DraggedVerticesFollowTheCursorAndChangeLayersWithAVia) {
+    // Two lines on layer 9 meet at the vertex; their far ends are the drag points' starts.
+    board.Mode = cmDragVertex;
+    board.DragLayer = board.DragCurrentLayer = 9;
+    FloatGroup.DragPoints[0] = TDragPoint{100, 100, 200, 200, uint16_t(9 | TrackType << 8), 1};
+    FloatGroup.DragPoints[1] = TDragPoint{300, 300, 200, 200, uint16_t(9 | TrackType << 8), 2};
+    FloatGroup.DragPointCount = 2;
+    PutCursor(250, 150);
+    board.TrackCursor(50, -50);
+    ASSERT_EQ(FloatGroup.Count(), 4);
+    for (int32_t p = 1; p <= 4; ++p)
+        EXPECT_EQ(FloatGroup.ElemAt(p)->Layer(), 9);
+    EXPECT_EQ(FloatGroup.DragPoints[1].X2, 250);
+
+    board.DragCurrentLayer = 14;
+    board.AddPad(300, 300, 2); // the second line's start already has a pad
+    board.TrackCursor(0, 0);
+    int vias = 0, onNewLayer = 0;
+    for (int32_t p = 1; p <= FloatGroup.Count(); ++p) {
+        const TElem& e = *FloatGroup.ElemAt(p);
+        if (e.Type() == etPad)
+            ++vias;
+        else if (e.Layer() == 14)
+            ++onNewLayer;
+    }
+    EXPECT_EQ(vias, 1);
+    EXPECT_EQ(onNewLayer, 4);
+}
+
+TEST_F(SnapTest, ADraggedSegmentMovesWithItsEndPadsAndRubberLines) {
+    const int32_t seg = board.AddLine(200, 200, 300, 200, TrackType, 9);
+    const int32_t endPad = board.AddPad(300, 200, 2);
+    board.Mode = cmDragSegment;
+    board.MovedHandle = seg;
+    board.PickX = 250;
+    board.PickY = 200;
+    board.DragLayer = board.DragCurrentLayer = 9;
+    board.DragEndPad1 = 0;
+    board.DragEndPad2 = board.PositionOf(endPad);
+    FloatGroup.DragPoints[0] = TDragPoint{100, 200, 200, 200, uint16_t(9 | TrackType << 8), 0};
+    FloatGroup.DragPointCount = 1;
+    PutCursor(250, 230);
+    board.TrackCursor(0, 30);
+    ASSERT_GE(FloatGroup.Count(), 2);
+    const TElem& copy = *FloatGroup.ElemAt(1);
+    EXPECT_EQ(Pt(copy.X(), copy.Y()), Pt(200, 230));
+    EXPECT_EQ(FloatGroup.ElemAt(2)->Type(), etPad);
+    EXPECT_EQ(Pt(FloatGroup.ElemAt(2)->X(), FloatGroup.ElemAt(2)->Y()), Pt(300, 230));
+    EXPECT_EQ(FloatGroup.DragPoints[0].Y2, 230);
+    EXPECT_EQ(FloatGroup.Count(), 4); // and the rubber line's two segments
+}
+
+TEST_F(SnapTest, ADraggedGroupRebuildsOnlyItsRubberLines) {
+    board.Mode = cmDragGroupPlace;
+    FloatGroup.AddPad(200, 200, 2);
+    board.DragFirst = FloatGroup.Count() + 1;
+    FloatGroup.DragPoints[0] = TDragPoint{100, 100, 200, 200, uint16_t(9 | TrackType << 8), 2};
+    FloatGroup.DragPointCount = 1;
+    for (int move = 0; move < 3; ++move)
+        board.TrackCursor(10, 0);
+    ASSERT_EQ(FloatGroup.Count(), 3);
+    EXPECT_EQ(FloatGroup.ElemAt(1)->X(), 230);
+    EXPECT_EQ(FloatGroup.DragPoints[0].X2, 230);
+}
+
 TEST_F(SnapTest, TheNetHintFindsTheNearestPinTheTrackDoesNotReach) {
     // Pins of one net: A at the track's start, B and C unconnected, C nearer the cursor.
     const int32_t comp =
