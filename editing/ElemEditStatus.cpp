@@ -2,7 +2,6 @@
 // tool's parameters and the information line. Numbers are formatted without the locale;
 // the bullet, degree, times and squared signs are bytes of the single-byte code page.
 #include "board/boardfiles/RdWrElem.h"
-#include "board/copper/Connect.h"
 #include "board/store/Dimens.h"
 #include "editing/ElemEdit.h"
 #include "shell/draw/GraphDrv.h"
@@ -80,10 +79,6 @@ void SetLabel(TLabel& label, const std::string& text, const char* hint) {
     label.SetText(text);
     if (hint) label.SetHint(hint);
 }
-
-} // namespace
-
-namespace {
 
 int TextWidth(const TLabel& label) {
     TGraphScreen* screen = ElemEdit.Screen;
