@@ -2,21 +2,24 @@
 //
 // Start-up, as far as the built modules go:
 // 1. The modules' defaults: dimension tables, undo buffers.
-// 2. The board, the application and its title, the main window with the key source.
-// 3. The board view on the main window; the panels, help and prompts attached.
+// 2. The board editor, titled as a new board; the application and its title, the main
+//    window with the key source.
+// 3. The board's default types, its view on the main window and its read-outs; the board
+//    becomes the current editor; the panels, help and prompts attached.
 // 4. The main window shown; the prompts read when Menu Prompts is on.
 // 5. An empty library list filled from the lib/ folder beside the program.
 // 6. The board named on the command line read, else the example board beside the sources.
 // 7. The STARTUP macro, then the board's edit loop until Quit.
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
-// macro file's key syntax ("<Right><Up>"), and PCB_BACK_BUFFER_FILE names a PNG file that
-// receives the main window's back buffer at the end of the run (whole-program tests).
-#include "app/LayoutShell.h"
+// macro file's key syntax ("<Right><Up>"), PCB_BACK_BUFFER_FILE names a PNG file that
+// receives the main window's back buffer at the end of the run, and PCB_STATUS_FILE a text
+// file that receives the caption and the status labels (whole-program tests).
 #include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
 #include "board/store/Dimens.h"
+#include "editing/Editors.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtWindow.h"
@@ -27,14 +30,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace pcb {
 namespace {
 
-constexpr int32_t BoardElements = 200000, BoardComponents = 16000;
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
+inline constexpr const char* NewBoardTitle = "  (New Board)";
 
 struct TLayoutState {
     bool Quitting = false;
@@ -77,9 +81,10 @@ void PushStartupMacro(TMacroSystem& macros) {
 
 // Until the board-file commands exist nothing can change the board, so Quit asks nothing.
 // A panel that waits for a key when the window closes returns as cancelled.
-bool QuitProgram(TProgramBoard& board) {
+bool QuitProgram() {
+    CurrentEditor->CancelPendingOperation();
     TextMsg.ClosingAll = true;
-    board.LeaveLoop = true;
+    CurrentEditor->LeaveLoop = true;
     Layout.Quitting = true;
     return true;
 }
@@ -89,7 +94,7 @@ std::string BoardToOpen(int argc, char** argv) {
     return std::string(PCB_EXAMPLE_BOARD);
 }
 
-void ReadBoard(TProgramBoard& board, const std::string& name) {
+void ReadBoard(TBoardEditor& board, const std::string& name) {
     BoardFile.Store = &board;
     BoardFile.Name = name;
     bool ok = false, isNew = false;
@@ -97,21 +102,45 @@ void ReadBoard(TProgramBoard& board, const std::string& name) {
     board.RequestRedraw();
 }
 
+// One line per read-out: its name, "=", its text as shown.
+bool WriteStatusFile(TGraphScreen& screen, const std::string& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "Caption=" << WindowCaption(screen.Window()) << '\n';
+    const std::pair<const char*, const TLabel*> labels[] = {
+        {"LayerLbl", screen.LayerLbl.get()},
+        {"GridCoordsLbl", screen.GridCoordsLbl.get()},
+        {"MouseCoordsLbl", screen.MouseCoordsLbl.get()},
+        {"CursorModeLbl", screen.CursorModeLbl.get()},
+        {"AdditionalLbl", screen.AdditionalLbl.get()},
+        {"ElemTypeLbl", screen.ElemTypeLbl.get()},
+        {"ElemDescrLbl", screen.ElemDescrLbl.get()},
+        {"ViaTypeLbl", screen.ViaTypeLbl.get()},
+        {"ViaDescrLbl", screen.ViaDescrLbl.get()},
+        {"AngleLbl", screen.AngleLbl.get()},
+        {"BottomLine", screen.BottomLine.get()},
+    };
+    for (const auto& [name, label] : labels)
+        out << name << '=' << label->Text() << '\n';
+    return bool(out);
+}
+
 int Run(int argc, char** argv) {
     InitDimensions();
     ResetUndoRedo();
 
-    TProgramBoard board(BoardElements, BoardComponents);
-    TLayoutShell shell(board);
-    SetUndoShell(&shell);
-    RdWrElem.Host = &shell;
+    TBoardEditor board(BoardElements, BoardComponents);
+    board.Title = NewBoardTitle;
+    TEditorUndoShell undoShell;
+    SetUndoShell(&undoShell);
+    TEditorFileHost fileHost(board);
+    RdWrElem.Host = &fileHost;
 
     TQtApplication app(argc, argv);
     app.SetTitle(ApplicationTitle);
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
-    GraphScreenState.QuitProgram = [&board] { return QuitProgram(board); };
+    GraphScreenState.QuitProgram = [] { return QuitProgram(); };
     app.OnTerminate = [&screen] {
         if (screen.DoCloseQuery()) screen.Window().Hide();
     };
@@ -123,9 +152,12 @@ int Run(int argc, char** argv) {
     TQtHelpWindow helpWindow;
     SetHelpWindow(&helpWindow);
 
+    ElemEdit.Screen = &screen;
+    board.SetDefaultTypes();
     UseMainWindow();
     board.InitView();
-    GraphScreenState.CurrentEditor = &board;
+    board.RefreshStatus();
+    SetCurrentEditor(&board);
 
     screen.Window().Show();
     // Shown and active before the board's view arrives, so the pointer goes to its cursor.
@@ -153,11 +185,18 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
+    if (const char* file = std::getenv("PCB_STATUS_FILE")) {
+        if (!WriteStatusFile(screen, file)) {
+            std::fprintf(stderr, "Layout: cannot write %s\n", file);
+            status = EXIT_FAILURE;
+        }
+    }
     app.OnTerminate = nullptr;
     ShutDownHelp();
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
-    GraphScreenState.CurrentEditor = nullptr;
+    SetCurrentEditor(nullptr);
+    ElemEdit.Screen = nullptr;
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);
     RdWrElem.Host = nullptr;

@@ -37,7 +37,7 @@ constexpr TShiftState ssModifiers = ssShift | ssAlt | ssCtrl;
 
 enum class TMouseButton : uint8_t { Left, Right, Middle };
 
-enum class TCursorShape : uint8_t { Normal, Hourglass, NoEntry };
+enum class TCursorShape : uint8_t { Normal, Hourglass, NoEntry, Hand };
 
 class TCanvas;
 class TScrollBar;

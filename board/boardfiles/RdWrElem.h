@@ -66,6 +66,9 @@ public:
     virtual void BeginPartList() {}
     // The Setup section's view values arrived (zoom, cursor, marked window).
     virtual void ApplySetupView(const TBoardSetup& /*setup*/) {}
+    // Before a board is written: the view's zoom, cursor, relative zero, marked window
+    // and grid step go into its Setup. Without a view the values last read are written.
+    virtual void TakeSetupView(const TCompList& /*store*/, TBoardSetup& /*setup*/) {}
     // A part of the part list that the board lacks: placed from the package catalogue,
     // false when no library has its package.
     virtual bool PlacePart(const std::string& /*name*/, const std::string& /*value*/,

@@ -50,6 +50,7 @@ bool TBoardFile::ReadBody() {
 }
 
 std::string TBoardFile::CheckBody() {
+    if (Store) CurrentHost().TakeSetupView(*Store, BoardSetup);
     RdWrElem.PadTypeSet.set();
     RdWrElem.LineTypeSet.set();
     RdWrElem.WithGaps = true;

@@ -21,7 +21,7 @@ bool Before(const TCutEvent& a, const TCutEvent& b) {
 } // namespace
 
 bool TCut::Add(int32_t position, int32_t delta, int32_t kind) {
-    if (Count() >= Capacity) return false;
+    if (!grows_ && Count() >= Capacity) return false;
     events_.push_back({position, delta, kind});
     return true;
 }

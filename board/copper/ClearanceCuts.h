@@ -20,10 +20,13 @@ class TCut {
 public:
     static constexpr int32_t Capacity = 2000;
 
+    // A growing cut takes every event; a plain one stops at Capacity.
+    explicit TCut(bool grows = false) : grows_(grows) {}
+
     int32_t Count() const { return int32_t(events_.size()); }
     const TCutEvent& Event(int32_t i) const { return events_[std::size_t(i - 1)]; }
 
-    // False, and nothing stored, once the cut holds Capacity events.
+    // False, and nothing stored, once a plain cut holds Capacity events.
     bool AddEnter(int32_t position, int32_t kind);
     bool AddLeave(int32_t position, int32_t kind);
     // By position, a leave before an enter at the same position.
@@ -36,6 +39,7 @@ private:
     bool Add(int32_t position, int32_t delta, int32_t kind);
     void QuickSort(int32_t lo, int32_t hi);
     std::vector<TCutEvent> events_;
+    bool grows_;
 };
 
 // The corner cut of a regular octagon of width W.

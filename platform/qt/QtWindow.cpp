@@ -227,6 +227,7 @@ template <class Base> void TQtSurfaceOf<Base>::SetCursor(TCursorShape shape) {
     case TCursorShape::Normal: widget_->unsetCursor(); break;
     case TCursorShape::Hourglass: widget_->setCursor(Qt::WaitCursor); break;
     case TCursorShape::NoEntry: widget_->setCursor(Qt::ForbiddenCursor); break;
+    case TCursorShape::Hand: widget_->setCursor(Qt::PointingHandCursor); break;
     }
 }
 
@@ -257,6 +258,11 @@ TQtWindow::TQtWindow() : TQtSurfaceOf<TWindow>(nullptr) {}
 
 void TQtWindow::SetCaption(const std::string& caption) {
     Widget()->setWindowTitle(QString::fromStdString(Cp1250ToUtf8(caption)));
+}
+
+std::string WindowCaption(TWindow& window) {
+    auto* qt = dynamic_cast<TQtWindow*>(&window);
+    return qt ? qt->Widget()->windowTitle().toStdString() : std::string();
 }
 
 bool TQtWindow::IsForeground() const {

@@ -84,6 +84,9 @@ public:
     std::unique_ptr<TPanel> CreatePanel(const TScreenRect& bounds) override;
 };
 
+// The window's caption as the desktop shows it, in UTF-8.
+std::string WindowCaption(TWindow& window);
+
 // Writes the surface's back buffer as a PNG file; false when it cannot be written.
 bool SaveBackBuffer(TSurface& surface, const std::string& path);
 

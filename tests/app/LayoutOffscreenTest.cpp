@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 namespace pcb::test {
 namespace {
 
@@ -42,6 +45,40 @@ TEST(LayoutOffscreen, TheStartUpKeysChangeWhatTheProgramShows) {
     ASSERT_TRUE(stepped.Started());
     ASSERT_EQ(stepped.Close(), 0);
     EXPECT_NE(first, stepped.BackBuffer());
+}
+
+// The read-outs the program shows at its end, by label name.
+std::map<std::string, std::string> ReadStatus(const std::string& file) {
+    std::map<std::string, std::string> labels;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) labels[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return labels;
+}
+
+TEST(LayoutOffscreen, TheCaptionAndLabelsComeFromTheEditorAndAPinShowsItsLine) {
+    TempDir dir;
+    const std::string status = dir / "status.txt";
+    // From the saved cursor (1800, 1150) onto J1's pin 1, off its centre.
+    const std::string keys = Repeat("<LArr>", 16) + Repeat("<DArr>", 2);
+    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STARTUP_KEYS=" + keys,
+                         "PCB_STATUS_FILE=" + status});
+    ASSERT_TRUE(run.Started());
+    SleepMs(300);
+    ASSERT_EQ(run.Close(), 0);
+
+    auto labels = ReadStatus(status);
+    EXPECT_EQ(labels["Caption"], "Tavrino 4.40 Layout  (New Board)");
+    EXPECT_EQ(labels["LayerLbl"], "9");
+    EXPECT_EQ(labels["CursorModeLbl"], "Mark (Identify)");
+    EXPECT_EQ(labels["GridCoordsLbl"], "  1000    1050");
+    EXPECT_EQ(labels["AdditionalLbl"], "1.270");
+    EXPECT_EQ(labels["ElemTypeLbl"], "60%");
+    const std::string& bottom = labels["BottomLine"];
+    EXPECT_EQ(bottom.substr(0, 11), "Pad:  Type ");
+    EXPECT_NE(bottom.find("  \x95  Pin 1 of J1  \x95  ii = "), std::string::npos) << bottom;
 }
 
 } // namespace

@@ -72,6 +72,21 @@ TEST(ClearanceCuts, ACutHoldsAtMostItsCapacity) {
     EXPECT_EQ(cut.Count(), TCut::Capacity);
 }
 
+TEST(ClearanceCuts, AGrowingCutKeepsEveryOutline) {
+    TCut cut(true);
+    for (int32_t i = 0; i < TCut::Capacity / 2; ++i) {
+        cut.AddEnter(10 * i, 4);
+        cut.AddLeave(10 * i + 5, 0);
+    }
+    EXPECT_TRUE(cut.AddEnter(50000, 4));
+    EXPECT_TRUE(cut.AddLeave(50100, 0));
+    EXPECT_EQ(cut.Count(), TCut::Capacity + 2);
+    int32_t position = 0, kind = -1;
+    ASSERT_TRUE(cut.NearestFree(50090, position, kind));
+    EXPECT_EQ(position, 50100);
+    EXPECT_EQ(kind, 0);
+}
+
 class Outlines : public DefaultDimensions {};
 
 TEST_F(Outlines, SegmentAndPadOutlinesCrossTheCutLines) {

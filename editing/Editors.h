@@ -1,0 +1,55 @@
+// The board editor: the editor level that owns the board file's modified flag and the
+// caption's modified mark.
+#pragma once
+
+#include "board/boardfiles/RdWrElem.h"
+#include "board/undo/UndoRedo.h"
+#include "editing/ElemEdit.h"
+
+#include <cstdint>
+
+namespace pcb {
+
+struct TEditorsState {
+    // 0 stale; 2 the rats' nest and 3 the histogram overlay are shown.
+    int32_t NetlistState = 0;
+};
+extern TEditorsState Editors;
+void ResetEditors();
+
+class TBoardEditor : public TElemEditor {
+public:
+    // The layer pair, default layer and tool types are the board's Setup values.
+    TBoardEditor(int32_t elementCapacity, int32_t componentCapacity);
+
+    // Components that the last replacement pushed back inside the board limits.
+    int32_t ShiftedCount = 0;
+
+    // Marks the board file modified; the first mark shows in the caption.
+    void Changed(bool modified) override;
+};
+
+// The undo log's shell: the current editor, the message line and the open menus.
+class TEditorUndoShell : public TUndoShell {
+public:
+    TUndoList& CurrentEditor() override;
+    void ShowBusy(const std::string& text) override;
+    void ShowError(const std::string& text, int32_t help) override;
+    void HideMenus() override;
+    void RefreshMenus() override;
+};
+
+// The board files' host for the board: its view takes the Setup values that a read
+// brings and gives them back before a write; store errors go to the editor's report.
+class TEditorFileHost : public TBoardFileHost {
+public:
+    explicit TEditorFileHost(TElemEditor& board) : board_(board) {}
+    void ReportStoreError(TCompList& store) override;
+    void ApplySetupView(const TBoardSetup& setup) override;
+    void TakeSetupView(const TCompList& store, TBoardSetup& setup) override;
+
+private:
+    TElemEditor& board_;
+};
+
+} // namespace pcb

@@ -1,0 +1,416 @@
+// The interactive editor level of the element-store family: the cursor mode and its
+// tables, the current layer and tool types, the element under the cursor, the floating
+// group, snapping and cursor tracking, and the status read-outs of the main window.
+//
+// SetCursorMode is the only way to change the mode: it ends the old mode, enters the new
+// one and preloads FloatGroup for it. The operations of marking, dragging and the floating
+// group's edits that modes call are virtual here; what their later levels add is noted
+// at each of them.
+//
+// Records are held by handle or sorted position and fetched again after any store change:
+// CursorElem and MovedElem look their record up each time.
+#pragma once
+
+#include "board/boardfiles/BoardSetup.h"
+#include "board/copper/ClearanceCuts.h"
+#include "shell/panels/History.h"
+#include "shell/panels/MenuSyst.h"
+#include "shell/view/BoardView.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace pcb {
+
+class TGraphScreen;
+
+// The cursor mode 0..59.
+using TCursorMode = uint8_t;
+constexpr int CursorModeCount = 60;
+enum : TCursorMode {
+    cmMarkElement = 0,
+    cmMarkLink = 1,
+    cmMarkTrack = 2,
+    cmMarkNet = 3,
+    cmWindowFirst = 4,
+    cmWindowSecond = 5,
+    cmDrawFirst = 6,
+    cmDrawNext = 7,
+    cmPlaceComponent = 8,
+    cmPlacePad = 9,
+    cmPlacePin = 10,
+    cmPlaceRow = 11,
+    cmArcCenter = 12,
+    cmPlaceArc = 13,
+    cmCircleCenter = 14,
+    cmPlaceCircle = 15,
+    cmPlaceText = 16,
+    cmPlaceName = 17,
+    cmPlaceValue = 18,
+    cmPlacePackage = 19,
+    cmEraseWindowFirst = 20,
+    cmEraseWindowSecond = 21,
+    cmMovePick = 22,
+    cmMoveElement = 23,
+    cmMoveComponent = 24,
+    cmMoveGroupPick = 25,
+    cmMoveGroupPlace = 26,
+    cmMoveWindowFirst = 27,
+    cmMoveWindowSecond = 28,
+    cmMoveWindowPlace = 29,
+    cmDragPick = 30,
+    cmInsertVertex = 31,
+    cmDragVertex = 32,
+    cmDragSegment = 33,
+    cmDragComponent = 34,
+    cmDragGroupPick = 35,
+    cmDragGroupPlace = 36,
+    cmCopyGroupPick = 37,
+    cmCopyGroupPlace = 38,
+    cmCopyWindowFirst = 39,
+    cmCopyWindowSecond = 40,
+    cmCopyWindowPlace = 41,
+    cmEditText = 42,
+    cmDeleteElement = 43,
+    cmDisconnect = 44,
+    cmConnectFirst = 45,
+    cmConnectNext = 46,
+    cmRouteFirst = 47,
+    cmRouteNext = 48,
+    cmPourCopper = 49,
+    cmDeleteLink = 50,
+    cmArcVertex = 51,
+    cmCirclePerimeter = 52,
+    cmEraseLayerSecond = 53,
+    cmMoveLayerSecond = 54,
+    cmCopyLayerSecond = 55,
+    cmMarkWindowSecond = 56,
+    cmRectangleFirst = 57,
+    cmRectangleSecond = 58,
+    cmRouteTheRest = 59,
+};
+
+// Names as shown: blank-padded to 14 characters when shorter.
+extern const char* const ModeNames[CursorModeCount];
+// Prompt number in Layout.Prm and help context of each mode; 0 for none.
+extern const uint16_t ModePrompts[CursorModeCount];
+
+// A set of modes, bit m for mode m.
+using TModeSet = uint64_t;
+constexpr TModeSet Modes(std::initializer_list<int> modes) {
+    TModeSet set = 0;
+    for (int m : modes)
+        set |= TModeSet(1) << m;
+    return set;
+}
+constexpr TModeSet ModeRange(int from, int to) {
+    TModeSet set = 0;
+    for (int m = from; m <= to; ++m)
+        set |= TModeSet(1) << m;
+    return set;
+}
+constexpr bool InModes(TModeSet set, int mode) {
+    return mode >= 0 && mode < CursorModeCount && ((set >> mode) & 1) != 0;
+}
+
+// The floating group turns with Tab; the angle label shows the orientation.
+constexpr TModeSet FloatingModes =
+    Modes({8, 9, 10, 11, 16, 17, 18, 19, 23, 24, 26, 29, 34, 36, 38, 41});
+// A second step, or a mode whose click acts at once.
+constexpr TModeSet SecondStepModes =
+    Modes({5,  7,  8,  9,  10, 11, 13, 15, 16, 17, 18, 19, 21, 23, 24, 26, 28, 29,
+           32, 33, 34, 36, 38, 40, 41, 42, 43, 44, 46, 48, 50, 53, 54, 55, 56, 59});
+// The mode holds a lifted or picked element or group.
+constexpr TModeSet PendingModes = Modes({23, 24, 26, 29, 32, 33, 34, 36, 38, 41, 46});
+// Entering one purges the hidden elements.
+constexpr TModeSet PurgeModes = Modes({1, 2, 3, 21, 22, 37, 38, 40, 41, 59}) | ModeRange(6, 19) |
+                                ModeRange(28, 31) | ModeRange(43, 46) | ModeRange(50, 55);
+// Leaving one shows the hidden elements again.
+constexpr TModeSet UnhideModes = Modes({26, 29, 32, 33, 34, 36, 38, 41});
+// Entering one takes the cursor as the first window corner.
+constexpr TModeSet CornerModes = Modes({5, 21, 28, 40, 53, 54, 55, 56});
+
+// Orientation names of the floating group (six characters each) and of components.
+extern const char* const FloatOrientationNames[8];
+extern const char* const CompOrientationNames[8];
+
+// The transformation code of each floating-group orientation.
+constexpr int TurnCodes[8] = {0, 1, 2, 3, 6, 5, 4, 7};
+
+// One moving line end of a drag, or the drawn track (start = last placed point).
+struct TDragPoint {
+    int32_t X1 = 0, Y1 = 0; // fixed start
+    int32_t X2 = 0, Y2 = 0; // moving end
+    uint16_t LayerType = 0; // layer in the low byte, line type in the high byte
+    uint8_t Kind = 0;       // bend rule: 0 by the Line settings, 1..4 fixed bends
+};
+constexpr int32_t MaxDragPoints = 2000;
+
+// The store type of the floating group.
+class TGroupList : public TCompList {
+public:
+    using TCompList::TCompList;
+
+    TDragPoint DragPoints[MaxDragPoints];
+    int32_t DragPointCount = 0;
+    int32_t PickedHandle = 0; // the copy of the lifted element in the group
+    bool GroupLayerMoved = false;
+};
+
+// As large as the board, so that the whole board can float.
+constexpr int32_t BoardElements = 200000, BoardComponents = 16000;
+extern TGroupList FloatGroup;
+// Elements, status and sorted flag: the group stays unsorted, so positions follow
+// insertion order.
+void ClearFloatGroup();
+
+// The editor settings, kept in the configuration; TextSize lives in BoardSetup.
+struct TEditorSettings {
+    uint8_t InternalCoordinates = 1; // 0 of the mouse point, 1 of the snapped cursor
+    uint8_t MetricCoordinates = 1;
+    int32_t DetectionRange = 2; // pixels
+    uint8_t DimensionsConsidered = 1;
+    uint8_t DetectOnAnyLayer = 1;
+    uint8_t DetectComponents = 1;
+    uint8_t SmartIdentification = 1;
+    uint8_t HandPointCursor = 1;         // 0 never, 1 when snapped, 2 when detected
+    uint8_t SnapToElements = 1;          // 0 never, 1 on the default layer, 2 on any layer
+    uint8_t StopAtIsolationDistance = 1; // 0 never, 1 on conductive layers, 2 on any layer
+    uint8_t SmartDragging = 1;
+    uint8_t SegmentAngle = 1; // 0 arbitrary, 1 45 degrees, 2 90 degrees
+    uint8_t FlippedSegments = 0;
+    uint8_t ReplaceMode = 1;
+    std::string TextString;
+    uint8_t TextMirroring = 0; // 0 none, 1 in X, 2 in Y
+    int32_t PinNumber = 1;
+    int32_t RowPinCount = 2;
+    int32_t RowIncrement = 1;
+    int32_t RowSpacingX = 100, RowSpacingY = 0;
+    int32_t CopyNameStep = 100;
+    uint8_t TabMirrors = 1;
+    uint8_t MoveSeparately = 1; // 0 on, 1 off
+    uint8_t EscapeBreaksPlacement = 1;
+    uint8_t SpecialEditorKeys = 1;
+    uint8_t ReverseWheelZoom = 0;
+    uint8_t EditInvisible = 0;
+};
+
+// The ranges the menus keep the numbers in.
+namespace editrange {
+constexpr TSettingRange DetectionRange{0, 50}, PinNumber{1, 999}, RowPinCount{2, 999};
+constexpr TSettingRange RowIncrement{1, 999}, RowSpacing{0, 10000}, TextSize{6, 6000};
+constexpr TSettingRange CopyNameStep{-10000, 10000};
+constexpr std::size_t TextStringLength = 72;
+} // namespace editrange
+
+class TElemEditor;
+
+// Module state of the editor unit, shared by both editors.
+struct TElemEditState {
+    TEditorSettings Settings;
+    bool ShiftHeld = false;
+    bool LayerChanged = false;
+    int32_t TextLayer = 0;
+    uint16_t TextOrientation = 0;
+    int32_t LastPlacedComp = 0;
+    bool MarkOn = false;
+    int32_t FoundPin = 0;
+    TBox GroupBox; // of the picked group
+    // The editor with the keyboard.
+    TElemEditor* CurrentEditor = nullptr;
+    // The main window whose caption and labels the read-outs write; none in store tests.
+    TGraphScreen* Screen = nullptr;
+    // Routes one connection between two pins; filled by the autorouter.
+    std::function<void(int32_t from, int32_t to)> RouteSingleConnection;
+};
+extern TElemEditState ElemEdit;
+void ResetElemEdit();
+
+inline auto& EditorSettings = ElemEdit.Settings;
+inline auto& TextSize = BoardSetup.TextSize;
+inline TElemEditor*& CurrentEditor = ElemEdit.CurrentEditor;
+// Also the view the main window paints and resizes.
+void SetCurrentEditor(TElemEditor* editor);
+
+// Where the store keeps the editor's layers and types: the board binds its Setup values.
+struct TEditorTypes {
+    int32_t& LayerA;
+    int32_t& LayerB;
+    int32_t& DefaultLayer;
+    int32_t& PadType;
+    int32_t& ViaType;
+    int32_t& LineType;
+    int32_t& TextLineType;
+};
+TEditorTypes SetupTypes(TBoardSetup& setup);
+
+class TElemEditor : public TBoardView, public TCursorSite {
+public:
+    TElemEditor(int32_t elementCapacity, int32_t componentCapacity, const TEditorTypes& types);
+
+    std::string Title;
+    int32_t CursorPos = 0;
+    uint8_t CursorEnd = heNone;
+    int32_t CursorComp = 0;
+    int32_t CursorPart = INT32_MAX;
+    int32_t& LayerA;
+    int32_t& LayerB;
+    int32_t& DefaultLayer;
+    TCursorMode Mode = cmMarkElement;
+    bool CtrlVariant = false;
+    int32_t& PadType;
+    int32_t& ViaType;
+    int32_t& LineType;
+    int32_t& TextLineType;
+    TSubMenu* EditorMenu = nullptr;
+    int32_t NetHintFrom = 0, NetHintTo = 0;
+    TCursorMode ReturnMode = cmMarkElement;
+    int32_t MovedHandle = 0;
+    int32_t MovedOwner = 0;
+    int32_t PickX = 0, PickY = 0;
+    TCursorMode ClickMode = cmMarkElement;
+    int32_t Orientation = 0;
+    int32_t DragLayer = 0, DragLineType = 0;
+    int32_t DragCurrentLayer = 0;
+    int32_t DragEndPad1 = 0, DragEndPad2 = 0;
+    int32_t DragFirst = 0;
+    int32_t ConnectComp = 0, ConnectPart = 0, ConnectX = 0, ConnectY = 0;
+
+    // The records of CursorPos and MovedHandle; none when they are gone.
+    TElem* CursorElem() const;
+    TElem* MovedElem() const { return Elem(MovedHandle); }
+
+    // Hooks of the view.
+    void SnapCursor(int32_t& x, int32_t& y) override;
+    void DrawFloatGroup(uint16_t detail) override;
+    void TrackCursor(int32_t dx, int32_t dy) override;
+    void ShowCoordinates() override;
+    void RefreshStatus() override;
+    bool InSecondStep() override;
+    // Until the editor keys exist, a key the loop does not take rings the bad-key bell.
+    void HandleKey(TKeyCode key) override;
+    void ForgetCursorElement(bool move) override;
+    void ShowWindowFrame() override;
+    void CancelPendingOperation() override;
+
+    // The new-name validator's view of the cursor.
+    int32_t ElementUnderCursor() const override;
+    TPoint CursorPoint() const override { return {CursorX, CursorY}; }
+
+    // Asserts that an element is under the cursor; fills CursorComp and CursorPart.
+    virtual TElem& ElemUnderCursor();
+    virtual void DescribeCursorPart(std::string& text);
+    // Moves every element of FloatGroup that is no member (components take theirs along).
+    virtual void MoveFloatGroup(int32_t dx, int32_t dy);
+    // After a drag; the marking level fills it.
+    virtual void RemoveRedundantVia(int32_t /*x*/, int32_t /*y*/) {}
+    virtual TElem* CursorComponent();
+
+    // Modes.
+    TCursorMode EffectiveMode() const;
+    void SetCursorMode(TCursorMode newMode);
+    void EndWindow(TCursorMode nextMode);
+    // Esc: back to the step before, or the editor menu.
+    void StepBack();
+    void ReportStoreError();
+    void SetCurrentLayer(int32_t layer);
+    void ToggleLayer(bool otherSide);
+    bool CursorOnPin();
+    void ApplyRelativeZero();
+    void SetDefaultTypes();
+    // The store's consistency test; every finding in an error panel.
+    void CheckStore();
+
+    // Lifting and the floating group.
+    void LiftElement(int32_t handle);
+    void ShowHidden();
+    void PutBack(int32_t handle);
+    void LiftForMove();
+    // Flag 64 marks, 128 the work flag of window operations.
+    void FlagWindow(uint16_t flag);
+    // Without drag points here; the marking level adds them (DragPointsOfGroup).
+    virtual void PickGroup(uint16_t flag, bool lift, bool withDragPoints);
+    // Entering Drag Vertex, Drag Segment and Drag Component: the drag points, which the
+    // marking level collects; here nothing is collected.
+    virtual void PickVertex() {}
+    virtual void PickSegment() {}
+    virtual void DragPointsOfComponent() {}
+    virtual void DragPointsOfGroup() {}
+    // The mode's rubber lines, drawn with the floating group in XOR; the marking level
+    // draws them.
+    virtual void DrawRubberLines() {}
+    // The editor's top menu for Esc in a first step; the key level opens it.
+    void OpenEditorMenu() override {}
+
+    // Snapping and tracking.
+    void FindCursorElement();
+    // Detection radius in board units at the current zoom.
+    int32_t DetectionRadius() const;
+    void FindNetHint();
+    void RouteTheRest();
+    int32_t NearestUnreachedPin(int32_t start, int32_t x, int32_t y, uint16_t skipFlags);
+    // The bend of drag point i.
+    TPoint ComputeBend(int32_t i) const;
+    void AddRubberLine(int32_t i, int layer);
+
+    // Read-outs.
+    void UpdateCaption();
+    void ShowToolParameters(TCursorMode mode);
+    void ShowRouterGrid(int32_t grid);
+    void ShowWindowSize(int32_t dx, int32_t dy);
+    void ShowRadius();
+    void ShowOrientation();
+    void ShowInfoLine();
+    void ShowModePrompt();
+
+protected:
+    // The text of the element under the cursor for the information line; empty for none.
+    std::string DescribeCursorElement();
+
+private:
+    void PreloadFloatGroup(TCursorMode mode);
+    int32_t DetectWith(TTypeSet types, int& where);
+    void StopAtIsolation(int32_t& x, int32_t& y);
+    void CollectLineCuts(int32_t lineType, uint16_t skipFlags, int32_t x, int32_t y, TCut& cutX,
+                         TCut& cutY);
+    void CollectPadCuts(uint16_t padWord, uint16_t skipFlags, int32_t x, int32_t y, TCut& cutX,
+                        TCut& cutY);
+    void CollectCuts(int layer, int32_t lineGrow, int32_t padGrow, uint16_t skipFlags, int32_t x,
+                     int32_t y, TCut& cutX, TCut& cutY);
+    void ChooseFree(int32_t& x, int32_t& y, TCut& cutX, TCut& cutY);
+    void TrackDrawnTrack();
+    void TrackArc();
+    void TrackCircle();
+    void TrackDragVertex();
+    void TrackDragSegment(int32_t dx, int32_t dy);
+    // Each drag point's end moves; its rubber line is rebuilt on its own layer.
+    void MoveDragEnds(int32_t dx, int32_t dy);
+    void TrackDraggedGroup(int32_t dx, int32_t dy);
+    void LayoutToolLabels();
+
+    bool scaleShown_ = false; // the element-type label shows the screen scale
+};
+
+// The bend of a track from S to E: straight first, then 45 degrees when DiagonalLast.
+TPoint Bend45(const TPoint& s, const TPoint& e, bool diagonalLast);
+// Counter-clockwise from +X: 0..7 and 0..3.
+int Octant(int32_t dx, int32_t dy);
+inline int Quadrant(int32_t dx, int32_t dy) {
+    return Octant(dx, dy) / 2;
+}
+// The element of a type set that a mode's smart first search looks for; 0 for none.
+TTypeSet SmartSearchTypes(TCursorMode mode);
+
+// A menu item that switches the current editor to a mode.
+class TModeItem : public TMenuEntry {
+public:
+    TModeItem(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next);
+    bool Execute() override;
+
+    TCursorMode Mode;
+};
+
+} // namespace pcb

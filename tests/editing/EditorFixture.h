@@ -1,0 +1,97 @@
+// A board editor on the test desktop as the program sets it up: the main window with its
+// status labels, the board titled as a new board with its default types, its view at zoom
+// 100 (one board unit a pixel) from the origin, and the module state reset around each test.
+#pragma once
+
+#include "board/boardfiles/RdWrElem.h"
+#include "board/store/Dimens.h"
+#include "editing/Editors.h"
+#include "platform/VirtualKeys.h"
+#include "shell/draw/GraphDrv.h"
+#include "shell/panels/Help.h"
+#include "shell/panels/TextMsg.h"
+#include "shell/view/GraphScreen.h"
+#include "tests/support/RecordingCanvas.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TestBoard.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pcb::test {
+
+inline void ResetEditorModules() {
+    DimensState.Reset();
+    ResetBoardSetup();
+    ResetElemEdit();
+    ResetEditors();
+    ResetGraphScreenState();
+    ResetBoardViewState();
+    ResetUndoRedo();
+    UndoRecording = false;
+    ResetTextMsg();
+    Help.Reset();
+    BoardFile.ModifiedFlag = false;
+    ClearFloatGroup();
+    FloatGroup.DragPointCount = 0;
+}
+
+inline TPoint Pt(int32_t x, int32_t y) {
+    return {x, y};
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest() {
+        ResetEditorModules();
+        AttachPanels(&screen, &screen);
+        TextMsg.Hooks.ShowHelp = [this](uint16_t help) { Helps.push_back(help); };
+        TextMsg.Hooks.ShowPrompt = [this](uint16_t help) { Prompts.push_back(help); };
+        SetDrawWindows(&surface, nullptr, nullptr);
+        BoardViewState.Form = &screen;
+        ElemEdit.Screen = &screen;
+        screen.Window().Show();
+        board.Title = "  (New Board)";
+        board.SetDefaultTypes();
+        UseMainWindow();
+        board.InitView();
+        board.RefreshStatus();
+        SetCurrentEditor(&board);
+        board.ChangeView(100, 0, 0);
+    }
+    ~EditorTest() override {
+        AttachPanels(nullptr, nullptr);
+        SetDrawWindows(nullptr, nullptr, nullptr);
+        ResetEditorModules();
+    }
+
+    pcb::TTestWindow& window() { return static_cast<pcb::TTestWindow&>(screen.Window()); }
+    // The mouse on a board point, snapped as a pointer move would do it.
+    TPoint SnapAt(int32_t x, int32_t y) {
+        board.MouseX = BoardToScreenX(x);
+        board.MouseY = BoardToScreenY(y);
+        int32_t sx = board.CursorX, sy = board.CursorY;
+        board.SnapCursor(sx, sy);
+        return {sx, sy};
+    }
+    // The cursor on a board point, the mouse with it.
+    void PutCursor(int32_t x, int32_t y) {
+        board.CursorX = x;
+        board.CursorY = y;
+        board.MouseX = BoardToScreenX(x);
+        board.MouseY = BoardToScreenY(y);
+    }
+    std::string Label(const std::unique_ptr<TLabel>& label) const { return label->Text(); }
+
+    TScreenDefaults defaults;
+    TTestApplication app;
+    TRecordingMessages messages;
+    TGraphScreen screen{app, messages};
+    TBoardSurface surface{screen.Window(), StatusPanelHeight};
+    TBoardEditor board{4000, 200};
+    std::vector<uint16_t> Helps, Prompts;
+};
+
+} // namespace pcb::test
