@@ -206,6 +206,7 @@ bool KeepMetadata(int from, const struct stat& old, int to) {
     return fchmod(to, old.st_mode & 07777) == 0 && kept;
 }
 
+// The program has one thread, so the mask may be read by setting it.
 mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -521,15 +522,14 @@ bool TFileWriter::RenameNew() {
 
 // A complete copy of the old file under a name of the writer's own, then renamed onto
 // the backup name in one step.
-bool TFileWriter::CopyBackup(int oldFd) {
+bool TFileWriter::CopyBackup(int oldFd, const struct stat& old) {
     std::string copyName;
     const int copy = CreateOwnFile(target_, copyName);
     if (copy < 0) {
         SetErrno(errno, true);
         return false;
     }
-    struct stat old;
-    int err = fstat(oldFd, &old) != 0 ? errno : CopyContents(oldFd, copy);
+    int err = CopyContents(oldFd, copy);
     // The copy takes what the process may give it of the old file's owner and rights.
     if (err == 0) KeepMetadata(oldFd, old, copy);
     if (::close(copy) != 0 && err == 0) err = errno;
@@ -540,32 +540,30 @@ bool TFileWriter::CopyBackup(int oldFd) {
     return false;
 }
 
-// The new file and the target swap names, then the old file moves onto the backup name
-// (or swaps back when it cannot); false with the errno of the swap when names cannot be
-// swapped here.
-bool TFileWriter::SwapKeepingBackup() {
-    if (FileCalls.Exchange(newName_.c_str(), target_.c_str()) != 0) return false;
+// After the swap the writer's own name holds the old file, which moves onto the backup
+// name; failing that, the names swap back.
+bool TFileWriter::MoveOldToBackup() {
     if (std::rename(newName_.c_str(), backupName_.c_str()) == 0) {
         newName_.clear();
         return true;
     }
     const int err = errno;
-    // Failing that, the old file stays where it is, under the writer's own name.
+    // Should even that fail, the old file stays under the writer's own name.
     if (FileCalls.Exchange(newName_.c_str(), target_.c_str()) != 0) newName_.clear();
     SetErrno(err, true);
-    return true;
+    return false;
 }
 
 // Every name of the target and its owner see the new contents; the backup copy comes
 // first, as the target is incomplete while it is rewritten.
-bool TFileWriter::RewriteInPlace(int oldFd) {
+bool TFileWriter::RewriteInPlace(int oldFd, const struct stat& old) {
     // A target the process may not write stops the save before the backup is replaced.
     const int target = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (target < 0) {
         SetErrno(errno, true);
         return false;
     }
-    if (backupName_.empty() || CopyBackup(oldFd)) {
+    if (backupName_.empty() || CopyBackup(oldFd, old)) {
         if (const int err = CopyContents(fd_, target); err != 0) SetErrno(err, true);
     }
     if (::close(target) != 0) SetErrno(errno, true);
@@ -584,14 +582,14 @@ bool TFileWriter::CommitOver(int oldFd) {
     }
     // Another save of the same target leaves the old file alone while it is moved.
     flock(oldFd, LOCK_EX | LOCK_NB);
-    if (old.st_nlink > 1 || !KeepMetadata(oldFd, old, fd_)) return RewriteInPlace(oldFd);
+    if (old.st_nlink > 1 || !KeepMetadata(oldFd, old, fd_)) return RewriteInPlace(oldFd, old);
     if (backupName_.empty()) return RenameNew();
-    if (SwapKeepingBackup()) return !Failed();
+    if (FileCalls.Exchange(newName_.c_str(), target_.c_str()) == 0) return MoveOldToBackup();
     if (!NoExchange(errno)) {
         SetErrno(errno, true);
         return false;
     }
-    return CopyBackup(oldFd) && RenameNew();
+    return CopyBackup(oldFd, old) && RenameNew();
 }
 
 // The new file, complete and synced, takes the target's place.
@@ -602,9 +600,7 @@ bool TFileWriter::Commit() {
         if (oldFd >= 0) {
             CommitOver(oldFd);
             ::close(oldFd);
-        } else if (errno != ENOENT) {
-            SetErrno(errno, true);
-        } else if (fchmod(fd_, NewFileMode()) != 0) {
+        } else if (errno != ENOENT || fchmod(fd_, NewFileMode()) != 0) {
             SetErrno(errno, true);
         } else {
             RenameNew();

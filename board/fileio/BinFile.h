@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pcb {
@@ -115,9 +116,9 @@ private:
     bool CheckTarget();
     bool Commit();
     bool CommitOver(int oldFd);
-    bool SwapKeepingBackup();
-    bool CopyBackup(int oldFd);
-    bool RewriteInPlace(int oldFd);
+    bool MoveOldToBackup();
+    bool CopyBackup(int oldFd, const struct stat& old);
+    bool RewriteInPlace(int oldFd, const struct stat& old);
     bool RenameNew();
     void Abandon();
     std::string target_; // the name with its symbolic links followed
