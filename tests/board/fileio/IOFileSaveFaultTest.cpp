@@ -139,7 +139,7 @@ TEST_F(IOFileSaveFault, KilledSavesKeepBoardAndBackupWhole) {
                 WriteFile(name, Sig + NumberedBoard(board));
             } else {
                 ASSERT_GE(now, board);
-                ASSERT_TRUE(kept == -2 || (kept >= 1 && kept <= now)) << kept << " " << now;
+                ASSERT_TRUE(kept >= 1 && kept <= now) << kept << " " << now;
                 board = now;
             }
             const auto saveStart = std::chrono::steady_clock::now();
