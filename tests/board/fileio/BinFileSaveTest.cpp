@@ -131,13 +131,29 @@ TEST(BinFileSave, ABackupNameThatTakesNoFileLeavesEverythingAsItWas) {
     }
 }
 
-bool SetAttribute(const std::string& name) {
-    return setxattr(name.c_str(), "user.pcb", "kept", 4, 0) == 0;
+constexpr const char* AclName = "system.posix_acl_access";
+
+// An attribute of the user's own, and an access list that lets the second user read and
+// write: its entries (tag, rights, id) after the version, little-endian.
+bool SetAttributes(const std::string& name) {
+    std::string acl{'\x02', 0, 0, 0};
+    auto entry = [&acl](uint16_t tag, uint16_t rights, uint32_t id) {
+        for (uint32_t v : {uint32_t(tag | rights << 16), id})
+            for (int i = 0; i < 4; ++i)
+                acl += char(v >> (8 * i) & 0xFF);
+    };
+    entry(0x01, 6, ~0u);       // owner
+    entry(0x02, 6, OtherUser); // the second user
+    entry(0x04, 4, ~0u);       // group
+    entry(0x10, 6, ~0u);       // mask
+    entry(0x20, 4, ~0u);       // others
+    return setxattr(name.c_str(), "user.pcb", "kept", 4, 0) == 0 &&
+           setxattr(name.c_str(), AclName, acl.data(), acl.size(), 0) == 0;
 }
 
-std::string Attribute(const std::string& name) {
-    char value[16];
-    const ssize_t n = getxattr(name.c_str(), "user.pcb", value, sizeof value);
+std::string Attribute(const std::string& name, const char* attribute) {
+    char value[256];
+    const ssize_t n = getxattr(name.c_str(), attribute, value, sizeof value);
     return n < 0 ? std::string("none") : std::string(value, std::size_t(n));
 }
 
@@ -145,17 +161,18 @@ struct Keeps {
     uid_t owner;
     gid_t group;
     mode_t mode;
-    std::string attribute;
+    std::string attribute, acl;
     bool operator==(const Keeps&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Keeps& k) {
     return os << k.owner << ":" << k.group << " " << std::oct << k.mode << std::dec << " "
-              << k.attribute;
+              << k.attribute << " " << testing::PrintToString(k.acl);
 }
 
 Keeps KeepsOf(const std::string& name) {
     const struct stat st = Stat(name);
-    return {st.st_uid, st.st_gid, st.st_mode & 07777, Attribute(name)};
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, Attribute(name, "user.pcb"),
+            Attribute(name, AclName)};
 }
 
 // Root gives the new file the old one's owner, group, mode and attributes and renames it
@@ -178,7 +195,8 @@ TEST(BinFileSave, OwnerGroupModeAndAttributesStay) {
         chmod(dir.Path().c_str(), 0777);
         const std::string board = dir / "X.PCB";
         WriteFile(board, "old");
-        if (!SetAttribute(board)) GTEST_SKIP() << "the temporary folder keeps no user attributes";
+        if (!SetAttributes(board))
+            GTEST_SKIP() << "the temporary folder keeps no user attributes or access lists";
         ASSERT_EQ(chown(board.c_str(), c.fileOwner, c.fileGroup), 0);
         ASSERT_EQ(chmod(board.c_str(), c.mode), 0);
         const Keeps before = KeepsOf(board);
