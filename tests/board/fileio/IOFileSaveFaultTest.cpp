@@ -72,6 +72,8 @@ int BoardNumber(const std::string& name) {
 // long, so there the trial only shows that its code runs clean.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int KillsPerPath = 4;
+#elif defined(__has_feature)
+constexpr int KillsPerPath = __has_feature(address_sanitizer) ? 4 : 30;
 #else
 constexpr int KillsPerPath = 30;
 #endif
