@@ -1,8 +1,10 @@
 // Writing and reading a large token file in both forms: records of a pad list, as a board
 // file holds them.
+#include "board/fileio/FileCalls.h"
 #include "board/fileio/IOFormat.h"
 
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +74,41 @@ void BM_ReadTokens(benchmark::State& state, bool binary) {
     std::filesystem::remove(name);
 }
 
+enum TSavePath { spSwap, spCopy, spInPlace };
+
+// Saving a board of Range(0) bytes over itself with a backup, by each of the three paths:
+// names swapped, a backup copy and one rename, a rewrite in place for a second link.
+void BM_SaveKeepingBackup(benchmark::State& state, TSavePath path) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_save";
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "board.PCB").string();
+    const std::string board(static_cast<std::size_t>(state.range(0)), 'b');
+    auto save = [&] {
+        TBufWriter w(name, 2048, Sig);
+        w.Backup(".PC$");
+        w.Open();
+        w.Write(board.data(), board.size());
+        if (!w.Close()) std::abort();
+    };
+    save();
+    if (path == spInPlace) std::filesystem::create_hard_link(name, dir / "link.PCB");
+    if (path == spCopy)
+        FileCalls.Exchange = [](const char*, const char*) {
+            errno = EINVAL;
+            return -1;
+        };
+    for (auto _ : state)
+        save();
+    FileCalls.Reset();
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK_CAPTURE(BM_SaveKeepingBackup, Swap, spSwap)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveKeepingBackup, Copy, spCopy)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveKeepingBackup, InPlace, spInPlace)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteTokens, Text, false)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteTokens, Binary, true)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadTokens, Text, false)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,20 @@
 #include "board/fileio/BinFile.h"
 
+#include "board/fileio/FileCalls.h"
 #include "board/fileio/FileIO.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace pcb {
@@ -17,26 +22,68 @@ namespace pcb {
 namespace {
 
 constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
+// As far as the kernel itself follows a chain of symbolic links.
+constexpr int MaxLinkHops = 40;
+constexpr std::size_t OwnNameSalt = 6;
 
-std::string NewFileName(const std::string& target, uint32_t salt) {
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+// The first part of the hidden names of the new files a save of Target makes beside it:
+// "." + its name + "."; a long name is cut and marked by a hash of the whole, so that the
+// names stay short enough for the folder and belong to this target alone.
+std::string OwnNamePrefix(const std::string& target) {
     std::string dir, name;
     SplitPath(target, dir, name);
-    std::string tail = ".";
-    for (int i = 0; i < 6; ++i, salt /= 36)
-        tail += digits[salt % 36];
-    // Hidden, and short enough to fit beside any name the folder holds.
-    return dir + "." + name.substr(0, 200) + tail + "~";
+    if (name.size() > 200) {
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : name)
+            hash = (hash ^ c) * 16777619u;
+        char mark[10];
+        std::snprintf(mark, sizeof mark, "#%08x", hash);
+        name = name.substr(0, 190) + mark;
+    }
+    return dir + "." + name + ".";
 }
 
-// Follows symbolic links to the file they finally name, which need not exist yet.
-std::string ResolveLinks(std::string name) {
-    for (int depth = 0; depth < 40; ++depth) {
+std::string OwnName(const std::string& target, uint32_t salt) {
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = OwnNamePrefix(target);
+    for (std::size_t i = 0; i < OwnNameSalt; ++i, salt /= 36)
+        name += digits[salt % 36];
+    return name + "~";
+}
+
+bool IsOwnName(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + OwnNameSalt + 1 || !entry.starts_with(prefix) ||
+        entry.back() != '~')
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size() - 1; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(entry[i])) &&
+            !std::islower(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// An exclusive lock marks a new file as in use until its writer ends, killed or not.
+bool LockInUse(int fd) {
+    return flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+// Follows symbolic links to the name they finally lead to, which need not exist yet; 0 or
+// the error that stops the walk.
+int ResolveLinks(std::string& name) {
+    for (int hop = 0;; ++hop) {
         struct stat st;
-        if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        std::error_code ec;
-        std::string link = std::filesystem::read_symlink(name, ec).string();
-        if (ec || link.empty()) break;
+        if (lstat(name.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) return 0;
+        if (hop == MaxLinkHops) return ELOOP;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(name.c_str(), link.data(), link.size());
+        if (n < 0) return errno;
+        link.resize(static_cast<std::size_t>(n));
+        if (link.empty()) return ENOENT;
         if (link[0] != '/') {
             std::string dir, file;
             SplitPath(name, dir, file);
@@ -44,17 +91,126 @@ std::string ResolveLinks(std::string name) {
         }
         name = link;
     }
-    return name;
 }
 
-// An unnamed file can only be linked in through its descriptor's entry in /proc.
-bool ProcFdUsable() {
-    return access("/proc/self/fd", X_OK) == 0;
+// A new file of the writer's own name for Target, locked; -1 with errno set when the
+// folder takes none.
+int CreateOwnFile(const std::string& target, std::string& name) {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = OwnName(target, seed());
+        const int fd =
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A save that clears up may have taken the name before the lock: try another.
+        struct stat mine, named;
+        if (!LockInUse(fd) && fstat(fd, &mine) == 0 && stat(name.c_str(), &named) == 0 &&
+            SameInode(mine, named))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
-bool LinkUnnamed(int fd, const std::string& name) {
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    return linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+// Removes the files of Target's own names that no living writer holds.
+void RemoveLeftovers(const std::string& target) {
+    const std::string prefix = OwnNamePrefix(target);
+    std::string dir, first;
+    SplitPath(prefix, dir, first);
+    DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
+    if (!folder) return;
+    while (const dirent* e = readdir(folder)) {
+        const std::string name = dir + e->d_name;
+        if (!IsOwnName(name, prefix)) continue;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && !LockInUse(fd) &&
+            stat(name.c_str(), &named) == 0 && SameInode(held, named))
+            ::unlink(name.c_str());
+        ::close(fd);
+    }
+    closedir(folder);
+}
+
+void SyncFolderOf(const std::string& name) {
+    std::string dir, file;
+    SplitPath(name, dir, file);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+// The whole of From into To from their starts, To cut to its length and synced; 0 or errno.
+int CopyContents(int from, int to) {
+    std::vector<uint8_t> block(1 << 16);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = pread(from, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = pwrite(to, block.data() + done, std::size_t(got - done), at + done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return put < 0 ? errno : ENOSPC;
+            done += put;
+        }
+        at += got;
+    }
+    if (ftruncate(to, at) != 0 || fsync(to) != 0) return errno;
+    return 0;
+}
+
+// Gives the new file To the extended attributes of From and no others.
+bool KeepAttributes(int from, int to) {
+    auto names = [](int fd, std::vector<char>& list) {
+        const ssize_t size = flistxattr(fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        list.resize(std::size_t(size));
+        const ssize_t got = flistxattr(fd, list.data(), list.size());
+        if (got < 0) return false;
+        list.resize(std::size_t(got));
+        return true;
+    };
+    std::vector<char> wanted, present;
+    if (!names(from, wanted) || !names(to, present)) return false;
+    bool kept = true;
+    for (const char* n = present.data(); n < present.data() + present.size(); n += strlen(n) + 1)
+        if (fgetxattr(from, n, nullptr, 0) < 0 && errno == ENODATA)
+            kept &= fremovexattr(to, n) == 0;
+    std::vector<char> value;
+    for (const char* n = wanted.data(); n < wanted.data() + wanted.size(); n += strlen(n) + 1) {
+        const ssize_t size = fgetxattr(from, n, nullptr, 0);
+        value.resize(std::size_t(std::max<ssize_t>(size, 0)));
+        const ssize_t got = size < 0 ? -1 : fgetxattr(from, n, value.data(), value.size());
+        kept &= got >= 0 && fsetxattr(to, n, value.data(), std::size_t(got), 0) == 0;
+    }
+    return kept;
+}
+
+// Gives the new file To the owner, group, extended attributes and mode of the old file;
+// false when the process may not set one of them.
+bool KeepMetadata(int from, const struct stat& old, int to) {
+    bool kept = FileCalls.Chown(to, old.st_uid, old.st_gid) == 0;
+    if (!kept) {
+        struct stat mine;
+        kept = fstat(to, &mine) == 0 && mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
+    }
+    kept &= KeepAttributes(from, to);
+    return fchmod(to, old.st_mode & 07777) == 0 && kept;
+}
+
+// The program has one thread, so the mask may be read by setting it.
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 bool FolderClosed(int err) {
@@ -63,10 +219,6 @@ bool FolderClosed(int err) {
 
 bool NoExchange(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
-}
-
-bool NoHardLinks(int err) {
-    return err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == EXDEV;
 }
 
 } // namespace
@@ -84,7 +236,32 @@ void TBinFile::SetErrno(int err, bool writing) {
 
 bool TBinFile::Exists() const {
     struct stat st;
-    return stat(name_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return stat(name_.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+bool TBinFile::OpenFile(const std::string& name, int flags, bool writing) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) {
+        SetErrno(errno, writing);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(ioNotRegularFile);
+        return false;
+    }
+    fd_ = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        SetErrno(errno, writing);
+        return false;
+    }
+    // The name may have changed its kind since it was looked at.
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        TBinFile::Close();
+        SetError(ioNotRegularFile);
+        return false;
+    }
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return true;
 }
 
 int64_t TBinFile::Size() {
@@ -116,12 +293,7 @@ bool TBinFile::Close() {
 }
 
 bool TFileReader::Open() {
-    if (Failed()) return false;
-    fd_ = ::open(GetName().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        SetErrno(errno, false);
-        return false;
-    }
+    if (Failed() || !OpenFile(GetName(), O_RDONLY, false)) return false;
     if (Signature().empty()) return true;
     std::string header(Signature().size(), '\0');
     if (Read(header.data(), header.size()) && header != Signature()) {
@@ -245,91 +417,72 @@ TFileWriter::~TFileWriter() {
     Abandon();
 }
 
-const std::string& TFileWriter::Target() {
-    if (target_.empty()) target_ = ResolveLinks(GetName());
-    return target_;
-}
-
 void TFileWriter::Abandon() {
-    if (fd_ >= 0 && (unnamed_ || inPlace_ || !newName_.empty())) {
+    if (fd_ >= 0 && (direct_ || !newName_.empty())) {
         ::close(fd_);
         fd_ = -1;
     }
     if (!newName_.empty()) ::unlink(newName_.c_str());
     newName_.clear();
-    unnamed_ = inPlace_ = false;
+    direct_ = false;
 }
 
-bool TFileWriter::CreateNamed(const std::string& name) {
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) return false;
-    newName_ = name;
-    return true;
-}
-
-// 1. An unnamed file in the target's folder, which a killed writer cannot leave behind.
-// 2. Else a hidden file of a fresh name there.
-// 3. Else, when the folder takes no new file and no backup is to be made, the target
-//    itself, truncated, as a plain overwrite would.
-bool TFileWriter::CreateNew() {
-    if (IsReadOnly(GetName())) {
-        SetError(ioFileReadOnly);
+// Once per writer: the name the links lead to, refused when it is no regular file.
+bool TFileWriter::CheckTarget() {
+    if (checked_) return !Failed();
+    checked_ = true;
+    target_ = GetName();
+    if (const int err = ResolveLinks(target_); err != 0) {
+        SetErrno(err, true);
         return false;
-    }
-    std::string dir, file;
-    SplitPath(Target(), dir, file);
-    if (ProcFdUsable()) {
-        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        unnamed_ = fd_ >= 0;
-    }
-    if (fd_ < 0) {
-        std::random_device seed;
-        for (int attempt = 0; attempt < 100; ++attempt)
-            if (CreateNamed(NewFileName(Target(), seed())) || errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-        const int err = errno;
-        if (!FolderClosed(err) || !backupName_.empty() || !Exists()) {
-            SetErrno(err, true);
-            return false;
-        }
-        fd_ = ::open(Target().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0) {
-            SetErrno(errno, true);
-            return false;
-        }
-        inPlace_ = true;
-        return true;
     }
     struct stat st;
-    if (stat(Target().c_str(), &st) == 0) fchmod(fd_, st.st_mode & 07777);
-    return true;
-}
-
-bool TFileWriter::OpenToAppend() {
-    if (IsReadOnly(GetName())) {
-        SetError(ioFileReadOnly);
-        return false;
+    if (stat(target_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            SetError(ioNotRegularFile);
+        else if (IsReadOnly(target_))
+            SetError(ioFileReadOnly);
+    } else if (errno != ENOENT) {
+        SetErrno(errno, true);
     }
-    fd_ = ::open(GetName().c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 || lseek(fd_, 0, SEEK_END) < 0) SetErrno(errno, true);
     return !Failed();
 }
 
+bool TFileWriter::OpenToAppend() {
+    if (Failed() || !CheckTarget() || !OpenFile(target_, O_RDWR, true)) return false;
+    if (lseek(fd_, 0, SEEK_END) < 0) SetErrno(errno, true);
+    return !Failed();
+}
+
+// 1. A new file of the writer's own name beside the target, after the ones a killed save
+//    of the same target left are removed.
+// 2. Else, when the folder takes no new file and no backup is to be made, the target
+//    itself, truncated, as a plain overwrite would.
 bool TFileWriter::Open() {
-    if (Failed() || !CreateNew()) return false;
+    if (Failed() || !CheckTarget()) return false;
+    RemoveLeftovers(target_);
+    fd_ = CreateOwnFile(target_, newName_);
+    if (fd_ < 0) {
+        newName_.clear();
+        const int err = errno;
+        struct stat st;
+        if (!FolderClosed(err) || !backupName_.empty() || stat(target_.c_str(), &st) != 0) {
+            SetErrno(err, true);
+            return false;
+        }
+        if (!OpenFile(target_, O_WRONLY, true)) return false;
+        direct_ = true;
+        if (ftruncate(fd_, 0) != 0) SetErrno(errno, true);
+    }
     return Write(Signature().data(), Signature().size());
 }
 
 bool TFileWriter::Backup(const std::string& backupExt) {
-    if (Failed()) return false;
-    if (IsReadOnly(GetName())) {
-        SetError(ioFileReadOnly);
-        return false;
-    }
+    if (Failed() || !CheckTarget()) return false;
     std::string backup;
-    ChangeExt(Target(), backupExt, backup);
-    if (!Exists() || SameFile(backup, Target())) return true;
+    ChangeExt(target_, backupExt, backup);
+    struct stat st;
+    if (stat(target_.c_str(), &st) != 0 || SameFile(backup, target_)) return true;
     if (IsReadOnly(backup)) {
         SetError(ioBackupReadOnly);
         return false;
@@ -358,25 +511,8 @@ bool TFileWriter::Write(const void* buffer, std::size_t n) {
     return !Failed();
 }
 
-// Gives the new file the name Name, atomically replacing a file of that name; an unnamed
-// file is linked in under a fresh hidden name first, as a link cannot replace.
-bool TFileWriter::LinkNew(const std::string& name) {
-    if (unnamed_) {
-        std::random_device seed;
-        std::string temp;
-        int err = EEXIST;
-        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-            temp = NewFileName(Target(), seed());
-            err = LinkUnnamed(fd_, temp) ? 0 : errno;
-        }
-        if (err != 0) {
-            SetErrno(err, true);
-            return false;
-        }
-        newName_ = temp;
-        unnamed_ = false;
-    }
-    if (std::rename(newName_.c_str(), name.c_str()) != 0) {
+bool TFileWriter::RenameNew() {
+    if (std::rename(newName_.c_str(), target_.c_str()) != 0) {
         SetErrno(errno, true);
         return false;
     }
@@ -384,76 +520,105 @@ bool TFileWriter::LinkNew(const std::string& name) {
     return true;
 }
 
-// 1. The old backup goes; the old file is now the only previous copy.
-// 2. The new file takes the backup's name.
-// 3. Target and backup swap names in one step.
-// Where the file system cannot swap: the new file moves aside again, the old file gets
-// the backup's name as a second link (or by a rename where there are no hard links), and
-// the new file is renamed over the target.
-bool TFileWriter::ReplaceKeepingBackup() {
-    const std::string& target = Target();
-    if (::unlink(backupName_.c_str()) != 0 && errno != ENOENT) {
+// A complete copy of the old file under a name of the writer's own, then renamed onto
+// the backup name in one step.
+bool TFileWriter::CopyBackup(int oldFd, const struct stat& old) {
+    std::string copyName;
+    const int copy = CreateOwnFile(target_, copyName);
+    if (copy < 0) {
         SetErrno(errno, true);
         return false;
     }
-    if (unnamed_) {
-        if (!LinkUnnamed(fd_, backupName_)) {
-            SetErrno(errno, true);
-            return false;
-        }
-        unnamed_ = false;
-    } else if (std::rename(newName_.c_str(), backupName_.c_str()) != 0) {
-        SetErrno(errno, true);
-        return false;
-    }
-    newName_ = backupName_;
-    if (renameat2(AT_FDCWD, backupName_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    int err = CopyContents(oldFd, copy);
+    // The copy takes what the process may give it of the old file's owner and rights.
+    if (err == 0) KeepMetadata(oldFd, old, copy);
+    if (::close(copy) != 0 && err == 0) err = errno;
+    if (err == 0 && std::rename(copyName.c_str(), backupName_.c_str()) != 0) err = errno;
+    if (err == 0) return true;
+    ::unlink(copyName.c_str());
+    SetErrno(err, true);
+    return false;
+}
+
+// After the swap the writer's own name holds the old file, which moves onto the backup
+// name; failing that, the names swap back.
+bool TFileWriter::MoveOldToBackup() {
+    if (std::rename(newName_.c_str(), backupName_.c_str()) == 0) {
         newName_.clear();
         return true;
     }
+    const int err = errno;
+    // Should even that fail, the old file stays under the writer's own name.
+    if (FileCalls.Exchange(newName_.c_str(), target_.c_str()) != 0) newName_.clear();
+    SetErrno(err, true);
+    return false;
+}
+
+// Every name of the target and its owner see the new contents; the backup copy comes
+// first, as the target is incomplete while it is rewritten.
+bool TFileWriter::RewriteInPlace(int oldFd, const struct stat& old) {
+    // A target the process may not write stops the save before the backup is replaced.
+    const int target = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (target < 0) {
+        SetErrno(errno, true);
+        return false;
+    }
+    if (backupName_.empty() || CopyBackup(oldFd, old)) {
+        if (const int err = CopyContents(fd_, target); err != 0) SetErrno(err, true);
+    }
+    if (::close(target) != 0) SetErrno(errno, true);
+    return !Failed();
+}
+
+bool TFileWriter::CommitOver(int oldFd) {
+    struct stat old;
+    if (fstat(oldFd, &old) != 0) {
+        SetErrno(errno, true);
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        SetError(ioNotRegularFile);
+        return false;
+    }
+    // Another save of the same target leaves the old file alone while it is moved.
+    flock(oldFd, LOCK_EX | LOCK_NB);
+    if (old.st_nlink > 1 || !KeepMetadata(oldFd, old, fd_)) return RewriteInPlace(oldFd, old);
+    if (backupName_.empty()) return RenameNew();
+    if (FileCalls.Exchange(newName_.c_str(), target_.c_str()) == 0) return MoveOldToBackup();
     if (!NoExchange(errno)) {
         SetErrno(errno, true);
         return false;
     }
-    std::random_device seed;
-    std::string aside = NewFileName(target, seed());
-    if (std::rename(backupName_.c_str(), aside.c_str()) != 0) {
-        SetErrno(errno, true);
-        return false;
-    }
-    newName_ = aside;
-    bool moved = false;
-    if (::link(target.c_str(), backupName_.c_str()) != 0) {
-        if (!NoHardLinks(errno) || std::rename(target.c_str(), backupName_.c_str()) != 0) {
-            SetErrno(errno, true);
-            return false;
-        }
-        moved = true;
-    }
-    if (!LinkNew(target)) {
-        if (moved) std::rename(backupName_.c_str(), target.c_str());
-        return false;
-    }
-    return true;
+    return CopyBackup(oldFd, old) && RenameNew();
 }
 
+// The new file, complete and synced, takes the target's place.
 bool TFileWriter::Commit() {
     if (fsync(fd_) != 0) SetErrno(errno, true);
-    if (!Failed() && !inPlace_) {
-        if (!backupName_.empty() && Exists())
-            ReplaceKeepingBackup();
-        else
-            LinkNew(Target());
+    if (!Failed() && !direct_) {
+        const int oldFd = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (oldFd >= 0) {
+            CommitOver(oldFd);
+            ::close(oldFd);
+        } else if (errno != ENOENT || fchmod(fd_, NewFileMode()) != 0) {
+            SetErrno(errno, true);
+        } else {
+            RenameNew();
+        }
+        if (!Failed()) SyncFolderOf(target_);
     }
     if (::close(fd_) != 0) SetErrno(errno, true);
     fd_ = -1;
-    inPlace_ = false;
+    direct_ = false;
     return !Failed();
 }
 
 bool TFileWriter::Close() {
-    if (!unnamed_ && !inPlace_ && newName_.empty()) return TBinFile::Close();
+    if (newName_.empty() && !direct_) return TBinFile::Close();
     if (Failed() || !Commit()) Abandon();
+    // Rewritten in place: the new file has served.
+    if (!newName_.empty()) ::unlink(newName_.c_str());
+    newName_.clear();
     return !Failed();
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pcb {
@@ -24,6 +25,8 @@ public:
         if (error_ == 0) error_ = code;
     }
     bool Failed() const { return error_ != 0; }
+    // False only when the name leads to nothing; a folder and a name that cannot be looked
+    // up (a link loop, a name too long) count as there, so that opening them reports why.
     bool Exists() const;
     const std::string& GetName() const { return name_; }
     const std::string& Signature() const { return signature_; }
@@ -37,6 +40,9 @@ public:
 
 protected:
     void SetErrno(int err, bool writing);
+    // Opens Name, which must be a regular file: anything else is refused before it is
+    // opened, and the open itself never waits (for a FIFO's writer, say).
+    bool OpenFile(const std::string& name, int flags, bool writing);
     bool IsOpen() const { return fd_ >= 0; }
     int fd_ = -1;
 
@@ -79,12 +85,20 @@ private:
     bool afterCR_ = false;
 };
 
-// Writes go to a new file beside the target (unnamed where the file system allows it),
-// which replaces the target only when Close found no error; the previous target then
-// becomes the backup when one was asked for. The target's name is present at every
-// instant, and a writer killed at any moment leaves the old or the new file under it. A
-// symbolic link is followed and kept. Without a backup, a folder that takes no new file
-// has its writable target written in place.
+// Writes go to a new file of the writer's own name beside the target, which replaces the
+// target only when Close found no error. At every instant the target's name holds the old
+// or the new file, complete, and the backup name the previous backup or the old file:
+// - where names can be swapped, the new file and the target swap, then the old file is
+//   renamed onto the backup name;
+// - elsewhere the backup is written as a complete copy of the old file first and the new
+//   file renamed onto the target;
+// - a target with a second hard link, or whose owner, group, mode or extended attributes
+//   the new file cannot take, is rewritten in place after the backup copy, so that every
+//   name and the owner see the new file.
+// Symbolic links are followed and kept; a loop, a chain past the limit and a target that
+// is no regular file are refused before anything is written. A save removes the files of
+// its own name that a killed save of the same target left. Without a backup, a folder that
+// takes no new file has its writable target written in place.
 class TFileWriter : public TBinFile {
 public:
     using TBinFile::TBinFile;
@@ -99,17 +113,18 @@ protected:
     bool OpenToAppend();
 
 private:
-    const std::string& Target();
-    bool CreateNew();
-    bool CreateNamed(const std::string& name);
-    bool LinkNew(const std::string& name);
-    bool ReplaceKeepingBackup();
+    bool CheckTarget();
     bool Commit();
+    bool CommitOver(int oldFd);
+    bool MoveOldToBackup();
+    bool CopyBackup(int oldFd, const struct stat& old);
+    bool RewriteInPlace(int oldFd, const struct stat& old);
+    bool RenameNew();
     void Abandon();
-    std::string target_;  // the name with its symbolic links followed
-    std::string newName_; // empty while the new file is unnamed
-    bool unnamed_ = false;
-    bool inPlace_ = false;
+    std::string target_; // the name with its symbolic links followed
+    bool checked_ = false;
+    std::string newName_; // the new file while it is written beside the target
+    bool direct_ = false; // written straight into the target
     std::string backupName_;
 };
 

@@ -45,6 +45,8 @@ uint16_t IOErrorFromErrno(int err, const std::string& name, bool writing) {
     case ENETDOWN:
     case ENETUNREACH: return ioDriveNotReady;
     case EIO: return writing ? ioDeviceWriteFault : ioDeviceReadFault;
+    case ENAMETOOLONG: return ioNameTooLong;
+    case ELOOP: return ioLinkLoop;
     default: return static_cast<uint16_t>(err);
     }
 }
@@ -139,6 +141,9 @@ void IOErrorText(uint16_t code, const std::string& name, std::string& text) {
     case ioNumberNotStorable: text = "Number out of range for the format of file " + n; break;
     case ioStringNotStorable: text = "Text cannot be stored in the format of file " + n; break;
     case ioLineTooLong: text = "Line too long for file " + n; break;
+    case ioNameTooLong: text = "File name too long"; break;
+    case ioLinkLoop: text = "Too many symbolic links (" + n + ")"; break;
+    case ioNotRegularFile: text = "File " + n + " is not a regular file"; break;
     default: text = "I/O error (File " + n + ", Error code " + std::to_string(code) + ")"; break;
     }
 }

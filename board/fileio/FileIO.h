@@ -30,6 +30,10 @@ enum : uint16_t {
     ioNumberNotStorable = 720,
     ioStringNotStorable = 721,
     ioLineTooLong = 722,
+    // Names the file layer refuses before it opens anything.
+    ioNameTooLong = 723,
+    ioLinkLoop = 724,
+    ioNotRegularFile = 725,
 };
 
 // The error code of errno Err from an operation on Name; Writing picks the device fault.

@@ -18,7 +18,8 @@ inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples
 class TLayoutRun {
 public:
     // Env: what the run adds to the environment besides its back-buffer file.
-    TLayoutRun(const TempDir& dir, std::vector<std::string> env);
+    TLayoutRun(const TempDir& dir, std::vector<std::string> env,
+               const std::string& board = ExampleBoard);
     ~TLayoutRun();
 
     bool Started() const { return pid_ > 0; }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pcb::test {
@@ -157,6 +158,39 @@ TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     ASSERT_EQ(run.Close(), 0);
     // What the screen shows is what the program drew.
     EXPECT_EQ(after.copy(board), run.BackBuffer().copy(0, 48, 800, 600 - 48));
+}
+
+// The pixels of Image in Colour.
+int CountColour(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+// A FIFO named as the board would block a plain open for ever: the program shows the
+// error panel instead and still ends when asked to.
+TEST(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+    TempDir dir;
+    const std::string fifo = dir / "board.PCB";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    TXServer x(dir);
+    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"}, fifo);
+    ASSERT_TRUE(run.Started());
+    Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
+    // The title " ERROR: " of the error panel is red; the empty board shows no red.
+    const QRgb red = qRgb(255, 0, 0);
+    int shown = 0;
+    for (int waited = 0; waited < SettleMs && shown == 0; waited += 100) {
+        SleepMs(100);
+        shown = CountColour(x.Screen(), red);
+    }
+    EXPECT_GT(shown, 0) << "no error panel on the screen";
+    EXPECT_EQ(run.Close(), 0);
 }
 
 } // namespace

@@ -94,6 +94,10 @@ TEST(FileIO, ErrorTexts) {
              Case{700, "a.PCB", "Improper file type (a.PCB)"},
              Case{710, "a.PCB", "File a.PCB is read-only"},
              Case{711, "a.PCB", "Existing backup file is read-only"},
+             Case{723, "a.PCB", "File name too long"},
+             Case{724, "a.PCB", "Too many symbolic links (a.PCB)"},
+             Case{725, "a.PCB", "File a.PCB is not a regular file"},
+             Case{725, longName, "File .../f.PCB is not a regular file"},
              Case{40, "a.PCB", "I/O error (File a.PCB, Error code 40)"},
              Case{65535, "a", "I/O error (File a, Error code 65535)"},
          }) {
@@ -123,7 +127,9 @@ TEST(FileIO, OperatingSystemErrorsMapOntoTheKnownCodes) {
              Case{EIO, "x", true, ioDeviceWriteFault},
              Case{EIO, "x", false, ioDeviceReadFault},
              Case{ENETDOWN, "x", false, ioDriveNotReady},
-             Case{ELOOP, "x", false, uint16_t(ELOOP)},
+             Case{ELOOP, "x", false, ioLinkLoop},
+             Case{ENAMETOOLONG, "x", true, ioNameTooLong},
+             Case{EXDEV, "x", true, uint16_t(EXDEV)},
          })
         EXPECT_EQ(IOErrorFromErrno(c.err, c.name, c.writing), c.code) << c.err << " " << c.name;
 }

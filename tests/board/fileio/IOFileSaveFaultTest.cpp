@@ -1,11 +1,15 @@
 #include "board/fileio/IOFile.h"
 
 #include "DocumentTestSupport.h"
+#include "ForcedCalls.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "tests/support/TestFiles.h"
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -47,34 +51,111 @@ std::string FastFolder() {
                : std::filesystem::temp_directory_path().string();
 }
 
-TEST_F(IOFileSaveFault, AKilledSaveLeavesTheOldOrTheNewBoardAndNothingElse) {
-    TempDir fast(FastFolder());
-    const std::string name = fast / "x.PCB";
-    const std::string boards[] = {std::string(4096, 'a'), std::string(3000, 'b')};
-    bool ok;
-    Save(name, boards[0], ok);
-    ASSERT_TRUE(ok);
-    std::mt19937 random(20261216);
-    for (int kill = 0; kill < 300; ++kill) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 1;; ++i) {
-                bool saved;
-                Save(name, boards[i % 2], saved);
-            }
+// Board number Seq: its number at both ends and a length of its own, so that a board cut
+// short or mixed from two saves reads as none.
+std::string NumberedBoard(int seq) {
+    const std::string number = std::to_string(seq) + ";";
+    return number + std::string(3000 + std::size_t(seq % 7) * 500, char('a' + seq % 26)) + number;
+}
+
+// The number of the board a file holds in full, -1 for none, -2 when there is no file.
+int BoardNumber(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) return -2;
+    const std::string bytes = ReadFile(name);
+    if (!bytes.starts_with(Sig)) return -1;
+    const int seq = std::atoi(bytes.c_str() + Sig.size());
+    return bytes == Sig + NumberedBoard(seq) ? seq : -1;
+}
+
+// Each kill costs a child; under the sanitizers a child's start takes a hundred times as
+// long, so there the trial only shows that its code runs clean.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int KillsPerPath = 4;
+#elif defined(__has_feature)
+constexpr int KillsPerPath = __has_feature(address_sanitizer) ? 4 : 30;
+#else
+constexpr int KillsPerPath = 30;
+#endif
+
+// Children save numbered boards one after the other until they are killed at a random
+// moment. After each kill the board is complete, the old or the new one, and the backup
+// complete and never newer; then the next save leaves no file but board and backup. A
+// rewrite in place may be cut short; its backup, written first, is then the old board.
+TEST_F(IOFileSaveFault, KilledSavesKeepBoardAndBackupWhole) {
+    struct Case {
+        const char* what;
+        bool noExchange, secondLink;
+    };
+    for (const Case& c : {
+             Case{"names swap", false, false},
+             Case{"a backup copy and one rename", true, false},
+             Case{"in place for a second link", false, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        TempDir fast(FastFolder());
+        const std::string name = fast / "x.PCB", backup = fast / "x.PC$", link = fast / "y.PCB";
+        bool ok;
+        Save(name, NumberedBoard(1), ok);
+        ASSERT_TRUE(ok);
+        if (c.secondLink) {
+            ASSERT_EQ(::link(name.c_str(), link.c_str()), 0);
         }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 400)(random));
-        ::kill(child, SIGKILL);
-        int status;
-        waitpid(child, &status, 0);
-        const std::vector<std::string> files = fast.Files();
-        ASSERT_TRUE(files == std::vector<std::string>{"x.PCB"} ||
-                    files == (std::vector<std::string>{"x.PC$", "x.PCB"}))
-            << "after kill " << kill << ": " << testing::PrintToString(files);
-        const std::string board = ReadFile(name);
-        ASSERT_TRUE(board == Sig + boards[0] || board == Sig + boards[1])
-            << "after kill " << kill << ": " << board.size() << " bytes";
+        std::vector<std::string> files{"x.PC$", "x.PCB"};
+        if (c.secondLink) files.push_back("y.PCB");
+        test::ForcedCalls forced;
+        if (c.noExchange) forced.NoExchange();
+        std::mt19937 random(20261216);
+        // The kills spread over the next few saves, however long a save takes here.
+        std::chrono::microseconds saveTime{400};
+        int board = 1;
+        for (int kill = 0; kill < KillsPerPath; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            int started[2];
+            ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int seq = board + 1;; ++seq) {
+                    bool saved;
+                    Save(name, NumberedBoard(seq), saved);
+                    // The kill falls among saves, not on the start of the child.
+                    if (seq == board + 1 && write(started[1], "s", 1) != 1) _exit(1);
+                }
+            }
+            char byte;
+            ASSERT_EQ(read(started[0], &byte, 1), 1);
+            close(started[0]);
+            close(started[1]);
+            usleep(std::uniform_int_distribution<useconds_t>(0, useconds_t(4 * saveTime.count()))(
+                random));
+            ::kill(child, SIGKILL);
+            int status;
+            waitpid(child, &status, 0);
+            const int now = BoardNumber(name), kept = BoardNumber(backup);
+            if (now == -1 && c.secondLink) {
+                // Cut short in place: the backup holds the board it replaced, which the
+                // user takes back before going on.
+                ASSERT_GE(kept, board);
+                board = kept;
+                WriteFile(name, Sig + NumberedBoard(board));
+            } else {
+                ASSERT_GE(now, board);
+                ASSERT_TRUE(kept >= 1 && kept <= now) << kept << " " << now;
+                board = now;
+            }
+            const auto saveStart = std::chrono::steady_clock::now();
+            Save(name, NumberedBoard(++board), ok);
+            saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - saveStart);
+            ASSERT_TRUE(ok);
+            ASSERT_EQ(BoardNumber(name), board);
+            ASSERT_EQ(BoardNumber(backup), board - 1);
+            if (c.secondLink) {
+                ASSERT_EQ(BoardNumber(link), board);
+            }
+            ASSERT_EQ(fast.Files(), files);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pcb {
@@ -97,6 +98,12 @@ TEST_F(HelpTest, TheLoaderTakesBodiesUpToTheLimitAndNothingElse) {
     }
     Help.Reset();
     LoadPromptsFrom((dir / "missing.Prm").string());
+    EXPECT_FALSE(PromptsLoaded());
+    EXPECT_TRUE(display.errors.empty());
+    // A FIFO in the prompt file's place is no prompt file, and looking at it never waits.
+    const std::string fifo = (dir / "fifo.Prm").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    LoadPromptsFrom(fifo);
     EXPECT_FALSE(PromptsLoaded());
     EXPECT_TRUE(display.errors.empty());
 }
