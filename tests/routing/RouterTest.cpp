@@ -1,0 +1,140 @@
+#include "board/base/Assertions.h"
+#include "tests/routing/RouteFixture.h"
+
+namespace pcb::test {
+namespace {
+
+// Every element that carries all of Flags.
+int32_t CountWith(const TElemList& store, uint16_t flags) {
+    int32_t n = 0;
+    for (int32_t p = 1; p <= store.Count(); ++p)
+        n += (store.ElemAt(p)->Flags() & flags) == flags;
+    return n;
+}
+
+TEST_F(RouteTest, TwoPinsAreJoinedTheSameWayInEitherOrderAndUndoneByOneStep) {
+    const TLink link = AddNet({1000, 1000}, {1600, 1300});
+    ASSERT_TRUE(Setup());
+    const std::string before = Saved();
+    const std::vector<bool> held = Handles(board->Store);
+    MarkUndoStep(board->Store);
+    EXPECT_EQ(Route(link, 0), RouteDone);
+    EXPECT_TRUE(Joined(link));
+    EXPECT_EQ(stats, (RouterStats{0, 1, 0, 0, 0}));
+    EXPECT_TRUE(ClearanceViolations(board->Store, held).empty());
+    const std::string routed = Saved();
+    EXPECT_NE(routed, before);
+
+    // Already joined: nothing more is laid.
+    EXPECT_EQ(Route(link, 0), RouteAlreadyConnected);
+    EXPECT_EQ(Saved(), routed);
+    EXPECT_EQ(stats.Routed, 1);
+
+    UndoStep();
+    EXPECT_EQ(Saved(), before);
+
+    // The pair given the other way round lays the same board.
+    EXPECT_EQ(Route({link.second, link.first}, 0), RouteDone);
+    EXPECT_EQ(Saved(), routed);
+}
+
+// A corridor walled on layer A, the net's two pins at its ends and a marked track of
+// another net crossing it in three pieces between that net's pins outside the walls.
+class CorridorTest : public RouteTest {
+protected:
+    void Build() {
+        LayerAOnly();
+        TUndoList& b = board->Store;
+        // An outline on a drawing layer leaves room to go round the walls.
+        b.AddLine(400, 400, 2600, 400, 2, 21);
+        b.AddLine(400, 1600, 2600, 1600, 2, 21);
+        for (int32_t y : {900, 1100})
+            b.AddLine(800, y, 2200, y, 4, 9);
+        for (int32_t x : {800, 2200})
+            b.AddLine(x, 900, x, 1100, 4, 9);
+        link = AddNet({1000, 1000}, {2000, 1000});
+        other = AddNet({1500, 600}, {1500, 1400});
+        for (auto [y1, y2] : {std::pair{600, 850}, {850, 1150}, {1150, 1400}})
+            ChangeFlags(*b.Elem(b.AddLine(1500, y1, 1500, y2, 4, 9)), FlagOperand(efMarked));
+    }
+    TLink link, other;
+};
+
+TEST_F(CorridorTest, WithoutRipUpTheConnectionFailsAndLaysNothing) {
+    Build();
+    ASSERT_TRUE(Setup());
+    const std::string before = Saved();
+    EXPECT_EQ(Route(link, 0), RouteFailed);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(stats.RippedUp, 0);
+}
+
+TEST_F(CorridorTest, RipUpTakesTheTrackToItsPinsAndRoutesBothNets) {
+    Build();
+    ASSERT_TRUE(Setup());
+    const std::vector<bool> held = Handles(board->Store);
+    EXPECT_EQ(Route(link, 1), RouteDone);
+    EXPECT_TRUE(Joined(link));
+    EXPECT_TRUE(Joined(other));
+    EXPECT_EQ(stats.RippedUp, 1);
+    EXPECT_EQ(stats.Dropped, 0);
+    EXPECT_EQ(stats.Routed, 2);
+    // All three pieces went, the one the path crossed and the two beyond it.
+    int32_t gone = 0;
+    for (int32_t h = 1; h < int32_t(held.size()); ++h)
+        gone += held[std::size_t(h)] && board->Store.Elem(h) == nullptr;
+    EXPECT_EQ(gone, 3);
+    EXPECT_TRUE(ClearanceViolations(board->Store, held).empty());
+}
+
+TEST_F(CorridorTest, UnmarkedNewCopperKeepsTheTemporaryMarkUntilATopLevelRipUp) {
+    Build();
+    const TLink free = AddNet({2500, 600}, {2700, 800});
+    ASSERT_TRUE(Setup());
+    EXPECT_EQ(Route(free, 0, false), RouteDone);
+    const int32_t laid = CountWith(board->Store, efRouter);
+    EXPECT_GT(laid, 0);
+    EXPECT_EQ(CountWith(board->Store, efMarked), 3);
+
+    EXPECT_EQ(Route(link, 1, false), RouteDone);
+    EXPECT_EQ(stats.RippedUp, 1);
+    EXPECT_EQ(CountWith(board->Store, efRouter), 0);
+}
+
+TEST_F(RouteTest, APathEndingOnAnotherPinOfTheNetGoesOnToTheTarget) {
+    LayerAOnly();
+    const int32_t to = AddPart({{1000, 1000}})[0];
+    const int32_t mid = AddPart({{1500, 1200}})[0];
+    const int32_t from = AddPart({{1900, 1000}})[0];
+    board->Store.JoinNets(to, mid);
+    board->Store.JoinNets(mid, from);
+    ASSERT_TRUE(Setup());
+    EXPECT_EQ(Route({from, to}, 0), RouteDone);
+    EXPECT_EQ(stats.Secondary, 1);
+    EXPECT_EQ(stats.Routed, 2);
+    EXPECT_TRUE(Joined({from, to}));
+    EXPECT_TRUE(Joined({from, mid}));
+}
+
+TEST_F(RouteTest, OwnNetCopperOverTheSourcePinFailsTheConnectionCleanly) {
+    LayerAOnly();
+    const int32_t from = AddPart({{1500, 1000}})[0];
+    const int32_t to = AddPart({{1000, 1000}})[0];
+    const int32_t island = AddPart({{1500, 1500}})[0];
+    board->Store.JoinNets(from, to);
+    board->Store.JoinNets(to, island);
+    // Copper of the island's pin that runs over the source pin without ending on it.
+    TUndoList& b = board->Store;
+    ChangeFlags(*b.Elem(b.AddLine(1500, 1500, 1500, 800, 4, 9)), FlagOperand(efMarked));
+    ASSERT_TRUE(Setup());
+    const std::string before = Saved();
+    ThrowingAssertions throwing;
+    for (int32_t depth : {0, 1}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(Route({from, to}, depth, true, false), RouteFailed);
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
+} // namespace
+} // namespace pcb::test
