@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -110,7 +111,7 @@ protected:
 struct TCopperShape {
     double X1, Y1, X2, Y2; // a segment's ends, a pad's centre twice
     double HalfW, HalfH;   // a segment's half width twice; a pad's half sizes
-    bool Pad;
+    bool Pad, Round;
     int32_t Position;
 };
 
@@ -143,6 +144,7 @@ inline double CopperDistance(const TCopperShape& a, const TCopperShape& b) {
     // A pad against a segment or a pad: the rectangle's distance from points along the
     // other shape's centre line.
     auto rect = [&](double px, double py) {
+        if (b.Round) return std::fmax(std::hypot(px - b.X1, py - b.Y1) - b.HalfW, 0.0);
         const double dx = std::fmax(std::fabs(px - b.X1) - b.HalfW, 0);
         const double dy = std::fmax(std::fabs(py - b.Y1) - b.HalfH, 0);
         return std::hypot(dx, dy);
@@ -167,13 +169,14 @@ inline std::vector<TCopperShape> CopperOn(TElemList& store, int layer) {
             if (t.Shape == psNone) continue;
             const double w = t.A / 2.0, h = t.B / 2.0;
             shapes.push_back({double(e.X()), double(e.Y()), double(e.X()), double(e.Y()), w,
-                              t.Shape == psRound ? w : h, true, p});
+                              t.Shape == psRound ? w : h, true, t.Shape == psRound, p});
         } else if ((IsStraightSegment(e.Type()) || IsFreeSegment(e.Type())) &&
                    e.Layer() == layer) {
             TPoint a, b;
             ElemEndPoints(e, a, b);
             const double w = LineTypes[e.LineType()][std::size_t(layer)] / 2.0;
-            shapes.push_back({double(a.X), double(a.Y), double(b.X), double(b.Y), w, w, false, p});
+            shapes.push_back(
+                {double(a.X), double(a.Y), double(b.X), double(b.Y), w, w, false, false, p});
         }
     }
     return shapes;
@@ -191,19 +194,32 @@ inline std::vector<bool> Handles(const TElemList& store) {
 // routed layers that lies closer than the layer's gap for the pair, as text.
 inline std::vector<std::string> ClearanceViolations(TElemList& store,
                                                     const std::vector<bool>& before) {
+    // Copper groups by one flood each.
+    std::vector<int32_t> group(std::size_t(store.Count()) + 1, 0);
+    store.ChangeAllFlags(FlagOperand(0, efVisited));
+    int32_t groups = 0;
+    for (int32_t p = 1; p <= store.Count(); ++p) {
+        if (store.ElemAt(p)->Has(efVisited)) continue;
+        ++groups;
+        FloodConnected(
+            store, p, [&](int32_t q) { group[std::size_t(q)] = groups; }, false);
+    }
+    store.ChangeAllFlags(FlagOperand(0, efVisited));
     std::vector<std::string> found;
+    auto left = [](const TCopperShape& c) { return std::fmin(c.X1, c.X2) - c.HalfW - c.HalfH; };
+    auto right = [](const TCopperShape& c) { return std::fmax(c.X1, c.X2) + c.HalfW + c.HalfH; };
     for (int layer : {int(RoutedLayerA), int(RoutedLayerB)}) {
-        const std::vector<TCopperShape> shapes = CopperOn(store, layer);
+        std::vector<TCopperShape> shapes = CopperOn(store, layer);
+        std::sort(shapes.begin(), shapes.end(),
+                  [&](const TCopperShape& a, const TCopperShape& b) { return left(a) < left(b); });
         const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
+        const double widest = 400;
         for (const TCopperShape& s : shapes) {
             if (before[std::size_t(store.HandleAt(s.Position))]) continue;
-            store.ChangeAllFlags(FlagOperand(0, efVisited));
-            FloodConnected(store, s.Position, NullVisitor, false);
-            const double reach = 2 * (s.HalfW + s.HalfH) + 400;
             for (const TCopperShape& o : shapes) {
-                if (store.ElemAt(o.Position)->Has(efVisited)) continue;
-                if (std::fabs(o.X1 - s.X1) > reach + std::fabs(o.X2 - o.X1) + std::fabs(s.X2 - s.X1))
-                    continue;
+                if (left(o) > right(s) + gaps.PadToPad + gaps.LineToLine) break;
+                if (right(o) + widest < left(s)) continue;
+                if (group[std::size_t(o.Position)] == group[std::size_t(s.Position)]) continue;
                 const double gap = s.Pad && o.Pad   ? gaps.PadToPad
                                    : s.Pad || o.Pad ? gaps.PadToLine
                                                     : gaps.LineToLine;
@@ -217,7 +233,6 @@ inline std::vector<std::string> ClearanceViolations(TElemList& store,
             }
         }
     }
-    store.ChangeAllFlags(FlagOperand(0, efVisited));
     return found;
 }
 
