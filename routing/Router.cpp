@@ -74,8 +74,8 @@ void DrawReachedCopper(int32_t position) {
     const int type = e.Type();
     Assert(type != etComponent && type != etBox && type != 13 && type != 15, "Router", 736);
     if (!LiteralMode) return;
-    const bool rippable = NewCopperRippable && e.Has(efMarked) && !e.Has(efHidden) &&
-                          !e.Has(efMember);
+    const bool rippable =
+        NewCopperRippable && e.Has(efMarked) && !e.Has(efHidden) && !e.Has(efMember);
     if (type == etPad)
         RasterPad(e, rippable);
     else
@@ -151,7 +151,8 @@ bool JoinInCell(int32_t from, int32_t to, bool mark) {
         found = LastPinInCell(to, EndCell, false, p1);
     }
     if (!found) return false;
-    const int32_t handle = RouterStore().AddLineLT(p1, p2, RoutedLineType, CopperLayer(EndCell.Layer));
+    const int32_t handle =
+        RouterStore().AddLineLT(p1, p2, RoutedLineType, CopperLayer(EndCell.Layer));
     MarkNewElement(handle, mark);
     return handle != 0;
 }
@@ -172,7 +173,8 @@ bool TraceBack(int32_t from, int32_t to, bool mark) {
     for (int d = EndDir; IsWalkDir(d);) {
         if (d == DirVia) {
             k = 1 - k;
-            MarkNewElement(RouterStore().AddPadPt(GridToBoard(x, y), uint16_t(RoutedViaType)), mark);
+            MarkNewElement(RouterStore().AddPadPt(GridToBoard(x, y), uint16_t(RoutedViaType)),
+                           mark);
             d = WaveCode(x, y, k);
             continue;
         }
@@ -237,7 +239,10 @@ void VisitNet(int32_t from) {
 void MarkNetTemporary(int32_t from) {
     ClearVisited();
     Flood(
-        from, [](int32_t position) { ChangeFlags(*RouterStore().ElemAt(position), FlagOperand(efRouter)); },
+        from,
+        [](int32_t position) {
+            ChangeFlags(*RouterStore().ElemAt(position), FlagOperand(efRouter));
+        },
         true);
 }
 
@@ -296,8 +301,7 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
         WaveQueue = &queue;
         SeedConnection(from, to, connected, options.SecondaryTargets);
         bool result = false;
-        if (!connected)
-            result = ripUp ? ExpandWithRipUp(EndCell, EndDir) : Expand(EndCell, EndDir);
+        if (!connected) result = ripUp ? ExpandWithRipUp(EndCell, EndDir) : Expand(EndCell, EndDir);
         WaveQueue = nullptr;
         return result;
     };

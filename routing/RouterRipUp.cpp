@@ -38,7 +38,9 @@ bool RipUpPass(const TBox& boardBox, TRipUpList& ripUps) {
     for (int32_t p = ranges[etPad].From; p <= ranges[etPad].To; ++p) {
         const TElem& pad = *store.ElemAt(p);
         if (!IsRippable(pad) || !XYInBox(pad.X(), pad.Y(), boardBox)) continue;
-        if (DrawAndTest(p, [](const TElem& e) { RasterPad(e, false); }, ripUps)) return true;
+        if (DrawAndTest(
+                p, [](const TElem& e) { RasterPad(e, false); }, ripUps))
+            return true;
     }
     for (int type = etHorizontal; type <= etArc3; ++type) {
         if (type == etPad) continue;
@@ -46,7 +48,8 @@ bool RipUpPass(const TBox& boardBox, TRipUpList& ripUps) {
             const TElem& e = *store.ElemAt(p);
             if (!IsRippable(e) || RoutedLayerIndex(e.Layer()) < 0 || !ElemMeetsBox(e, boardBox))
                 continue;
-            if (DrawAndTest(p, [](const TElem& el) { RasterElement(el, false); }, ripUps))
+            if (DrawAndTest(
+                    p, [](const TElem& el) { RasterElement(el, false); }, ripUps))
                 return true;
         }
     }
@@ -128,8 +131,7 @@ void CollectRipUps(int32_t from, TRipUpList& ripUps) {
         // The cleared cells hold only what this search drew: they are redrawn at the next
         // seeding.
         const int32_t m = MaxClearanceSteps;
-        RouterState.Scratched.push_back(
-            TBox{box.X1 - m, box.Y1 - m, box.X2 + m, box.Y2 + m});
+        RouterState.Scratched.push_back(TBox{box.X1 - m, box.Y1 - m, box.X2 + m, box.Y2 + m});
     } while (RipUpPass(boardBox, ripUps));
     ObstaclesValid = false;
 }

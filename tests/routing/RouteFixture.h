@@ -48,9 +48,8 @@ protected:
         TCompBuffer buf;
         TElem& c = buf.elem();
         InitCompRecord(c);
-        c.SetHandleAt(NameSlot,
-                      b.AddText(pins[0].X, pins[0].Y + 80, 30, 0, 1, 21,
-                                "P" + std::to_string(++parts)));
+        c.SetHandleAt(NameSlot, b.AddText(pins[0].X, pins[0].Y + 80, 30, 0, 1, 21,
+                                          "P" + std::to_string(++parts)));
         std::vector<int32_t> handles;
         for (std::size_t i = 0; i < pins.size(); ++i) {
             handles.push_back(b.AddPin(pins[i], pad, int32_t(i) + 1));
@@ -127,16 +126,16 @@ inline double SegmentDistance(double ax, double ay, double bx, double by, double
 inline double CopperDistance(const TCopperShape& a, const TCopperShape& b) {
     if (a.Pad && !b.Pad) return CopperDistance(b, a);
     if (!a.Pad && !b.Pad) {
-        double d = std::fmin(
-            std::fmin(SegmentDistance(a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1),
-                      SegmentDistance(a.X1, a.Y1, a.X2, a.Y2, b.X2, b.Y2)),
-            std::fmin(SegmentDistance(b.X1, b.Y1, b.X2, b.Y2, a.X1, a.Y1),
-                      SegmentDistance(b.X1, b.Y1, b.X2, b.Y2, a.X2, a.Y2)));
+        double d = std::fmin(std::fmin(SegmentDistance(a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1),
+                                       SegmentDistance(a.X1, a.Y1, a.X2, a.Y2, b.X2, b.Y2)),
+                             std::fmin(SegmentDistance(b.X1, b.Y1, b.X2, b.Y2, a.X1, a.Y1),
+                                       SegmentDistance(b.X1, b.Y1, b.X2, b.Y2, a.X2, a.Y2)));
         // Crossing segments.
         auto side = [](double x1, double y1, double x2, double y2, double px, double py) {
             return (x2 - x1) * (py - y1) - (y2 - y1) * (px - x1);
         };
-        if (side(a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1) * side(a.X1, a.Y1, a.X2, a.Y2, b.X2, b.Y2) < 0 &&
+        if (side(a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1) * side(a.X1, a.Y1, a.X2, a.Y2, b.X2, b.Y2) <
+                0 &&
             side(b.X1, b.Y1, b.X2, b.Y2, a.X1, a.Y1) * side(b.X1, b.Y1, b.X2, b.Y2, a.X2, a.Y2) < 0)
             d = 0;
         return d - a.HalfW - b.HalfW;
@@ -170,8 +169,7 @@ inline std::vector<TCopperShape> CopperOn(TElemList& store, int layer) {
             const double w = t.A / 2.0, h = t.B / 2.0;
             shapes.push_back({double(e.X()), double(e.Y()), double(e.X()), double(e.Y()), w,
                               t.Shape == psRound ? w : h, true, t.Shape == psRound, p});
-        } else if ((IsStraightSegment(e.Type()) || IsFreeSegment(e.Type())) &&
-                   e.Layer() == layer) {
+        } else if ((IsStraightSegment(e.Type()) || IsFreeSegment(e.Type())) && e.Layer() == layer) {
             TPoint a, b;
             ElemEndPoints(e, a, b);
             const double w = LineTypes[e.LineType()][std::size_t(layer)] / 2.0;

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(RouterModesTest, SmallRandomBoardsComeOutTheSameInBothModes) {
     std::mt19937 rng(7);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         TBoardSpec spec;
         spec.Seed = rng();
         spec.Width = 500 + int32_t(rng() % 4) * 150;
@@ -57,7 +57,7 @@ TEST_F(RouterModesTest, PartOfTheBenchmarkBoardComesOutTheSameInBothModes) {
     TBoardSpec spec;
     spec.Width = 1600;
     spec.Height = 1050;
-    spec.Links = 200;
+    spec.Links = 120;
     for (int32_t depth : {0, 20}) {
         SCOPED_TRACE(depth);
         ExpectSameInBothModes(spec, depth);

@@ -40,9 +40,8 @@ inline uint16_t SoicPad(bool sideB) {
 }
 
 // One package of two rows of Count pins each: pitch, row distance and pad type.
-inline std::vector<int32_t> AddPackage(TCompList& b, const std::string& name, int32_t x,
-                                       int32_t y, int32_t perRow, int32_t pitch, int32_t rows,
-                                       uint16_t pad) {
+inline std::vector<int32_t> AddPackage(TCompList& b, const std::string& name, int32_t x, int32_t y,
+                                       int32_t perRow, int32_t pitch, int32_t rows, uint16_t pad) {
     TCompBuffer buf;
     TElem& c = buf.elem();
     InitCompRecord(c);
@@ -57,8 +56,8 @@ inline std::vector<int32_t> AddPackage(TCompList& b, const std::string& name, in
         SetBuilderPin(c, i + 1, h);
         pins.push_back(h);
     }
-    AddBuilderBody(c, b.AddLine(x - 30, y + rows / 2, x + (perRow - 1) * pitch + 30,
-                                y + rows / 2, 2, 21));
+    AddBuilderBody(
+        c, b.AddLine(x - 30, y + rows / 2, x + (perRow - 1) * pitch + 30, y + rows / 2, 2, 21));
     b.InsertComp(c);
     return pins;
 }
@@ -72,9 +71,8 @@ inline std::vector<TLink> GenerateBoard(TCompList& b, const TBoardSpec& spec) {
     int32_t n = 0;
     auto add = [&](int32_t x, int32_t y, int32_t perRow, int32_t pitch, int32_t rows,
                    uint16_t pad) {
-        const std::vector<int32_t> added = AddPackage(b, "U" + std::to_string(++n),
-                                                      spec.Origin + x, spec.Origin + y, perRow,
-                                                      pitch, rows, pad);
+        const std::vector<int32_t> added = AddPackage(b, "U" + std::to_string(++n), spec.Origin + x,
+                                                      spec.Origin + y, perRow, pitch, rows, pad);
         pins.insert(pins.end(), added.begin(), added.end());
     };
     for (int32_t y = 0; y + 300 <= spec.Height; y += 350) {

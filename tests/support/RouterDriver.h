@@ -85,12 +85,10 @@ inline bool SetupRouting(TRoutingBoard& board, bool literal) {
         0)
         return false;
     board.Store.ClearVisited();
-    SetupClearances(BoardSetup.LayerA, BoardSetup.LayerB, BoardSetup.LineType,
-                    BoardSetup.ViaType);
+    SetupClearances(BoardSetup.LayerA, BoardSetup.LayerB, BoardSetup.LineType, BoardSetup.ViaType);
     const TSetupCosts& c = BoardSetup.FirstCosts;
-    WorkingCosts = RouterCosts{c.HorizA, c.VertA,        c.DiagA, c.HorizB,
-                               c.VertB,  c.DiagB,        c.ViaCost, c.TraceHugging,
-                               c.Spare,  c.Approach90, c.Chaining};
+    WorkingCosts = RouterCosts{c.HorizA,  c.VertA,        c.DiagA, c.HorizB,     c.VertB,   c.DiagB,
+                               c.ViaCost, c.TraceHugging, c.Spare, c.Approach90, c.Chaining};
     return true;
 }
 
@@ -121,10 +119,9 @@ inline TRouteRun RouteLinks(TRoutingBoard& board, const std::vector<TLink>& link
         const TElem& p2 = *board.Store.Elem(link.second);
         TBox box{Min(p1.X(), p2.X()) - margin, Min(p1.Y(), p2.Y()) - margin,
                  Max(p1.X(), p2.X()) + margin, Max(p1.Y(), p2.Y()) + margin};
-        const TBox window{(RoundDownTo(box.X1, g) - GridOriginX) / g,
-                          (RoundDownTo(box.Y1, g) - GridOriginY) / g,
-                          (RoundUpTo(box.X2, g) - GridOriginX) / g,
-                          (RoundUpTo(box.Y2, g) - GridOriginY) / g};
+        const TBox window{
+            (RoundDownTo(box.X1, g) - GridOriginX) / g, (RoundDownTo(box.Y1, g) - GridOriginY) / g,
+            (RoundUpTo(box.X2, g) - GridOriginX) / g, (RoundUpTo(box.Y2, g) - GridOriginY) / g};
         MarkUndoStep(board.Store);
         HoldAttempt();
         int r = RouteAttempt(board, link, window, options, run.Stats);
