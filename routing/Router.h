@@ -74,6 +74,8 @@ struct TDrawnElem {
     uint8_t Head[20] = {};
     uint8_t Size = 0; // bytes of Head in use; 0 for no element
     uint8_t Mode = 0;
+    bool Changed = false;
+    uint32_t Seen = 0; // the redraw that last found the element in the store
     TBox Reach;
 };
 
@@ -94,6 +96,8 @@ struct TRouterState {
     // drawn by handle, what the rip-up search drew beside them, where waves wrote.
     int64_t DrawnGeneration = -1;
     std::vector<TDrawnElem> Drawn;
+    std::vector<int32_t> DrawnHandles;
+    uint32_t Redraws = 0;
     std::vector<TBox> Scratched;
     TBox WaveBox;
 

@@ -47,9 +47,25 @@ std::size_t HeadSize(const TElem& e) {
     return std::min(ElemSize(e), sizeof(TDrawnElem::Head));
 }
 
-bool Unchanged(const TDrawnElem& d, const TElem* e) {
-    if (e == nullptr) return d.Size == 0;
-    return d.Size == HeadSize(*e) && std::memcmp(d.Head, e->Bytes(), d.Size) == 0;
+// Every record holds at least the head and one more field; the type in the flags decides
+// the rest of the size, so equal starts mean records of one size class (16 or 20 bytes and
+// more).
+constexpr std::size_t ShortestRecord = 16;
+static_assert(sizeof(TDrawnElem::Head) == ShortestRecord + 4);
+
+template <class T> T Load(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool Unchanged(const TDrawnElem& d, const TElem& e) {
+    const uint8_t* b = e.Bytes();
+    if (d.Size == 0 || Load<uint64_t>(d.Head) != Load<uint64_t>(b) ||
+        Load<uint64_t>(d.Head + 8) != Load<uint64_t>(b + 8))
+        return false;
+    return d.Size == ShortestRecord ||
+           Load<uint32_t>(d.Head + ShortestRecord) == Load<uint32_t>(b + ShortestRecord);
 }
 
 // Draws the element under Handle as a rebuild would and remembers how.
@@ -103,41 +119,63 @@ private:
 };
 
 void RebuildAll() {
+    TElemList& store = RouterStore();
     std::vector<TDrawnElem>& drawn = RouterState.Drawn;
-    drawn.assign(std::size_t(RouterStore().Capacity()) + 1, TDrawnElem{});
+    drawn.assign(std::size_t(store.Capacity()) + 1, TDrawnElem{});
+    RouterState.DrawnHandles.clear();
     ClearObstacles(TBox{0, 0, MaxColumn, MaxRow});
-    for (int32_t h = 1; h < int32_t(drawn.size()); ++h)
+    for (int32_t p = 1; p <= store.Count(); ++p) {
+        const int32_t h = store.HandleAt(p);
         DrawAnew(h, drawn[std::size_t(h)]);
+        RouterState.DrawnHandles.push_back(h);
+    }
     RouterState.DrawnGeneration = GridGeneration;
+}
+
+// The elements of the store, those that changed since they were drawn marked, and the
+// cells to clear: where changed and deleted elements were drawn, and where the rip-up
+// search drew.
+std::vector<TBox> FindChanges() {
+    TElemList& store = RouterStore();
+    std::vector<TDrawnElem>& drawn = RouterState.Drawn;
+    std::vector<TBox> cleared;
+    cleared.swap(RouterState.Scratched);
+    const uint32_t seen = ++RouterState.Redraws;
+    std::vector<int32_t> handles;
+    handles.reserve(std::size_t(store.Count()));
+    for (int32_t p = 1; p <= store.Count(); ++p) {
+        const int32_t h = store.HandleAt(p);
+        TDrawnElem& d = drawn[std::size_t(h)];
+        handles.push_back(h);
+        d.Seen = seen;
+        d.Changed = !Unchanged(d, *store.ElemAt(p));
+        if (d.Changed && !IsEmptyBox(d.Reach)) cleared.push_back(d.Reach);
+    }
+    for (int32_t h : RouterState.DrawnHandles) {
+        TDrawnElem& d = drawn[std::size_t(h)];
+        if (d.Seen == seen) continue;
+        if (!IsEmptyBox(d.Reach)) cleared.push_back(d.Reach);
+        d = TDrawnElem{};
+    }
+    RouterState.DrawnHandles.swap(handles);
+    return cleared;
 }
 
 void RedrawChanged() {
     TElemList& store = RouterStore();
     std::vector<TDrawnElem>& drawn = RouterState.Drawn;
-    std::vector<TBox> cleared;
-    cleared.swap(RouterState.Scratched);
-    std::vector<int32_t> changed;
-    for (int32_t h = 1; h < int32_t(drawn.size()); ++h) {
-        const TDrawnElem& d = drawn[std::size_t(h)];
-        if (Unchanged(d, store.Elem(h))) continue;
-        changed.push_back(h);
-        if (!IsEmptyBox(d.Reach)) cleared.push_back(d.Reach);
-    }
-    if (changed.empty() && cleared.empty()) return;
+    const std::vector<TBox> cleared = FindChanges();
     TTileMap tiles;
     for (const TBox& box : cleared) {
         ClearCells(box);
         tiles.Mark(box);
     }
-    std::size_t next = 0;
-    for (int32_t h = 1; h < int32_t(drawn.size()); ++h) {
+    for (int32_t h : RouterState.DrawnHandles) {
         TDrawnElem& d = drawn[std::size_t(h)];
-        if (next < changed.size() && changed[next] == h) {
-            ++next;
+        if (d.Changed)
             DrawAnew(h, d);
-        } else if (d.Mode != dmNone && tiles.Meets(d.Reach)) {
+        else if (d.Mode != dmNone && !cleared.empty() && tiles.Meets(d.Reach))
             Draw(*store.Elem(h), TDrawMode(d.Mode));
-        }
     }
 }
 
