@@ -148,13 +148,18 @@ inline double CopperDistance(const TCopperShape& a, const TCopperShape& b) {
         const double dy = std::fmax(std::fabs(py - b.Y1) - b.HalfH, 0);
         return std::hypot(dx, dy);
     };
+    // Far apart by a bound that never exceeds the distance: no need to look closer.
+    const double own = a.Pad ? std::fmin(a.HalfW, a.HalfH) : a.HalfW;
+    const double bound =
+        SegmentDistance(a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1) - std::hypot(b.HalfW, b.HalfH) - own;
+    if (bound > 100) return bound;
     double best = 1e18;
     const int steps = 64;
     for (int i = 0; i <= steps; ++i) {
         const double t = double(i) / steps;
         best = std::fmin(best, rect(a.X1 + t * (a.X2 - a.X1), a.Y1 + t * (a.Y2 - a.Y1)));
     }
-    return best - (a.Pad ? std::fmin(a.HalfW, a.HalfH) : a.HalfW);
+    return best - own;
 }
 
 // The shapes of every copper element on a layer.
@@ -211,12 +216,18 @@ inline std::vector<std::string> ClearanceViolations(TElemList& store,
         std::sort(shapes.begin(), shapes.end(),
                   [&](const TCopperShape& a, const TCopperShape& b) { return left(a) < left(b); });
         const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
-        const double widest = 400;
+        const double margin = gaps.PadToPad + gaps.PadToLine + gaps.LineToLine;
+        double widest = 0;
+        for (const TCopperShape& c : shapes)
+            widest = std::fmax(widest, right(c) - left(c));
         for (const TCopperShape& s : shapes) {
             if (before[std::size_t(store.HandleAt(s.Position))]) continue;
-            for (const TCopperShape& o : shapes) {
-                if (left(o) > right(s) + gaps.PadToPad + gaps.LineToLine) break;
-                if (right(o) + widest < left(s)) continue;
+            auto first =
+                std::lower_bound(shapes.begin(), shapes.end(), left(s) - widest - margin,
+                                 [&](const TCopperShape& c, double x) { return left(c) < x; });
+            for (auto it = first; it != shapes.end(); ++it) {
+                const TCopperShape& o = *it;
+                if (left(o) > right(s) + margin) break;
                 if (group[std::size_t(o.Position)] == group[std::size_t(s.Position)]) continue;
                 const double gap = s.Pad && o.Pad   ? gaps.PadToPad
                                    : s.Pad || o.Pad ? gaps.PadToLine
