@@ -555,7 +555,8 @@ void HoldAttempt() {
     if (UndoRedo.HeldBufferCount != 0) return;
     UndoRedo.HeldBufferCount = N();
     UndoRedo.HoldFailed = false;
-    UndoRedo.HoldReserve.reset(AllocBuffer());
+    // The reserve stays from one hold to the next until it is used.
+    if (!UndoRedo.HoldReserve) UndoRedo.HoldReserve.reset(AllocBuffer());
 }
 
 void ReleaseAttempt(TUndoList& store) {
@@ -573,7 +574,6 @@ void ReleaseAttempt(TUndoList& store) {
     if (UndoRedo.HoldFailed) store.Status = lsMemoryExhausted;
     UndoRedo.HeldBufferCount = 0;
     UndoRedo.HoldFailed = false;
-    UndoRedo.HoldReserve.reset();
 }
 
 bool CanUndoStep() {

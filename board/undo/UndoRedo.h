@@ -73,8 +73,8 @@ struct TUndoRedoState {
     // Gives a new buffer, or none when memory is exhausted.
     TUndoBuffer* (*NewBuffer)() = nullptr;
     // While an attempt is held: the buffer count to return to (0 when none is held), a
-    // buffer set aside for the records that follow when no more memory can be had, and
-    // whether that happened.
+    // buffer set aside for the records that follow when no more memory can be had (kept
+    // for the next hold until used), and whether that happened.
     int32_t HeldBufferCount = 0;
     std::unique_ptr<TUndoBuffer> HoldReserve;
     bool HoldFailed = false;

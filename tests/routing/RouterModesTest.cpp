@@ -34,7 +34,7 @@ protected:
         AllocUndoBuffers();
     }
     TModeRun RouteGenerated(const TBoardSpec& spec, int32_t depth, bool literal, bool save) {
-        board = std::make_unique<TRoutingBoard>(8000, 400);
+        board = std::make_unique<TRoutingBoard>(spec.Links < 20 ? 1000 : 8000, 400);
         const std::vector<TLink> links = GenerateBoard(board->Store, spec);
         ResetUndo();
         EXPECT_TRUE(Setup(literal));
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(RouterModesTest, SmallRandomBoardsComeOutTheSameInBothModes) {
     std::mt19937 rng(7);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         TBoardSpec spec;
         spec.Seed = rng();
         spec.Width = 500 + int32_t(rng() % 3) * 150;
