@@ -58,11 +58,18 @@ protected:
         b.InsertComp(c);
         return handles;
     }
-    // Two pins of one net, each in a part of its own.
+    // Pins of one net, each in a part of its own.
+    std::vector<int32_t> AddNetOf(const std::vector<TPoint>& points) {
+        std::vector<int32_t> pins;
+        for (const TPoint& p : points) {
+            pins.push_back(AddPart({p})[0]);
+            if (pins.size() > 1) board->Store.JoinNets(pins[pins.size() - 2], pins.back());
+        }
+        return pins;
+    }
     TLink AddNet(TPoint a, TPoint b) {
-        const int32_t p = AddPart({a})[0], q = AddPart({b})[0];
-        board->Store.JoinNets(p, q);
-        return {p, q};
+        const std::vector<int32_t> pins = AddNetOf({a, b});
+        return {pins[0], pins[1]};
     }
     // Only layer A is routed, as the quick setup Layer A Only has it.
     static void LayerAOnly() {

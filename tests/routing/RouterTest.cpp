@@ -103,11 +103,8 @@ TEST_F(CorridorTest, UnmarkedNewCopperKeepsTheTemporaryMarkUntilATopLevelRipUp) 
 
 TEST_F(RouteTest, APathEndingOnAnotherPinOfTheNetGoesOnToTheTarget) {
     LayerAOnly();
-    const int32_t to = AddPart({{1000, 1000}})[0];
-    const int32_t mid = AddPart({{1500, 1200}})[0];
-    const int32_t from = AddPart({{1900, 1000}})[0];
-    board->Store.JoinNets(to, mid);
-    board->Store.JoinNets(mid, from);
+    const std::vector<int32_t> net = AddNetOf({{1000, 1000}, {1500, 1200}, {1900, 1000}});
+    const int32_t to = net[0], mid = net[1], from = net[2];
     ASSERT_TRUE(Setup());
     EXPECT_EQ(Route({from, to}, 0), RouteDone);
     EXPECT_EQ(stats.Secondary, 1);
@@ -118,12 +115,9 @@ TEST_F(RouteTest, APathEndingOnAnotherPinOfTheNetGoesOnToTheTarget) {
 
 TEST_F(RouteTest, OwnNetCopperOverTheSourcePinFailsTheConnectionCleanly) {
     LayerAOnly();
-    const int32_t from = AddPart({{1500, 1000}})[0];
-    const int32_t to = AddPart({{1000, 1000}})[0];
-    const int32_t island = AddPart({{1500, 1500}})[0];
-    board->Store.JoinNets(from, to);
-    board->Store.JoinNets(to, island);
-    // Copper of the island's pin that runs over the source pin without ending on it.
+    // The third pin's copper runs over the source pin without ending on it.
+    const std::vector<int32_t> net = AddNetOf({{1500, 1000}, {1000, 1000}, {1500, 1500}});
+    const int32_t from = net[0], to = net[1];
     TUndoList& b = board->Store;
     ChangeFlags(*b.Elem(b.AddLine(1500, 1500, 1500, 800, 4, 9)), FlagOperand(efMarked));
     ASSERT_TRUE(Setup());
