@@ -76,7 +76,7 @@ protected:
         BoardSetup.FirstCosts = TSetupCosts{10, 10, 15, 0, 0, 0, 0, 0, 0, 2, 20};
     }
 
-    bool Setup(bool literal = false) {
+    bool PrepareRouting(bool literal = false) {
         board->Store.Sort();
         return SetupRouting(*board, literal);
     }

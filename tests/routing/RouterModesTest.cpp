@@ -37,7 +37,7 @@ protected:
         board = std::make_unique<TRoutingBoard>(spec.Links < 20 ? 1000 : 8000, 400);
         const std::vector<TLink> links = GenerateBoard(board->Store, spec);
         ResetUndo();
-        EXPECT_TRUE(Setup(literal));
+        EXPECT_TRUE(PrepareRouting(literal));
         TModeRun result{RouteLinks(*board, links, depth), Image(board->Store), ""};
         if (save) result.Saved = Saved();
         return result;
@@ -102,7 +102,7 @@ TEST_F(RouterModesTest, NoNewCopperOnTheBenchmarkBoardIsCloserThanTheGaps) {
     board = std::make_unique<TRoutingBoard>(20000, 400);
     const std::vector<TLink> links = GenerateBoard(board->Store, TBoardSpec{});
     ASSERT_EQ(links.size(), 1500u);
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     const std::vector<bool> held = Handles(board->Store);
     const TRouteRun run = RouteLinks(*board, links, 0);
     EXPECT_GT(run.Completed, 1500 * 85 / 100);

@@ -14,7 +14,7 @@ int32_t CountWith(const TElemList& store, uint16_t flags) {
 
 TEST_F(RouteTest, TwoPinsAreJoinedTheSameWayInEitherOrderAndUndoneByOneStep) {
     const TLink link = AddNet({1000, 1000}, {1600, 1300});
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     const std::string before = Saved();
     const std::vector<bool> held = Handles(board->Store);
     MarkUndoStep(board->Store);
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(CorridorTest, WithoutRipUpTheConnectionFailsAndLaysNothing) {
     Build();
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     const std::string before = Saved();
     EXPECT_EQ(Route(link, 0), RouteFailed);
     EXPECT_EQ(Saved(), before);
@@ -71,7 +71,7 @@ TEST_F(CorridorTest, WithoutRipUpTheConnectionFailsAndLaysNothing) {
 
 TEST_F(CorridorTest, RipUpTakesTheTrackToItsPinsAndRoutesBothNets) {
     Build();
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     const std::vector<bool> held = Handles(board->Store);
     EXPECT_EQ(Route(link, 1), RouteDone);
     EXPECT_TRUE(Joined(link));
@@ -90,7 +90,7 @@ TEST_F(CorridorTest, RipUpTakesTheTrackToItsPinsAndRoutesBothNets) {
 TEST_F(CorridorTest, UnmarkedNewCopperKeepsTheTemporaryMarkUntilATopLevelRipUp) {
     Build();
     const TLink free = AddNet({2500, 600}, {2700, 800});
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     EXPECT_EQ(Route(free, 0, false), RouteDone);
     const int32_t laid = CountWith(board->Store, efRouter);
     EXPECT_GT(laid, 0);
@@ -105,7 +105,7 @@ TEST_F(RouteTest, APathEndingOnAnotherPinOfTheNetGoesOnToTheTarget) {
     LayerAOnly();
     const std::vector<int32_t> net = AddNetOf({{1000, 1000}, {1500, 1200}, {1900, 1000}});
     const int32_t to = net[0], mid = net[1], from = net[2];
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     EXPECT_EQ(Route({from, to}, 0), RouteDone);
     EXPECT_EQ(stats.Secondary, 1);
     EXPECT_EQ(stats.Routed, 2);
@@ -120,7 +120,7 @@ TEST_F(RouteTest, OwnNetCopperOverTheSourcePinFailsTheConnectionCleanly) {
     const int32_t from = net[0], to = net[1];
     TUndoList& b = board->Store;
     ChangeFlags(*b.Elem(b.AddLine(1500, 1500, 1500, 800, 4, 9)), FlagOperand(efMarked));
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(PrepareRouting());
     const std::string before = Saved();
     ThrowingAssertions throwing;
     for (int32_t depth : {0, 1}) {
