@@ -1,4 +1,5 @@
 #include "board/base/Assertions.h"
+#include "tests/support/Golden.h"
 #include "tests/routing/RouteFixture.h"
 
 namespace pcb::test {
@@ -23,7 +24,7 @@ TEST_F(RouteTest, TwoPinsAreJoinedTheSameWayInEitherOrderAndUndoneByOneStep) {
     EXPECT_EQ(stats, (RouterStats{0, 1, 0, 0, 0}));
     EXPECT_TRUE(ClearanceViolations(board->Store, held).empty());
     const std::string routed = Saved();
-    EXPECT_NE(routed, before);
+    ExpectGolden("two_pin_route.PCB", routed);
 
     // Already joined: nothing more is laid.
     EXPECT_EQ(Route(link, 0), RouteAlreadyConnected);
@@ -85,6 +86,7 @@ TEST_F(CorridorTest, RipUpTakesTheTrackToItsPinsAndRoutesBothNets) {
         gone += held[std::size_t(h)] && board->Store.Elem(h) == nullptr;
     EXPECT_EQ(gone, 3);
     EXPECT_TRUE(ClearanceViolations(board->Store, held).empty());
+    ExpectGolden("corridor_rip_up.PCB", Saved());
 }
 
 TEST_F(CorridorTest, UnmarkedNewCopperKeepsTheTemporaryMarkUntilATopLevelRipUp) {
