@@ -16,7 +16,7 @@ namespace pcb::test {
 
 struct TBoardSpec {
     uint32_t Seed = 1;
-    int32_t Width = 4000, Height = 3000; // board units from the origin
+    int32_t Width = 3600, Height = 2850; // board units from the origin, packages inside
     int32_t Origin = 1000;
     int32_t Links = 1500;
     // Pins of one net lie within this distance of its first pin.
