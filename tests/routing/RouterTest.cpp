@@ -1,6 +1,6 @@
 #include "board/base/Assertions.h"
-#include "tests/support/Golden.h"
 #include "tests/routing/RouteFixture.h"
+#include "tests/support/Golden.h"
 
 namespace pcb::test {
 namespace {
