@@ -43,7 +43,8 @@ TEST_F(RouteTest, TwoPinsAreJoinedTheSameWayInEitherOrderAndUndoneByOneStep) {
 // another net crossing it in three pieces between that net's pins outside the walls.
 class CorridorTest : public RouteTest {
 protected:
-    void Build() {
+    // The other net's track runs from its lower pin to End.
+    void Build(int32_t end = 1400) {
         LayerAOnly();
         TUndoList& b = board->Store;
         // An outline on a drawing layer leaves room to go round the walls.
@@ -55,8 +56,15 @@ protected:
             b.AddLine(x, 900, x, 1100, 4, 9);
         link = AddNet({1000, 1000}, {2000, 1000});
         other = AddNet({1500, 600}, {1500, 1400});
-        for (auto [y1, y2] : {std::pair{600, 850}, {850, 1150}, {1150, 1400}})
+        for (auto [y1, y2] : {std::pair{600, 850}, {850, 1150}, {1150, end}})
             ChangeFlags(*b.Elem(b.AddLine(1500, y1, 1500, y2, 4, 9)), FlagOperand(efMarked));
+    }
+    // How many of the handles held before are gone.
+    int32_t Gone(const std::vector<bool>& held) const {
+        int32_t gone = 0;
+        for (int32_t h = 1; h < int32_t(held.size()); ++h)
+            gone += held[std::size_t(h)] && board->Store.Elem(h) == nullptr;
+        return gone;
     }
     TLink link, other;
 };
@@ -81,12 +89,22 @@ TEST_F(CorridorTest, RipUpTakesTheTrackToItsPinsAndRoutesBothNets) {
     EXPECT_EQ(stats.Dropped, 0);
     EXPECT_EQ(stats.Routed, 2);
     // All three pieces went, the one the path crossed and the two beyond it.
-    int32_t gone = 0;
-    for (int32_t h = 1; h < int32_t(held.size()); ++h)
-        gone += held[std::size_t(h)] && board->Store.Elem(h) == nullptr;
-    EXPECT_EQ(gone, 3);
+    EXPECT_EQ(Gone(held), 3);
     EXPECT_TRUE(ClearanceViolations(board->Store, held).empty());
     ExpectGolden("corridor_rip_up.PCB", Saved());
+}
+
+TEST_F(CorridorTest, ATakenUpTrackEndingAtNoPinIsDroppedAndCounted) {
+    Build(1300);
+    ASSERT_TRUE(PrepareRouting());
+    const std::vector<bool> held = Handles(board->Store);
+    EXPECT_EQ(Route(link, 1), RouteDone);
+    EXPECT_EQ(stats.RippedUp, 1);
+    EXPECT_EQ(stats.Dropped, 1);
+    EXPECT_EQ(stats.Routed, 1);
+    EXPECT_FALSE(Joined(other));
+    // Its copper stays removed.
+    EXPECT_EQ(Gone(held), 3);
 }
 
 TEST_F(CorridorTest, UnmarkedNewCopperKeepsTheTemporaryMarkUntilATopLevelRipUp) {
