@@ -1,10 +1,11 @@
 #include "output/AWDriver.h"
 
 #include "board/base/IntMath.h"
+#include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "board/fileio/Parser.h"
-#include "shell/panels/TextMsg.h"
+#include "board/fileio/QuestionPanel.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +27,8 @@ constexpr double Int32High = std::numeric_limits<int32_t>::max();
 double RoundHalfEven(double v) {
     const double r = std::round(v);
     // std::round takes halves away from zero; step back to the even neighbour.
-    if (std::fabs(v - std::trunc(v)) == 0.5 && std::fmod(r, 2.0) != 0) return r - std::copysign(1.0, v);
+    if (std::fabs(v - std::trunc(v)) == 0.5 && std::fmod(r, 2.0) != 0)
+        return r - std::copysign(1.0, v);
     return r;
 }
 
@@ -125,7 +127,8 @@ bool TEquipment::CheckBoundaries() const {
         side = "Upper", by = yMax - t;
     else
         return true;
-    ShowError(side + " boundary exceeded (by " + OneDecimal(by) + " Equipment Units)", BoundaryHelp);
+    CurrentErrorPanel().ShowError(
+        side + " boundary exceeded (by " + OneDecimal(by) + " Equipment Units)", BoundaryHelp);
     return false;
 }
 
@@ -136,10 +139,9 @@ void TEquipment::GetOutputWindow(TBox& window) const {
         window = w;
         CalcMaxPadExtent();
         const TBox& limits = board.Store().Limits;
-        AWDriver.OutputClip = {std::max(w.X1 - MaxPadExtent, limits.X1),
-                               std::max(w.Y1 - MaxPadExtent, limits.Y1),
-                               std::min(w.X2 + MaxPadExtent, limits.X2),
-                               std::min(w.Y2 + MaxPadExtent, limits.Y2)};
+        AWDriver.OutputClip = {
+            std::max(w.X1 - MaxPadExtent, limits.X1), std::max(w.Y1 - MaxPadExtent, limits.Y1),
+            std::min(w.X2 + MaxPadExtent, limits.X2), std::min(w.Y2 + MaxPadExtent, limits.Y2)};
     } else {
         board.Store().GetBounds(window);
     }
@@ -223,12 +225,13 @@ void TDriverEquipment::UnloadDriver() {
 
 void TDriverEquipment::LoadDriver() {
     UnloadDriver();
-    ShowBusy("Loading DLL driver . . . ");
+    CurrentQuestionPanel().ShowBusy("Loading DLL driver . . . ");
     TLibraryHandle module = nullptr;
     const uint16_t error = LoadLibraryFile(DriverPath, module);
-    EndBusy();
+    CurrentQuestionPanel().EndBusy();
     if (error != LibraryLoaded) {
-        ShowError("Cannot load DLL driver (Error code " + IntStr(error) + ")", CannotLoadHelp);
+        CurrentErrorPanel().ShowError("Cannot load DLL driver (Error code " + IntStr(error) + ")",
+                                      CannotLoadHelp);
         return;
     }
     Module = module;
@@ -244,17 +247,17 @@ void TDriverEquipment::LoadDriver() {
         descr = Entries.GetDescrPtr440();
     if (descr) std::memcpy(&Descr, descr, sizeof Descr);
     if (!descr || !DescriptorSound()) {
-        ShowError("Improper DLL driver", ImproperDriverHelp);
+        CurrentErrorPanel().ShowError("Improper DLL driver", ImproperDriverHelp);
         UnloadDriver();
         return;
     }
     if (!BindEntryPoints()) {
-        ShowError("Missing entry point in the DLL driver", MissingEntryHelp);
+        CurrentErrorPanel().ShowError("Missing entry point in the DLL driver", MissingEntryHelp);
         UnloadDriver();
         return;
     }
     if (!ReadColors()) {
-        ShowError("Improper DLL driver", ImproperDriverHelp);
+        CurrentErrorPanel().ShowError("Improper DLL driver", ImproperDriverHelp);
         UnloadDriver();
         return;
     }

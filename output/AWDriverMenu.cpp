@@ -48,11 +48,12 @@ void TDriverEquipment::EditParameters() {
             first = new TMenuNumber(c->Name, DriverParamHelp, c->Setting, first);
     }
     {
-        TSubMenu menu(DriverParamsCaption, DriverParamsHelp,
-                      [this](int code) {
-                          if (code == 1) MarkModified();
-                      },
-                      first, nullptr);
+        TSubMenu menu(
+            DriverParamsCaption, DriverParamsHelp,
+            [this](int code) {
+                if (code == 1) MarkModified();
+            },
+            first, nullptr);
         menu.Execute();
     }
     for (int32_t i = count - 1; i >= 0; --i) {

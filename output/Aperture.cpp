@@ -11,8 +11,8 @@ namespace pcb {
 TApertureState ApertureState;
 
 const std::array<uint8_t, 6> PadShapeToAperture = {
-    ApertureNoShape, ApertureRound, ApertureRectangle, ApertureAnnulus, ApertureThermal,
-    ApertureNoShape,
+    ApertureNoShape, ApertureRound,   ApertureRectangle,
+    ApertureAnnulus, ApertureThermal, ApertureNoShape,
 };
 
 void ResetAperture() {
@@ -151,7 +151,8 @@ void AssignLayerPadTools(TDriverEquipment& eq, int layer, TPadToolTable& table) 
 void AssignHoleTools(TDriverEquipment& eq, TPadToolTable& table) {
     for (int t = 0; t < PadTypeCount; ++t) {
         RunningToolNumber = t + 1;
-        AssignHoleAperture(eq, UnitsToMicrons(PadTypes[std::size_t(t)].Hole), table[std::size_t(t)]);
+        AssignHoleAperture(eq, UnitsToMicrons(PadTypes[std::size_t(t)].Hole),
+                           table[std::size_t(t)]);
     }
     if (eq.UsesAutoNumbering()) eq.Descr.ApertureCount = AutoHoleToolCount;
 }

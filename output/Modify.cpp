@@ -55,8 +55,8 @@ void TToolChangeList::Insert(const TToolChange& change) {
 
 bool TToolChangeList::Delete(const TToolChange& change) {
     const auto end = Items.begin() + Count;
-    const auto at =
-        std::find_if(Items.begin(), end, [&](const TToolChange& c) { return Key(c) == Key(change); });
+    const auto at = std::find_if(Items.begin(), end,
+                                 [&](const TToolChange& c) { return Key(c) == Key(change); });
     if (at == end) return false;
     std::move(at + 1, end, at);
     --Count;

@@ -35,9 +35,9 @@ constexpr uint16_t ChangesFullHelp = 681;
 constexpr int ToolRowLength = 78;
 
 struct TToolChange {
-    uint8_t Type = 0;       // pad type or line type
-    int8_t Layer = 0;       // 0..23, or AllLayers
-    int32_t Tool = 0;       // aperture index, 0 rejects the type
+    uint8_t Type = 0; // pad type or line type
+    int8_t Layer = 0; // 0..23, or AllLayers
+    int32_t Tool = 0; // aperture index, 0 rejects the type
     bool operator==(const TToolChange&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/fileio/ErrorPanel.h"
+#include "board/fileio/QuestionPanel.h"
 #include "output/AWDriver.h"
 #include "output/Modify.h"
 #include "shell/panels/MenuSyst.h"
@@ -26,10 +28,11 @@ private:
 // The items after the Modify items of every Modify menu.
 TMenuEntry* CommonModifyItems(TToolChangeList& list) {
     auto listed = [&list] { return list.Count > 0; };
-    TMenuEntry* view = new TRuleCommand(">View Modified Tools", ViewModifiedHelp,
-                                        [&list] { list.ViewModifiedTools(); }, listed, nullptr);
-    TMenuEntry* preset = new TRuleCommand(">Preset All Tools", PresetToolsHelp,
-                                          [&list] { list.PresetAllTools(); }, listed, view);
+    TMenuEntry* view = new TRuleCommand(
+        ">View Modified Tools", ViewModifiedHelp, [&list] { list.ViewModifiedTools(); }, listed,
+        nullptr);
+    TMenuEntry* preset = new TRuleCommand(
+        ">Preset All Tools", PresetToolsHelp, [&list] { list.PresetAllTools(); }, listed, view);
     return new TRuleCommand(
         ">Cancel Modification|", CancelModificationHelp, [&list] { list.CancelModification(); },
         [&list] { return list.Find(uint8_t(Modify.ToolListType), int8_t(Modify.ToolListLayer)); },
@@ -44,12 +47,12 @@ void RunModifyMenu(const std::string& caption, TMenuEntry* items) {
 // The Modify menu of pad and line changes: on the viewed layer or on all layers.
 void LayerModifyMenu(TToolChangeList& list, const std::string& caption) {
     const std::string onLayer = ">Modify on Layer " + IntStr(Modify.ToolListLayer);
-    TMenuEntry* all = new TMenuCommand("Modify on >All Layers", ModifyAllLayersHelp,
-                                       [&list] { list.ModifyTool(AllLayers); },
-                                       CommonModifyItems(list));
-    RunModifyMenu(caption, new TMenuCommand(onLayer, ModifyOnLayerHelp,
-                                            [&list] { list.ModifyTool(int8_t(Modify.ToolListLayer)); },
-                                            all));
+    TMenuEntry* all = new TMenuCommand(
+        "Modify on >All Layers", ModifyAllLayersHelp, [&list] { list.ModifyTool(AllLayers); },
+        CommonModifyItems(list));
+    RunModifyMenu(caption, new TMenuCommand(
+                               onLayer, ModifyOnLayerHelp,
+                               [&list] { list.ModifyTool(int8_t(Modify.ToolListLayer)); }, all));
 }
 
 const TOutputBoard& Board() {
@@ -109,7 +112,7 @@ void TToolChangeList::ModifyTool(int8_t layer) {
     const TToolChange change{uint8_t(Modify.ToolListType), layer, tool};
     Delete(change);
     if (Count >= MaxToolChanges) {
-        ShowError("List of changes full", ChangesFullHelp);
+        CurrentErrorPanel().ShowError("List of changes full", ChangesFullHelp);
     } else {
         Insert(change);
         Owner.MarkModified();
@@ -125,7 +128,8 @@ void TToolChangeList::CancelModification() {
 }
 
 void TToolChangeList::PresetAllTools() {
-    if (!AskYesNo(" All tool changes will be lost ", " Continue anyway? ", PresetQuestionHelp))
+    if (!CurrentQuestionPanel().AskYesNo(" All tool changes will be lost ", " Continue anyway? ",
+                                         PresetQuestionHelp))
         return;
     Count = 0;
     Owner.MarkModified();
@@ -155,9 +159,9 @@ void TLineChangeList::ModifyMenu(const std::string& caption) {
 }
 
 void TDrillChangeList::ModifyMenu(const std::string& caption) {
-    RunModifyMenu(caption, new TMenuCommand(">Modify Tool", ModifyToolHelp,
-                                            [this] { ModifyTool(AllLayers); },
-                                            CommonModifyItems(*this)));
+    RunModifyMenu(caption, new TMenuCommand(
+                               ">Modify Tool", ModifyToolHelp, [this] { ModifyTool(AllLayers); },
+                               CommonModifyItems(*this)));
 }
 
 void PadToolRows(const TDriverEquipment& eq, int layer, const TPadToolTable& table,
@@ -203,7 +207,7 @@ int ShowPadTools(const TDriverEquipment& eq, int layer, const TPadToolTable& tab
     std::vector<int> types;
     PadToolRows(eq, layer, table, use, rows, types);
     if (rows.empty()) {
-        ShowError("No pads used", NoPadsHelp);
+        CurrentErrorPanel().ShowError("No pads used", NoPadsHelp);
         return -1;
     }
     return ChooseRow("Pad Tools on Layer " + IntStr(layer), rows, types, Modify.PadToolsRow);
@@ -216,7 +220,7 @@ int ShowLineTools(const TDriverEquipment& eq, int layer, const TLineToolTable& t
     std::vector<int> types;
     LineToolRows(eq, layer, table, use, rows, types);
     if (rows.empty()) {
-        ShowError("No lines used on this layer", NoLinesHelp);
+        CurrentErrorPanel().ShowError("No lines used on this layer", NoLinesHelp);
         return -1;
     }
     return ChooseRow("Line Tools on Layer " + IntStr(layer), rows, types, Modify.LineToolsRow);
