@@ -53,6 +53,10 @@ private:
     void (*clear_)() = nullptr;
 };
 
+inline std::vector<TToolChange> Entries(const TToolChangeList& list) {
+    return {list.Items.begin(), list.Items.begin() + list.Count};
+}
+
 inline void ResetEquipments() {
     ResetAWDriver();
     ResetModify();

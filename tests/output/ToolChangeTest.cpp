@@ -8,10 +8,6 @@
 namespace pcb::test {
 namespace {
 
-std::vector<TToolChange> Entries(const TToolChangeList& list) {
-    return {list.Items.begin(), list.Items.begin() + list.Count};
-}
-
 class ToolChangeTest : public EquipmentTest {
 protected:
     ToolChangeTest() { eq.Descr.ApertureCount = 50; }
