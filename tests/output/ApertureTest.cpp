@@ -1,6 +1,9 @@
 #include "tests/output/EquipmentTestSupport.h"
 
+#include <cstdlib>
 #include <initializer_list>
+#include <limits>
+#include <random>
 
 namespace pcb::test {
 namespace {
@@ -212,6 +215,53 @@ TEST_F(ApertureTest, AToolBeyondTheTableIsUndefined) {
     EXPECT_TRUE(CheckLineTools(eq, lineUse, 8, lines)); // not used there
     eq.Descr.ApertureCount = 3;
     EXPECT_TRUE(CheckPadTools(eq, padUse, pads));
+}
+
+// The plain search: every aperture in index order.
+int32_t NearestByScan(const TDriverEquipment& eq, int32_t size, uint8_t shape, uint8_t usage) {
+    int32_t best = 0;
+    int64_t bestDiff = std::numeric_limits<int64_t>::max();
+    for (int32_t i = 1; i <= eq.Descr.ApertureCount; ++i) {
+        const TAperture& a = eq.Descr.Apertures[i];
+        const int64_t diff = std::llabs(int64_t(size) - a.Width);
+        if (a.Shape == shape && ((a.Usage >> usage) & 1) && a.Width <= size + eq.PlusTolerance &&
+            diff < bestDiff)
+            best = i, bestDiff = diff;
+    }
+    return best;
+}
+
+TEST_F(ApertureTest, TablesOfRandomToolListsMatchThePlainSearch) {
+    std::mt19937 rng(4711);
+    const uint8_t shapes[] = {ApertureRound, ApertureRectangle, ApertureAnnulus, ApertureThermal};
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const int count = 1 + int(rng() % 60);
+        for (int i = 1; i <= count; ++i) {
+            TAperture& a = table[std::size_t(i)];
+            a.Shape = shapes[rng() % 4];
+            a.Width = a.Height = int32_t(rng() % 3000);
+            a.Usage = uint8_t(rng() % 8);
+        }
+        eq.Descr.ApertureCount = count;
+        eq.PlusTolerance = int32_t(rng() % 50);
+        for (int k = 0; k < 50; ++k) {
+            const int32_t size = int32_t(rng() % 3200);
+            const uint8_t shape = shapes[rng() % 4], usage = uint8_t(rng() % 3);
+            EXPECT_EQ(FindAperture(eq, size, shape, usage), NearestByScan(eq, size, shape, usage));
+        }
+        // A whole layer's table, one search for all types, equals each type on its own.
+        TPadToolTable pads;
+        AssignLayerPadTools(eq, 9, pads);
+        for (int t = 0; t < PadTypeCount; ++t) {
+            TPadLayer pl;
+            GetPadLayer(uint16_t(t), 9, pl);
+            if (pl.Shape == psNone) continue;
+            EXPECT_EQ(pads[std::size_t(t)],
+                      Pad(UnitsToMicrons(pl.A), UnitsToMicrons(pl.B), pl.Shape))
+                << t;
+        }
+    }
 }
 
 } // namespace
