@@ -308,16 +308,7 @@ void TDriverEquipment::ClearUnsupportedOptions() {
 }
 
 void TDriverEquipment::BuildApertureTable() {
-    Descr.Apertures[0].Name.Assign("- >Rejected -");
-    if (UsesAutoNumbering()) {
-        Descr.ApertureCount = 1;
-        return;
-    }
-    for (int32_t i = 1; i <= Descr.ApertureCount; ++i) {
-        TAperture& a = Descr.Apertures[i];
-        a = Descr.PredefinedApertures[i - 1];
-        if (a.Shape == ApertureRound || a.Shape == ApertureRectangle) a.Height = a.Width;
-    }
+    FillApertureTable(Descr);
 }
 
 const TAperture* TDriverEquipment::ApertureAt(int32_t index) const {

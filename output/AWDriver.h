@@ -100,24 +100,6 @@ uint8_t CombineMirroring(const TEquipment& equipment, uint8_t sideCode);
 // Board units of a size in micrometres.
 int32_t MicronsToUnits(int32_t microns);
 
-// The plug-in's exports; DrawText's arguments are not fixed, only its presence counts.
-struct TDriverEntries {
-    TGetDescrPtr440 GetDescrPtr440 = nullptr;
-    TGetParamPtr GetParamPtr = nullptr;
-    TSetParamValue SetParamValue = nullptr;
-    TOpenEquip OpenEquip = nullptr;
-    TComment Comment = nullptr;
-    TOutputBitmap OutputBitmap = nullptr;
-    TOpenLayer OpenLayer = nullptr;
-    TDrawLine DrawLine = nullptr;
-    TDrawArc DrawArc = nullptr;
-    void* DrawText = nullptr;
-    TFlashPad FlashPad = nullptr;
-    TDrillHole DrillHole = nullptr;
-    TCloseEquip CloseEquip = nullptr;
-    TGetColors GetColors = nullptr;
-};
-
 constexpr uint16_t DriverNameHelp = 590;
 constexpr uint16_t SelectToolHelp = 619;
 constexpr uint16_t DriverParamsHelp = 633;

@@ -60,9 +60,17 @@ const TOutputBoard& Board() {
     return *AWDriver.Board;
 }
 
-int ChooseRow(const std::string& title, const std::vector<std::string>& rows,
-              const std::vector<int>& types, int32_t& lastRow) {
-    TListMenu list(title, ToolListHelp, rows, nullptr);
+// The list of a tool view, or the message when no type is in use: the chosen row's type or
+// -1.
+int ChooseTool(const std::vector<std::string>& rows, const std::vector<int>& types,
+               const char* noneMessage, uint16_t noneHelp, const char* title, int layer,
+               int32_t& lastRow) {
+    if (rows.empty()) {
+        CurrentErrorPanel().ShowError(noneMessage, noneHelp);
+        return -1;
+    }
+    const std::string caption = title + IntStr(layer); // the menu keeps a view of it
+    TListMenu list(caption, ToolListHelp, rows, nullptr);
     int32_t row = std::clamp<int32_t>(lastRow, 0, int32_t(rows.size()) - 1);
     bool chosen = false;
     list.Choose(row, chosen);
@@ -206,11 +214,8 @@ int ShowPadTools(const TDriverEquipment& eq, int layer, const TPadToolTable& tab
     std::vector<std::string> rows;
     std::vector<int> types;
     PadToolRows(eq, layer, table, use, rows, types);
-    if (rows.empty()) {
-        CurrentErrorPanel().ShowError("No pads used", NoPadsHelp);
-        return -1;
-    }
-    return ChooseRow("Pad Tools on Layer " + IntStr(layer), rows, types, Modify.PadToolsRow);
+    return ChooseTool(rows, types, "No pads used", NoPadsHelp, "Pad Tools on Layer ", layer,
+                      Modify.PadToolsRow);
 }
 
 int ShowLineTools(const TDriverEquipment& eq, int layer, const TLineToolTable& table) {
@@ -219,11 +224,8 @@ int ShowLineTools(const TDriverEquipment& eq, int layer, const TLineToolTable& t
     std::vector<std::string> rows;
     std::vector<int> types;
     LineToolRows(eq, layer, table, use, rows, types);
-    if (rows.empty()) {
-        CurrentErrorPanel().ShowError("No lines used on this layer", NoLinesHelp);
-        return -1;
-    }
-    return ChooseRow("Line Tools on Layer " + IntStr(layer), rows, types, Modify.LineToolsRow);
+    return ChooseTool(rows, types, "No lines used on this layer", NoLinesHelp,
+                      "Line Tools on Layer ", layer, Modify.LineToolsRow);
 }
 
 void PadToolsCommand() {
