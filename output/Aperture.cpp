@@ -52,7 +52,7 @@ private:
     struct TCandidate {
         int32_t Index, Width;
     };
-    static constexpr int ShapeCount = 8, UsageCount = 8;
+    static constexpr std::size_t ShapeCount = 8, UsageCount = 8;
     // A ring or thermal, or any other shape with sizes: flashed when a flash aperture of
     // its shape fits the inner size, else drawn with a round aperture of the ring width.
     void Ring(int32_t sizeA, int32_t sizeB, uint8_t shape, TToolAssignment& tool);
@@ -64,7 +64,7 @@ private:
 int32_t TApertureSearch::Find(int32_t size, uint8_t shape, uint8_t usage) {
     // The host asks only for shapes below 8; no aperture has a use bit above 7.
     if (shape >= ShapeCount || usage >= UsageCount) return 0;
-    const std::size_t key = std::size_t(shape) * UsageCount + usage;
+    const std::size_t key = shape * UsageCount + usage;
     std::vector<TCandidate>& list = lists_[key];
     if (!listed_[key]) {
         listed_[key] = true;

@@ -229,8 +229,8 @@ int ShowLineTools(const TDriverEquipment& eq, int layer, const TLineToolTable& t
 }
 
 void PadToolsCommand() {
-    TArtworkEquipment& eq = ArtworkEquipment;
-    LayerToolViews(eq.PadChanges, [&eq](int layer) {
+    LayerToolViews(ArtworkEquipment.PadChanges, [](int layer) {
+        TArtworkEquipment& eq = ArtworkEquipment;
         TPadToolTable table;
         ApplyPadToolChanges(eq, layer, eq.PadChanges, table);
         const int type = ShowPadTools(eq, layer, table);
@@ -244,8 +244,8 @@ void PadToolsCommand() {
 }
 
 void LineToolsCommand() {
-    TArtworkEquipment& eq = ArtworkEquipment;
-    LayerToolViews(eq.LineChanges, [&eq](int layer) {
+    LayerToolViews(ArtworkEquipment.LineChanges, [](int layer) {
+        TArtworkEquipment& eq = ArtworkEquipment;
         TLineToolTable table;
         ApplyLineToolChanges(eq, layer, eq.LineChanges, table);
         const int type = ShowLineTools(eq, layer, table);
@@ -259,11 +259,11 @@ void LineToolsCommand() {
 }
 
 void DrillToolsCommand() {
-    TDrillEquipment& eq = DrillEquipment;
-    Modify.CurrentChangeList = &eq.DrillChanges;
+    Modify.CurrentChangeList = &DrillEquipment.DrillChanges;
     Modify.ToolListLayer = Board().CurrentLayer();
     ViewTools(
-        [&eq](int layer) {
+        [](int layer) {
+            TDrillEquipment& eq = DrillEquipment;
             TPadToolTable table;
             ApplyPadToolChanges(eq, AllLayers, eq.DrillChanges, table);
             const int type = ShowPadTools(eq, layer, table);

@@ -176,6 +176,21 @@ TEST_F(TransformTest, TheOutputWindowIsTheBoardsWindowOnlyWhenAskedAndValid) {
     EXPECT_EQ(AWDriver.OutputClip.Y1, BoardMin);
 }
 
+TEST_F(TransformTest, PrepareSideTransformsTheBoardAndChecksIt) {
+    // The bounds of the board go to 0, 0; the plot area ends at 1000 units.
+    store.AddLine(100, 100, 900, 500, 0, 9);
+    bool ok = false;
+    eq.PrepareSide(0, 0, 0, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(eq.OutXMin, 0);
+    EXPECT_EQ(eq.OutYMin, 0);
+    EXPECT_GE(eq.OutXMax, 800);
+    store.AddLine(100, 100, 1200, 100, 0, 9);
+    eq.PrepareSide(0, 0, 0, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ErrorTexts().size(), 1u);
+}
+
 TEST_F(TransformTest, MicronsToBoardUnits) {
     MetricGrid = 0;
     EXPECT_EQ(MicronsToUnits(1000), 39); // 39.37 mil

@@ -111,6 +111,26 @@ TEST_F(ToolViewsTest, PadToolsCommandPicksALayerATypeAndATool) {
     EXPECT_EQ(MenuSyst.OpenMenuChain, nullptr);
 }
 
+TEST_F(ToolViewsTest, LineToolsCommandRejectsALineTypeOnTheLayerShown) {
+    Modify.SelectLayer = [calls = 0](int& layer) mutable {
+        layer = 9;
+        return ++calls == 1;
+    };
+    // Line type 2 (its tool 2 preselected), on layer 9, the rejected entry.
+    Push({EnterKey, 'm', HomeKey, EnterKey, EscKey});
+    LineToolsCommand();
+    EXPECT_EQ(Entries(eq.LineChanges), (std::vector<TToolChange>{{2, 9, 0}}));
+    EXPECT_EQ(Modify.CurrentChangeList, &eq.LineChanges);
+    EXPECT_EQ(Modify.ToolListTool, 2);
+    TLineToolTable lines;
+    ApplyLineToolChanges(eq, 9, eq.LineChanges, lines);
+    TLineTypeCounts use{};
+    store.CountLineTypes(use);
+    EXPECT_FALSE(CheckLineTools(eq, use, 9, lines)); // type 5 is still undefined
+    lines[5] = {2, tmDraw};
+    EXPECT_TRUE(CheckLineTools(eq, use, 9, lines)); // the rejected type 2 passes
+}
+
 TEST_F(ToolViewsTest, AtAHundredChangesAnExistingKeyChangesAndANewOneIsRefused) {
     eq.PadChanges.Init();
     for (int t = 0; t < MaxToolChanges; ++t)
