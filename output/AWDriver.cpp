@@ -47,6 +47,11 @@ template <class T> void Bind(TLibraryHandle module, const char* name, T& entry) 
     entry = reinterpret_cast<T>(LibrarySymbol(module, name));
 }
 
+void ShowLoadError(uint16_t code) {
+    CurrentErrorPanel().ShowError("Cannot load DLL driver (Error code " + IntStr(code) + ")",
+                                  CannotLoadHelp);
+}
+
 bool ParamSound(const TDriverParam* p) {
     if (!p) return false;
     if (p->Kind == ParamChoice) return true;
@@ -230,8 +235,7 @@ void TDriverEquipment::LoadDriver() {
     const uint16_t error = LoadLibraryFile(DriverPath, module);
     CurrentQuestionPanel().EndBusy();
     if (error != LibraryLoaded) {
-        CurrentErrorPanel().ShowError("Cannot load DLL driver (Error code " + IntStr(error) + ")",
-                                      CannotLoadHelp);
+        ShowLoadError(error);
         return;
     }
     Module = module;
@@ -263,6 +267,21 @@ void TDriverEquipment::LoadDriver() {
     }
     ClearUnsupportedOptions();
     BuildApertureTable();
+}
+
+void TDriverEquipment::LoadNamedDriver(const std::string& name) {
+    // A name read from a file never leads out of the program's folder.
+    const bool plain = !name.empty() && name != "." && name != ".." &&
+                       name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+    if (!plain) {
+        UnloadDriver();
+        ShowLoadError(LibraryNoFile);
+        return;
+    }
+    std::string dir;
+    ProgramDir(dir);
+    DriverPath = dir + name + DriverExt;
+    LoadDriver();
 }
 
 // Everything the host later relies on: tables present, counts within them, units usable.

@@ -153,6 +153,9 @@ public:
     // Frees this equipment's hold on the library and forgets every address in it.
     void UnloadDriver();
     void LoadDriver();
+    // The driver a configuration names: a plain base name, loaded from the program's folder
+    // only; a name with a folder part is no driver there.
+    void LoadNamedDriver(const std::string& name);
     void ClearUnsupportedOptions();
     void BuildApertureTable();
     // A copy of the name of aperture Index; empty without a table or outside 0..ApertureCount.

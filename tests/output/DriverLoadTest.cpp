@@ -1,5 +1,7 @@
 #include "tests/output/EquipmentTestSupport.h"
 
+#include "board/fileio/FileIO.h"
+
 #include <cstring>
 
 namespace pcb::test {
@@ -61,6 +63,26 @@ TEST_F(DriverLoadTest, LibrariesThatCannotServeLeaveNoDriver) {
         EXPECT_EQ(eq.Descr.PredefinedApertures, nullptr);
         EXPECT_EQ(eq.ApertureName(0), "");
     }
+}
+
+TEST_F(DriverLoadTest, ANamedDriverComesOnlyFromTheProgramsFolder) {
+    std::string dir;
+    ProgramDir(dir);
+    for (const char* name : {"../bin/Inkpage", "/tmp/Inkpage", "..", ""}) {
+        SCOPED_TRACE(name);
+        Load(ArtworkEquipment, "RecVector");
+        errors.shown.clear();
+        questions.busy.clear();
+        ArtworkEquipment.LoadNamedDriver(name);
+        EXPECT_FALSE(ArtworkEquipment.IsLoaded());
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Cannot load DLL driver (Error code 2)"});
+        EXPECT_TRUE(questions.busy.empty()); // nothing was looked for
+    }
+    errors.shown.clear();
+    ArtworkEquipment.LoadNamedDriver("Plotix");
+    EXPECT_EQ(ArtworkEquipment.DriverPath, dir + "Plotix.so");
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Cannot load DLL driver (Error code 2)"});
+    EXPECT_EQ(questions.busy.size(), 1u);
 }
 
 TEST_F(DriverLoadTest, ColourPlanesFromGetColorsOrOneBlackPlane) {
