@@ -1,5 +1,6 @@
 #include "output/Aperture.h"
 
+#include "board/base/Assertions.h"
 #include "output/AWDriver.h"
 
 #include <cmath>
@@ -185,6 +186,7 @@ void AssignHoleAperture(const TDriverEquipment& eq, int32_t diameter, TToolAssig
 }
 
 void AssignLayerPadTools(TDriverEquipment& eq, int layer, TPadToolTable& table) {
+    Assert(layer >= 0 && layer < LayerCount, "Aperture", __LINE__);
     TApertureSearch search(eq);
     for (int t = 0; t < PadTypeCount; ++t) {
         TPadLayer pl;
@@ -210,6 +212,7 @@ void AssignHoleTools(TDriverEquipment& eq, TPadToolTable& table) {
 }
 
 void AssignLineTools(const TDriverEquipment& eq, int layer, TLineToolTable& table) {
+    Assert(layer >= 0 && layer < LayerCount, "Aperture", __LINE__);
     TApertureSearch search(eq);
     for (int t = 0; t < LineTypeCount; ++t) {
         RunningToolNumber = t + 1;

@@ -180,13 +180,19 @@ TEST_F(ApertureTest, ALayerChangeWinsOverTheAllLayerChangeOfItsType) {
     EXPECT_EQ(pads[4], (TToolAssignment{0, tmNone})); // rejected
     ApplyPadToolChanges(eq, 10, eq.PadChanges, pads);
     EXPECT_EQ(pads[3], (TToolAssignment{3, tmFlash}));
-    ApplyPadToolChanges(eq, AllLayers, eq.PadChanges, pads);
-    EXPECT_EQ(pads[3], (TToolAssignment{3, tmFlash}));
-
     // A rejected type draws nothing and passes the check.
     TPadTypeCounts use{};
     use[4] = 1;
     EXPECT_TRUE(CheckPadTools(eq, use, pads));
+
+    // The drill passes no layer: only the change for all layers applies.
+    TDrillEquipment drill;
+    drill.Descr.Apertures = table.data();
+    drill.Descr.ApertureCount = eq.Descr.ApertureCount;
+    drill.DrillChanges.Insert({3, 9, 5});
+    drill.DrillChanges.Insert({3, AllLayers, 3});
+    ApplyPadToolChanges(drill, AllLayers, drill.DrillChanges, pads);
+    EXPECT_EQ(pads[3], (TToolAssignment{3, tmFlash}));
 
     eq.LineChanges.Insert({2, AllLayers, 4});
     eq.LineChanges.Insert({2, 9, 0});
