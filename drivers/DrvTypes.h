@@ -158,6 +158,25 @@ using TDrillHole = void (*)(int32_t X, int32_t Y, int32_t Aperture);
 using TGetColors = void (*)(TShortString<255>* Letters);
 }
 
+// A host's bindings of a driver's exports, in slot order; DrawText's arguments are not
+// fixed, only its presence counts.
+struct TDriverEntries {
+    TGetDescrPtr440 GetDescrPtr440 = nullptr;
+    TGetParamPtr GetParamPtr = nullptr;
+    TSetParamValue SetParamValue = nullptr;
+    TOpenEquip OpenEquip = nullptr;
+    TComment Comment = nullptr;
+    TOutputBitmap OutputBitmap = nullptr;
+    TOpenLayer OpenLayer = nullptr;
+    TDrawLine DrawLine = nullptr;
+    TDrawArc DrawArc = nullptr;
+    void* DrawText = nullptr;
+    TFlashPad FlashPad = nullptr;
+    TDrillHole DrillHole = nullptr;
+    TCloseEquip CloseEquip = nullptr;
+    TGetColors GetColors = nullptr;
+};
+
 inline constexpr const char* GetDescrPtr440Name = "GetDescrPtr440";
 inline constexpr const char* GetParamPtrName = "GetParamPtr";
 inline constexpr const char* SetParamValueName = "SetParamValue";
@@ -172,6 +191,22 @@ inline constexpr const char* DrawTextName = "DrawText";
 inline constexpr const char* OutputBitmapName = "OutputBitmap";
 inline constexpr const char* DrillHoleName = "DrillHole";
 inline constexpr const char* GetColorsName = "GetColors";
+
+// What a host writes into a loaded driver's table: entry 0 is the rejected tool; without
+// automatic numbering the predefined apertures go into entries 1..ApertureCount, round and
+// square ones as high as they are wide.
+inline void FillApertureTable(TDriverDescr& d) {
+    d.Apertures[0].Name.Assign("- >Rejected -");
+    if (d.ToolFlags & ToolAutoNumbering) {
+        d.ApertureCount = 1;
+        return;
+    }
+    for (int32_t i = 1; i <= d.ApertureCount; ++i) {
+        TAperture& a = d.Apertures[i];
+        a = d.PredefinedApertures[i - 1];
+        if (a.Shape == ApertureRound || a.Shape == ApertureRectangle) a.Height = a.Width;
+    }
+}
 
 } // namespace pcb
 

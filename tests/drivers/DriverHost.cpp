@@ -56,16 +56,7 @@ TDriverHost::TDriverHost(const std::string& path) {
         return;
     }
     std::memcpy(&Descr, Entries.GetDescrPtr440(), sizeof Descr);
-    Descr.Apertures[0].Name.Assign("- >Rejected -");
-    if (Descr.ToolFlags & ToolAutoNumbering) {
-        Descr.ApertureCount = 1;
-        return;
-    }
-    for (int i = 1; i <= Descr.ApertureCount; ++i) {
-        TAperture& a = Descr.Apertures[i];
-        a = Descr.PredefinedApertures[i - 1];
-        if (a.Shape == ApertureRound || a.Shape == ApertureRectangle) a.Height = a.Width;
-    }
+    FillApertureTable(Descr);
 }
 
 TDriverHost::~TDriverHost() {

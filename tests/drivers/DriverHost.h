@@ -11,23 +11,6 @@
 
 namespace pcb {
 
-struct TDriverEntries {
-    TGetDescrPtr440 GetDescrPtr440 = nullptr;
-    TGetParamPtr GetParamPtr = nullptr;
-    TSetParamValue SetParamValue = nullptr;
-    TOpenEquip OpenEquip = nullptr;
-    TComment Comment = nullptr;
-    TCloseEquip CloseEquip = nullptr;
-    TOpenLayer OpenLayer = nullptr;
-    TDrawLine DrawLine = nullptr;
-    TFlashPad FlashPad = nullptr;
-    TDrawArc DrawArc = nullptr;
-    void* DrawText = nullptr; // its arguments are not fixed; only its presence counts
-    TOutputBitmap OutputBitmap = nullptr;
-    TDrillHole DrillHole = nullptr;
-    TGetColors GetColors = nullptr;
-};
-
 // The absolute path of the plug-in ShortName in the programs' folder.
 std::string DriverPath(std::string_view shortName);
 

@@ -1,0 +1,27 @@
+// Shared libraries loaded at run time by path: always an absolute path (a relative one is
+// taken from the current folder, never searched for), every symbol resolved at once and
+// none made visible to later libraries. Symbols are looked up by their exact names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pcb {
+
+using TLibraryHandle = void*;
+
+enum : uint16_t {
+    LibraryLoaded = 0,
+    LibraryNoFile = 2,
+    LibraryNotLoadable = 8,
+    LibraryNoAccess = 13,
+};
+
+// LibraryLoaded with Handle set, or the reason with Handle null. A library loaded twice
+// gives the same handle and stays loaded until each load is freed.
+uint16_t LoadLibraryFile(const std::string& path, TLibraryHandle& handle);
+// Null when the library has no such symbol.
+void* LibrarySymbol(TLibraryHandle handle, const char* name);
+void FreeLibraryFile(TLibraryHandle handle);
+
+} // namespace pcb

@@ -1,0 +1,67 @@
+#include "board/fileio/Parser.h"
+
+#include "tests/output/EquipmentTestSupport.h"
+
+#include <memory>
+
+namespace pcb::test {
+namespace {
+
+class ReadParametersTest : public EquipmentTest {
+protected:
+    ReadParametersTest() {
+        Load(eq, "RecVector");
+        log.Take();
+    }
+    ~ReadParametersTest() override { ParserState.Reset(); }
+    // Reads the parameters from Text as the Setup section's last line.
+    void Read(const std::string& text) {
+        WriteFile(dir / "p.Cfg", text);
+        reader = std::make_unique<TTokenReader>(dir / "p.Cfg", 64, "");
+        ASSERT_TRUE(reader->Open());
+        ParserState.Reset();
+        CurrentReader = reader.get();
+        eq.ReadParameters();
+    }
+
+    TArtworkEquipment& eq = ArtworkEquipment;
+    TDriverLog log{PluginPath("RecVector")};
+    TempDir dir;
+    std::unique_ptr<TTokenReader> reader;
+};
+
+TEST_F(ReadParametersTest, EachValueWithinItsParametersRange) {
+    Read("2 100\n");
+    EXPECT_FALSE(ParseFailed);
+    EXPECT_EQ(log.Take(), "SetParamValue 0 2\nSetParamValue 1 100\n");
+    struct Case {
+        const char* text;
+        const char* calls;
+    };
+    // A choice takes 0..255, an integer its own range.
+    const Case refused[] = {
+        {"256 5\n", ""},
+        {"-1 5\n", ""},
+        {"255 0\n", "SetParamValue 0 255\n"},
+        {"3 101\n", "SetParamValue 0 3\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        errors.shown.clear();
+        Read(c.text);
+        EXPECT_TRUE(ParseFailed);
+        EXPECT_EQ(log.Take(), c.calls);
+        ASSERT_EQ(errors.shown.size(), 1u);
+        EXPECT_NE(errors.shown[0].text.find("Value out of range"), std::string::npos);
+    }
+}
+
+TEST_F(ReadParametersTest, NothingIsReadWithoutADriver) {
+    eq.UnloadDriver();
+    Read("1 2\n");
+    EXPECT_EQ(CurrentReader->NextToken(), tkInteger); // still the first value
+    EXPECT_EQ(CurrentReader->Value(), 1);
+}
+
+} // namespace
+} // namespace pcb::test
