@@ -59,9 +59,9 @@ TEditorTypes SetupTypes(TBoardSetup& setup) {
 
 TElemEditor::TElemEditor(int32_t elementCapacity, int32_t componentCapacity,
                          const TEditorTypes& types)
-    : TBoardView(elementCapacity, componentCapacity), LayerA(types.LayerA), LayerB(types.LayerB),
-      DefaultLayer(types.DefaultLayer), PadType(types.PadType), ViaType(types.ViaType),
-      LineType(types.LineType), TextLineType(types.TextLineType) {
+    : TBoardView(elementCapacity, componentCapacity),
+      TLayerEditor(types.LayerA, types.LayerB, types.DefaultLayer), PadType(types.PadType),
+      ViaType(types.ViaType), LineType(types.LineType), TextLineType(types.TextLineType) {
     RelZeroOn = false;
 }
 

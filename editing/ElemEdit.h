@@ -16,6 +16,7 @@
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/view/BoardView.h"
+#include "shell/view/Layers.h"
 
 #include <climits>
 #include <cstdint>
@@ -247,7 +248,7 @@ struct TEditorTypes {
 };
 TEditorTypes SetupTypes(TBoardSetup& setup);
 
-class TElemEditor : public TBoardView, public TCursorSite {
+class TElemEditor : public TBoardView, public TCursorSite, public TLayerEditor {
 public:
     TElemEditor(int32_t elementCapacity, int32_t componentCapacity, const TEditorTypes& types);
 
@@ -256,9 +257,6 @@ public:
     uint8_t CursorEnd = heNone;
     int32_t CursorComp = 0;
     int32_t CursorPart = INT32_MAX;
-    int32_t& LayerA;
-    int32_t& LayerB;
-    int32_t& DefaultLayer;
     TCursorMode Mode = cmMarkElement;
     bool CtrlVariant = false;
     int32_t& PadType;
@@ -316,8 +314,9 @@ public:
     // Esc: back to the step before, or the editor menu.
     void StepBack();
     void ReportStoreError();
-    void SetCurrentLayer(int32_t layer);
-    void ToggleLayer(bool otherSide);
+    void SetCurrentLayer(int32_t layer) override;
+    void ToggleLayer(bool otherSide) override;
+    const TElem* CursorElement() override { return CursorElem(); }
     bool CursorOnPin();
     void ApplyRelativeZero();
     void SetDefaultTypes();

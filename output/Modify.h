@@ -101,6 +101,9 @@ const char* MethodName(uint8_t method);
 // Two digits and a blank below 100, else the number.
 std::string TypeNumberText(int n);
 
+// The shell's layer chooser: true with Layer the chosen one.
+bool ShellSelectLayer(int& layer);
+
 struct TModifyState {
     TToolChangeList* CurrentChangeList = nullptr;
     int ToolListLayer = 0;
@@ -108,8 +111,8 @@ struct TModifyState {
     int32_t ToolListTool = 0;
     // The rows the tool views opened on last.
     int32_t PadToolsRow = 0, LineToolsRow = 0;
-    // The layer chooser of the shell: true with Layer the chosen one.
-    std::function<bool(int& layer)> SelectLayer;
+    // The layer chooser; tests script it.
+    std::function<bool(int& layer)> SelectLayer = ShellSelectLayer;
 };
 extern TModifyState Modify;
 void ResetModify();

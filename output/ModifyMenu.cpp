@@ -6,10 +6,17 @@
 #include "output/Modify.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
+#include "shell/view/Layers.h"
 
 #include <algorithm>
 
 namespace pcb {
+
+bool ShellSelectLayer(int& layer) {
+    bool ok = false;
+    SelectLayer(layer, ok);
+    return ok;
+}
 
 namespace {
 
@@ -96,7 +103,6 @@ void ViewTools(const std::function<bool(int layer)>& viewOnce, int layer) {
 
 // The views of every layer the user picks, starting on the board's current layer.
 void LayerToolViews(TToolChangeList& list, const std::function<bool(int layer)>& viewOnce) {
-    Assert(bool(Modify.SelectLayer), "Modify", __LINE__);
     Modify.CurrentChangeList = &list;
     Modify.ToolListLayer = Board().CurrentLayer();
     int layer = Modify.ToolListLayer;

@@ -27,11 +27,11 @@ template <class Mark> void MarkConductiveRange(Mark mark) {
 }
 
 // Asks for a layer starting on Layer; a chosen one closes the menus and is handed on.
-void SelectAndSet(int32_t TLayerEditor::*start,
+void SelectAndSet(int32_t& (*start)(TLayerEditor&),
                   const std::function<void(TLayerEditor&, int32_t)>& set) {
     TLayerEditor* editor = CurrentLayerEditor();
     if (!editor) return;
-    int32_t layer = editor->*start;
+    int32_t layer = start(*editor);
     bool ok = false;
     SelectLayer(layer, ok);
     if (!ok) return;
@@ -108,18 +108,19 @@ TMenuEntry* CreateLayersMenu() {
     return new TMenuCommand(
         "Select Layer >A\x07\xBB", SelectLayerAHelp,
         [] {
-            SelectAndSet(&TLayerEditor::LayerA, [](TLayerEditor& e, int32_t l) { e.LayerA = l; });
+            SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.LayerA; },
+                         [](TLayerEditor& e, int32_t l) { e.LayerA = l; });
         },
         new TMenuCommand(
             "Select Layer >B\x07\xBB", SelectLayerBHelp,
             [] {
-                SelectAndSet(&TLayerEditor::LayerB,
+                SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.LayerB; },
                              [](TLayerEditor& e, int32_t l) { e.LayerB = l; });
             },
             new TMenuCommand(
                 ">Default Layer\x07\xBB", DefaultLayerHelp,
                 [] {
-                    SelectAndSet(&TLayerEditor::DefaultLayer,
+                    SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.DefaultLayer; },
                                  [](TLayerEditor& e, int32_t l) { e.SetCurrentLayer(l); });
                 },
                 new TMenuRuleCommand(

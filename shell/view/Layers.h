@@ -29,12 +29,16 @@ using TLayerMarks = std::array<std::string, LayerCount>;
 // What the layer commands need of an editor: its layer pair, its current layer and the
 // element under its cursor. The editor levels of the store family derive from it beside
 // the view, so the commands find it in the view that has the keyboard.
+// The three layers live where their owner keeps them (the board's Setup values).
 class TLayerEditor {
 public:
+    TLayerEditor(int32_t& layerA, int32_t& layerB, int32_t& defaultLayer)
+        : LayerA(layerA), LayerB(layerB), DefaultLayer(defaultLayer) {}
     virtual ~TLayerEditor() = default;
 
-    int32_t LayerA = 0, LayerB = 0;
-    int32_t DefaultLayer = 0; // the current layer
+    int32_t& LayerA;
+    int32_t& LayerB;
+    int32_t& DefaultLayer; // the current layer
 
     virtual void SetCurrentLayer(int32_t layer) = 0;
     // Without OtherSide the current layer alternates between LayerA and LayerB.

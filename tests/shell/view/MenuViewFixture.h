@@ -18,11 +18,7 @@ namespace pcb::test {
 
 class TEditorDouble : public TTestView, public TLayerEditor {
 public:
-    TEditorDouble() {
-        LayerA = 9;
-        LayerB = 14;
-        DefaultLayer = 9;
-    }
+    TEditorDouble() : TLayerEditor(layerA, layerB, defaultLayer) {}
     void SetCurrentLayer(int32_t layer) override {
         DefaultLayer = layer;
         CurrentLayers.push_back(layer);
@@ -35,6 +31,7 @@ public:
     // A redraw asked for at once refreshes the status first.
     void RefreshStatus() override { ++Refreshes; }
 
+    int32_t layerA = 9, layerB = 14, defaultLayer = 9;
     std::vector<int32_t> CurrentLayers; // every SetCurrentLayer
     int Refreshes = 0;
     int32_t CursorHandle = 0;
