@@ -23,7 +23,6 @@ public:
     int LayerA() override { return 9; }
     int LayerB() override { return 14; }
     int DefaultLayer() override { return 9; }
-    void CancelPendingOperation() override {}
 };
 
 std::unique_ptr<TBenchEditor> Board(int32_t elements, bool hatched) {

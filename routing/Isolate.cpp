@@ -128,7 +128,10 @@ void FloodGroups(TElemList& store, const Visit& visit, const More& more) {
 void RecordGroups(TElemList& store, std::vector<TGroupedElem>& groups) {
     groups.clear();
     FloodGroups(
-        store, [&](int32_t position, int32_t group) { groups.push_back({position, group}); },
+        store,
+        [&](int32_t position, int32_t group) {
+            groups.push_back({position, group});
+        },
         [] { return true; });
 }
 
@@ -175,7 +178,7 @@ public:
         BuildGapShape(store_, i.Handle, layer_, b);
         const int pads = (eq.Type() == etPad) + (ei.Type() == etPad);
         const int gapClass = pads == 2 ? gcPadToPad : pads == 1 ? gcPadToLine : gcLineToLine;
-        const int32_t gap = gapClass == gcPadToPad   ? gaps_.PadToPad
+        const int32_t gap = gapClass == gcPadToPad    ? gaps_.PadToPad
                             : gapClass == gcPadToLine ? gaps_.PadToLine
                                                       : gaps_.LineToLine;
         const double d = ShapeDistance(a, b);
@@ -348,8 +351,8 @@ void CheckHoleGaps(TGapEditor& editor) {
             const THolePad& q = pads[j];
             if (twoParts ? q.Selected == p.Selected : !q.Selected) continue;
             if (std::abs(p.X - q.X) >= reach) continue;
-            const double d = std::sqrt(double(SumSqr64(p.X - q.X, p.Y - q.Y))) -
-                             (p.Hole + q.Hole) / 2.0;
+            const double d =
+                std::sqrt(double(SumSqr64(p.X - q.X, p.Y - q.Y))) - (p.Hole + q.Hole) / 2.0;
             minimum = std::min(minimum, d);
             if (d < HoleGap) {
                 MarkPair(editor, *store.ElemAt(p.Position), *store.ElemAt(q.Position));

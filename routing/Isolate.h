@@ -70,7 +70,7 @@ struct TGapCounts {
 
 // What the check needs of the editor that has the keyboard: its store (the board, or the
 // package in the component editor), the marked window, the redraw after marks changed and,
-// for the menu, its layers and pending operation.
+// for the menu's enabling rules and commands, its layers.
 class TGapEditor {
 public:
     virtual ~TGapEditor() = default;
@@ -83,7 +83,6 @@ public:
     virtual int LayerA() = 0;
     virtual int LayerB() = 0;
     virtual int DefaultLayer() = 0;
-    virtual void CancelPendingOperation() = 0;
 };
 
 // An element reached by the grouping flood, with the number of its group.
@@ -139,8 +138,7 @@ double ShapeDistance(const TGapShape& a, const TGapShape& b);
 // The count of a class in 5 characters, then its minimum in millimetres or blanks.
 std::string FormatGapColumn(int gapClass);
 // The check of a set of layers and the holes: the lines of "Collision Statistics".
-void CollectIsolationReport(TGapEditor& editor, TLayerMask layers,
-                            std::vector<std::string>& lines);
+void CollectIsolationReport(TGapEditor& editor, TLayerMask layers, std::vector<std::string>& lines);
 // The copper layers, from the first to the last conductive layer.
 TLayerMask ConductiveLayerMask();
 

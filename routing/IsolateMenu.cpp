@@ -82,9 +82,9 @@ TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next) {
                               LayerBitOf(Isolate.Editor->LayerB()));
         },
         LayersABConductive, defaultLayer);
-    auto* allLayers =
-        new TRuledCommand(">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); },
-                          AnyConductiveLayer, layersAB);
+    auto* allLayers = new TRuledCommand(
+        ">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); }, AnyConductiveLayer,
+        layersAB);
     return new TSubMenu(">Check Violations", 405, std::move(onAction), allLayers, next);
 }
 

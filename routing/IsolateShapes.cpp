@@ -37,8 +37,8 @@ double SegmentSegment(const TSeg& s, const TSeg& u) {
         const double ts = (wx * uy - wy * ux) / d, tu = (wx * sy - wy * sx) / d;
         if (ts > 0 && ts < 1 && tu > 0 && tu < 1) return 0;
     }
-    return std::min({PointSegment(s.A, u), PointSegment(s.B, u), PointSegment(u.A, s),
-                     PointSegment(u.B, s)});
+    return std::min(
+        {PointSegment(s.A, u), PointSegment(s.B, u), PointSegment(u.A, s), PointSegment(u.B, s)});
 }
 
 TSeg SegmentOf(const TGapShape& g) {
@@ -65,8 +65,8 @@ struct TArc {
     TPt End1, End2;
 
     explicit TArc(const TGapShape& g)
-        : C{g.X1, g.Y1}, R(std::fabs(g.X2 - g.X1)), Quadrant(g.Kind), End1{g.X2, g.Y1},
-          End2{g.X1, g.Y2} {}
+        : C{g.X1, g.Y1}, R(std::fabs(g.X2 - g.X1)),
+          Quadrant(g.Kind), End1{g.X2, g.Y1}, End2{g.X1, g.Y2} {}
 
     bool InQuadrant(TPt p) const {
         const bool right = p.X >= C.X, up = p.Y >= C.Y;

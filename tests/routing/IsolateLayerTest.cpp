@@ -83,6 +83,20 @@ TEST_P(IsolateLayerTest, PadsAndLinesCountInTheirClasses) {
     EXPECT_EQ(editor.Marked(), (std::set<int32_t>{p1, p2, line, far}));
 }
 
+TEST_P(IsolateLayerTest, AViaInsideASurfacePadIsAShort) {
+    // Pad type 42: 120 x 112 on layer 9; the via of pad type 47 is a round of 24.
+    const int32_t pad = board.AddPad(1000, 1000, 42);
+    const int32_t via = board.AddPad(1000, 1000 + 2, 47);
+    // A round pad in a text's box keeps the distance to the nearest side.
+    board.AddText(3000, 1000, 10, 0, Thin, Top, "TEXT");
+    board.AddPad(3000, 1000, 47);
+    CheckLayerOnly(Top);
+    EXPECT_EQ(Column(gcPadToPad).Count, 1);
+    EXPECT_EQ(Column(gcPadToPad).Minimum, "-1.676"); // -(56 - 2) - 12
+    EXPECT_EQ(Column(gcPadToLine).Count, 0);
+    EXPECT_EQ(editor.Marked(), (std::set<int32_t>{pad, via}));
+}
+
 TEST_P(IsolateLayerTest, OverlappingTextsCountOnlyWithTextToTextOn) {
     board.AddText(200, 200, 4, 0, Thin, Top, "AB");
     board.AddText(210, 205, 4, 0, Thin, Top, "CD");

@@ -15,7 +15,8 @@ protected:
         DefaultDimensions::SetUp();
         Isolate.Reset();
         Isolate.Editor = &editor;
-        menu.reset(NewCheckViolationsMenu([this](int code) { hookCodes.push_back(code); }, nullptr));
+        menu.reset(
+            NewCheckViolationsMenu([this](int code) { hookCodes.push_back(code); }, nullptr));
     }
     void TearDown() override {
         menu->Done();
@@ -41,7 +42,7 @@ TEST_F(IsolateMenuTest, ListsTheItemsInOrderWithTheirHelpNumbers) {
     menu->OnAction(0);
     EXPECT_EQ(hookCodes, std::vector<int>{0});
     const std::vector<std::pair<std::string_view, uint16_t>> expected{
-        {">All Layers", 406},       {">Layers A and B", 407}, {">Default Layer", 408},
+        {">All Layers", 406},      {">Layers A and B", 407}, {">Default Layer", 408},
         {">Holes Distance|", 409}, {">Mode", 410},           {">Text to Text", 411}};
     std::vector<std::pair<std::string_view, uint16_t>> items;
     for (TMenuEntry* item : Items())

@@ -4,6 +4,7 @@
 #include "IsolateTestSupport.h"
 
 #include "board/boardfiles/RdWrElem.h"
+#include "shell/panels/TextMsg.h"
 #include "tests/support/Golden.h"
 #include "tests/support/IsolationBoards.h"
 #include "tests/support/TestFiles.h"
@@ -63,6 +64,35 @@ TEST_P(IsolateTest, TheExampleBoardHasNoViolation) {
     EXPECT_GT(Isolate.TotalItems, 20);
     EXPECT_TRUE(editor.Marked().empty()) << Joined(lines);
     ResetRdWrElem();
+}
+
+// The bottom line's busy texts, in order.
+class TBusyLabels : public TMessageLabels {
+public:
+    void ShowBottomLine(const std::string& text, TColor, bool italic) override {
+        if (italic) Shown.push_back(text);
+        visible_ = true;
+    }
+    void HideBottomLine() override { visible_ = false; }
+    bool BottomLineVisible() const override { return visible_; }
+    void RepaintBottomLine() override {}
+    void ShowMacroLine(const std::string&, TColor) override {}
+
+    std::vector<std::string> Shown;
+
+private:
+    bool visible_ = false;
+};
+
+TEST_P(IsolateTest, TellsWhichLayerIsBeingChecked) {
+    TBusyLabels labels;
+    TextMsg.Labels = &labels;
+    Report((TLayerMask(1) << 9) | (TLayerMask(1) << 14));
+    TextMsg.Labels = nullptr;
+    EXPECT_EQ(labels.Shown, (std::vector<std::string>{"Checking isolation gaps on layer 9 . . . ",
+                                                      "Checking isolation gaps on layer 14 . . . ",
+                                                      "Checking hole to hole gaps . . . "}));
+    EXPECT_FALSE(labels.BottomLineVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, IsolateTest, testing::Bool(), ModeName);
@@ -156,8 +186,9 @@ TEST_F(IsolateDifferentialTest, TheFastPathReportsAsTheSweepOnRandomBoards) {
 TEST_F(IsolateDifferentialTest, TheFastPathReportsAsTheSweepOnGeneratedBoards) {
     for (bool hatched : {false, true}) {
         SCOPED_TRACE(hatched);
-        ExpectSameResults([&](TTestGapEditor& editor) { BuildGapBoard(editor.Board, 8000, hatched); },
-                          ConductiveLayerMask());
+        ExpectSameResults(
+            [&](TTestGapEditor& editor) { BuildGapBoard(editor.Board, 8000, hatched); },
+            ConductiveLayerMask());
     }
 }
 

@@ -23,7 +23,7 @@ public:
     TCompList Board;
     TBox Window;
     int LayerA_ = 9, LayerB_ = 14, DefaultLayer_ = 9;
-    int Flagged = 0, Redrawn = 0, Cancelled = 0;
+    int Flagged = 0, Redrawn = 0;
 
     TElemList& Store() override { return Board; }
     TBox LastWindow() override { return Window; }
@@ -32,7 +32,6 @@ public:
     int LayerA() override { return LayerA_; }
     int LayerB() override { return LayerB_; }
     int DefaultLayer() override { return DefaultLayer_; }
-    void CancelPendingOperation() override { ++Cancelled; }
 
     void Mark(int32_t handle) { ChangeFlags(*Board.Elem(handle), FlagOperand(efMarked)); }
     std::set<int32_t> Marked() const {
