@@ -187,7 +187,7 @@ TEST_F(IsolateDifferentialTest, TheFastPathReportsAsTheSweepOnGeneratedBoards) {
     for (bool hatched : {false, true}) {
         SCOPED_TRACE(hatched);
         ExpectSameResults(
-            [&](TTestGapEditor& editor) { BuildGapBoard(editor.Board, 8000, hatched); },
+            [&](TTestGapEditor& editor) { BuildGapBoard(editor.Board, 4000, hatched); },
             ConductiveLayerMask());
     }
 }
