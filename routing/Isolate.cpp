@@ -6,6 +6,7 @@
 #include "shell/panels/TextMsg.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -135,11 +136,12 @@ void RecordGroups(TElemList& store, std::vector<TGroupedElem>& groups) {
         [] { return true; });
 }
 
-// The fast path replays one flood for all layers; the visited marks are left as the
-// layer's own flood would leave them.
+// The flood recorded once for all layers and replayed for one; the visited marks are left
+// as the layer's own flood would leave them.
 void CollectFromGroups(TElemList& store, TGapCollector& collector) {
     std::vector<TGroupedElem>& groups = Isolate.Groups;
-    if (!Isolate.GroupsValid) RecordGroups(store, groups);
+    if (!Isolate.FloodValid) RecordGroups(store, groups);
+    Isolate.FloodValid = Isolate.GroupsValid;
     for (const TGroupedElem& g : groups) {
         if (collector.Overflow() && g.Group != collector.OverflowGroup()) break;
         collector.CollectGapItem(g.Position, g.Group);
@@ -149,6 +151,100 @@ void CollectFromGroups(TElemList& store, TGapCollector& collector) {
         const uint16_t visited = g.Group <= reached ? efVisited : 0;
         ChangeFlags(*store.ElemAt(g.Position), FlagOperand(visited, efVisited ^ visited));
     }
+}
+
+// The same groups as the flood's, from the points where copper meets: items at one point
+// join when their copper layers meet (a pad's restricted to the copper layers), and pads
+// with a thermal on a copper layer all join. Labels[p] is a position of p's group, 0 for
+// elements that start no group.
+void LabelGroups(TElemList& store, std::vector<int32_t>& labels) {
+    struct TJoint {
+        int32_t X, Y;
+        TLayerMask Mask;
+        int32_t Position;
+    };
+    const int32_t n = store.Count();
+    std::vector<int32_t> parent(std::size_t(n) + 1, 0);
+    auto find = [&](int32_t p) {
+        while (parent[std::size_t(p)] != p)
+            p = parent[std::size_t(p)] = parent[std::size_t(parent[std::size_t(p)])];
+        return p;
+    };
+    auto join = [&](int32_t p, int32_t q) {
+        p = find(p), q = find(q);
+        if (p != q) parent[std::size_t(std::max(p, q))] = std::min(p, q);
+    };
+    const TLayerMask copper = ConductiveLayerMask();
+    std::vector<TJoint> joints;
+    std::array<int32_t, LayerCount> thermal{};
+    for (int32_t p = 1; p <= n; ++p) {
+        const TElem& e = *store.ElemAt(p);
+        if (!StartsGroup(e)) continue;
+        parent[std::size_t(p)] = p;
+        if (e.Type() == etPad) {
+            const uint8_t type = uint8_t(e.PadType());
+            joints.push_back({e.X(), e.Y(), PadLayerMasks[type] & copper, p});
+            for (int c = FirstConductiveLayer; c <= LastConductiveLayer; ++c) {
+                if (PadShapeOf(type, c) != psThermal) continue;
+                int32_t& first = thermal[std::size_t(c)];
+                first ? join(first, p) : void(first = p);
+            }
+        } else if (e.Type() != etText) {
+            int32_t x1, y1, x2, y2;
+            ElemEnds(e, x1, y1, x2, y2);
+            const TLayerMask bit = TLayerMask(1) << e.Layer();
+            joints.push_back({x1, y1, bit, p});
+            joints.push_back({x2, y2, bit, p});
+        }
+    }
+    std::sort(joints.begin(), joints.end(),
+              [](const TJoint& a, const TJoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    for (std::size_t i = 0; i < joints.size();) {
+        std::size_t end = i;
+        std::array<int32_t, LayerCount> first{};
+        for (; end < joints.size() && joints[end].X == joints[i].X && joints[end].Y == joints[i].Y;
+             ++end)
+            for (TLayerMask m = joints[end].Mask; m; m &= m - 1) {
+                int32_t& f = first[std::size_t(std::countr_zero(m))];
+                f ? join(f, joints[end].Position) : void(f = joints[end].Position);
+            }
+        i = end;
+    }
+    labels.assign(std::size_t(n) + 1, 0);
+    for (int32_t p = 1; p <= n; ++p)
+        if (parent[std::size_t(p)]) labels[std::size_t(p)] = find(p);
+}
+
+// Collects the layer's items; true when the buffer overflowed. While the reach is positive
+// the order of the items changes no measured pair, so the fast path takes the groups from
+// the labels; at reach 0, where the order of items with one left edge decides, and on a
+// full buffer, which the flood's order fills, it replays the flood.
+bool CollectItems(TElemList& store, int layer, int32_t reach, std::vector<TGapItem>& items) {
+    if (!Isolate.ReferenceSweep && reach > 0) {
+        std::vector<int32_t>& labels = Isolate.Labels;
+        if (!Isolate.LabelsValid) LabelGroups(store, labels);
+        Isolate.LabelsValid = Isolate.GroupsValid;
+        TGapCollector collector(store, layer, items);
+        for (int32_t p = 1; p <= store.Count(); ++p)
+            if (labels[std::size_t(p)]) collector.CollectGapItem(p, labels[std::size_t(p)]);
+        if (!collector.Overflow()) {
+            // As the layer's flood leaves them.
+            for (int32_t p = 1; p <= store.Count(); ++p)
+                ChangeFlags(*store.ElemAt(p), labels[std::size_t(p)] ? FlagOperand(efVisited)
+                                                                     : FlagOperand(0, efVisited));
+            return false;
+        }
+        items.clear();
+    }
+    TGapCollector collector(store, layer, items);
+    if (Isolate.ReferenceSweep)
+        FloodGroups(
+            store,
+            [&](int32_t position, int32_t group) { collector.CollectGapItem(position, group); },
+            [&] { return !collector.Overflow(); });
+    else
+        CollectFromGroups(store, collector);
+    return collector.Overflow();
 }
 
 // Measures the pairs of one layer's items sorted by their left edge.
@@ -291,16 +387,10 @@ void CheckLayerGaps(TGapEditor& editor, int layer) {
     TElemList& store = editor.Store();
     Isolate.Current = TGapCounts{};
     std::vector<TGapItem> items;
-    TGapCollector collector(store, layer, items);
-    if (Isolate.ReferenceSweep)
-        FloodGroups(
-            store,
-            [&](int32_t position, int32_t group) { collector.CollectGapItem(position, group); },
-            [&] { return !collector.Overflow(); });
-    else
-        CollectFromGroups(store, collector);
+    const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
+    Isolate.Overflow =
+        CollectItems(store, layer, Max(Max(gaps.PadToPad, gaps.PadToLine), gaps.LineToLine), items);
     Isolate.ItemsCollected = int32_t(items.size());
-    Isolate.Overflow = collector.Overflow();
     HoareQuickSort(
         0, int32_t(items.size()) - 1, [&](int32_t p) { return items[std::size_t(p)].Box.X1; },
         [](int32_t a, int32_t b) { return a < b; },
@@ -376,11 +466,8 @@ void CollectIsolationReport(TGapEditor& editor, TLayerMask layers,
                             std::vector<std::string>& lines) {
     Isolate.RedrawFlagged = false;
     SelectGapItems(editor);
-    // The groups do not depend on the layer: the fast path floods once for all.
-    if (!Isolate.ReferenceSweep && layers != 0) {
-        RecordGroups(editor.Store(), Isolate.Groups);
-        Isolate.GroupsValid = true;
-    }
+    // The groups do not depend on the layer: the fast path finds them once for all.
+    Isolate.GroupsValid = true;
     Isolate.Total = TGapCounts{};
     Isolate.TotalItems = 0;
     lines.assign(1, ReportHeader);
@@ -396,8 +483,9 @@ void CollectIsolationReport(TGapEditor& editor, TLayerMask layers,
                     FormatGapColumn(gcLineToLine) + IntStrWidth(Isolate.TotalItems, 6) + "|");
     CheckHoleGaps(editor);
     ClearGapSelection(editor);
-    Isolate.GroupsValid = false;
+    Isolate.GroupsValid = Isolate.LabelsValid = Isolate.FloodValid = false;
     Isolate.Groups.clear();
+    Isolate.Labels.clear();
     if (Isolate.RedrawFlagged) editor.RedrawNow();
     lines.push_back("Hole to Hole: " + FormatGapColumn(gcHoleToHole));
 }

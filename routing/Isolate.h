@@ -100,8 +100,8 @@ struct TIsolateState {
     // current editor.
     TGapEditor* Editor = nullptr;
     // The layer-by-layer sweep over all items sorted by their left edge, as the reference
-    // for the fast path (one grouping flood for all layers, candidates from a grid of cells),
-    // which measures the same pairs in the same order of their two items.
+    // for the fast path (the groups found once for all layers, candidates from a grid of
+    // cells), which measures the same pairs.
     bool ReferenceSweep = false;
     // Items a layer may collect; 0 means the checked store's capacity.
     int32_t ItemLimit = 0;
@@ -114,9 +114,13 @@ struct TIsolateState {
     // Counters for benchmarks: pairs measured exactly since the last Reset.
     int64_t PairsMeasured = 0;
     bool RedrawFlagged = false;
-    // The fast path's flood, shared by the layers of one check.
-    std::vector<TGroupedElem> Groups;
+    // The fast path's groups, shared by the layers of one check while GroupsValid: the
+    // labels and, where the flood's order counts, the flood.
     bool GroupsValid = false;
+    std::vector<int32_t> Labels;
+    bool LabelsValid = false;
+    std::vector<TGroupedElem> Groups;
+    bool FloodValid = false;
 
     void Reset();
 };

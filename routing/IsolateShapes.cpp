@@ -181,7 +181,8 @@ double ShapeDistance(const TGapShape& a, const TGapShape& b) {
     const TGapShape* first = &a;
     const TGapShape* second = &b;
     if (first->Kind > second->Kind) std::swap(first, second);
-    return CentreLineDistance(*first, *second) - a.HalfWidth - b.HalfWidth;
+    // One sum, so that the result does not depend on which shape comes first.
+    return CentreLineDistance(*first, *second) - (a.HalfWidth + b.HalfWidth);
 }
 
 void BuildGapShape(const TElemList& store, int32_t handle, int layer, TGapShape& shape) {

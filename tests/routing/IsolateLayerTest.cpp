@@ -48,6 +48,25 @@ TEST_P(IsolateLayerTest, CopperOfOneGroupIsNotCheckedAgainstItself) {
     EXPECT_TRUE(editor.Marked().empty());
 }
 
+TEST_P(IsolateLayerTest, PadsWithAThermalOnALayerAreOneGroup) {
+    AddFixturePadTypes();
+    // Thermals on layer 9 far apart, each with a track; the tracks run 2 apart.
+    board.AddPad(100, 100, ThermalPad);
+    board.AddPad(900, 500, ThermalPad);
+    board.AddLine(100, 100, 100, 300, Thin, Top);
+    board.AddLine(900, 500, 900, 310, Thin, Top);
+    board.AddLine(900, 310, 110, 310, Thin, Top);
+    CheckLayerOnly(Top);
+    EXPECT_EQ(Isolate.ItemsCollected, 5);
+    EXPECT_TRUE(editor.Marked().empty());
+    // A round pad joins no thermal.
+    board.AddPad(2000, 100, 0);
+    board.AddLine(2000, 100, 2000, 300, Thin, Top);
+    board.AddLine(2010, 300, 2010, 500, Thin, Top);
+    CheckLayerOnly(Top);
+    EXPECT_EQ(editor.Marked().size(), 2u);
+}
+
 TEST_P(IsolateLayerTest, ExactlyAtTheGapIsNoViolationAndShowsAsTheMinimum) {
     // End to end 20 apart on a slant: 12 edge to edge, and the grown boxes come nearer than
     // the gap, so the pair is measured.

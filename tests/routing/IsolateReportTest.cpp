@@ -100,12 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, IsolateTest, testing::Bool(), ModeName);
 // A random board: every element kind and pad shape, close together on two layers.
 void BuildRandomBoard(TCompList& b, std::mt19937& rng) {
     std::uniform_int_distribution<int32_t> coord(100, 1500), len(1, 200), pick(0, 99);
-    const uint16_t pads[] = {0, 1, 15, 17, 18, 17 | PadTurned, 44, 46, 47, AnnulusPad, OvalPad};
+    const uint16_t pads[] = {0,  1,  15, 17,         18,      17 | PadTurned,
+                             44, 46, 47, AnnulusPad, OvalPad, ThermalPad};
     const int count = 40 + pick(rng) * 2;
     for (int i = 0; i < count; ++i) {
         const int32_t x = coord(rng), y = coord(rng);
         const int layer = pick(rng) < 50 ? 9 : 14;
-        const int lineType = 1 + pick(rng) % 6;
+        const int lineType = pick(rng) < 10 ? 16 : pick(rng) % 8; // 16: width 0
         int32_t h = 0;
         switch (pick(rng) % 7) {
         case 0: h = b.AddPad(x, y, pads[std::size_t(pick(rng)) % std::size(pads)]); break;
@@ -163,15 +164,17 @@ protected:
 };
 
 TEST_F(IsolateDifferentialTest, TheFastPathReportsAsTheSweepOnRandomBoards) {
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 setup(seed);
         CheckMode = uint8_t(setup() % 4);
         TextToText = uint8_t(setup() % 2);
         Isolate.ItemLimit = setup() % 5 == 0 ? int32_t(10 + setup() % 40) : 0;
         for (int layer : {9, 14})
-            LayerGaps[std::size_t(layer)] = {int32_t(setup() % 30), int32_t(setup() % 30),
-                                             int32_t(setup() % 30)};
+            LayerGaps[std::size_t(layer)] =
+                setup() % 6 == 0 ? TLayerGaps{}
+                                 : TLayerGaps{int32_t(setup() % 30), int32_t(setup() % 30),
+                                              int32_t(setup() % 30)};
         HoleGap = int32_t(setup() % 40);
         ExpectSameResults(
             [&](TTestGapEditor& editor) {
