@@ -43,6 +43,16 @@ void MarkPair(TGapEditor& editor, TElem& a, TElem& b) {
     FlagMarksChanged(editor);
 }
 
+// The largest of the layer's three gaps.
+int32_t LayerReach(int layer) {
+    const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
+    return Max(Max(gaps.PadToPad, gaps.PadToLine), gaps.LineToLine);
+}
+
+void SetVisited(TElem& e, bool visited) {
+    ChangeFlags(e, visited ? FlagOperand(efVisited) : FlagOperand(0, efVisited));
+}
+
 // A pad, or a line, text, free segment or arc on a copper layer, starts a group.
 bool StartsGroup(const TElem& e) {
     const int type = e.Type();
@@ -147,10 +157,8 @@ void CollectFromGroups(TElemList& store, TGapCollector& collector) {
         collector.CollectGapItem(g.Position, g.Group);
     }
     const int32_t reached = collector.Overflow() ? collector.OverflowGroup() : INT32_MAX;
-    for (const TGroupedElem& g : groups) {
-        const uint16_t visited = g.Group <= reached ? efVisited : 0;
-        ChangeFlags(*store.ElemAt(g.Position), FlagOperand(visited, efVisited ^ visited));
-    }
+    for (const TGroupedElem& g : groups)
+        SetVisited(*store.ElemAt(g.Position), g.Group <= reached);
 }
 
 // The same groups as the flood's, from the points where copper meets: items at one point
@@ -230,8 +238,7 @@ bool CollectItems(TElemList& store, int layer, int32_t reach, std::vector<TGapIt
         if (!collector.Overflow()) {
             // As the layer's flood leaves them.
             for (int32_t p = 1; p <= store.Count(); ++p)
-                ChangeFlags(*store.ElemAt(p), labels[std::size_t(p)] ? FlagOperand(efVisited)
-                                                                     : FlagOperand(0, efVisited));
+                SetVisited(*store.ElemAt(p), labels[std::size_t(p)] != 0);
             return false;
         }
         items.clear();
@@ -252,10 +259,7 @@ class TPairCheck {
 public:
     TPairCheck(TGapEditor& editor, int layer, const std::vector<TGapItem>& items)
         : editor_(editor), store_(editor.Store()), layer_(layer), items_(items),
-          gaps_(LayerGaps[std::size_t(layer)]),
-          reach_(Max(Max(gaps_.PadToPad, gaps_.PadToLine), gaps_.LineToLine)) {}
-
-    int32_t Reach() const { return reach_; }
+          gaps_(LayerGaps[std::size_t(layer)]), reach_(LayerReach(layer)) {}
 
     // Q comes before I in the sorted order: the sweep would reach I from Q.
     bool Reaches(const TGapItem& q, const TGapItem& i) const {
@@ -387,9 +391,7 @@ void CheckLayerGaps(TGapEditor& editor, int layer) {
     TElemList& store = editor.Store();
     Isolate.Current = TGapCounts{};
     std::vector<TGapItem> items;
-    const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
-    Isolate.Overflow =
-        CollectItems(store, layer, Max(Max(gaps.PadToPad, gaps.PadToLine), gaps.LineToLine), items);
+    Isolate.Overflow = CollectItems(store, layer, LayerReach(layer), items);
     Isolate.ItemsCollected = int32_t(items.size());
     HoareQuickSort(
         0, int32_t(items.size()) - 1, [&](int32_t p) { return items[std::size_t(p)].Box.X1; },
