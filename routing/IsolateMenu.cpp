@@ -58,7 +58,6 @@ void RunIsolationCheck(TLayerMask layers) {
 
 void CheckHoles() {
     if (TGapEditor* editor = Isolate.Editor) {
-        Isolate.RedrawFlagged = false;
         SelectGapItems(*editor);
         CheckHoleGaps(*editor);
         ClearGapSelection(*editor);
