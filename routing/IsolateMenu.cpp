@@ -1,0 +1,90 @@
+#include "routing/IsolateMenu.h"
+
+#include <string>
+#include <vector>
+
+namespace pcb {
+
+namespace {
+
+constexpr uint16_t CollisionStatisticsHelp = 412;
+
+bool InConductiveRange(int layer) {
+    return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
+}
+
+// A command available only while its rule holds.
+class TRuledCommand : public TMenuCommand {
+public:
+    TRuledCommand(std::string_view caption, uint16_t help, TMenuProc proc, bool (*rule)(),
+                  TMenuEntry* next)
+        : TMenuCommand(caption, help, std::move(proc), next), rule_(rule) {}
+    bool Enabled() override { return rule_(); }
+
+private:
+    bool (*rule_)();
+};
+
+bool AnyConductiveLayer() {
+    return FirstConductiveLayer <= LastConductiveLayer;
+}
+
+bool LayersABConductive() {
+    TGapEditor* editor = Isolate.Editor;
+    return editor && InConductiveRange(editor->LayerA()) && InConductiveRange(editor->LayerB());
+}
+
+bool DefaultLayerConductive() {
+    return Isolate.Editor && InConductiveRange(Isolate.Editor->DefaultLayer());
+}
+
+TLayerMask LayerBitOf(int layer) {
+    return TLayerMask(1) << layer;
+}
+
+} // namespace
+
+void RunIsolationCheck(TLayerMask layers) {
+    if (!Isolate.Editor) return;
+    std::vector<std::string> lines;
+    CollectIsolationReport(*Isolate.Editor, layers, lines);
+    TTextWindow window("Collision Statistics", CollisionStatisticsHelp);
+    for (const std::string& line : lines)
+        window.AddLine(line);
+    window.Execute();
+    window.Done();
+    CloseAllMenus();
+}
+
+void CheckHoles() {
+    if (TGapEditor* editor = Isolate.Editor) {
+        SelectGapItems(*editor);
+        CheckHoleGaps(*editor);
+        ClearGapSelection(*editor);
+    }
+    CloseAllMenus();
+}
+
+TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next) {
+    auto* textToText = new TMenuChoice(">Text to Text", 411, TextToText, "O>ff|>On", nullptr);
+    auto* mode = new TMenuChoice(">Mode", 410, CheckMode,
+                                 ">Standard|>Window Only|>Marked Only|>Two Parts", textToText);
+    auto* holes = new TMenuCommand(">Holes Distance|", 409, CheckHoles, mode);
+    auto* defaultLayer = new TRuledCommand(
+        ">Default Layer", 408,
+        [] { RunIsolationCheck(LayerBitOf(Isolate.Editor->DefaultLayer())); },
+        DefaultLayerConductive, holes);
+    auto* layersAB = new TRuledCommand(
+        ">Layers A and B", 407,
+        [] {
+            RunIsolationCheck(LayerBitOf(Isolate.Editor->LayerA()) |
+                              LayerBitOf(Isolate.Editor->LayerB()));
+        },
+        LayersABConductive, defaultLayer);
+    auto* allLayers = new TRuledCommand(
+        ">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); }, AnyConductiveLayer,
+        layersAB);
+    return new TSubMenu(">Check Violations", 405, std::move(onAction), allLayers, next);
+}
+
+} // namespace pcb

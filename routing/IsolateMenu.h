@@ -1,0 +1,20 @@
+// The Check Violations submenu of the Dimensions menu and its commands, run on the editor
+// that has the keyboard (Isolate.Editor). The program body hangs the submenu in the
+// Dimensions menu and gives it the opening hook that cancels a pending operation.
+#pragma once
+
+#include "routing/Isolate.h"
+#include "shell/panels/MenuSyst.h"
+
+namespace pcb {
+
+// The check of a set of layers and the holes, reported in the window "Collision
+// Statistics"; then every menu closes.
+void RunIsolationCheck(TLayerMask layers);
+// The holes alone, without a report window.
+void CheckHoles();
+
+// ">Check Violations" (help 405) with its items; OnAction is the submenu's hook.
+TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next);
+
+} // namespace pcb
