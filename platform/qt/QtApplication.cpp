@@ -79,6 +79,7 @@ void TQtApplication::SetTitle(const std::string& title) {
 }
 
 void TQtApplication::Pump(bool wait) {
+    TSurfaceWidget::RequestAllPaints();
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 

@@ -29,6 +29,8 @@ public:
     int32_t Height() const { return image_.height(); }
     // A deep copy: the buffer itself stays under the painter.
     QImage Image() const;
+    // The buffer itself, to read while nothing draws.
+    const QImage& Buffer() const { return image_; }
     TColor PixelAt(int32_t x, int32_t y) const;
 
     void SetPen(TColor color, int32_t width, TRasterMode mode) override;
