@@ -92,7 +92,8 @@ void ReadBoard(TProgramBoard& board, const std::string& name) {
     BoardFile.Name = name;
     bool ok = false, isNew = false;
     BoardFile.Read(ok, isNew);
-    board.RequestRedraw();
+    // Drawn once, by the loop's first pass, in the view the file sets.
+    board.RedrawPending = true;
 }
 
 int Run(int argc, char** argv) {
