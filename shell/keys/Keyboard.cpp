@@ -179,17 +179,24 @@ void TKeyboard::PushKey(TKeyCode key) {
 // poll (by an event's handler or by OnKeyWait) is told on its own level.
 bool TKeyboard::Poll(bool wait) {
     const bool keyWait = wait && read_ == write_;
+    // The level and the waiting flag come back also when a pump throws (a test desktop
+    // whose script has ended).
+    struct TLevel {
+        TKeyboard& k;
+        bool outer;
+        ~TLevel() {
+            k.waiting_ = outer;
+            --k.depth_;
+        }
+    } level{*this, waiting_};
     ++depth_;
     // Blocking while a key already waits would only delay it, and so would blocking after
     // the wait's handler acted for the loop: nothing may come to end the wait.
     bool block = keyWait && idleDepth_ == depth_;
     if (keyWait && OnKeyWait && OnKeyWait()) block = false;
-    const bool outer = waiting_;
     waiting_ = keyWait;
     app_.Pump(block);
-    waiting_ = outer;
     if (keyWait) idleDepth_ = depth_;
-    --depth_;
     return read_ != write_;
 }
 
@@ -220,6 +227,8 @@ TKeyCode TKeyboard::PeekKey() const {
 void TKeyboard::FlushKeys() {
     app_.Pump(false);
     read_ = write_ = 0;
+    // What comes next (an error panel) is told at once that no key came.
+    idleDepth_ = 0;
 }
 
 bool TKeyboard::EscPressed() {

@@ -38,5 +38,19 @@ TEST(KeyWait, OnlyABlockingReadOnAnEmptyRingIsAWaitForAKey) {
     EXPECT_FALSE(keys.WaitingForKey());
 }
 
+TEST(KeyWait, TheWaitAfterATellingOneSleepsUnlessTheKeysWereFlushed) {
+    TTestApplication app;
+    auto window = app.CreateWindow();
+    TKeyboard keys(app, *window);
+    // Nothing is scripted: a wait that sleeps would never end.
+    EXPECT_FALSE(keys.KeyPressed(true));
+    EXPECT_THROW(keys.KeyPressed(true), TScriptExhausted);
+    EXPECT_FALSE(keys.WaitingForKey());
+    // Emptied (as an error panel opens), the ring's next wait tells at once again.
+    keys.FlushKeys();
+    EXPECT_FALSE(keys.KeyPressed(true));
+    EXPECT_EQ(app.Wakes, 0);
+}
+
 } // namespace
 } // namespace pcb
