@@ -99,7 +99,8 @@ void ReadBoard(TBoardEditor& board, const std::string& name) {
     BoardFile.Name = name;
     bool ok = false, isNew = false;
     BoardFile.Read(ok, isNew);
-    board.RequestRedraw();
+    // Drawn once, by the loop's first pass, in the view the file sets.
+    board.RedrawPending = true;
 }
 
 // One line per read-out: its name, "=", its text as shown.

@@ -64,8 +64,9 @@ public:
     // The mouse cursor shown over the surface.
     virtual void SetCursor(TCursorShape shape) = 0;
     virtual TCursorShape Cursor() const = 0;
-    // The surface's persistent back buffer, as large as its client area: what OnPaint
-    // draws there is what the surface shows.
+    // The surface's persistent back buffer, as large as its client area. What OnPaint
+    // draws there shows in that paint; what is drawn there at other times shows from the
+    // next pump on, which asks for paints of the drawn parts only.
     virtual TCanvas& Canvas() = 0;
     // A hidden vertical scroll bar on the surface; the plain one shows nothing.
     virtual std::unique_ptr<TScrollBar> CreateScrollBar();

@@ -180,4 +180,27 @@ void TPixelWriter::TakeLayer(QImage& layer, const QRect& area, TRasterMode mode,
     });
 }
 
+void TPixelWriter::TakeLayerRuns(QImage& layer, const QRect& area,
+                                 std::span<const TColumns> columns, QRgb outline,
+                                 std::vector<TEllipseRun>& runs) {
+    uint32_t* const layerBits = reinterpret_cast<uint32_t*>(layer.bits());
+    const qsizetype layerStride = layer.bytesPerLine() / 4;
+    for (int32_t y = 0; y < area.height(); ++y) {
+        const TColumns row = columns[std::size_t(y)];
+        uint32_t* const line = layerBits + y * layerStride - area.left();
+        for (int32_t x = row.First; x <= row.Last;) {
+            const uint32_t pixel = line[x];
+            if (pixel == 0) {
+                ++x;
+                continue;
+            }
+            int32_t end = x;
+            for (; end <= row.Last && line[end] == pixel; ++end)
+                line[end] = 0;
+            runs.push_back({y, x - area.left(), end - 1 - area.left(), pixel == outline});
+            x = end;
+        }
+    }
+}
+
 } // namespace pcb

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/qt/EllipseRuns.h"
 
 #include <QImage>
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace pcb {
 
@@ -32,6 +34,10 @@ public:
     // given columns of each row of Area are looked at, or all of them when none are given.
     void TakeLayer(QImage& layer, const QRect& area, TRasterMode mode,
                    std::span<const TColumns> columns);
+    // The same layer's opaque pixels as runs from Area's top left instead, on the outline
+    // where they hold Outline; they are cleared.
+    static void TakeLayerRuns(QImage& layer, const QRect& area, std::span<const TColumns> columns,
+                              QRgb outline, std::vector<TEllipseRun>& runs);
 
 private:
     uint32_t* bits_;

@@ -48,8 +48,19 @@ void OnTerminateSignal(int) {
 
 } // namespace
 
-TQtApplication::TQtApplication(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)) {
+namespace {
+
+// Everything is painted into images by the raster engine: without this, the X platform
+// sets up OpenGL for the first window, which a start-up would wait for.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+TQtApplication::TQtApplication(int& argc, char** argv) : app_(MakeApplication(argc, argv)) {
     clock_.start();
     if (TerminatePipe[0] < 0 && pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     terminate_ = std::make_unique<QSocketNotifier>(TerminatePipe[0], QSocketNotifier::Read);
@@ -79,6 +90,7 @@ void TQtApplication::SetTitle(const std::string& title) {
 }
 
 void TQtApplication::Pump(bool wait) {
+    TSurfaceWidget::RequestAllPaints();
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 

@@ -114,7 +114,7 @@ int FoldToCorner(int i, int n, int e) {
     return i >= n - e / 2 ? i - (n - e) : e / 2;
 }
 
-QRect BoundsOf(const std::vector<QPoint>& points) {
+QRect BoundsOf(std::span<const QPoint> points) {
     QRect r;
     for (const QPoint& p : points)
         r |= QRect(p, QSize(1, 1));
@@ -166,6 +166,11 @@ std::vector<TColumns> ColumnsNear(std::span<const QPoint> polygon, const QRect& 
     }
     return columns;
 }
+
+// Filled polygons up to this many pixels keep their runs; past this many runs in all,
+// the kept shapes are dropped.
+constexpr int64_t LargestRunShape = int64_t(1) << 20;
+constexpr std::size_t MostPolygonRuns = std::size_t(1) << 19;
 
 } // namespace
 
@@ -261,18 +266,8 @@ void TQtCanvas::Polyline(std::span<const TCanvasPoint> points) {
 }
 
 template <class Paint>
-void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPoint> polygon) {
-    if (!filled_ || mode_ == TRasterMode::Copy) {
-        paint(Painter());
-        return;
-    }
-    // The fill reaches under the outline, and any mode but Copy would combine those pixels
-    // twice. The shape is painted opaque into a clear layer first, so that each pixel
-    // carries the pen's or the brush's colour, and only those pixels are combined in.
-    int margin = penWidth_ + 1;
-    const QRect wanted = bounds.adjusted(-margin, -margin, margin, margin);
-    const QRect area = wanted & image_.rect();
-    if (area.isEmpty()) return;
+void TQtCanvas::PaintLayer(const QRect& wanted, const QRect& area, const QPen& pen,
+                           const QColor& brush, Paint paint) {
     if (!layerPainter_.isActive()) {
         layer_ = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
         layer_.fill(Qt::transparent);
@@ -281,8 +276,8 @@ void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPo
     }
     auto paintIn = [&](QPainter& p) {
         p.translate(-area.topLeft());
-        p.setPen(Pen());
-        p.setBrush(QColor(brushColor_));
+        p.setPen(pen);
+        p.setBrush(brush);
         paint(p);
     };
     if (area == wanted) {
@@ -297,14 +292,69 @@ void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPo
         p.setRenderHint(QPainter::Antialiasing, false);
         paintIn(p);
     }
+}
+
+template <class Paint>
+void TQtCanvas::DrawFilled(const QRect& bounds, Paint paint, std::span<const QPoint> polygon) {
+    if (!filled_ || mode_ == TRasterMode::Copy) {
+        paint(Painter());
+        return;
+    }
+    // The fill reaches under the outline, and any mode but Copy would combine those pixels
+    // twice. The shape is painted opaque into a clear layer first, so that each pixel
+    // carries the pen's or the brush's colour, and only those pixels are combined in.
+    int margin = penWidth_ + 1;
+    const QRect wanted = bounds.adjusted(-margin, -margin, margin, margin);
+    const QRect area = wanted & image_.rect();
+    if (area.isEmpty()) return;
+    PaintLayer(wanted, area, Pen(), QColor(brushColor_), paint);
     const std::vector<TColumns> columns =
         polygon.empty() ? std::vector<TColumns>() : ColumnsNear(polygon, area, margin + 1);
     writer_.TakeLayer(layer_, area, mode_, columns);
 }
 
+bool TQtCanvas::PolygonByRuns(std::span<const QPoint> polygon) {
+    if (!filled_ || penWidth_ > 1) return false;
+    // The margin of a one-pixel pen, as in DrawFilled.
+    const QRect bounds = BoundsOf(polygon);
+    const QRect wanted = bounds.adjusted(-1, -1, 1, 1);
+    const QRect area = wanted & image_.rect();
+    if (area.isEmpty()) return true;
+    if (int64_t(area.width()) * area.height() > LargestRunShape) return false;
+    // A shape on the image is the same wherever it lies; one that reaches over the edge
+    // is the same only where it lies.
+    const bool whole = area == wanted;
+    const QPoint origin = whole ? bounds.topLeft() : QPoint(0, 0);
+    polygonKey_.assign(1, whole ? 'w' : 'c');
+    for (const QPoint& p : polygon) {
+        const int32_t at[2] = {p.x() - origin.x(), p.y() - origin.y()};
+        polygonKey_.append(reinterpret_cast<const char*>(at), sizeof at);
+    }
+    auto found = polygons_.find(polygonKey_);
+    if (found == polygons_.end()) {
+        if (polygonRuns_ > MostPolygonRuns) {
+            polygons_.clear();
+            polygonRuns_ = 0;
+        }
+        // Painted once as Qt paints it, outline white and inside black, and read back.
+        QPen pen = Pen();
+        pen.setColor(Qt::white);
+        PaintLayer(wanted, area, pen, Qt::black,
+                   [&](QPainter& p) { p.drawPolygon(polygon.data(), int(polygon.size())); });
+        std::vector<TEllipseRun> runs;
+        TPixelWriter::TakeLayerRuns(layer_, area, ColumnsNear(polygon, area, 2),
+                                    qRgb(255, 255, 255), runs);
+        polygonRuns_ += runs.size();
+        found = polygons_.emplace(polygonKey_, std::move(runs)).first;
+    }
+    for (const TEllipseRun& run : found->second)
+        DrawRun(run, area.left() + run.X1, area.left() + run.X2, area.top() + run.Y);
+    return true;
+}
+
 void TQtCanvas::Polygon(std::span<const TCanvasPoint> points) {
     std::vector<QPoint> q = ToQPoints(points);
-    if (q.empty()) return;
+    if (q.empty() || PolygonByRuns(q)) return;
     DrawFilled(
         BoundsOf(q), [&](QPainter& p) { p.drawPolygon(q.data(), int(q.size())); }, q);
 }

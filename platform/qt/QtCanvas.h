@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pcb {
@@ -29,6 +31,8 @@ public:
     int32_t Height() const { return image_.height(); }
     // A deep copy: the buffer itself stays under the painter.
     QImage Image() const;
+    // The buffer itself, to read while nothing draws.
+    const QImage& Buffer() const { return image_; }
     TColor PixelAt(int32_t x, int32_t y) const;
 
     void SetPen(TColor color, int32_t width, TRasterMode mode) override;
@@ -53,6 +57,11 @@ private:
     QPen Pen() const;
     // The painter with the current pen, brush and mode, for what Qt draws itself.
     QPainter& Painter();
+    // Paints a shape opaque into the clear layer, at Area: the part of Wanted, the box it
+    // may reach, that lies on the image.
+    template <class Paint>
+    void PaintLayer(const QRect& wanted, const QRect& area, const QPen& pen, const QColor& brush,
+                    Paint paint);
     // A polygon's corners, when given, tell which pixels of its bounds it may reach.
     template <class Paint>
     void DrawFilled(const QRect& bounds, Paint paint, std::span<const QPoint> polygon = {});
@@ -61,6 +70,9 @@ private:
     const std::vector<TEllipseRun>& RunsOf(const QRect& box, const QRect& area, bool inside,
                                            QPoint& offset);
     void DrawRun(const TEllipseRun& run, int32_t x1, int32_t x2, int32_t y);
+    // A filled polygon with a one-pixel pen from the runs of its shape, painted by Qt the
+    // first time; false for any other.
+    bool PolygonByRuns(std::span<const QPoint> polygon);
 
     QImage image_;
     QPainter painter_;
@@ -69,6 +81,11 @@ private:
     QImage layer_;
     QPainter layerPainter_;
     TEllipseCache ellipses_;
+    // The runs of the filled polygons painted, by their corners from their bounds' top
+    // left: a polygon at integer corners has the same pixels wherever it lies.
+    std::unordered_map<std::string, std::vector<TEllipseRun>> polygons_;
+    std::size_t polygonRuns_ = 0;
+    std::string polygonKey_;
     std::vector<TEllipseRun> seenRuns_;
     QRgb penColor_ = 0;
     int32_t penWidth_ = 0;

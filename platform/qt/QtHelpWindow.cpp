@@ -7,7 +7,8 @@
 
 namespace pcb {
 
-TQtHelpWindow::TQtHelpWindow() : window_(new QWidget) {
+void TQtHelpWindow::Make() {
+    window_ = new QWidget;
     window_->setWindowTitle("Layout Help");
     window_->resize(640, 560);
     auto* layout = new QVBoxLayout(window_);
@@ -26,6 +27,7 @@ TQtHelpWindow::~TQtHelpWindow() {
 }
 
 void TQtHelpWindow::ShowPage(const std::string& page, const std::string& notice) {
+    if (!window_) Make();
     notice_->setText(QString::fromStdString(notice));
     notice_->setVisible(!notice.empty());
     browser_->setSource(QUrl::fromLocalFile(QString::fromStdString(page)));
@@ -43,11 +45,11 @@ void TQtHelpWindow::Close() {
 }
 
 std::string TQtHelpWindow::CurrentPage() const {
-    return browser_->source().toLocalFile().toStdString();
+    return window_ ? browser_->source().toLocalFile().toStdString() : std::string();
 }
 
 std::string TQtHelpWindow::Notice() const {
-    return notice_->text().toStdString();
+    return window_ ? notice_->text().toStdString() : std::string();
 }
 
 } // namespace pcb

@@ -11,9 +11,10 @@ class QTextBrowser;
 
 namespace pcb {
 
+// Its widgets are made when the first page is shown: a start-up does not wait for them.
 class TQtHelpWindow : public THelpWindow {
 public:
-    TQtHelpWindow();
+    TQtHelpWindow() = default;
     ~TQtHelpWindow() override;
     TQtHelpWindow(const TQtHelpWindow&) = delete;
     TQtHelpWindow& operator=(const TQtHelpWindow&) = delete;
@@ -27,6 +28,8 @@ public:
     std::string Notice() const;
 
 private:
+    void Make();
+
     QPointer<QWidget> window_;
     QLabel* notice_ = nullptr;
     QTextBrowser* browser_ = nullptr;

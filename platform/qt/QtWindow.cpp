@@ -74,19 +74,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// The live surface widgets, whose drawn parts each pump turns into paint requests.
+std::vector<TSurfaceWidget*> SurfaceWidgets;
+
+} // namespace
+
 TSurfaceWidget::TSurfaceWidget(TSurface& surface, QWidget* parent)
     : QWidget(parent), surface_(surface) {
     setMouseTracking(true);
     setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    SurfaceWidgets.push_back(this);
 }
 
+TSurfaceWidget::~TSurfaceWidget() {
+    std::erase(SurfaceWidgets, this);
+}
+
+TTrackedCanvas& TSurfaceWidget::Canvas() {
+    const int w = std::max(width(), 1), h = std::max(height(), 1);
+    if (!image_ || image_->Width() != w || image_->Height() != h) {
+        canvas_.reset();
+        image_ = std::make_unique<TQtCanvas>(w, h);
+        canvas_ = std::make_unique<TTrackedCanvas>(*image_, w, h);
+    }
+    return *canvas_;
+}
+
+void TSurfaceWidget::RequestPaints() {
+    if (!canvas_) return;
+    for (const TScreenRect& r : canvas_->Drawn())
+        update(r.left, r.top, r.Width(), r.Height());
+    canvas_->Forget();
+}
+
+void TSurfaceWidget::RequestAllPaints() {
+    for (TSurfaceWidget* widget : SurfaceWidgets)
+        widget->RequestPaints();
+}
+
+// Only the parts to paint are copied, straight from the image.
 void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     if (!surface_.OnPaint) return;
+    // What was drawn before the paint shows by its own request; what the paint handler
+    // draws shows now.
+    RequestPaints();
     const QRect r = event->rect();
     surface_.OnPaint(surface_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-    const auto& canvas = static_cast<const TQtCanvas&>(surface_.Canvas());
-    QPainter(this).drawImage(r, canvas.Image(), r);
+    Canvas().Forget();
+    QPainter painter(this);
+    for (const QRect& part : event->region())
+        painter.drawImage(part, image_->Buffer(), part);
 }
 
 void TSurfaceWidget::resizeEvent(QResizeEvent*) {
@@ -232,10 +272,7 @@ template <class Base> void TQtSurfaceOf<Base>::SetCursor(TCursorShape shape) {
 }
 
 template <class Base> TCanvas& TQtSurfaceOf<Base>::Canvas() {
-    const int w = std::max(widget_->width(), 1), h = std::max(widget_->height(), 1);
-    if (!canvas_ || canvas_->Width() != w || canvas_->Height() != h)
-        canvas_ = std::make_unique<TQtCanvas>(w, h);
-    return *canvas_;
+    return widget_->Canvas();
 }
 
 template <class Base> std::unique_ptr<TScrollBar> TQtSurfaceOf<Base>::CreateScrollBar() {
@@ -317,9 +354,12 @@ std::unique_ptr<TPanel> TQtWindow::CreatePanel(const TScreenRect& bounds) {
     return CreateQtPanel(Widget(), bounds);
 }
 
+const TQtCanvas& BackBufferOf(TSurface& surface) {
+    return static_cast<const TQtCanvas&>(static_cast<TTrackedCanvas&>(surface.Canvas()).Target());
+}
+
 bool SaveBackBuffer(TSurface& surface, const std::string& path) {
-    const auto& canvas = static_cast<const TQtCanvas&>(surface.Canvas());
-    return canvas.Image().save(QString::fromStdString(path), "PNG");
+    return BackBufferOf(surface).Buffer().save(QString::fromStdString(path), "PNG");
 }
 
 } // namespace pcb

@@ -2,17 +2,31 @@
 // callbacks.
 #pragma once
 
+#include "platform/TrackedCanvas.h"
 #include "platform/Window.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace pcb {
 
+// The widget of a surface, with the surface's back buffer: an image as large as the widget
+// and the parts of it drawn on outside paints.
 class TSurfaceWidget : public QWidget {
 public:
     TSurfaceWidget(TSurface& surface, QWidget* parent);
+    ~TSurfaceWidget() override;
+
+    // The buffer, new and black when the widget's size changed; what is drawn on it
+    // outside a paint shows at the next pump.
+    TTrackedCanvas& Canvas();
+    // Asks for paints of the parts drawn since the last paint or request.
+    void RequestPaints();
+    // For every surface widget: called by each pump before it handles events.
+    static void RequestAllPaints();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +44,8 @@ protected:
 private:
     TSurface& surface_;
     int wheelDelta_ = 0; // eighths of a degree not yet given out as notches
+    std::unique_ptr<TQtCanvas> image_;
+    std::unique_ptr<TTrackedCanvas> canvas_;
 };
 
 template <class Base> class TQtSurfaceOf : public Base {
@@ -60,7 +76,6 @@ public:
     QWidget* Widget() const { return widget_; }
 
 private:
-    std::unique_ptr<TQtCanvas> canvas_;
     TCursorShape cursor_ = TCursorShape::Normal;
     // The parent widget deletes its children, so a child may be gone before its surface.
     QPointer<TSurfaceWidget> widget_;
@@ -87,6 +102,8 @@ public:
 // The window's caption as the desktop shows it, in UTF-8.
 std::string WindowCaption(TWindow& window);
 
+// The image under a surface's canvas.
+const TQtCanvas& BackBufferOf(TSurface& surface);
 // Writes the surface's back buffer as a PNG file; false when it cannot be written.
 bool SaveBackBuffer(TSurface& surface, const std::string& path);
 

@@ -15,8 +15,7 @@ TKeyCode MouseButtonToKey(TShiftState shift) {
 
 TKbdForm::TKbdForm(TApplication& app, TMessageSink& messages)
     : app_(app), window_(app.CreateWindow()), macros_(app, *window_, messages),
-      pauseTimer_(app.CreateTimer()), tickTimer_(app.CreateTimer()),
-      lastPointer_(app.PointerPos()) {
+      pauseTimer_(app.CreateTimer()), lastPointer_(app.PointerPos()) {
     MacroSystem = &macros_;
     macros_.OnKeyPushed = [this] { EndPause(); };
     window_->OnMouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
@@ -26,8 +25,6 @@ TKbdForm::TKbdForm(TApplication& app, TMessageSink& messages)
         MouseMoved(*window_, shift, x, y);
     };
     pauseTimer_->OnTimer = [this] { EndPause(); };
-    // Its events do nothing: they only bound every wait for an event.
-    tickTimer_->Start(TickMs);
 }
 
 TKbdForm::~TKbdForm() {

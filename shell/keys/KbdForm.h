@@ -10,7 +10,6 @@
 namespace pcb {
 
 constexpr int PauseMs = 3000;
-constexpr int TickMs = 100;
 constexpr int PauseEndingMove = 9; // pixels, |dx| + |dy|
 
 // The key a mouse button gives, 0 for none.
@@ -43,7 +42,10 @@ private:
     TApplication& app_;
     std::unique_ptr<TWindow> window_;
     TMacroSystem macros_;
-    std::unique_ptr<TTimer> pauseTimer_, tickTimer_;
+    // No tick bounds the waits: each thing that is due wakes a wait by an event of its
+    // own (an input event, a paint, the pause timer), and a pass of a loop that nothing
+    // woke has nothing to do.
+    std::unique_ptr<TTimer> pauseTimer_;
     TScreenPoint lastPointer_;
     bool pauseOver_ = true;
 };

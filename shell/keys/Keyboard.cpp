@@ -172,14 +172,31 @@ void TKeyboard::PushKey(TKeyCode key) {
     if (OnKeyPushed) OnKeyPushed();
 }
 
+// A wait for a key on an empty ring. The first one since a key was taken handles only
+// what is pending and then tells that no key came, which is when a loop shows what it
+// shows while idle; the next one sleeps until an event comes. So a loop that has nothing
+// to do wakes for nothing, and no timer has to end its waits. A loop run from within a
+// poll (by an event's handler or by OnKeyWait) is told on its own level.
 bool TKeyboard::Poll(bool wait) {
-    // Blocking while a key already waits would only delay it until the next event.
-    const bool block = wait && read_ == write_;
-    if (block && OnKeyWait) OnKeyWait();
-    const bool outer = waiting_;
-    waiting_ = block;
+    const bool keyWait = wait && read_ == write_;
+    // The level and the waiting flag come back also when a pump throws (a test desktop
+    // whose script has ended).
+    struct TLevel {
+        TKeyboard& k;
+        bool outer;
+        ~TLevel() {
+            k.waiting_ = outer;
+            --k.depth_;
+        }
+    } level{*this, waiting_};
+    ++depth_;
+    // Blocking while a key already waits would only delay it, and so would blocking after
+    // the wait's handler acted for the loop: nothing may come to end the wait.
+    bool block = keyWait && idleDepth_ == depth_;
+    if (keyWait && OnKeyWait && OnKeyWait()) block = false;
+    waiting_ = keyWait;
     app_.Pump(block);
-    waiting_ = outer;
+    if (keyWait) idleDepth_ = depth_;
     return read_ != write_;
 }
 
@@ -191,6 +208,7 @@ TKeyCode TKeyboard::ReadKey() {
     if (!Poll(true)) return NoKey;
     const TKeyCode key = ring_[read_];
     read_ = (read_ + 1) % RingSize;
+    idleDepth_ = 0;
     switch (key) {
     case ShiftPressedKey: shiftDown_ = true; return NoKey;
     case ShiftReleasedKey: shiftDown_ = false; return NoKey;
@@ -209,6 +227,8 @@ TKeyCode TKeyboard::PeekKey() const {
 void TKeyboard::FlushKeys() {
     app_.Pump(false);
     read_ = write_ = 0;
+    // What comes next (an error panel) is told at once that no key came.
+    idleDepth_ = 0;
 }
 
 bool TKeyboard::EscPressed() {

@@ -84,9 +84,10 @@ public:
 
     // The form's click event, fired after every pushed key.
     std::function<void()> OnKeyPushed;
-    // A loop is about to wait for a key: the ring is empty and nothing plays.
-    std::function<void()> OnKeyWait;
-    // True while the innermost pump is such a wait.
+    // A loop is about to wait for a key: the ring is empty and nothing plays. True when
+    // the handler acted for the loop (ran Quit), which then looks again before it waits.
+    std::function<bool()> OnKeyWait;
+    // True while the innermost pump is such a wait (whether it blocks or not).
     bool WaitingForKey() const { return waiting_; }
 
     bool DoKeyDown(int virtualKey, TShiftState shift);
@@ -111,6 +112,10 @@ private:
     TShiftState lastShift_ = 0;
     bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
     bool waiting_ = false;
+    int depth_ = 0; // polls running, this one included
+    // The level of polls on which a wait told that no key came, with no key taken since;
+    // 0 for none.
+    int idleDepth_ = 0;
 };
 
 } // namespace pcb

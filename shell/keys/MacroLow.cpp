@@ -243,7 +243,10 @@ bool TMacroSystem::NextListedKeyText(std::string& text) {
 }
 
 bool TMacroSystem::ExecuteDialog(TStandardDialog& dialog) {
-    const TKeyCode key = ReadKey();
+    // Only a playing macro's key is waited for; without one the key is one already typed,
+    // if any: nothing else may come before the user acts on the dialog.
+    const bool keyWaits = (Playing() && !suspended_) || TKeyboard::KeyPressed(false);
+    const TKeyCode key = keyWaits ? ReadKey() : NoKey;
     if (key == WaitKey)
         Suspend(true);
     else if (key == EnterKey)

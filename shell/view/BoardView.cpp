@@ -312,7 +312,6 @@ void TBoardView::EditLoop() {
         FollowMouse();
         ShowCursorCross();
         ShowCursorMarker();
-        ShowBackBuffer();
         if (!keys.KeyPressed(true)) continue;
 
         // At least one pixel, in whole grid steps.

@@ -4,8 +4,10 @@
 // marker and cross, and the key loop that every editor runs.
 //
 // Everything is drawn from our own code into the main window's persistent back buffer
-// (the drawing target of ScrGraph); the window's paint only copies that buffer to the
-// screen, so a full repaint is asked for by RequestRedraw, never by a paint event.
+// (the drawing target of ScrGraph); the window shows the parts drawn on at the next pump,
+// and its paint only copies them to the screen, so a full repaint is asked for by
+// RequestRedraw, never by a paint event. A pass of the loop that draws nothing asks for
+// no paint, and the loop sleeps in the wait for the next event.
 #pragma once
 
 #include "board/undo/UndoRedo.h"
@@ -194,7 +196,6 @@ private:
     int32_t PanAxis(int32_t c, int32_t origin, int32_t size, int32_t lo, int32_t hi,
                     int32_t limitLo, int32_t limitHi) const;
     void DrawMarkerLines();
-    void ShowBackBuffer();
 };
 
 } // namespace pcb

@@ -95,7 +95,6 @@ void TBoardView::ShowElement(int32_t handle) {
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
     DrawElement(*e);
-    ShowBackBuffer();
 }
 
 void TBoardView::HideElement(int32_t handle) {
@@ -152,7 +151,6 @@ void TBoardView::RedrawRect(const TBox& rect) {
         }
     }
     DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
-    ShowBackBuffer();
 }
 
 void TBoardView::RepaintGround(const TBox& rect) {
@@ -162,7 +160,6 @@ void TBoardView::RepaintGround(const TBox& rect) {
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
     DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
-    ShowBackBuffer();
 }
 
 void TBoardView::RedrawAll() {
@@ -181,7 +178,6 @@ void TBoardView::RedrawAll() {
     ClearMessageLine();
     RefreshStatus();
     RedrawPending = false;
-    ShowBackBuffer();
 }
 
 void TBoardView::RedrawNow() {
@@ -216,12 +212,6 @@ void TBoardView::PaintClip() {
     RedrawRubberLine();
     if (marker) ShowCursorMarker();
     if (cross) ShowCursorCross();
-    ShowBackBuffer();
-}
-
-// The window copies the buffer at its next paint; asking twice before it costs nothing.
-void TBoardView::ShowBackBuffer() {
-    if (TKbdForm* form = BoardViewState.Form) form->Window().Invalidate();
 }
 
 } // namespace pcb

@@ -59,7 +59,7 @@ TGraphScreen::TGraphScreen(TApplication& app, TMessageSink& messages) : TKbdForm
     // what the view drew.
     w.OnPaint = [](TSurface&, const TScreenRect&) {};
     w.OnResize = [this](TSurface&) { DoResize(); };
-    Macros().OnKeyWait = [this] { ServeHeldClose(); };
+    Macros().OnKeyWait = [this] { return ServeHeldClose(); };
 
     const int width = w.ClientWidth();
     anchoredWidth_ = width;
@@ -119,10 +119,11 @@ bool TGraphScreen::DoCloseQuery() {
     return RunQuit();
 }
 
-void TGraphScreen::ServeHeldClose() {
-    if (!closeHeld_ || answeringClose_) return;
+bool TGraphScreen::ServeHeldClose() {
+    if (!closeHeld_ || answeringClose_) return false;
     closeHeld_ = false;
     if (RunQuit()) Window().Hide();
+    return true;
 }
 
 void TGraphScreen::DoResize() {

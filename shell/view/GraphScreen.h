@@ -81,7 +81,8 @@ public:
 
 private:
     bool RunQuit();
-    void ServeHeldClose();
+    // True when a held close was served.
+    bool ServeHeldClose();
     // What the anchors do when the client width grows by D.
     void FollowWidth(int d);
 

@@ -74,29 +74,39 @@ template <class Base> TTestSurfaceOf<Base>::~TTestSurfaceOf() {
 template <class Base> void TTestSurfaceOf<Base>::SetBounds(const TScreenRect& bounds) {
     const bool resized = bounds.Width() != bounds_.Width() || bounds.Height() != bounds_.Height();
     bounds_ = bounds;
+    if (resized) tracked_.reset();
     if (resized && this->OnResize) this->OnResize(*this);
 }
 
 template <class Base> void TTestSurfaceOf<Base>::Invalidate(const TScreenRect& rect) {
-    if (!invalid_) {
-        invalidRect_ = rect;
-    } else {
-        invalidRect_ = {
-            std::min(invalidRect_.left, rect.left), std::min(invalidRect_.top, rect.top),
-            std::max(invalidRect_.right, rect.right), std::max(invalidRect_.bottom, rect.bottom)};
-    }
-    invalid_ = true;
+    invalidParts_.push_back(rect);
 }
 
 template <class Base> void TTestSurfaceOf<Base>::PaintIfInvalid() {
-    if (!invalid_ || !visible_) return;
-    invalid_ = false;
+    if (tracked_) {
+        for (const TScreenRect& part : tracked_->Drawn())
+            Invalidate(part);
+        tracked_->Forget();
+    }
+    if (invalidParts_.empty() || !visible_) return;
+    TScreenRect clip = invalidParts_.front();
+    for (const TScreenRect& r : invalidParts_)
+        clip = {std::min(clip.left, r.left), std::min(clip.top, r.top),
+                std::max(clip.right, r.right), std::max(clip.bottom, r.bottom)};
+    PaintedParts.insert(PaintedParts.end(), invalidParts_.begin(), invalidParts_.end());
+    invalidParts_.clear();
     ++paints_;
-    if (this->OnPaint) this->OnPaint(*this, invalidRect_);
+    if (this->OnPaint) this->OnPaint(*this, clip);
+    // What the paint handler drew shows in this paint.
+    if (tracked_) tracked_->Forget();
 }
 
 template <class Base> TCanvas& TTestSurfaceOf<Base>::Canvas() {
-    return PaintCanvas ? *PaintCanvas : NullCanvas;
+    if (!PaintCanvas) return NullCanvas;
+    if (!tracked_ || &tracked_->Target() != PaintCanvas)
+        tracked_ =
+            std::make_unique<TTrackedCanvas>(*PaintCanvas, bounds_.Width(), bounds_.Height());
+    return *tracked_;
 }
 
 template <class Base> void TTestSurfaceOf<Base>::Repaint() {
@@ -167,6 +177,7 @@ void TTestApplication::Pump(bool wait) {
             throw TScriptExhausted();
         now_ = next;
     }
+    if (wait) ++Wakes;
     while (eventDue()) {
         auto deliver = std::move(script_.front().Deliver);
         script_.pop_front();

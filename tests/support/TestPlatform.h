@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/StandardDialog.h"
+#include "platform/TrackedCanvas.h"
 
 #include <deque>
 #include <functional>
@@ -49,7 +50,8 @@ public:
     std::unique_ptr<TSurface> CreateChild(const TScreenRect& bounds) override;
     void SetCursor(TCursorShape shape) override { cursor_ = shape; }
     TCursorShape Cursor() const override { return cursor_; }
-    // PaintCanvas when set, else a canvas that draws nothing.
+    // PaintCanvas when set, else a canvas that draws nothing. What is drawn on PaintCanvas
+    // outside a paint asks for a paint of the drawn parts at the next pump, as on the desktop.
     TCanvas& Canvas() override;
 
     void PaintIfInvalid() override;
@@ -57,15 +59,17 @@ public:
     int Paints() const { return paints_; }
 
     TCanvas* PaintCanvas = nullptr;
+    // Every part painted, as invalidated; the paint handler gets their bounds.
+    std::vector<TScreenRect> PaintedParts;
 
 private:
     TTestApplication& app_;
     TSurface* parent_;
     TScreenRect bounds_;
     bool visible_ = false;
-    bool invalid_ = false;
-    TScreenRect invalidRect_;
+    std::vector<TScreenRect> invalidParts_;
     int paints_ = 0;
+    std::unique_ptr<TTrackedCanvas> tracked_;
     TCursorShape cursor_ = TCursorShape::Normal;
 };
 
@@ -148,8 +152,8 @@ public:
 
 class TTestApplication : public TApplication {
 public:
-    // Virtual time between two scripted events: less than a tick, so each blocking wait
-    // that has no event due yet delivers exactly the next one.
+    // Virtual time between two scripted events: each blocking wait that has no event due
+    // yet delivers exactly the next one.
     static constexpr int StepMs = 10;
     // A blocking wait this long after the last scripted event means the test hangs.
     static constexpr int IdleLimitMs = 60000;
@@ -195,6 +199,8 @@ public:
     bool ClipboardFails = false;
     std::vector<TSurface*> Surfaces; // alive, in creation order
     std::vector<bool> CloseAnswers;
+    // Blocking pumps that returned: the times a waiting loop woke.
+    int Wakes = 0;
 
 private:
     class TTestTimer;

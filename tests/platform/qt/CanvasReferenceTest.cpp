@@ -250,6 +250,38 @@ TEST(CanvasReference, RectanglesAndPolygonsInEveryMode) {
     }
 }
 
+// The canvas keeps the pixels of each filled polygon it painted: a polygon drawn again,
+// moved or where it was, on the image or over its edge, must give what Qt paints.
+TEST(CanvasReference, PolygonsDrawnAgainMovedOrInPlace) {
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> corner(0, 13), place(-8, 36);
+    for (int round = 0; round < 300; ++round) {
+        TPair pair(rng);
+        const TRasterMode mode = Modes[rng() % 7];
+        const TColor pen = rng() & 0xFFFFFF, brush = rng() % 2 ? rng() & 0xFFFFFF : pen;
+        pair.canvas.SetPen(pen, 0, mode);
+        pair.canvas.SetBrush(brush);
+        std::vector<QPoint> shape;
+        for (int i = 0, n = 3 + int(rng() % 8); i < n; ++i)
+            shape.emplace_back(corner(rng), corner(rng));
+        const QPoint first(place(rng), place(rng)), second(place(rng), place(rng));
+        for (const QPoint& at : {first, second, first, second}) {
+            std::vector<TCanvasPoint> corners;
+            std::vector<QPoint> q;
+            QRect bounds;
+            for (const QPoint& c : shape) {
+                q.push_back(c + at);
+                corners.push_back({q.back().x(), q.back().y()});
+                bounds |= QRect(q.back(), QSize(1, 1));
+            }
+            pair.canvas.Polygon(corners);
+            pair.Filled(bounds, pen, 0, true, brush, mode,
+                        [&](QPainter& p) { p.drawPolygon(q.data(), int(q.size())); });
+        }
+        pair.Check("round " + std::to_string(round));
+    }
+}
+
 TEST(CanvasReference, EllipsesArcsAndRoundRectsInEveryMode) {
     std::mt19937 rng(13);
     std::uniform_int_distribution<int> pos(-30, 50), size(0, 60);

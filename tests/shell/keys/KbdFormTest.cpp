@@ -62,9 +62,26 @@ TEST_F(KbdFormTest, OwnsTheKeySourceOfTheProgram) {
     EXPECT_EQ(read, (std::vector<TKeyCode>{0x10D, EscKey, 0x246, 'q'}));
 }
 
-TEST_F(KbdFormTest, ReadKeyReturnsWithinATick) {
+TEST_F(KbdFormTest, AWaitForAKeyTellsOnceThatNoneCameThenSleepsUntilOneComes) {
+    for (int round = 0; round < 2; ++round) {
+        app.Idle(1000);
+        app.Type(window, "k");
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // At once, without a wake: nothing is pending.
+        const int64_t start = app.Now();
+        EXPECT_EQ(keys.ReadKey(), NoKey);
+        EXPECT_EQ(app.Now(), start);
+        // Nothing wakes the next wait before the key: no tick, no other timer.
+        const int wakes = app.Wakes;
+        EXPECT_EQ(keys.ReadKey(), 'k');
+        EXPECT_EQ(app.Wakes, wakes + 1);
+        EXPECT_EQ(app.Now(), start + 1000 + TTestApplication::StepMs);
+    }
+    // With nothing to come, a wait would sleep for ever.
     EXPECT_EQ(keys.ReadKey(), NoKey);
-    EXPECT_EQ(app.Now(), TickMs);
+    EXPECT_THROW(keys.ReadKey(), TScriptExhausted);
 }
 
 TEST_F(KbdFormTest, PauseRunsThreeSecondsUnlessAKeyComes) {
@@ -94,7 +111,7 @@ TEST_F(KbdFormTest, PointerMovesOfNinePixelsEndThePause) {
     app.MouseMove(window, 0, 55, 53); // 8 pixels
     const int64_t start = app.Now();
     form.StartPause();
-    for (int k = 0; k < 3; ++k)
+    while (!app.ScriptDone())
         app.Pump(true);
     EXPECT_FALSE(form.PauseOver());
     app.MouseMove(window, 0, 56, 53); // 9 pixels from the recorded point

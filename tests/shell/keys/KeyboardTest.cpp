@@ -258,6 +258,9 @@ TEST_F(KeyboardTest, EscPressedReadsEveryWaitingKey) {
 TEST_F(KeyboardTest, ReadKeyWaitsForOneEventOnly) {
     auto tick = app.CreateTimer();
     tick->Start(100);
+    // The first read tells at once that no key came, the next waits for the timer.
+    EXPECT_EQ(keyboard.ReadKey(), NoKey);
+    EXPECT_EQ(app.Now(), 0);
     EXPECT_EQ(keyboard.ReadKey(), NoKey);
     EXPECT_EQ(app.Now(), 100);
     keyboard.PushKey('k');

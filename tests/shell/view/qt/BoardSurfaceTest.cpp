@@ -48,7 +48,7 @@ TEST(BoardSurface, TheViewDrawsIntoTheWindowsBackBufferAndThePaintOnlyCopiesIt) 
     view.AddPad(1470, 2320, 1);
     view.SetView(100, 1000, 2000);
     view.RequestRedraw();
-    const QImage drawn = static_cast<TQtCanvas&>(window.Canvas()).Image();
+    const QImage drawn = BackBufferOf(window).Image();
 
     // The same view drawn on a canvas of its own.
     TQtCanvas own(800, 600, 0);
@@ -62,7 +62,7 @@ TEST(BoardSurface, TheViewDrawsIntoTheWindowsBackBufferAndThePaintOnlyCopiesIt) 
     view.RecomputeView();
     App().Pump(false);
     EXPECT_EQ(Rgb(widget->grab().toImage()), Rgb(drawn));
-    EXPECT_EQ(static_cast<TQtCanvas&>(window.Canvas()).Image(), drawn);
+    EXPECT_EQ(BackBufferOf(window).Image(), drawn);
 
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);

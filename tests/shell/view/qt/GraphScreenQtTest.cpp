@@ -180,9 +180,7 @@ TEST_F(GraphScreenQtTest, TheBoardShowsBelowThePanelAndAResizeRedrawsItAtOnce) {
         return Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     const auto buffer = [this] {
-        return static_cast<TQtCanvas&>(screen.Window().Canvas())
-            .Image()
-            .convertToFormat(QImage::Format_RGB32);
+        return BackBufferOf(screen.Window()).Image().convertToFormat(QImage::Format_RGB32);
     };
     const QRect board(0, StatusPanelHeight, 800, 600 - StatusPanelHeight);
     EXPECT_EQ(shown().copy(board), buffer().copy(board));
