@@ -1,0 +1,84 @@
+// Boards for the netlist check: components of single pins placed where a test wants them,
+// nets as rings in a given order, copper between pins, and the module's hooks recorded.
+#pragma once
+
+#include "board/store/Dimens.h"
+#include "board/undo/UndoRedo.h"
+#include "routing/Netlist.h"
+#include "tests/support/CompTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pcb::test {
+
+struct TShownError {
+    std::string Text;
+    uint16_t Help;
+    bool operator==(const TShownError&) const = default;
+};
+
+class NetlistFixture : public ::testing::Test {
+protected:
+    NetlistFixture() {
+        InitDimensions();
+        ResetUndoRedo();
+        UndoRecording = false;
+        ResetNetlist();
+        Netlist.Hooks.ShowBusy = [this](const std::string& text) { Busy.push_back(text); };
+        Netlist.Hooks.EndBusy = [this] { ++BusyEnds; };
+        Netlist.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
+            Errors.push_back({text, help});
+        };
+    }
+    ~NetlistFixture() override {
+        ResetNetlist();
+        ResetUndoRedo();
+    }
+
+    // A component "U<n>" with pins 1.. at the points; the pin handles.
+    std::vector<int32_t> Part(const std::vector<TPoint>& points) {
+        std::vector<TestPin> pins;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            pins.push_back({int32_t(i + 1), points[i].X, points[i].Y});
+        const int32_t comp = AddComp(board, "U" + std::to_string(++parts_), points[0].X,
+                                     points[0].Y + 200, pins);
+        std::vector<int32_t> handles;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            handles.push_back(PinHandle(board, comp, int32_t(i + 1)));
+        return handles;
+    }
+    int32_t Pin(int32_t x, int32_t y) { return Part({{x, y}})[0]; }
+    // The ring in this order: each pad joins after the one before.
+    void Net(const std::vector<int32_t>& pads) {
+        for (std::size_t i = 1; i < pads.size(); ++i)
+            board.JoinNets(pads[i - 1], pads[i]);
+    }
+    void Copper(int32_t a, int32_t b) {
+        const TElem& p = *board.Elem(a);
+        const TElem& q = *board.Elem(b);
+        board.AddLine(p.X(), p.Y(), q.X(), q.Y(), 4, 9);
+    }
+    std::vector<TLinkEntry> Links() const {
+        return {Netlist.LinkList.begin(), Netlist.LinkList.begin() + Netlist.LinkCount};
+    }
+    void Compare(bool markShorts = false) {
+        board.Sort();
+        CompareNetlist(board, markShorts, &state);
+    }
+    bool Marked(int32_t h) const { return board.Elem(h)->Has(efMarked); }
+
+    CheckedStore<TUndoList> board{40000, 200};
+    uint8_t state = nsStale;
+    std::vector<std::string> Busy;
+    int BusyEnds = 0;
+    std::vector<TShownError> Errors;
+
+private:
+    int parts_ = 0;
+};
+
+} // namespace pcb::test
