@@ -210,8 +210,10 @@ TEST_F(NetlistTest, ANetOfMorePinsThanTheListKnowsItsOwnPinsBeyondTheList) {
     // Without copper the first 10000 pins are joined, and the last is compared once.
     board.Clear();
     pins.clear();
+    std::mt19937 rng(10001);
     for (int32_t i = 0; i < 10001; ++i) {
-        points.push_back({100 + (i % 100) * 300, 100 + (i / 100) * 300});
+        points.push_back({100 + (i % 100) * 300 + int32_t(rng() % 200),
+                          100 + (i / 100) * 300 + int32_t(rng() % 200)});
         if (points.size() == 999 || i == 10000) {
             const std::vector<int32_t> added = Part(points);
             pins.insert(pins.end(), added.begin(), added.end());
