@@ -79,6 +79,7 @@ int32_t LargestClearance() {
 
 int AllocWorkspace(int32_t columns, int32_t rows, int32_t x0, int32_t y0, int32_t step) {
     FreeWorkspace();
+    ++GridGeneration;
     if (columns < 1 || rows < 1 || columns > MaxGridColumns || rows > MaxGridRows || step < 1)
         return 1;
     GridOriginX = x0;
@@ -95,6 +96,7 @@ int AllocWorkspace(int32_t columns, int32_t rows, int32_t x0, int32_t y0, int32_
 }
 
 void FreeWorkspace() {
+    ++GridGeneration;
     std::free(RBitmapState.GridBlock);
     RBitmapState.GridBlock = nullptr;
     for (int32_t y = 0; y <= MaxRow; ++y)
@@ -180,9 +182,11 @@ void SetupClearances(int layerA, int layerB, int lineType, int viaType) {
     MaxClearanceSteps = (LargestClearance() + CellSize - 1) / CellSize;
     CalcPadLayerMasks();
     ObstaclesValid = false;
+    ++GridGeneration;
 }
 
 bool RebuildObstacles() {
+    ++GridGeneration;
     ClearObstacles(TBox{0, 0, MaxColumn, MaxRow});
     ObstaclesValid = RasterWindow(TBox{BoardMin, BoardMin, BoardMax, BoardMax});
     return ObstaclesValid;
@@ -190,6 +194,7 @@ bool RebuildObstacles() {
 
 bool RefreshObstacles(const TBox& boardBox) {
     if (!ObstaclesValid) return RebuildObstacles();
+    ++GridGeneration;
     ClearObstacles(BoardToGridBox(boardBox));
     TBox window = boardBox;
     GrowBox(window, 2 * MaxClearanceSteps * CellSize);
@@ -216,8 +221,7 @@ bool RasterWindow(const TBox& boardBox) {
             const TElem& e = *store.ElemAt(p);
             if (!ElemMeetsBox(e, boardBox) || e.Has(efVisited) || !IsConductive(e.Layer()))
                 continue;
-            const uint16_t owners = efMember | efHidden | efMarked | efVisited | efRouter;
-            ok = RasterElement(e, (e.Flags() & owners) == efMarked) && ok;
+            ok = RasterElement(e, IsRippable(e)) && ok;
         }
     }
     return ok;

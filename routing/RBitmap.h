@@ -85,6 +85,11 @@ struct TRBitmapState {
     int32_t TrackClearance[LineTypeCount][2] = {};
     int32_t MaxClearanceSteps = 0;
     bool ObstaclesValid = false;
+    // Counts every change of the workspace, its clearances or its obstacles made from
+    // outside the router, so that obstacles kept by the router know when they are stale.
+    int64_t Generation = 0;
+    // When set, every drawing routine widens it by the cells it may touch.
+    TBox* Reach = nullptr;
 
     // Frees the workspace and restores every default.
     void Reset();
@@ -108,6 +113,7 @@ inline auto& ViaLineClearance = RBitmapState.ViaLineClearance;
 inline auto& TrackClearance = RBitmapState.TrackClearance;
 inline auto& MaxClearanceSteps = RBitmapState.MaxClearanceSteps;
 inline auto& ObstaclesValid = RBitmapState.ObstaclesValid;
+inline auto& GridGeneration = RBitmapState.Generation;
 
 inline uint32_t& CellAt(int32_t x, int32_t y) {
     return GridRows[y][x];
@@ -158,5 +164,17 @@ void RasterPadViaZone(const TElem& pad, bool rippable);
 bool PadObstacleSize(uint16_t padTypeWord, int layer, int32_t& a, int32_t& b, bool& round);
 // 0 for layer A, 1 for layer B, -1 for any other layer.
 int RoutedLayerIndex(int layer);
+
+// Marked free copper: of the member, hidden, marked, visited and router flags only marked.
+inline bool IsRippable(const TElem& e) {
+    constexpr uint16_t owners = efMember | efHidden | efMarked | efVisited | efRouter;
+    return (e.Flags() & owners) == efMarked;
+}
+inline TLayerMask LayerBit(int layer) {
+    return TLayerMask(1) << layer;
+}
+inline TElemList& RouterStore() {
+    return RouterBoard->Elems();
+}
 
 } // namespace pcb

@@ -1,24 +1,38 @@
 // Helpers shared by the rasterisers of the grid.
 #pragma once
 
+#include "board/base/IntMath.h"
 #include "routing/RBitmap.h"
 
 #include <cstdint>
 
 namespace pcb {
 
+// Widens the box being recorded, if any, by cells X1..X2 of rows Y1..Y2.
+inline void NoteReach(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (TBox* reach = RBitmapState.Reach) {
+        reach->X1 = Min(reach->X1, x1);
+        reach->Y1 = Min(reach->Y1, y1);
+        reach->X2 = Max(reach->X2, x2);
+        reach->Y2 = Max(reach->Y2, y2);
+    }
+}
+
 // ORs Bits into cells X1..X2 of row Y, clipped to the grid.
 inline void OrSpan(int32_t y, int32_t x1, int32_t x2, uint32_t bits) {
     if (y < 0 || y > MaxRow) return;
     if (x1 < 0) x1 = 0;
     if (x2 > MaxColumn) x2 = MaxColumn;
+    NoteReach(x1, y, x2, y);
     uint32_t* row = GridRows[y];
     for (int32_t x = x1; x <= x2; ++x)
         row[x] |= bits;
 }
 
 inline void OrCellClipped(int32_t x, int32_t y, uint32_t bits) {
-    if (x >= 0 && x <= MaxColumn && y >= 0 && y <= MaxRow) GridRows[y][x] |= bits;
+    if (x < 0 || x > MaxColumn || y < 0 || y > MaxRow) return;
+    NoteReach(x, y, x, y);
+    GridRows[y][x] |= bits;
 }
 
 // Division rounded down and up, for any sign of A; B > 0.

@@ -16,6 +16,8 @@ void RasterRoundRect(int32_t cx, int32_t cy, int32_t halfW, uint32_t bits, int32
     if (xlo > MaxColumn || xhi < 0 || ylo > MaxRow || yhi < 0) return;
     const int32_t xc = Limit((cx + g / 2) / g, 0, MaxColumn);
     const int32_t yc = Limit((cy + g / 2) / g, 0, MaxRow);
+    NoteReach(Min(Min(xlo, xhi), xc), Min(Min(ylo, yhi), yc), Max(Max(xlo, xhi), xc),
+              Max(Max(ylo, yhi), yc));
     if (xlo >= xhi) {
         // Thinner than a step: the column nearest the centre still blocks.
         for (int32_t y = Min(ylo, yhi); y <= Max(ylo, yhi); ++y)
@@ -60,7 +62,7 @@ void BlockCornerSquare(TCornerKind kind, int32_t sx, int32_t sy, TPoint centre, 
     case ckLowerRight: blocked = BeyondLine(centre, ur, ll, r); break;
     case ckUpperLeft: blocked = BeyondLine(centre, ll, ur, r); break;
     }
-    if (blocked) GridRows[sy][sx] |= bits;
+    if (blocked) OrCellClipped(sx, sy, bits);
 }
 
 void RasterRoundCorners(int32_t cx, int32_t cy, int32_t halfW, uint32_t bits, int32_t r,

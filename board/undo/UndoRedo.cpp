@@ -98,6 +98,25 @@ int32_t RecordSize(const TUndoBuffer& b, int32_t offset, TUndoWord w, bool parts
     return size;
 }
 
+TUndoBuffer* AllocBuffer() {
+    return UndoRedo.NewBuffer ? UndoRedo.NewBuffer() : new (std::nothrow) TUndoBuffer;
+}
+
+// A held attempt gets a new newest buffer instead of recycling history; false when the
+// oldest buffer holds nothing (recycling loses nothing) or no buffer can be had.
+bool GrowHeld(int32_t recycled) {
+    if (UndoRedo.HeldBufferCount == 0 || IsEmpty(Buf(recycled))) return false;
+    TUndoBuffer* b = AllocBuffer();
+    if (!b) {
+        UndoRedo.HoldFailed = true;
+        b = UndoRedo.HoldReserve.release();
+        if (!b) return false;
+    }
+    Empty(*b);
+    UndoRedo.Buffers.emplace(UndoRedo.Buffers.begin(), b);
+    return true;
+}
+
 // Room for a whole record in the stack's newest buffer, recycling a buffer when it lacks
 // it, so that a record never straddles two buffers and recycling drops whole records.
 // None when no buffer can serve the stack.
@@ -105,7 +124,9 @@ uint8_t* Reserve(TUndoStack s, int32_t length) {
     TUndoBuffer* b = Newest(s);
     if (s == usUndo) {
         if (!b) return nullptr;
-        if (b->Free < length) {
+        if (b->Free < length && GrowHeld(Max(N() - Max(R(), 2) - 1, 0))) {
+            b = &Buf(0);
+        } else if (b->Free < length) {
             // The oldest undo history goes; the last two buffers stay free for redo.
             int32_t k = Max(N() - Max(R(), 2) - 1, 0);
             Drop(usUndo, Buf(k));
@@ -349,11 +370,16 @@ void SetUndoShell(TUndoShell* shell) {
 TUndoList::TUndoList(int32_t elementCapacity, int32_t componentCapacity)
     : TCompList(elementCapacity, componentCapacity) {}
 
+void TUndoList::NoteHoldFailure() {
+    if (UndoRedo.HoldFailed) Status = lsMemoryExhausted;
+}
+
 int32_t TUndoList::Insert(const TElem& e) {
     int32_t handle = TCompList::Insert(e);
     if (handle != 0 && UndoRecording) {
         ClearRedo();
         PushWord(usUndo, handle);
+        NoteHoldFailure();
     }
     return handle;
 }
@@ -366,6 +392,7 @@ void TUndoList::LogImage(int32_t handle) {
         PutWord(p, handle | ImageWordBit);
         if (parts) PutWord(p + 4 + ElemSize(e), LoggedPart);
     }
+    NoteHoldFailure();
 }
 
 void TUndoList::Delete(int32_t position) {
@@ -381,6 +408,7 @@ void TUndoList::AfterChange(int32_t handle) {
     if (!UndoRecording) return;
     ClearRedo();
     PushWord(usUndo, handle);
+    NoteHoldFailure();
 }
 
 TUndoWord TopWord(TUndoStack stack) {
@@ -469,8 +497,7 @@ void AllocUndoBuffers() {
     if (wanted > N()) {
         ClearRedo();
         while (N() < wanted) {
-            TUndoBuffer* b =
-                UndoRedo.NewBuffer ? UndoRedo.NewBuffer() : new (std::nothrow) TUndoBuffer;
+            TUndoBuffer* b = AllocBuffer();
             if (!b) {
                 // The board stays as it is; only the room for history is smaller.
                 if (TUndoShell* shell = Shell()) shell->ShowError(UndoMemoryText, 0);
@@ -522,6 +549,31 @@ void RedoCommand() {
 
 void RollBackStep() {
     if (TUndoShell* shell = Shell()) RestoreUndo(shell->CurrentEditor(), usUndo, StepMarker);
+}
+
+void HoldAttempt() {
+    if (UndoRedo.HeldBufferCount != 0) return;
+    UndoRedo.HeldBufferCount = N();
+    UndoRedo.HoldFailed = false;
+    // The reserve stays from one hold to the next until it is used.
+    if (!UndoRedo.HoldReserve) UndoRedo.HoldReserve.reset(AllocBuffer());
+}
+
+void ReleaseAttempt(TUndoList& store) {
+    if (UndoRedo.HeldBufferCount == 0) return;
+    if (N() > UndoRedo.HeldBufferCount) {
+        // What a roll-back pushed for redo goes first: the next change would clear it.
+        ClearRedo();
+        // The buffer that recycling would take next holds the oldest history.
+        while (N() > UndoRedo.HeldBufferCount) {
+            const int32_t oldest = N() - 3;
+            Drop(usUndo, Buf(oldest));
+            UndoRedo.Buffers.erase(UndoRedo.Buffers.begin() + oldest);
+        }
+    }
+    if (UndoRedo.HoldFailed) store.Status = lsMemoryExhausted;
+    UndoRedo.HeldBufferCount = 0;
+    UndoRedo.HoldFailed = false;
 }
 
 bool CanUndoStep() {

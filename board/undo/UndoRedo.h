@@ -72,6 +72,12 @@ struct TUndoRedoState {
     TUndoShell* Shell = nullptr;
     // Gives a new buffer, or none when memory is exhausted.
     TUndoBuffer* (*NewBuffer)() = nullptr;
+    // While an attempt is held: the buffer count to return to (0 when none is held), a
+    // buffer set aside for the records that follow when no more memory can be had (kept
+    // for the next hold until used), and whether that happened.
+    int32_t HeldBufferCount = 0;
+    std::unique_ptr<TUndoBuffer> HoldReserve;
+    bool HoldFailed = false;
 };
 extern TUndoRedoState UndoRedo;
 // The state at program start: default settings, 50 buffers, one command marker.
@@ -113,6 +119,8 @@ public:
 
 private:
     void LogImage(int32_t handle);
+    // A held attempt that ran out of memory fails: the store's status says so.
+    void NoteHoldFailure();
 };
 
 void SetUndoShell(TUndoShell* shell);
@@ -142,6 +150,13 @@ void UndoCommand();
 void RedoStep();
 void RedoCommand();
 void RollBackStep();
+// While an attempt is held, the undo log keeps all of its records, whatever the buffer
+// count: a full newest buffer is joined by a new one instead of recycling the oldest.
+// Releasing returns the ring to its count, dropping the oldest history in whole buffers;
+// when memory ran out meanwhile, Store's status is set to memory exhausted (the records
+// went on into a reserve buffer, so a roll-back is still complete).
+void HoldAttempt();
+void ReleaseAttempt(TUndoList& store);
 void RestoreUndo(TUndoList& store, TUndoStack from, TUndoWord stopMarker);
 void RestoreFromLog(TUndoList& store, TUndoStack from, TUndoWord stopMarker);
 
