@@ -117,8 +117,8 @@ void BM_CompareWideNet(benchmark::State& state, bool literal) {
         InitCompRecord(buf.elem());
         buf.elem().SetHandleAt(NameSlot, store.AddText(1000, 900, 40, 0, 1, 21, "W" + IntStr(c)));
         for (int32_t pin = 1; pin <= 999 && pins.size() < 10000; ++pin) {
-            const int32_t h = store.AddPin(
-                {1000 + int32_t(rng() % 6000), 1000 + int32_t(rng() % 6000)}, 1, pin);
+            const int32_t h =
+                store.AddPin({1000 + int32_t(rng() % 6000), 1000 + int32_t(rng() % 6000)}, 1, pin);
             SetBuilderPin(buf.elem(), pin, h);
             if (!pins.empty()) store.JoinNets(pins.back(), h);
             pins.push_back(h);

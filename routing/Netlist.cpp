@@ -24,8 +24,7 @@ TNetlistHooks PanelHooks() {
 // Island votes of one short, by island number 0..PinCount.
 struct TVotes {
     std::vector<int32_t> Vote, MinForeign, MinOwn;
-    TVotes()
-        : Vote(std::size_t(MaxNetPins) + 1), MinForeign(Vote.size()), MinOwn(Vote.size()) {}
+    TVotes() : Vote(std::size_t(MaxNetPins) + 1), MinForeign(Vote.size()), MinOwn(Vote.size()) {}
 };
 
 int32_t PinX(const TCompList& store, int32_t index) {
@@ -140,9 +139,9 @@ void CompareNetlist(TUndoList& store, bool markShorts, uint8_t* state) {
     }
     Netlist.TotalLinks = Netlist.LinkCount;
     if (Netlist.LinkCount > MaxLinks) {
-        Netlist.Hooks.ShowError(
-            "WARNING: Too many missing links (" + IntStr(Netlist.LinkCount) + ")",
-            TooManyLinksHelp);
+        Netlist.Hooks.ShowError("WARNING: Too many missing links (" + IntStr(Netlist.LinkCount) +
+                                    ")",
+                                TooManyLinksHelp);
         Netlist.LinkCount = MaxLinks;
     }
     if (Netlist.ShortTracks > 0)
@@ -269,7 +268,8 @@ void JoinIslands(TCompList& store) {
         int32_t a = -1;
         for (int32_t i = 0; i < n; ++i)
             if (pins[std::size_t(i)].Island != 0 &&
-                (a < 0 || Netlist.NearestDist[std::size_t(i)] < Netlist.NearestDist[std::size_t(a)]))
+                (a < 0 ||
+                 Netlist.NearestDist[std::size_t(i)] < Netlist.NearestDist[std::size_t(a)]))
                 a = i;
         if (a < 0 || Netlist.NearestDist[std::size_t(a)] >= NoNearest) break;
         const int32_t c = Netlist.Nearest[std::size_t(a)];

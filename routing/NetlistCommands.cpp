@@ -196,7 +196,8 @@ void InitNetlistReports(TCompList& board) {
     board.ClearVisited();
     Free(Reports.MissingPackages);
     Free(Reports.PackageDiffs);
-    Reports.MissingPackages = std::make_unique<TTextWindow>(MissingPackagesTitle, MissingPackagesHelp);
+    Reports.MissingPackages =
+        std::make_unique<TTextWindow>(MissingPackagesTitle, MissingPackagesHelp);
     Reports.PackageDiffs = std::make_unique<TTextWindow>(PackageDiffsTitle, PackageDiffsHelp);
 }
 
@@ -231,7 +232,8 @@ void ShowNetlistReports(TBoardView& board) {
     ShowAndFree(Reports.MissingPackages, true);
     const bool go = !TextMsg.ClosingAll && !(Netlist.Hooks.Quitting && Netlist.Hooks.Quitting());
     if (go && withPins > 0)
-        Netlist.Hooks.ShowError("WARNING: " + IntStr(unnamed) + " superfluous component(s) on the PCB",
+        Netlist.Hooks.ShowError("WARNING: " + IntStr(unnamed) +
+                                    " superfluous component(s) on the PCB",
                                 SuperfluousHelp);
     ShowAndFree(Reports.PackageDiffs, go);
     if (go) MarkUndoCommand(board);
@@ -243,8 +245,8 @@ void LoadNetlist() {
     TBoardView& board = editor->NetlistBoard();
     MarkUndoCommand(board);
     if (board.AnyConnection()) {
-        const int answer =
-            AskYesNoCancel(" Some nets already exist ", " Erase current netlist? ", EraseNetsQuestionHelp);
+        const int answer = AskYesNoCancel(" Some nets already exist ", " Erase current netlist? ",
+                                          EraseNetsQuestionHelp);
         if (answer == anCancel) return;
         if (answer == anYes) board.ClearNets();
     }

@@ -58,8 +58,8 @@ public:
         const int64_t w = *std::max_element(xs.begin(), xs.end()) - minX_ + 1;
         const int64_t h = *std::max_element(ys.begin(), ys.end()) - minY_ + 1;
         // About two pins per cell.
-        size_ = std::max<int32_t>(1, int32_t(std::ceil(std::sqrt(double(w) * double(h) * 2.0 /
-                                                                 double(std::max(n, 1))))));
+        size_ = std::max<int32_t>(
+            1, int32_t(std::ceil(std::sqrt(double(w) * double(h) * 2.0 / double(std::max(n, 1))))));
         cols_ = int32_t(w / size_) + 1;
         rows_ = int32_t(h / size_) + 1;
         start_.assign(std::size_t(cols_) * std::size_t(rows_) + 1, 0);
@@ -98,7 +98,8 @@ public:
 
 private:
     int32_t CellOf(int32_t i) const {
-        return (ys_[std::size_t(i)] - minY_) / size_ * cols_ + (xs_[std::size_t(i)] - minX_) / size_;
+        return (ys_[std::size_t(i)] - minY_) / size_ * cols_ +
+               (xs_[std::size_t(i)] - minX_) / size_;
     }
     static int32_t Gap(int32_t v, int32_t lo, int32_t hi) {
         return v < lo ? lo - v : (v > hi ? v - hi : 0);
@@ -120,7 +121,8 @@ private:
             if (!assigned || (common >= 0 && rc != common)) uniform = false;
             if (common < 0) common = rc;
             if (assigned && rc == root) continue;
-            const int32_t d = std::abs(px - xs_[std::size_t(c)]) + std::abs(py - ys_[std::size_t(c)]);
+            const int32_t d =
+                std::abs(px - xs_[std::size_t(c)]) + std::abs(py - ys_[std::size_t(c)]);
             if (d < best || (d == best && c < index)) {
                 best = d;
                 index = c;

@@ -44,8 +44,8 @@ protected:
         std::vector<TestPin> pins;
         for (std::size_t i = 0; i < points.size(); ++i)
             pins.push_back({int32_t(i + 1), points[i].X, points[i].Y});
-        const int32_t comp = AddComp(board, "U" + std::to_string(++parts_), points[0].X,
-                                     points[0].Y + 200, pins);
+        const int32_t comp =
+            AddComp(board, "U" + std::to_string(++parts_), points[0].X, points[0].Y + 200, pins);
         std::vector<int32_t> handles;
         for (std::size_t i = 0; i < points.size(); ++i)
             handles.push_back(PinHandle(board, comp, int32_t(i + 1)));

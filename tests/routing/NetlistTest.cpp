@@ -127,7 +127,8 @@ TEST_F(NetlistTest, OnePinOfNetAOnCopperWithTwoOfNetBIsTheWrongSideSeenFromBoth)
         EXPECT_EQ(Netlist.ShortPins, 2);
         EXPECT_TRUE(Marked(a1));
         EXPECT_FALSE(Marked(b1) || Marked(b2) || Marked(a2));
-        EXPECT_EQ(Errors, (std::vector<TShownError>{{"WARNING: Short circuits found (2 / 2)", 671}}));
+        EXPECT_EQ(Errors,
+                  (std::vector<TShownError>{{"WARNING: Short circuits found (2 / 2)", 671}}));
         EXPECT_EQ(Netlist.LinkCount, 1);
     }
 }
