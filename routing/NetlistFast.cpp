@@ -227,7 +227,10 @@ void ResolveShorts(TCompList& store, bool markShorts,
 
 // The literal joins with the same choices: the queue orders pins by (distance, index),
 // the nearest search runs over the grid, and each pin remembers which pins point at it,
-// so a merge looks again only at the pins that pointed into the other island.
+// so a merge looks again only at the pins that pointed into the other island. Those are
+// searched again only when they come to the top of the queue: islands only grow, so the
+// old distance is a lower bound of the new one, and the pin that comes out on top with a
+// fresh search has the least (distance, index) of all.
 void JoinIslands(const TCompList& store) {
     const int32_t n = Netlist.PinCount;
     if (n == 0) return;
@@ -255,14 +258,23 @@ void JoinIslands(const TCompList& store) {
     auto& nearest = Netlist.Nearest;
     auto& dist = Netlist.NearestDist;
     std::vector<uint32_t> version(count, 0);
+    std::vector<uint8_t> stale(count, 0);
     std::vector<std::vector<int32_t>> watchers(count);
     using TEntry = std::tuple<int32_t, int32_t, uint32_t>; // distance, index, version
     std::priority_queue<TEntry, std::vector<TEntry>, std::greater<>> queue;
     auto recompute = [&](int32_t i) {
         grid.Nearest(i, islands, nearest[std::size_t(i)], dist[std::size_t(i)]);
+        stale[std::size_t(i)] = 0;
         ++version[std::size_t(i)];
         if (nearest[std::size_t(i)] >= 0)
             watchers[std::size_t(nearest[std::size_t(i)])].push_back(i);
+        queue.emplace(dist[std::size_t(i)], i, version[std::size_t(i)]);
+    };
+    // Its nearest pin joined its island: queued again on the old distance.
+    auto invalidate = [&](int32_t i) {
+        if (stale[std::size_t(i)]) return;
+        stale[std::size_t(i)] = 1;
+        ++version[std::size_t(i)];
         queue.emplace(dist[std::size_t(i)], i, version[std::size_t(i)]);
     };
     for (int32_t i = 0; i < n; ++i) {
@@ -270,15 +282,6 @@ void JoinIslands(const TCompList& store) {
         dist[std::size_t(i)] = NoNearest;
         if (islands.Assigned[std::size_t(i)]) recompute(i);
     }
-    std::vector<uint32_t> queued(count, 0);
-    uint32_t round = 0;
-    std::vector<int32_t> again;
-    auto collect = [&](int32_t i) {
-        if (queued[std::size_t(i)] != round) {
-            queued[std::size_t(i)] = round;
-            again.push_back(i);
-        }
-    };
     // The valid pins that point at J.
     auto watchersOf = [&](int32_t j, auto&& take) {
         auto& list = watchers[std::size_t(j)];
@@ -286,16 +289,26 @@ void JoinIslands(const TCompList& store) {
         for (int32_t w : list)
             take(w);
     };
+    // The pin with the least (distance, index), searched afresh; -1 when none is left.
+    auto top = [&]() -> int32_t {
+        while (!queue.empty()) {
+            const auto [d, i, v] = queue.top();
+            if (v != version[std::size_t(i)]) {
+                queue.pop();
+            } else if (stale[std::size_t(i)]) {
+                queue.pop();
+                recompute(i);
+            } else {
+                return d < NoNearest ? i : -1;
+            }
+        }
+        return -1;
+    };
     for (int32_t join = 0; join < Netlist.JoinsLeft; ++join) {
-        while (!queue.empty() &&
-               std::get<2>(queue.top()) != version[std::size_t(std::get<1>(queue.top()))])
-            queue.pop();
-        if (queue.empty() || std::get<0>(queue.top()) >= NoNearest) break;
-        const int32_t a = std::get<1>(queue.top());
+        const int32_t a = top();
+        if (a < 0) break;
         const int32_t c = nearest[std::size_t(a)];
         const int32_t ra = islands.Find(a);
-        ++round;
-        again.clear();
         if (islands.Assigned[std::size_t(c)]) {
             int32_t large = ra, small = islands.Find(c);
             if (islands.Members[std::size_t(large)].size() <
@@ -306,22 +319,23 @@ void JoinIslands(const TCompList& store) {
             islands.Parent[std::size_t(small)] = large;
             for (int32_t j : smallPins) {
                 if (const int32_t k = nearest[std::size_t(j)]; k >= 0 && islands.Find(k) == large)
-                    collect(j);
+                    invalidate(j);
                 watchersOf(j, [&](int32_t w) {
-                    if (islands.Find(w) == large) collect(w);
+                    if (islands.Find(w) == large) invalidate(w);
                 });
             }
             largePins.insert(largePins.end(), smallPins.begin(), smallPins.end());
             smallPins = {};
         } else {
+            // Pins of other islands that point at C keep it: it is still in another island.
             islands.Assigned[std::size_t(c)] = 1;
             islands.Parent[std::size_t(c)] = ra;
             islands.Members[std::size_t(ra)].push_back(c);
-            watchersOf(c, collect);
-            collect(c);
+            watchersOf(c, [&](int32_t w) {
+                if (islands.Find(w) == ra) invalidate(w);
+            });
+            recompute(c);
         }
-        for (int32_t i : again)
-            recompute(i);
         AddLink(a, c);
     }
 }
