@@ -5,6 +5,7 @@
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "routing/Netlist.h"
+#include "shell/view/BoardView.h"
 #include "tests/support/CompTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,22 @@ struct TShownError {
     std::string Text;
     uint16_t Help;
     bool operator==(const TShownError&) const = default;
+};
+
+// A view with the netlist editor's interface; its change notification makes the state
+// stale as the board editor's does.
+class TNetlistView : public TBoardView, public TNetlistEditor {
+public:
+    TNetlistView() : TBoardView(4000, 200) {}
+    TBoardView& NetlistBoard() override { return *this; }
+    uint8_t& NetlistState() override { return state; }
+    void SetCursorMode(int mode) override { modes.push_back(mode); }
+    void Changed(bool elements) override {
+        if (elements) MakeNetlistStale(*this);
+    }
+
+    uint8_t state = nsStale;
+    std::vector<int> modes;
 };
 
 class NetlistFixture : public ::testing::Test {

@@ -47,22 +47,6 @@ TEST_F(NetlistReportsTest, NamesWithCaptionMarksStayInTheirRows) {
     EXPECT_NE(lines[0].find("Q>1| / 1"), std::string::npos) << lines[0];
 }
 
-// A view with the netlist editor's interface; its change notification makes the state
-// stale as the board editor's does.
-class TNetlistView : public TBoardView, public TNetlistEditor {
-public:
-    TNetlistView() : TBoardView(4000, 200) {}
-    TBoardView& NetlistBoard() override { return *this; }
-    uint8_t& NetlistState() override { return state; }
-    void SetCursorMode(int mode) override { modes.push_back(mode); }
-    void Changed(bool elements) override {
-        if (elements) MakeNetlistStale(*this);
-    }
-
-    uint8_t state = nsStale;
-    std::vector<int> modes;
-};
-
 class NetlistOverlayTest : public NetlistFixture {
 protected:
     NetlistOverlayTest() {
