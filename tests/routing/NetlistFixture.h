@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +81,43 @@ protected:
         const TElem& p = *board.Elem(a);
         const TElem& q = *board.Elem(b);
         board.AddLine(p.X(), p.Y(), q.X(), q.Y(), 4, 9);
+    }
+    // Pins on a coarse grid (many equal distances), nets of random pins with some free
+    // pads, random copper between pins and pads.
+    void RandomBoard(std::mt19937& rng) {
+        const int32_t pitch = 50 * int32_t(1 + rng() % 3);
+        const auto at = [&] {
+            return TPoint{1000 + pitch * int32_t(rng() % 20), 1000 + pitch * int32_t(rng() % 20)};
+        };
+        std::vector<int32_t> pads;
+        std::vector<TPoint> taken;
+        const auto fresh = [&] {
+            for (;;) {
+                const TPoint p = at();
+                if (std::find(taken.begin(), taken.end(), p) == taken.end()) {
+                    taken.push_back(p);
+                    return p;
+                }
+            }
+        };
+        const int parts = 2 + int(rng() % 8);
+        for (int c = 0; c < parts; ++c) {
+            std::vector<TPoint> points;
+            for (int k = 1 + int(rng() % 8); k > 0; --k)
+                points.push_back(fresh());
+            const std::vector<int32_t> added = Part(points);
+            pads.insert(pads.end(), added.begin(), added.end());
+        }
+        for (int k = int(rng() % 3); k > 0; --k) {
+            const TPoint p = fresh();
+            pads.push_back(board.AddPad(p.X, p.Y, 1));
+        }
+        for (int k = int(rng() % 12); k > 0; --k)
+            board.JoinNets(pads[rng() % pads.size()], pads[rng() % pads.size()]);
+        for (int k = int(rng() % 10); k > 0; --k) {
+            const int32_t a = pads[rng() % pads.size()], b = pads[rng() % pads.size()];
+            if (a != b) Copper(a, b);
+        }
     }
     std::vector<TLinkEntry> Links() const {
         return {Netlist.LinkList.begin(), Netlist.LinkList.begin() + Netlist.LinkCount};
