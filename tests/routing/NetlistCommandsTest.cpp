@@ -7,6 +7,7 @@
 #include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
 #include "tests/routing/NetlistFixture.h"
+#include "tests/support/QuietUndoShell.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestFiles.h"
@@ -34,19 +35,6 @@ public:
     void ReportLine(const std::string& window, const std::string& line) override {
         NetlistReportLine(window, line);
     }
-};
-
-class TTestUndoShell : public TUndoShell {
-public:
-    explicit TTestUndoShell(TUndoList& editor) : editor_(editor) {}
-    TUndoList& CurrentEditor() override { return editor_; }
-    void ShowBusy(const std::string&) override {}
-    void ShowError(const std::string&, int32_t) override {}
-    void HideMenus() override {}
-    void RefreshMenus() override {}
-
-private:
-    TUndoList& editor_;
 };
 
 class NetlistCommandsTest : public NetlistFixture {
@@ -108,7 +96,7 @@ protected:
     TRecordingCanvas canvas;
     TTestWindow window{canvas, 800, 600, 48};
     TNetlistView view;
-    TTestUndoShell shell{view};
+    TQuietUndoShell shell{view};
     TOneFile dialog;
     TReportHost host;
     TempDir dir;
