@@ -15,6 +15,8 @@ TNetlistModule Netlist;
 
 namespace {
 
+constexpr int32_t SmallNetPins = 48;
+
 TNetlistHooks PanelHooks() {
     return {[](const std::string& text) { ShowBusy(text); }, [] { EndBusy(); },
             [](const std::string& text, uint16_t help) { ShowError(text, help); },
@@ -254,7 +256,8 @@ void ResolveShorts(TCompList& store, bool markShorts) {
 // lies in their own island look again. A pin no flood assigned joins the island of the
 // pin that reaches it. The joins end early when no two islands are left.
 void JoinIslands(TCompList& store) {
-    if (!Netlist.LiteralMode) {
+    // Small nets join faster by the plain search than by building a grid and a queue.
+    if (!Netlist.LiteralMode && Netlist.PinCount > SmallNetPins) {
         NetlistFast::JoinIslands(store);
         return;
     }

@@ -252,5 +252,38 @@ TEST_F(NetlistTest, TheFastPathGivesTheLiteralResultsOnRandomBoards) {
     }
 }
 
+// Nets large enough for the fast path's grid and queue: pins on a lattice (every distance
+// ties with others), two nets with copper inside and across them.
+TEST_F(NetlistTest, TheFastJoinsGiveTheLiteralLinksOnLargeNets) {
+    std::mt19937 rng(107);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        board.Clear();
+        std::vector<TPoint> points;
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 20; ++x)
+                points.push_back({1000 + 50 * x, 1000 + 50 * y});
+        std::shuffle(points.begin(), points.end(), rng);
+        points.resize(std::size_t(120 + rng() % 240)); // one net has over 48 pins
+        const std::vector<int32_t> pins = Part(points);
+        const std::size_t split = pins.size() * (2 + rng() % 7) / 10;
+        Net({pins.begin(), pins.begin() + std::ptrdiff_t(split)});
+        Net({pins.begin() + std::ptrdiff_t(split), pins.end()});
+        for (int k = int(rng() % 40); k > 0; --k) {
+            const int32_t a = pins[rng() % pins.size()], b = pins[rng() % pins.size()];
+            if (a != b) Copper(a, b);
+        }
+        board.Sort();
+        auto run = [&](bool literal) {
+            Netlist.LiteralMode = literal;
+            board.ChangeAllFlags(FlagOperand(0, efMarked));
+            CompareNetlist(board, true, &state);
+            return std::make_tuple(Links(), Netlist.ShortTracks, Netlist.ShortPins);
+        };
+        const auto literal = run(true);
+        EXPECT_EQ(run(false), literal);
+    }
+}
+
 } // namespace
 } // namespace pcb::test
