@@ -104,8 +104,9 @@ void BM_DrawRatsNest(benchmark::State& state, bool routed) {
     state.counters["Links"] = Netlist.TotalLinks;
 }
 
-// 10,000 pins of one component in a random scatter over 6 by 6 inches, in one ring.
-void BM_CompareWideNet(benchmark::State& state, bool literal) {
+// 10,000 pins in one ring: a random scatter over 6 by 6 inches, or a lattice of 100 by 100
+// at a pitch of 60 (every distance ties).
+void BM_CompareWideNet(benchmark::State& state, bool literal, bool lattice) {
     InitDimensions();
     ResetUndoRedo();
     UndoRecording = false;
@@ -117,8 +118,11 @@ void BM_CompareWideNet(benchmark::State& state, bool literal) {
         InitCompRecord(buf.elem());
         buf.elem().SetHandleAt(NameSlot, store.AddText(1000, 900, 40, 0, 1, 21, "W" + IntStr(c)));
         for (int32_t pin = 1; pin <= 999 && pins.size() < 10000; ++pin) {
-            const int32_t h =
-                store.AddPin({1000 + int32_t(rng() % 6000), 1000 + int32_t(rng() % 6000)}, 1, pin);
+            const auto k = int32_t(pins.size());
+            const TPoint at =
+                lattice ? TPoint{1000 + 60 * (k % 100), 1000 + 60 * (k / 100)}
+                        : TPoint{1000 + int32_t(rng() % 6000), 1000 + int32_t(rng() % 6000)};
+            const int32_t h = store.AddPin(at, 1, pin);
             SetBuilderPin(buf.elem(), pin, h);
             if (!pins.empty()) store.JoinNets(pins.back(), h);
             pins.push_back(h);
@@ -143,8 +147,12 @@ BENCHMARK_CAPTURE(BM_CompareNetlist, Links1500RoutedLiteral, true, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawRatsNest, Links1500Unrouted, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawRatsNest, Links1500Routed, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CompareWideNet, Pins10000, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CompareWideNet, Pins10000Literal, true)
+BENCHMARK_CAPTURE(BM_CompareWideNet, Pins10000, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompareWideNet, Pins10000Literal, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CompareWideNet, Pins10000Lattice, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompareWideNet, Pins10000LatticeLiteral, true, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
