@@ -1,6 +1,7 @@
 // The undo log: what logging adds to each change, and restoring one command that deleted
 // a whole board through the bulk path, in both directions.
 #include "board/undo/UndoRedo.h"
+#include "tests/support/QuietUndoShell.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,19 +10,6 @@
 
 namespace pcb {
 namespace {
-
-class BenchShell : public TUndoShell {
-public:
-    explicit BenchShell(TUndoList& store) : store_(store) {}
-    TUndoList& CurrentEditor() override { return store_; }
-    void ShowBusy(const std::string&) override {}
-    void ShowError(const std::string&, int32_t) override {}
-    void HideMenus() override {}
-    void RefreshMenus() override {}
-
-private:
-    TUndoList& store_;
-};
 
 TElemBuffer RandomSegment(std::mt19937& rng) {
     std::uniform_int_distribution<int32_t> coord(0, 31000), len(1, 400), type(0, 3);
@@ -87,7 +75,7 @@ void BM_UndoCommandOfBulkDelete(benchmark::State& state) {
         UndoBufferSetting = MaxUndoBuffers;
         AllocUndoBuffers();
         auto store = DeletedBoard(size);
-        BenchShell shell(*store);
+        test::TQuietUndoShell shell(*store);
         SetUndoShell(&shell);
         state.ResumeTiming();
         UndoCommand();
@@ -110,7 +98,7 @@ void BM_RedoCommandOfBulkDelete(benchmark::State& state) {
         UndoBufferSetting = MaxUndoBuffers;
         AllocUndoBuffers();
         auto store = DeletedBoard(size);
-        BenchShell shell(*store);
+        test::TQuietUndoShell shell(*store);
         SetUndoShell(&shell);
         UndoCommand();
         state.ResumeTiming();

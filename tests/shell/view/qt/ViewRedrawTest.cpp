@@ -1,6 +1,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/draw/GraphDrv.h"
 #include "tests/shell/view/ViewFixture.h"
+#include "tests/support/QuietUndoShell.h"
 
 #include <gtest/gtest.h>
 
@@ -128,21 +129,8 @@ TEST_F(ViewRedrawTest, RepaintGroundRestoresTheGroundUnderAnErasedElement) {
     EXPECT_EQ(Picture(), ground);
 }
 
-class TViewUndoShell : public TUndoShell {
-public:
-    explicit TViewUndoShell(TUndoList& editor) : editor_(editor) {}
-    TUndoList& CurrentEditor() override { return editor_; }
-    void ShowBusy(const std::string&) override {}
-    void ShowError(const std::string&, int32_t) override {}
-    void HideMenus() override {}
-    void RefreshMenus() override {}
-
-private:
-    TUndoList& editor_;
-};
-
 TEST_F(ViewRedrawTest, UndoingAndRedoingAMoveRepaintsAsAFullRedrawWould) {
-    TViewUndoShell shell(view);
+    test::TQuietUndoShell shell(view);
     SetUndoShell(&shell);
     UndoRecording = true;
     AddThree();

@@ -1,0 +1,146 @@
+// The netlist check against an independent script (tests/tools/netlist_check.py) that
+// reads the saved text board: the same links in the same order and the same short counts
+// on the fixtures, random boards and the router's generated boards.
+#include "board/boardfiles/RdWrElem.h"
+#include "tests/routing/NetlistFixture.h"
+#include "tests/support/RouterBoardGen.h"
+#include "tests/support/RouterDriver.h"
+#include "tests/support/TestFiles.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace pcb::test {
+namespace {
+
+const std::string Script = std::string(PCB_TEST_DATA_DIR) + "/../tools/netlist_check.py";
+// The system's interpreter when there is one: a version manager's shim costs seconds a run.
+const std::string Python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+
+class NetlistScriptTest : public NetlistFixture {
+protected:
+    ~NetlistScriptTest() override { BoardFile.Store = nullptr; }
+
+    void Save(TCompList& store, const std::string& name) {
+        RdWrElem.FileFormat = ffText;
+        BoardFile.Store = &store;
+        BoardFile.Name = name;
+        bool ok = false;
+        BoardFile.Write(ok);
+        ASSERT_TRUE(ok);
+    }
+    bool Load(TCompList& store, const std::string& name) {
+        BoardFile.Store = &store;
+        BoardFile.Name = name;
+        bool ok = false, isNew = false;
+        BoardFile.Read(ok, isNew);
+        return ok;
+    }
+    static std::string Run(const std::string& command) {
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buf[4096];
+            while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
+                out.append(buf, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+    static std::string PinName(const TCompList& store, int32_t handle) {
+        int32_t comp = 0, pin = 0;
+        if (!FindNumberedPin(store, handle, comp, pin)) return "?";
+        std::string name;
+        store.GetName(*store.Elem(comp), name);
+        return name + "/" + std::to_string(pin);
+    }
+
+    // Saves Source, reads it back (which cleans the copper up), saves that and compares
+    // the check of what was read again with the script's reading of the same file.
+    void ExpectSameAsScript(TCompList& source) {
+        source.Sort();
+        Save(source, dir / "first.PCB");
+        auto cleaned = std::make_unique<TUndoList>(60000, 2000);
+        ASSERT_TRUE(Load(*cleaned, dir / "first.PCB"));
+        Save(*cleaned, dir / "board.PCB");
+        auto store = std::make_unique<TUndoList>(60000, 2000);
+        ASSERT_TRUE(Load(*store, dir / "board.PCB"));
+        CompareNetlist(*store, false);
+        std::string expected;
+        for (int32_t i = 0; i < Netlist.LinkCount; ++i)
+            expected += PinName(*store, Netlist.LinkList[std::size_t(i)].From) + " " +
+                        PinName(*store, Netlist.LinkList[std::size_t(i)].To) + "\n";
+        expected += "TOTAL " + std::to_string(Netlist.TotalLinks) + "\n";
+        expected += "SHORTS " + std::to_string(Netlist.ShortTracks) + " " +
+                    std::to_string(Netlist.ShortPins) + "\n";
+        EXPECT_EQ(Run(Python + " " + Script + " " + dir / "board.PCB"), expected);
+    }
+
+    TempDir dir;
+    RecordingPanel panel;
+};
+
+TEST_F(NetlistScriptTest, FixturesAndRandomBoards) {
+    if (Run(Python + " -c 'print(1)'") != "1\n") GTEST_SKIP() << "no python3";
+    {
+        SCOPED_TRACE("shorts");
+        const int32_t a1 = Pin(1000, 1000), a2 = Pin(3000, 3000);
+        const int32_t b1 = Pin(1200, 1000), b2 = Pin(1400, 1000);
+        const int32_t c1 = Pin(2000, 2000), c2 = Pin(2200, 2000), d1 = Pin(2400, 2000),
+                      d2 = Pin(2600, 2000);
+        Net({a1, a2});
+        Net({b1, b2});
+        Net({c1, c2});
+        Net({d1, d2});
+        Copper(a1, b1);
+        Copper(b1, b2);
+        Copper(c1, c2);
+        Copper(c2, d1);
+        Copper(d1, d2);
+        ExpectSameAsScript(board);
+        EXPECT_EQ(Netlist.ShortTracks, 4);
+    }
+    std::mt19937 rng(4107);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        board.Clear();
+        RandomBoard(rng);
+        ExpectSameAsScript(board);
+    }
+    EXPECT_TRUE(panel.shown.empty());
+}
+
+TEST_F(NetlistScriptTest, TheRoutersGeneratedBoardsUnroutedAndRouted) {
+    if (Run(Python + " -c 'print(1)'") != "1\n") GTEST_SKIP() << "no python3";
+    ResetBoardSetup();
+    BoardSetup.RouterGridStep = 25;
+    for (int32_t links : {1500, 300}) {
+        SCOPED_TRACE(links);
+        auto source = std::make_unique<TRoutingBoard>(60000, 2000);
+        TBoardSpec spec;
+        spec.Links = links;
+        const std::vector<TLink> list = GenerateBoard(source->Store, spec);
+        if (links == 300) {
+            // Routed at depth 0: most links laid, some left.
+            ResetUndoRedo();
+            UndoBufferSetting = MinUndoBuffers;
+            AllocUndoBuffers();
+            ASSERT_TRUE(SetupRouting(*source, false));
+            RouteLinks(*source, list, 0);
+            FreeWorkspace();
+            RouterBoard = nullptr;
+            SetUndoShell(nullptr);
+            ResetUndoRedo();
+            UndoRecording = false;
+        }
+        ExpectSameAsScript(source->Store);
+        if (links == 1500)
+            EXPECT_EQ(Netlist.TotalLinks, 1500);
+        else
+            EXPECT_LT(Netlist.TotalLinks, 300);
+    }
+    ResetBoardSetup();
+}
+
+} // namespace
+} // namespace pcb::test
