@@ -230,6 +230,8 @@ void TElemEditor::PickSegment() {
     ElemEndPoints(*seg, e1, e2);
     DragPointsAt(e1.X, e1.Y, DragEndPad1, word);
     DragPointsAt(e2.X, e2.Y, DragEndPad2, word);
+    // The mark kept the segment out of its own drag points; its image stays as it was.
+    ChangeFlags(*Elem(MovedHandle), FlagOperand(0, efVisited));
     LiftElement(MovedHandle);
     TrackCursor(0, 0);
     if (DragLayer != DefaultLayer) ElemEdit.LayerChanged = true;
