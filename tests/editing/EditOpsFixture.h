@@ -49,13 +49,18 @@ protected:
     // A command starts: its undo marker, and the dump of the store before it.
     void Begin() {
         MarkUndoCommand(board);
-        before = Dump(board);
+        before = BoardDump();
+    }
+    // The store without the scratch marks of walks, which no command keeps.
+    std::string BoardDump() {
+        board.ChangeAllFlags(FlagOperand(0, efVisited | efWork | efSavedVisited));
+        return Dump(board);
     }
     // Undo Command brings the first dump back.
     void ExpectUndoneToBefore() {
         board.SetCursorMode(cmMarkElement);
         UndoCommand();
-        EXPECT_EQ(Dump(board), before);
+        EXPECT_EQ(BoardDump(), before);
     }
     bool Marked(int32_t h) const { return board.Elem(h)->Has(efMarked); }
     std::vector<bool> MarksOf(const std::vector<int32_t>& handles) const {
