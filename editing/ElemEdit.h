@@ -431,6 +431,7 @@ private:
     // The placed group drawn, the ground repainted and the copper cleaned up under it.
     void ShowPlacedGroup();
     void MoveAndTurnBox(TBox& box) const;
+    void MarkMisordered();
     // Change out of the sorted index, between the undo log's two images.
     void Reindexed(int32_t handle, const std::function<void(TElem&)>& change);
     void PreloadFloatGroup(TCursorMode mode);

@@ -8,6 +8,8 @@
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
 
+#include <algorithm>
+
 namespace pcb {
 
 namespace {
@@ -411,29 +413,37 @@ void TElemEditor::Cleanup() {
     CheckConsistency();
 }
 
+void TElemEditor::MarkMisordered() {
+    SetDrawDetail(Scr.Flags);
+    for (int t = 0; t < ElemTypeCount; ++t)
+        for (int32_t p = Range(t).From + 1; p <= Range(t).To; ++p) {
+            TElem& e = *ElemAt(p);
+            if (ElemKey(e) >= ElemKey(*ElemAt(p - 1))) continue;
+            ChangeCompFlags(e, FlagOperand(efMarked));
+            if (!RedrawPending) DrawWithMembers(e);
+        }
+}
+
 void TElemEditor::CheckConsistency() {
     ShowBusy("Checking . . . ");
     std::vector<std::string> findings;
-    // The store reports a misordered element; the editor marks it and shows it.
-    SetDrawDetail(Scr.Flags);
-    if (Sorted())
-        for (int t = 0; t < ElemTypeCount; ++t)
-            for (int32_t p = Range(t).From + 1; p <= Range(t).To; ++p)
-                if (ElemKey(*ElemAt(p)) < ElemKey(*ElemAt(p - 1))) {
-                    TElem& e = *ElemAt(p);
-                    ChangeCompFlags(e, FlagOperand(efMarked));
-                    if (!RedrawPending) DrawWithMembers(e);
-                }
     int32_t repaired = 0;
-    if (!IsComponentEditor())
-        for (int32_t p = 1; p <= Count(); ++p) {
+    if (!IsComponentEditor()) {
+        const TPosRange pads = Sorted() ? Range(etPad) : TPosRange{1, Count()};
+        for (int32_t p = pads.From; p <= pads.To; ++p) {
             TElem& e = *ElemAt(p);
             if (e.Type() == etPad && !e.Has(efMember) && e.Pin() != 0) {
                 e.SetPin(0);
                 ++repaired;
             }
         }
+    }
     TCompList::CheckConsistency(findings);
+    // The store reports a misordered element; the editor marks it and shows it.
+    const std::string misordered = "Bad element order";
+    if (std::any_of(findings.begin(), findings.end(),
+                    [&](const std::string& f) { return f.starts_with(misordered); }))
+        MarkMisordered();
     if (repaired != 0)
         findings.push_back("Improper pin numbers in free pads (" + std::to_string(repaired) +
                            " times)");
