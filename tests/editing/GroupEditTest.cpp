@@ -223,3 +223,29 @@ TEST_F(GroupEditTest, DeleteLinkErasesTheWholeTrackAndDeleteElementSparesMembers
 
 } // namespace
 } // namespace pcb::test
+
+namespace pcb::test {
+namespace {
+
+using EditTextTest = EditOpsTest;
+
+TEST_F(EditTextTest, AnEditedTextReplacesTheOldOneAndAFullStoreKeepsIt) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        TBoardEditor small(full ? 1 : 10, 1);
+        const int32_t old = small.AddText(300, 300, 10, 0, 1, 9, "T1");
+        small.CursorPos = small.PositionOf(old);
+        small.CursorX = small.CursorY = 300;
+        app.Type(window(), "X");
+        app.Press(window(), vkReturn);
+        if (full) app.Press(window(), vkReturn); // the store's error
+        small.EditText();
+        ASSERT_EQ(small.Count(), 1);
+        const TElem& text = *small.ElemAt(1);
+        EXPECT_EQ(text.Text().find('X') != std::string::npos, !full) << text.Text();
+        EXPECT_EQ(small.HandleAt(1) == old, full);
+    }
+}
+
+} // namespace
+} // namespace pcb::test
