@@ -169,8 +169,7 @@ void TElemEditor::DragPointsOfGroup() {
 void TElemEditor::MarkEndPad() {
     for (int32_t p = 1; p <= Count(); ++p) {
         const TElem& e = *ElemAt(p);
-        if (!edit::IsLineType(e.Type()) || !e.Has(efMarked) || e.Has(efMember) ||
-            e.Has(efHidden))
+        if (!edit::IsLineType(e.Type()) || !e.Has(efMarked) || e.Has(efMember) || e.Has(efHidden))
             continue;
         TPoint ends[2];
         ElemEndPoints(e, ends[0], ends[1]);

@@ -453,9 +453,7 @@ void TElemEditor::FindNetHint() {
     if (start != 0) {
         ChangeAllFlags(FlagOperand(0, efVisited | efWork));
         FloodConnected(
-            *this, start,
-            [this](int32_t p) { NetHintVisit(p); },
-            false);
+            *this, start, [this](int32_t p) { NetHintVisit(p); }, false);
     }
     NetHintFrom = ElemEdit.FoundPin;
     NetHintTo =

@@ -295,8 +295,7 @@ void TElemEditor::EraseFlagged(uint16_t flag, bool join) {
 
 void TElemEditor::EraseWindow() {
     EndWindow(cmEraseWindowFirst);
-    SplitAtWindow(*this, WindowRect,
-                  CtrlVariant ? edit::LayerBit(DefaultLayer) : AllLayersMask);
+    SplitAtWindow(*this, WindowRect, CtrlVariant ? edit::LayerBit(DefaultLayer) : AllLayersMask);
     ClearVisited();
     FlagWindow(efVisited);
     ExcludeProtected(efVisited);

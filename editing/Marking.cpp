@@ -128,9 +128,8 @@ template <class Test> void MarkWindowWith(TElemEditor& ed, Test inWindow) {
 } // namespace
 
 void TElemEditor::MarkWindowInside() {
-    MarkWindowWith(*this, [this](const TElem&, const TBox& box) {
-        return edit::BoxInside(box, WindowRect);
-    });
+    MarkWindowWith(
+        *this, [this](const TElem&, const TBox& box) { return edit::BoxInside(box, WindowRect); });
 }
 
 void TElemEditor::MarkWindowTouching() {

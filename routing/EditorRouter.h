@@ -14,9 +14,7 @@ public:
 
     TElemList& Elems() override { return editor_; }
     bool IsConnected(int32_t handle) override { return editor_.IsConnected(handle); }
-    void LiftElement(int32_t position) override {
-        editor_.LiftElement(editor_.HandleAt(position));
-    }
+    void LiftElement(int32_t position) override { editor_.LiftElement(editor_.HandleAt(position)); }
     void EraseFlagged(uint16_t flag, bool join) override { editor_.EraseFlagged(flag, join); }
 
 private:

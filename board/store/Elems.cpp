@@ -387,10 +387,10 @@ void TElemList::CheckConsistency(std::vector<std::string>& findings) const {
             auto at = [&] { return std::to_string(t) + "; ii = " + std::to_string(p); };
             if (e.Type() != t)
                 report(p == r.From ? "Bad section origin: " + at()
-                       : p == r.To ? "Bad section end: " + at()
-                                   : "position " + std::to_string(p) + " of bucket " +
-                                         std::to_string(t) + " holds type " +
-                                         std::to_string(e.Type()));
+                       : p == r.To
+                           ? "Bad section end: " + at()
+                           : "position " + std::to_string(p) + " of bucket " + std::to_string(t) +
+                                 " holds type " + std::to_string(e.Type()));
             if (p > r.From && ElemKey(*ElemAt(p - 1)) > ElemKey(e))
                 report("Bad element order in section " + at());
             TBox box;

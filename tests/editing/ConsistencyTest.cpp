@@ -10,7 +10,8 @@ namespace {
 using ConsistencyTest = EditOpsTest;
 
 TEST_F(ConsistencyTest, ACorruptedBoardReportsEachFindingOnceAndRepairsFreePads) {
-    const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100, PinPad}, {2, 200, 100, PinPad}});
+    const int32_t u1 =
+        AddComp(board, "U1", 100, 300, {{1, 100, 100, PinPad}, {2, 200, 100, PinPad}});
     const int32_t u2 = AddComp(board, "U2", 400, 300, {{1, 400, 100, PinPad}});
     const int32_t u3 = AddComp(board, "U3", 700, 300, {{1, 700, 100, PinPad}});
     board.AddLine(100, 500, 200, 500, Thin, 9);

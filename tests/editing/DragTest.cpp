@@ -31,8 +31,10 @@ TEST_F(DragTest, ASmartDragMovesTheCornerAndShiftDragsOneSegment) {
         // The corner follows: both segments keep their directions.
         {false, {{150, 150, 300, 150, 9, Thin}, {300, 150, 300, 300, 9, Thin}}},
         // Only the horizontal follows, the vertical stays.
-        {true, {{150, 150, 200, 100, 9, Thin}, {200, 100, 300, 100, 9, Thin},
-                {300, 100, 300, 300, 9, Thin}}},
+        {true,
+         {{150, 150, 200, 100, 9, Thin},
+          {200, 100, 300, 100, 9, Thin},
+          {300, 100, 300, 300, 9, Thin}}},
     };
     EditorSettings.SegmentAngle = 1;
     for (const auto& c : cases) {

@@ -44,7 +44,8 @@ TEST_F(GroupEditTest, AMovedSegmentKeepsItsHandleAndLeavingPutsItBackUntouched) 
 }
 
 TEST_F(GroupEditTest, ShiftMovesAComponentByItsPinCentre) {
-    const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100, PinPad}, {2, 200, 100, PinPad}});
+    const int32_t u1 =
+        AddComp(board, "U1", 100, 300, {{1, 100, 100, PinPad}, {2, 200, 100, PinPad}});
     Begin();
     ElemEdit.ShiftHeld = true;
     board.Mode = board.ReturnMode = cmMovePick;

@@ -116,7 +116,8 @@ TEST_F(MarkingTest, WindowMarksTakeWhatLiesInsideOrWhatTouches) {
 TEST_F(MarkingTest, FlagWindowTestsAComponentsBodyAndSkipsHiddenLayers) {
     // U1's body lies inside while its texts reach out; U2's body crosses the edge.
     const int32_t u1 = AddComp(board, "U1", 150, 380, {{1, 200, 200, PinPad}});
-    const int32_t u2 = AddComp(board, "U2", 350, 250, {{1, 380, 200, PinPad}, {2, 450, 200, PinPad}});
+    const int32_t u2 =
+        AddComp(board, "U2", 350, 250, {{1, 380, 200, PinPad}, {2, 450, 200, PinPad}});
     const int32_t drawing = board.AddLine(150, 150, 250, 150, Thin, 21);
     board.WindowRect = TBox{100, 100, 400, 390};
     ScreenColors.Layers[21].Visible = false;

@@ -62,9 +62,9 @@ protected:
         options.Mark = true;
         options.SecondaryTargets = true;
         RouterStats stats;
-        EXPECT_EQ(RouteConnection(link.first, link.second, TBox{0, 0, MaxColumn, MaxRow},
-                                  options, stats),
-                  RouteDone);
+        EXPECT_EQ(
+            RouteConnection(link.first, link.second, TBox{0, 0, MaxColumn, MaxRow}, options, stats),
+            RouteDone);
         return stats;
     }
 };
