@@ -65,6 +65,7 @@ protected:
     bool Marked(int32_t h) const { return board.Elem(h)->Has(efMarked); }
     std::vector<bool> MarksOf(const std::vector<int32_t>& handles) const {
         std::vector<bool> marks;
+        marks.reserve(handles.size());
         for (int32_t h : handles)
             marks.push_back(Marked(h));
         return marks;

@@ -56,7 +56,7 @@ TEST_F(GroupEditTest, ShiftMovesAComponentByItsPinCentre) {
     Leave(cmMovePick);
     int32_t x = 0, y = 0;
     board.PinsCentre(*board.Elem(u1), x, y);
-    EXPECT_EQ(TPoint(x, y), TPoint(500, 500));
+    EXPECT_EQ((TPoint{x, y}), (TPoint{500, 500}));
     EXPECT_EQ(board.Elem(PinHandle(board, u1, 1))->X(), 450);
     ExpectUndoneToBefore();
 }
@@ -184,6 +184,7 @@ TEST_F(GroupEditTest, AGroupPlacedBeyondTheBoardKeepsFloating) {
 
 TEST_F(GroupEditTest, AComponentWithoutRoomInTheNameIndexGoesAgain) {
     TBoardEditor small(100, 1);
+    small.InitView();
     AddComp(small, "U1", 100, 300, {{1, 100, 100, PinPad}});
     const int32_t count = small.Count();
     AddComp(FloatGroup, "U2", 500, 300, {{1, 500, 100, PinPad}});
@@ -197,6 +198,7 @@ TEST_F(GroupEditTest, AComponentWithoutRoomInTheNameIndexGoesAgain) {
 
 TEST_F(GroupEditTest, NothingTakenByAFullStoreIsNoPlacing) {
     TBoardEditor small(2, 1);
+    small.InitView();
     small.AddLine(0, 0, 10, 0, Thin, 9);
     small.AddLine(0, 10, 10, 10, Thin, 9);
     FloatGroup.AddPad(100, 100, PinPad);
@@ -234,6 +236,7 @@ TEST_F(EditTextTest, AnEditedTextReplacesTheOldOneAndAFullStoreKeepsIt) {
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full);
         TBoardEditor small(full ? 1 : 10, 1);
+        small.InitView();
         const int32_t old = small.AddText(300, 300, 10, 0, 1, 9, "T1");
         small.CursorPos = small.PositionOf(old);
         small.CursorX = small.CursorY = 300;
