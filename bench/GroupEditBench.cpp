@@ -1,55 +1,12 @@
 // The floating group's heavy operations on generated boards: picking and placing a moved
 // window, the net hint's rubber line per cursor move, and the consistency check that
 // runs after every key.
-#include "bench/BenchBoard.h"
-#include "board/store/Dimens.h"
-#include "editing/Editors.h"
-#include "shell/draw/GraphDrv.h"
-#include "tests/support/RecordingCanvas.h"
+#include "bench/BenchEditor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <random>
-
 namespace pcb {
 namespace {
-
-constexpr int32_t Width = 800, Height = 600, StatusPanel = 48;
-
-// A board editor over a window on the test canvas, with Size random elements.
-class TBenchEditor {
-public:
-    explicit TBenchEditor(int32_t size) {
-        DimensState.Reset();
-        ResetBoardSetup();
-        ResetElemEdit();
-        ResetBoardViewState();
-        ResetUndoRedo();
-        UndoRecording = false;
-        ElemEdit.ConsistencySink = [](const std::string&) {};
-        SetDrawWindows(&window, nullptr, nullptr);
-        board = std::make_unique<TBoardEditor>(size + 1000, 200);
-        std::mt19937 rng(7);
-        board->ClearSorted();
-        for (int32_t i = 0; i < size; ++i)
-            board->Insert(RandomElem(rng).elem());
-        board->Sort();
-        board->SetDefaultTypes();
-        board->InitView();
-        board->ZoomAt(100, 16000, 16000);
-    }
-    ~TBenchEditor() {
-        ClearFloatGroup();
-        SetDrawWindows(nullptr, nullptr, nullptr);
-    }
-    TBenchEditor(const TBenchEditor&) = delete;
-    TBenchEditor& operator=(const TBenchEditor&) = delete;
-
-    test::TRecordingCanvas canvas;
-    test::TTestWindow window{canvas, Width, Height, StatusPanel};
-    std::unique_ptr<TBoardEditor> board;
-};
 
 void BM_PickAndPlaceMovedWindow(benchmark::State& state) {
     TBenchEditor bench(int32_t(state.range(0)));

@@ -53,27 +53,30 @@ void TElemEditor::MarkElement() {
     Changed(true);
 }
 
-void TElemEditor::MarkLink() {
-    const TElem* e = CursorElem();
+namespace {
+
+// The copper under the cursor decides the direction; false (with the bell) for none.
+bool StartTrackMark(TElemEditor& ed) {
+    const TElem* e = ed.CursorElem();
     if (!e || !IsTrackElement(*e)) {
         WarningBell();
-        return;
+        return false;
     }
-    HideCursorMarker();
+    ed.HideCursorMarker();
     ElemEdit.MarkOn = !e->Has(efMarked);
-    ClearVisited();
+    ed.ClearVisited();
+    return true;
+}
+
+} // namespace
+
+void TElemEditor::MarkLink() {
+    if (!StartTrackMark(*this)) return;
     WalkTrack(*this, CursorPos, [this](int32_t p) { MarkVisit(p); });
 }
 
 void TElemEditor::MarkTrack(bool wholeNet) {
-    const TElem* e = CursorElem();
-    if (!e || !IsTrackElement(*e)) {
-        WarningBell();
-        return;
-    }
-    HideCursorMarker();
-    ElemEdit.MarkOn = !e->Has(efMarked);
-    ClearVisited();
+    if (!StartTrackMark(*this)) return;
     ElemEdit.FoundPin = 0;
     const auto visit = [this](int32_t p) { MarkVisit(p); };
     FloodConnected(*this, CursorPos, visit, false);
