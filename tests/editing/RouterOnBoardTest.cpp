@@ -2,44 +2,15 @@
 // same board as on the plain store of the router's tests.
 #include "routing/EditorRouter.h"
 #include "tests/editing/EditOpsFixture.h"
-#include "tests/support/RouterBoardGen.h"
-#include "tests/support/RouterDriver.h"
+#include "tests/support/RouterCorridor.h"
 
 namespace pcb::test {
 namespace {
 
-// A pin in a part of its own.
-int32_t AddPinPart(TUndoList& b, TPoint p, int& parts) {
-    TCompBuffer buf;
-    TElem& c = buf.elem();
-    InitCompRecord(c);
-    c.SetHandleAt(NameSlot, b.AddText(p.X, p.Y + 80, 30, 0, 1, 21, "P" + std::to_string(++parts)));
-    const int32_t pin = b.AddPin(p, GenDipPad, 1);
-    SetBuilderPin(c, 1, pin);
-    b.InsertComp(c);
-    return pin;
-}
-
-TLink AddNet(TUndoList& b, TPoint from, TPoint to, int& parts) {
-    const TLink link{AddPinPart(b, from, parts), AddPinPart(b, to, parts)};
-    b.JoinNets(link.first, link.second);
-    return link;
-}
-
-// A walled corridor on layer A with the net's pins at its ends, crossed by a marked track
-// of another net in three pieces: routing it takes that track up.
-TLink BuildCorridor(TUndoList& b) {
+// The corridor board, sorted as a read board is; its net to route.
+TLink SortedCorridor(TUndoList& b) {
     int parts = 0;
-    b.AddLine(400, 400, 2600, 400, 2, 21);
-    b.AddLine(400, 1600, 2600, 1600, 2, 21);
-    for (int32_t y : {900, 1100})
-        b.AddLine(800, y, 2200, y, 4, 9);
-    for (int32_t x : {800, 2200})
-        b.AddLine(x, 900, x, 1100, 4, 9);
-    const TLink link = AddNet(b, {1000, 1000}, {2000, 1000}, parts);
-    AddNet(b, {1500, 600}, {1500, 1400}, parts);
-    for (auto [y1, y2] : {std::pair{600, 850}, {850, 1150}, {1150, 1400}})
-        ChangeFlags(*b.Elem(b.AddLine(1500, y1, 1500, y2, 4, 9)), FlagOperand(efMarked));
+    const TLink link = BuildCorridor(b, 1400, parts).first;
     b.Sort();
     return link;
 }
@@ -72,7 +43,7 @@ protected:
 TEST_F(RouterOnBoardTest, TheRouterOnTheBoardLaysWhatItLaysOnThePlainStore) {
     UndoRecording = false;
     TRoutingBoard plain(4000, 200);
-    const TLink plainLink = BuildCorridor(plain.Store);
+    const TLink plainLink = SortedCorridor(plain.Store);
     ASSERT_TRUE(SetupRouting(plain, false));
     const RouterStats plainStats = Route(plainLink);
     FreeWorkspace();
@@ -80,7 +51,7 @@ TEST_F(RouterOnBoardTest, TheRouterOnTheBoardLaysWhatItLaysOnThePlainStore) {
 
     SetUndoShell(&undoShell);
     UndoRecording = true;
-    const TLink link = BuildCorridor(board);
+    const TLink link = SortedCorridor(board);
     Begin();
     TEditorRouter router(board);
     ASSERT_TRUE(SetupRoutingOn(router, router, board, false));
