@@ -224,6 +224,22 @@ TEST_F(GroupEditTest, DeleteLinkErasesTheWholeTrackAndDeleteElementSparesMembers
     ExpectUndoneToBefore();
 }
 
+TEST_F(GroupEditTest, DeletingAComponentAsksAndAFixedOneIsRefused) {
+    const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100, PinPad}});
+    const int32_t u2 = AddComp(board, "U2", 500, 300, {{1, 500, 100, PinPad}});
+    board.SetFixed(board.PositionOf(u2));
+    app.Press(window(), 'H', ssAlt);
+    app.Press(window(), vkEscape);
+    Point(u1, 120, 300);
+    board.DeleteElement();
+    EXPECT_NE(board.Elem(u1), nullptr) << "No or Esc keeps it";
+    EXPECT_EQ(Helps, (std::vector<uint16_t>{114}));
+    Point(u2, 520, 300);
+    board.DeleteElement();
+    EXPECT_NE(board.Elem(u2), nullptr);
+    EXPECT_EQ(Helps.size(), 1u) << "no question for a fixed component";
+}
+
 } // namespace
 } // namespace pcb::test
 
