@@ -1,41 +1,15 @@
 // The editor following the pointer while a track is drawn: per move, the snap (element
 // search and isolation stop) and the rebuild of the floating track, on a generated board.
-#include "bench/BenchBoard.h"
-#include "board/store/Dimens.h"
-#include "editing/Editors.h"
-#include "shell/draw/GraphDrv.h"
-#include "tests/support/RecordingCanvas.h"
+#include "bench/BenchEditor.h"
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace pcb {
 namespace {
 
-constexpr int32_t Width = 800, Height = 600, StatusPanel = 48;
-
 void BM_SnapAndTrackPerMoveInDrawNext(benchmark::State& state) {
-    DimensState.Reset();
-    ResetBoardSetup();
-    ResetElemEdit();
-    ResetBoardViewState();
-    ResetUndoRedo();
-    UndoRecording = false;
-    test::TRecordingCanvas canvas;
-    test::TTestWindow window{canvas, Width, Height, StatusPanel};
-    SetDrawWindows(&window, nullptr, nullptr);
-
-    const auto size = int32_t(state.range(0));
-    TBoardEditor board(size + 16, 16);
-    std::mt19937 rng(7);
-    board.ClearSorted();
-    for (int32_t i = 0; i < size; ++i)
-        board.Insert(RandomElem(rng).elem());
-    board.Sort();
-    board.SetDefaultTypes();
-    board.InitView();
-    board.ZoomAt(100, 16000, 16000);
+    TBenchEditor bench(int32_t(state.range(0)));
+    TBoardEditor& board = *bench.board;
     board.SetCursor(16000, 16000);
     board.SetCursorMode(cmDrawFirst);
     FloatGroup.DragPoints[0] =
@@ -48,7 +22,7 @@ void BM_SnapAndTrackPerMoveInDrawNext(benchmark::State& state) {
     for (auto _ : state) {
         const int32_t phase = step++ % 400;
         board.MouseX = 100 + 3 * (phase < 200 ? phase : 400 - phase);
-        board.MouseY = StatusPanel + 100 + (phase % 97);
+        board.MouseY = BenchStatusPanel + 100 + (phase % 97);
         int32_t x = board.CursorX, y = board.CursorY;
         board.SnapCursor(x, y);
         const int32_t dx = x - board.CursorX, dy = y - board.CursorY;
@@ -57,8 +31,6 @@ void BM_SnapAndTrackPerMoveInDrawNext(benchmark::State& state) {
         board.TrackCursor(dx, dy);
         benchmark::DoNotOptimize(FloatGroup.Count());
     }
-    SetDrawWindows(nullptr, nullptr, nullptr);
-    ClearFloatGroup();
 }
 BENCHMARK(BM_SnapAndTrackPerMoveInDrawNext)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

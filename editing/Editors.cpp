@@ -51,6 +51,13 @@ void TEditorFileHost::ReportStoreError(TCompList& store) {
         TBoardFileHost::ReportStoreError(store);
 }
 
+void TEditorFileHost::Cleanup(TCompList& store) {
+    if (&store == &board_)
+        board_.Cleanup();
+    else
+        TBoardFileHost::Cleanup(store);
+}
+
 // The board opens where it was saved: its grid and zoom, centred on its cursor, with its
 // relative zero and marked window.
 void TEditorFileHost::ApplySetupView(const TBoardSetup& setup) {

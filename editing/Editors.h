@@ -45,6 +45,8 @@ class TEditorFileHost : public TBoardFileHost {
 public:
     explicit TEditorFileHost(TElemEditor& board) : board_(board) {}
     void ReportStoreError(TCompList& store) override;
+    // The board's clean-up is the editor's Cleanup command.
+    void Cleanup(TCompList& store) override;
     void ApplySetupView(const TBoardSetup& setup) override;
     void TakeSetupView(const TCompList& store, TBoardSetup& setup) override;
 

@@ -283,15 +283,6 @@ void TElemEditor::SetDefaultTypes() {
     TextLineType = 1;
 }
 
-void TElemEditor::CheckStore() {
-    ShowBusy("Checking . . . ");
-    std::vector<std::string> findings;
-    CheckConsistency(findings);
-    for (const std::string& finding : findings)
-        ShowError(finding, 689);
-    EndBusy();
-}
-
 void TElemEditor::HandleKey(TKeyCode) {
     BadKeyBell();
 }

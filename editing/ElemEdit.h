@@ -13,6 +13,7 @@
 
 #include "board/boardfiles/BoardSetup.h"
 #include "board/copper/ClearanceCuts.h"
+#include "board/copper/Connect.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/view/BoardView.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace pcb {
 
@@ -159,6 +161,9 @@ public:
     int32_t DragPointCount = 0;
     int32_t PickedHandle = 0; // the copy of the lifted element in the group
     bool GroupLayerMoved = false;
+    // Handles in the editor's store of the picked group's elements and their members, so
+    // that placing moves exactly what was picked whatever changes the visited flags since.
+    std::vector<int32_t> Picked;
 };
 
 // As large as the board, so that the whole board can float.
@@ -209,6 +214,9 @@ constexpr std::size_t TextStringLength = 72;
 
 class TElemEditor;
 
+// A finding of the consistency check in an error panel.
+void ReportFinding(const std::string& text);
+
 // Module state of the editor unit, shared by both editors.
 struct TElemEditState {
     TEditorSettings Settings;
@@ -226,6 +234,8 @@ struct TElemEditState {
     TGraphScreen* Screen = nullptr;
     // Routes one connection between two pins; filled by the autorouter.
     std::function<void(int32_t from, int32_t to)> RouteSingleConnection;
+    // Where the consistency check's findings go: error panels in the program.
+    std::function<void(const std::string&)> ConsistencySink = ReportFinding;
 };
 extern TElemEditState ElemEdit;
 void ResetElemEdit();
@@ -303,8 +313,8 @@ public:
     virtual void DescribeCursorPart(std::string& text);
     // Moves every element of FloatGroup that is no member (components take theirs along).
     virtual void MoveFloatGroup(int32_t dx, int32_t dy);
-    // After a drag; the marking level fills it.
-    virtual void RemoveRedundantVia(int32_t /*x*/, int32_t /*y*/) {}
+    // After a drag: a via left at (X, Y) that joins copper on fewer than two layers goes.
+    virtual void RemoveRedundantVia(int32_t x, int32_t y);
     virtual TElem* CursorComponent();
 
     // Modes.
@@ -320,8 +330,48 @@ public:
     bool CursorOnPin();
     void ApplyRelativeZero();
     void SetDefaultTypes();
-    // The store's consistency test; every finding in an error panel.
-    void CheckStore();
+    // The store's consistency test with the editor's repairs: a misordered element is
+    // marked and drawn, free pads lose their pin numbers; every finding goes to the sink.
+    void CheckConsistency();
+    using TCompList::CheckConsistency;
+
+    // Marking: the clicked element decides whether the action marks or unmarks.
+    void MarkElement();
+    void MarkLink();
+    void MarkTrack(bool wholeNet);
+    void MarkNetPins();
+    void MarkVisit(int32_t position);
+    void MarkWindowInside();
+    void MarkWindowTouching();
+
+    // Drag points.
+    void DragPointsAt(int32_t x, int32_t y, int32_t& padPos, uint16_t word);
+    void AddDragLines(const TNeighbours& list, bool smart, int32_t x, int32_t y);
+    void AddFixedDragPoint(int32_t x, int32_t y, uint16_t word);
+    void DragPointsOfPad(int32_t position);
+    void MarkEndPad();
+    void PlaceVertex();
+    void PlaceSegment();
+
+    // Placing the floating group and editing the store.
+    bool PlaceFloatGroup();
+    bool GroupInLimits();
+    void ReplaceOverlapped();
+    void MoveAndTurn(TElem& e);
+    void PlaceMovedElement();
+    void PlaceMovedComponent();
+    bool PlaceGroup();
+    void PasteGroup();
+    void NothingPicked();
+    void ExcludeProtected(uint16_t flag);
+    void EraseFlagged(uint16_t flag, bool join);
+    void DeleteElement();
+    void DeleteLink();
+    void EditText();
+    void EnterNextText();
+    void Cleanup();
+    // Enter in Erase Window (2nd): the parts inside the window go, components stay whole.
+    void EraseWindow();
 
     // Lifting and the floating group.
     void LiftElement(int32_t handle);
@@ -334,13 +384,15 @@ public:
     virtual void PickGroup(uint16_t flag, bool lift, bool withDragPoints);
     // Entering Drag Vertex, Drag Segment and Drag Component: the drag points, which the
     // marking level collects; here nothing is collected.
-    virtual void PickVertex() {}
-    virtual void PickSegment() {}
-    virtual void DragPointsOfComponent() {}
-    virtual void DragPointsOfGroup() {}
-    // The mode's rubber lines, drawn with the floating group in XOR; the marking level
-    // draws them.
-    virtual void DrawRubberLines() {}
+    void PickVertex();
+    void PickSegment();
+    void DragPointsOfComponent();
+    void DragPointsOfGroup();
+    // The mode's rubber lines, drawn with the floating group in XOR.
+    void DrawRubberLines();
+    void RubberToNearest(int32_t start, int32_t x, int32_t y);
+    void DrawComponentLinks();
+    void RubberToPinOfNet(int32_t pin, const TElem& from, uint16_t skipFlags);
     // The editor's top menu for Esc in a first step; the key level opens it.
     void OpenEditorMenu() override {}
 
@@ -349,6 +401,8 @@ public:
     // Detection radius in board units at the current zoom.
     int32_t DetectionRadius() const;
     void FindNetHint();
+    // The flood's visit: the work mark, and FoundPin when a pin of a net is reached.
+    void NetHintVisit(int32_t position);
     void RouteTheRest();
     int32_t NearestUnreachedPin(int32_t start, int32_t x, int32_t y, uint16_t skipFlags);
     // The bend of drag point i.
@@ -370,6 +424,15 @@ protected:
     std::string DescribeCursorElement();
 
 private:
+    // A copy of a group element in the store; a component also enters the name index or
+    // goes again. False when the store took nothing.
+    bool InsertFromGroup(const TElem& e, int32_t& handle);
+    // The placed group drawn, the ground repainted and the copper cleaned up under it.
+    void ShowPlacedGroup();
+    void MoveAndTurnBox(TBox& box) const;
+    void MarkMisordered();
+    // Change out of the sorted index, between the undo log's two images.
+    void Reindexed(int32_t handle, const std::function<void(TElem&)>& change);
     void PreloadFloatGroup(TCursorMode mode);
     int32_t DetectWith(TTypeSet types, int& where);
     void StopAtIsolation(int32_t& x, int32_t& y);

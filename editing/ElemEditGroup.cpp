@@ -1,6 +1,7 @@
 // The floating group: what modes preload into it, lifting elements out of the picture
 // while their copies float, and putting them back.
 #include "board/copper/Connect.h"
+#include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/draw/GraphDrv.h"
@@ -15,35 +16,14 @@ void ClearFloatGroup() {
     FloatGroup.Clear();
     FloatGroup.Status = lsNone;
     FloatGroup.ClearSorted();
+    FloatGroup.Picked.clear();
 }
-
-namespace {
-
-// The drawing detail of the scale, in erase mode.
-void EraseDetail() {
-    SetDrawDetail(Scr.Flags);
-    Scr.Flags |= dfErase;
-}
-
-TLayerMask VisibleLayers() {
-    TLayerMask mask = 0;
-    for (int l = 0; l < LayerCount; ++l)
-        if (ScreenColors.Layers[l].Visible) mask |= TLayerMask(1) << l;
-    return mask;
-}
-
-bool BoxInside(const TBox& inner, const TBox& outer) {
-    return inner.X1 >= outer.X1 && inner.X2 <= outer.X2 && inner.Y1 >= outer.Y1 &&
-           inner.Y2 <= outer.Y2;
-}
-
-} // namespace
 
 void TElemEditor::LiftElement(int32_t handle) {
     TElem* e = Elem(handle);
     if (!e || e->Has(efHidden)) return;
     HideCursorMarker();
-    EraseDetail();
+    edit::EraseDetail();
     DrawWithMembers(*e);
     ChangeCompFlags(*e, FlagOperand(efHidden));
     Changed(true);
@@ -69,7 +49,7 @@ void TElemEditor::PutBack(int32_t handle) {
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
     if (!RedrawPending) DrawWithMembers(*e);
-    CheckStore();
+    CheckConsistency();
 }
 
 void TElemEditor::LiftForMove() {
@@ -99,7 +79,7 @@ void TElemEditor::LiftForMove() {
 
 void TElemEditor::FlagWindow(uint16_t flag) {
     if (flag == efVisited) ClearVisited();
-    const TLayerMask visible = VisibleLayers();
+    const TLayerMask visible = edit::VisibleLayerMask();
     SetDrawDetail(Scr.Flags);
     for (int32_t p = 1; p <= Count(); ++p) {
         TElem& e = *ElemAt(p);
@@ -108,7 +88,7 @@ void TElemEditor::FlagWindow(uint16_t flag) {
             BodyBounds(e, box);
         else
             ElemBox(e, box);
-        if (IsEmptyBox(box) || !BoxInside(box, WindowRect)) continue;
+        if (IsEmptyBox(box) || !edit::BoxInside(box, WindowRect)) continue;
         const TLayerMask layers = LayerMaskOf(HandleAt(p));
         if (CtrlVariant && (layers & (TLayerMask(1) << DefaultLayer)) == 0) continue;
         if (!EditorSettings.EditInvisible && (layers & visible) == 0) continue;
@@ -118,10 +98,11 @@ void TElemEditor::FlagWindow(uint16_t flag) {
 
 void TElemEditor::PickGroup(uint16_t flag, bool lift, bool withDragPoints) {
     if (flag == efMarked) ClearVisited();
+    if (withDragPoints) MarkEndPad();
     PickX = CursorX;
     PickY = CursorY;
     HideCursorMarker();
-    EraseDetail();
+    edit::EraseDetail();
     EmptyBox(ElemEdit.GroupBox);
     for (int32_t p = 1; p <= Count(); ++p) {
         TElem& e = *ElemAt(p);
@@ -129,6 +110,10 @@ void TElemEditor::PickGroup(uint16_t flag, bool lift, bool withDragPoints) {
         if (e.Type() == etText && e.Height() < 1) continue;
         if (e.Type() == etComponent && (e.Attributes() & CompFixed) != 0) continue;
         ChangeCompFlags(e, FlagOperand(efVisited));
+        FloatGroup.Picked.push_back(HandleAt(p));
+        if (e.Type() == etComponent)
+            for (int32_t i = 0; i < e.Count(); ++i)
+                if (Elem(e.HandleAt(i))) FloatGroup.Picked.push_back(e.HandleAt(i));
         const bool room =
             e.Type() != etComponent || FloatGroup.Capacity() - FloatGroup.Count() > e.Count();
         if (!lift || room) {

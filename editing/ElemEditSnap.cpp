@@ -3,6 +3,7 @@
 #include "board/base/IntMath.h"
 #include "board/copper/Connect.h"
 #include "board/store/Dimens.h"
+#include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
@@ -13,14 +14,15 @@
 
 namespace pcb {
 
+using edit::AllTypes;
+using edit::CopperTypes;
+using edit::Dist2;
+using edit::LayerBit;
+using edit::LineTypesSet;
+using edit::VisibleLayerMask;
+
 namespace {
 
-constexpr TTypeSet AllTypes = 0xFFFF;
-constexpr TTypeSet LineTypesSet = TypeBit(etHorizontal) | TypeBit(etDiagonal45) |
-                                  TypeBit(etVertical) | TypeBit(etDiagonal135) |
-                                  TypeBit(etFreeRising) | TypeBit(etFreeFalling) | TypeBit(etArc0) |
-                                  TypeBit(etArc1) | TypeBit(etArc2) | TypeBit(etArc3);
-constexpr TTypeSet CopperTypes = LineTypesSet | TypeBit(etPad);
 // The buckets the isolation stop looks at: segments, pads and texts.
 constexpr int IsolationBuckets = etText + 1;
 // Beyond the outline size, the search box reaches this far around the cursor.
@@ -30,22 +32,6 @@ constexpr int32_t IsolationMargin = 500;
 constexpr int ArcCentreX[8] = {0, 1, -1, 0, 0, -1, 1, 0};
 constexpr int ArcCentreY[8] = {1, 0, 0, -1, -1, 0, 0, 1};
 constexpr int ArcQuadrant[8] = {3, 1, 0, 2, 1, 3, 2, 0};
-
-int64_t Dist2(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    const int64_t dx = int64_t(ax) - bx, dy = int64_t(ay) - by;
-    return dx * dx + dy * dy;
-}
-
-TLayerMask LayerBit(int layer) {
-    return TLayerMask(1) << layer;
-}
-
-TLayerMask VisibleLayerMask() {
-    TLayerMask mask = 0;
-    for (int l = 0; l < LayerCount; ++l)
-        if (ScreenColors.Layers[l].Visible) mask |= LayerBit(l);
-    return mask;
-}
 
 // The radius rounded to the nearest board unit, then to the grid.
 int32_t GridRadius(int32_t vx, int32_t vy) {
@@ -453,6 +439,13 @@ void TElemEditor::MoveDragEnds(int32_t dx, int32_t dy) {
 
 // The net hint
 
+void TElemEditor::NetHintVisit(int32_t position) {
+    TElem& e = *ElemAt(position);
+    ChangeFlags(e, FlagOperand(efWork));
+    const int32_t h = HandleAt(position);
+    if (e.Type() == etPad && e.Has(efMember) && IsConnected(h)) ElemEdit.FoundPin = h;
+}
+
 void TElemEditor::FindNetHint() {
     ElemEdit.FoundPin = 0;
     int where = heNone;
@@ -460,14 +453,7 @@ void TElemEditor::FindNetHint() {
     if (start != 0) {
         ChangeAllFlags(FlagOperand(0, efVisited | efWork));
         FloodConnected(
-            *this, start,
-            [this](int32_t p) {
-                TElem& e = *ElemAt(p);
-                ChangeFlags(e, FlagOperand(efWork));
-                const int32_t h = HandleAt(p);
-                if (e.Type() == etPad && e.Has(efMember) && IsConnected(h)) ElemEdit.FoundPin = h;
-            },
-            false);
+            *this, start, [this](int32_t p) { NetHintVisit(p); }, false);
     }
     NetHintFrom = ElemEdit.FoundPin;
     NetHintTo =

@@ -559,9 +559,8 @@ void TCompList::CheckConsistency(std::vector<std::string>& findings) const {
     auto report = [&](std::string text) { findings.push_back(std::move(text)); };
     int32_t components = 0;
     std::vector<int32_t> owners(std::size_t(Capacity()) + 1, 0);
-    for (int32_t p = 1; p <= Count(); ++p) {
+    ForEachComponent([&](int32_t p) {
         const TElem& comp = *ElemAt(p);
-        if (comp.Type() != etComponent) continue;
         ++components;
         std::string name;
         GetName(comp, name);
@@ -585,7 +584,8 @@ void TCompList::CheckConsistency(std::vector<std::string>& findings) const {
                 report("Inconsistent pin number " + std::to_string(n) + " <> " +
                        std::to_string(pad->Pin()));
         }
-    }
+        return true;
+    });
     if (components != NameCount())
         report("Inconsistent number of components (" + std::to_string(components) + " <> " +
                std::to_string(NameCount()) + ")");

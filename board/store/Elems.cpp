@@ -384,12 +384,15 @@ void TElemList::CheckConsistency(std::vector<std::string>& findings) const {
                    std::to_string(t - 1));
         for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *ElemAt(p);
+            auto at = [&] { return std::to_string(t) + "; ii = " + std::to_string(p); };
             if (e.Type() != t)
-                report("position " + std::to_string(p) + " of bucket " + std::to_string(t) +
-                       " holds type " + std::to_string(e.Type()));
+                report(p == r.From ? "Bad section origin: " + at()
+                       : p == r.To
+                           ? "Bad section end: " + at()
+                           : "position " + std::to_string(p) + " of bucket " + std::to_string(t) +
+                                 " holds type " + std::to_string(e.Type()));
             if (p > r.From && ElemKey(*ElemAt(p - 1)) > ElemKey(e))
-                report("bucket " + std::to_string(t) + " out of key order at position " +
-                       std::to_string(p));
+                report("Bad element order in section " + at());
             TBox box;
             ElemBox(e, box);
             if (!IsEmptyBox(box) &&

@@ -1,6 +1,9 @@
 #include "board/base/Assertions.h"
 #include "tests/routing/RouteFixture.h"
 #include "tests/support/Golden.h"
+#include "tests/support/RouterCorridor.h"
+
+#include <tuple>
 
 namespace pcb::test {
 namespace {
@@ -46,18 +49,7 @@ protected:
     // The other net's track runs from its lower pin to End.
     void Build(int32_t end = 1400) {
         LayerAOnly();
-        TUndoList& b = board->Store;
-        // An outline on a drawing layer leaves room to go round the walls.
-        b.AddLine(400, 400, 2600, 400, 2, 21);
-        b.AddLine(400, 1600, 2600, 1600, 2, 21);
-        for (int32_t y : {900, 1100})
-            b.AddLine(800, y, 2200, y, 4, 9);
-        for (int32_t x : {800, 2200})
-            b.AddLine(x, 900, x, 1100, 4, 9);
-        link = AddNet({1000, 1000}, {2000, 1000});
-        other = AddNet({1500, 600}, {1500, 1400});
-        for (auto [y1, y2] : {std::pair{600, 850}, {850, 1150}, {1150, end}})
-            ChangeFlags(*b.Elem(b.AddLine(1500, y1, 1500, y2, 4, 9)), FlagOperand(efMarked));
+        std::tie(link, other) = BuildCorridor(board->Store, end, parts);
     }
     // How many of the handles held before are gone.
     int32_t Gone(const std::vector<bool>& held) const {

@@ -65,31 +65,37 @@ inline int32_t RoundUpTo(int32_t v, int32_t step) {
     return -RoundDownTo(-v, step);
 }
 
-// The router's module state reset, the board's interfaces installed and the workspace
-// set up over the board's bounds with the Setup values; false when it cannot be.
-inline bool SetupRouting(TRoutingBoard& board, bool literal) {
+// The router's module state reset, the store's interfaces installed and the workspace
+// set up over the store's bounds with the Setup values; false when it cannot be.
+inline bool SetupRoutingOn(TRouterBoard& routerBoard, TRouterEditor& editor, TCompList& store,
+                           bool literal) {
     RBitmapState.Reset();
     LeeState.Reset();
     RouterState.Reset();
-    RouterBoard = &board;
-    RouterEditor = &board;
+    RouterBoard = &routerBoard;
+    RouterEditor = &editor;
     LiteralMode = literal;
     ViasAtPadsEnabled = BoardSetup.ViasAtPads == 0;
-    SetUndoShell(&board);
     const int32_t g = BoardSetup.RouterGridStep;
     TBox box;
-    board.Store.GetBounds(box);
+    store.GetBounds(box);
     box = TBox{Max(RoundDownTo(box.X1, g), BoardMin), Max(RoundDownTo(box.Y1, g), BoardMin),
                Min(RoundUpTo(box.X2, g), BoardMax), Min(RoundUpTo(box.Y2, g), BoardMax)};
     if (AllocWorkspace((box.X2 - box.X1) / g + 1, (box.Y2 - box.Y1) / g + 1, box.X1, box.Y1, g) !=
         0)
         return false;
-    board.Store.ClearVisited();
+    store.ClearVisited();
     SetupClearances(BoardSetup.LayerA, BoardSetup.LayerB, BoardSetup.LineType, BoardSetup.ViaType);
     const TSetupCosts& c = BoardSetup.FirstCosts;
     WorkingCosts = RouterCosts{c.HorizA,  c.VertA,        c.DiagA, c.HorizB,     c.VertB,   c.DiagB,
                                c.ViaCost, c.TraceHugging, c.Spare, c.Approach90, c.Chaining};
     return true;
+}
+
+// The same for a routing board, which is also the undo log's shell.
+inline bool SetupRouting(TRoutingBoard& board, bool literal) {
+    SetUndoShell(&board);
+    return SetupRoutingOn(board, board, board.Store, literal);
 }
 
 // One attempt: a failure is rolled back to the step marker set before the link.

@@ -386,7 +386,7 @@ TEST(StoreCheck, AStoreBrokenInATestFailsItWhenItGoes) {
             int32_t h = store.Insert(test::Segment(etHorizontal, 200, 100, 10).elem());
             store.Elem(h)->SetX(50); // moved without leaving the index
         },
-        "out of key order");
+        "Bad element order in section 0");
 }
 
 } // namespace
