@@ -95,7 +95,7 @@ TEST_F(RosterTest, TheBuiltInList) {
                       "rows = list(csv.reader(open(sys.argv[1], newline=''), delimiter='\\t'))\n"
                       "print(len(rows), ' '.join(str(len(r)) for r in rows), rows[2][1])\n");
     const std::string out = dir / "out.txt";
-    const std::string command = "python3 '" + script + "' '" + RosterFile.Name + "' >'" + out + "'";
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + RosterFile.Name + "' >'" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(out), "6 1 9 9 9 9 9 0123456789abcdefghijklmnopqrstu\n");
 }
