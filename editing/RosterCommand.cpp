@@ -41,8 +41,8 @@ void WritePartsListWithEntry() {
     TElemEditor& editor = *CurrentEditor;
     editor.CancelPendingOperation();
     ChangeExt(BoardFile.Name, ".Csv", RosterFile.Name);
-    RosterFile.Source = {&editor,        editor.RelZeroOn, editor.RelZeroX, editor.RelZeroY,
-                         editor.LayerA, editor.LayerB};
+    RosterFile.Source = {&editor,         editor.RelZeroOn, editor.RelZeroX,
+                         editor.RelZeroY, editor.LayerA,    editor.LayerB};
     RosterFile.Entry = PartsListEntry;
     bool ok = false;
     try {

@@ -24,8 +24,8 @@ constexpr double DegToRad = 0.017453292519943295769;
 // Fixed point without the locale: "%1.6f" and "%1.3f".
 std::string Real(double x, int decimals) {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
 }
 std::string F6(double x) {
@@ -38,9 +38,13 @@ std::string F3(double x) {
 void Put(std::string_view text) {
     PovRay.Scene->Write(text.data(), text.size());
 }
-void Line(const std::string& text) {
+// One line from its pieces, CR LF at its end.
+template <class... TPiece> void Line(const TPiece&... pieces) {
+    static std::string text;
+    text.clear();
+    (text.append(pieces), ...);
+    text += "\r\n";
     Put(text);
-    Put("\r\n");
 }
 
 bool Stopped() {
@@ -48,14 +52,14 @@ bool Stopped() {
 }
 
 void Cylinder(double radius, double x, double y, double z) {
-    Line("   cylinder{<0,0,0><0,0," + F3(PovThickness) + ">" + F6(radius) + " translate<" +
-         F6(x) + "," + F6(y) + "," + F3(z) + ">}");
+    Line("   cylinder{<0,0,0><0,0,", F3(PovThickness), ">", F6(radius), " translate<", F6(x), ",",
+         F6(y), ",", F3(z), ">}");
 }
 
 // A box of the given size whose lower left corner lies at (X, Y, Z).
 void Box(double w, double h, double x, double y, double z) {
-    Line("   box{<0,0,0><" + F6(w) + "," + F6(h) + "," + F3(PovThickness) + ">translate<" + F6(x) +
-         "," + F6(y) + "," + F3(z) + ">}");
+    Line("   box{<0,0,0><", F6(w), ",", F6(h), ",", F3(PovThickness), ">translate<", F6(x), ",",
+         F6(y), ",", F3(z), ">}");
 }
 
 std::string Translate(const TPoint& p, double z) {
@@ -73,20 +77,19 @@ void WriteFrame(const TBox& b) {
     const double angle = (a2 - a1) * 180 / std::numbers::pi * 1.05;
     const double x1 = PovMM(b.X1), y1 = PovMM(b.Y1);
     Line("global_settings { assumed_gamma 2.2 }");
-    Line("camera {location  <" + F6(x1 - 0.4 * w) + ", " + F6(y1 - 0.4 * h) + ", " + F6(-3 * d) +
-         "> look_at <" + F6(x1 + k * w) + ", " + F6(y1 + k * h) + ", 0> angle " + F6(angle) +
-         "}");
-    Line("light_source {<" + F6(x1 - 0.4 * w) + ", " + F6(y1 - 0.4 * h) + ", " + F6(3 * d) +
+    Line("camera {location  <", F6(x1 - 0.4 * w), ", ", F6(y1 - 0.4 * h), ", ", F6(-3 * d),
+         "> look_at <", F6(x1 + k * w), ", ", F6(y1 + k * h), ", 0> angle ", F6(angle), "}");
+    Line("light_source {<", F6(x1 - 0.4 * w), ", ", F6(y1 - 0.4 * h), ", ", F6(3 * d),
          "> color red 1.5 green 1.5 blue 1.5}  // behind the board");
-    Line("light_source {<" + F6(x1) + ", " + F6(y1) + ", " + F6(-3 * d) + ">");
+    Line("light_source {<", F6(x1), ", ", F6(y1), ", ", F6(-3 * d), ">");
     Line("              color red 0.5 green 0.5 blue 0.5");
     Line("              spotlight radius 2 falloff 10");
-    Line("              point_at <" + F6(x1 + 0.3 * w) + ", " + F6(y1 + 0.7 * h) + ", 0>}");
+    Line("              point_at <", F6(x1 + 0.3 * w), ", ", F6(y1 + 0.7 * h), ", 0>}");
     Line("");
     Line("difference {");
     Line(" union {");
-    Line("  box {<" + F6(x1) + "," + F6(y1) + ",0><" + F6(PovMM(b.X2)) + "," + F6(PovMM(b.Y2)) +
-         "," + F3(1.0) + ">");
+    Line("  box {<", F6(x1), ",", F6(y1), ",0><", F6(PovMM(b.X2)), ",", F6(PovMM(b.Y2)), ",",
+         F3(1.0), ">");
     Line("       pigment {color red 0.1 green 0.75 blue 0 filter 0.9}");
     Line("       finish {specular 0.5 roughness 0.02 ambient 0.7 diffuse 0.5}");
     Line("  }  // board");
@@ -98,12 +101,12 @@ void WriteBody() {
     PovLayer(14);
     Line("    // bottom layer");
     PovLayer(9);
-    Line(std::string(GoldFinish));
+    Line(GoldFinish);
     Line(" }}  // 2x union");
     Line("  union {");
     Line("    // holes");
     PovHoles();
-    Line(std::string(GoldFinish));
+    Line(GoldFinish);
     Line(" }");
     Line("}  // difference\r\n");
     Line("union {");
@@ -157,18 +160,18 @@ void PovSegment(const TPoint& p1, const TPoint& p2, uint16_t layerTypeWord) {
     const double z = PovLayerZ(layer);
     TPoint a = p1, b = p2;
     if (a.Y == b.Y) {
-        Line("   box{<0," + F6(-w) + ",0><" + F6(PovMM(b.X - a.X)) + "," + F6(w) + "," +
-             F3(PovThickness) + ">" + Translate(a, z));
+        Line("   box{<0,", F6(-w), ",0><", F6(PovMM(b.X - a.X)), ",", F6(w), ",", F3(PovThickness),
+             ">", Translate(a, z));
     } else if (a.X == b.X) {
-        Line("   box{<" + F6(-w) + ",0,0><" + F6(w) + "," + F6(PovMM(b.Y - a.Y)) + "," +
-             F3(PovThickness) + ">" + Translate(a, z));
+        Line("   box{<", F6(-w), ",0,0><", F6(w), ",", F6(PovMM(b.Y - a.Y)), ",", F3(PovThickness),
+             ">", Translate(a, z));
     } else {
         if (b.X < a.X) std::swap(a, b);
         const double dx = PovMM(b.X - a.X), dy = PovMM(b.Y - a.Y);
         const double length = std::sqrt(dx * dx + dy * dy);
         const double g = std::atan(double(b.Y - a.Y) / double(b.X - a.X)) * 180 / std::numbers::pi;
-        Line("   box{<0," + F6(-w) + ",0><" + F6(length) + "," + F6(w) + "," + F3(PovThickness) +
-             ">rotate<0,0," + F6(g) + ">" + Translate(a, z));
+        Line("   box{<0,", F6(-w), ",0><", F6(length), ",", F6(w), ",", F3(PovThickness),
+             ">rotate<0,0,", F6(g), ">", Translate(a, z));
     }
     Cylinder(w, PovMM(a.X), PovMM(a.Y), z);
     Cylinder(w, PovMM(b.X), PovMM(b.Y), z);
@@ -233,8 +236,8 @@ void PovHoles() {
         const TElem& e = *store.ElemAt(p);
         const int32_t d = PadTypes[e.PadType() & 0xFF].Hole;
         if (d > 0)
-            Line(span + F6(PovMM(d) / 2) + " translate<" + F6(PovMM(e.X())) + "," +
-                 F6(PovMM(e.Y())) + ",0>}");
+            Line(span, F6(PovMM(d) / 2), " translate<", F6(PovMM(e.X())), ",", F6(PovMM(e.Y())),
+                 ",0>}");
     }
 }
 

@@ -22,7 +22,7 @@ void PutString(uint8_t* image, std::size_t offset, const std::string& text) {
     TrimBlanks(text, trimmed);
     const std::size_t n = std::min(trimmed.size(), roster::StringField - 1);
     image[offset] = uint8_t(n);
-    std::memcpy(image + offset + 1, trimmed.data(), n);
+    trimmed.copy(reinterpret_cast<char*>(image + offset + 1), n);
 }
 
 constexpr std::array<const char*, 8> OrientationNames{"R0",  "R90",  "R180",  "R270",
@@ -112,12 +112,17 @@ void WritePartsListText(const uint8_t* const* records, int32_t highIndex, const 
             RealToStr3(8, x, RosterReal(r, roster::X));
             RealToStr3(8, y, RosterReal(r, roster::Y));
             const int turn = RosterInt(r, roster::Orientation) / 90 & 7;
-            SendLine(writeLine, Underscored(RosterString(r, roster::Name)) + '\t' +
-                                    Underscored(RosterString(r, roster::Value)) + '\t' +
-                                    Underscored(RosterString(r, roster::Package)) + '\t' + pins +
-                                    '\t' + (r[roster::Marked] != 0 ? "*" : "-") + '\t' + x +
-                                    '\t' + y + '\t' + OrientationNames[std::size_t(turn)] +
-                                    '\t' + GroupLabels[std::size_t(group)] + "\r\n");
+            std::string line = Underscored(RosterString(r, roster::Name));
+            for (const std::string& field : {Underscored(RosterString(r, roster::Value)),
+                                             Underscored(RosterString(r, roster::Package)), pins,
+                                             std::string(r[roster::Marked] != 0 ? "*" : "-"), x, y,
+                                             std::string(OrientationNames[std::size_t(turn)]),
+                                             std::string(GroupLabels[std::size_t(group)])}) {
+                line += '\t';
+                line += field;
+            }
+            line += "\r\n";
+            SendLine(writeLine, line);
         }
     }
 }

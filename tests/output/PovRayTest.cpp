@@ -92,13 +92,22 @@ TEST_F(PovRayTest, ObjectsOfTheElements) {
         {"default pad on layer 9", [&] { PovPad(centre, 0, 9); },
          "   cylinder{<0,0,0><0,0,0.100>0.406400 translate<25.400000,25.400000,1.000>}\r\n"},
         {"default pad where it has no copper", [&] { PovPad(centre, 0, 23); }, ""},
-        {"horizontal segment of width 10", [&] { PovSegment({0, 0}, {1000, 0}, 0x0100 | 14); },
+        {"horizontal segment of width 10",
+         [&] {
+             PovSegment({0, 0}, {1000, 0}, 0x0100 | 14);
+         },
          "   box{<0,-0.127000,0><25.400000,0.127000,0.100>translate<0.000000,0.000000,-0.100>}\r\n"
          "   cylinder{<0,0,0><0,0,0.100>0.127000 translate<0.000000,0.000000,-0.100>}\r\n"
          "   cylinder{<0,0,0><0,0,0.100>0.127000 translate<25.400000,0.000000,-0.100>}\r\n"},
-        {"width 0 writes nothing", [&] { PovSegment({0, 0}, {1000, 0}, 0x1000 | 14); }, ""},
+        {"width 0 writes nothing",
+         [&] {
+             PovSegment({0, 0}, {1000, 0}, 0x1000 | 14);
+         },
+         ""},
         {"a free segment runs from its left end",
-         [&] { PovSegment({1000, 1000}, {0, 0}, 0x0100 | 14); },
+         [&] {
+             PovSegment({1000, 1000}, {0, 0}, 0x0100 | 14);
+         },
          "   box{<0,-0.127000,0><35.921024,0.127000,0.100>rotate<0,0,45.000000>translate<0.000000,"
          "0.000000,-0.100>}\r\n"
          "   cylinder{<0,0,0><0,0,0.100>0.127000 translate<0.000000,0.000000,-0.100>}\r\n"
@@ -232,9 +241,13 @@ TEST_F(PovRayTest, POVRayRendersAGeneratedBoard) {
         const int layer = std::array{9, 14, 23}[rng() % 3];
         switch (rng() % 5) {
         case 0: store.AddPad(x, y, uint16_t(1 + rng() % 3)); break;
-        case 1: store.AddLine(x, y, x + len(rng), y + len(rng) * int32_t(rng() % 3) / 2, 2, layer); break;
+        case 1:
+            store.AddLine(x, y, x + len(rng), y + len(rng) * int32_t(rng() % 3) / 2, 2, layer);
+            break;
         case 2: store.AddArc(x, y, len(rng), int(rng() % 4), 2, layer); break;
-        case 3: store.AddText(x, y, 60, uint16_t(rng() % 4), 2, layer, "U" + std::to_string(i)); break;
+        case 3:
+            store.AddText(x, y, 60, uint16_t(rng() % 4), 2, layer, "U" + std::to_string(i));
+            break;
         default: store.AddLine(x, y, x, y + len(rng), 3, layer); break;
         }
     }

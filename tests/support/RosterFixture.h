@@ -11,8 +11,7 @@
 namespace pcb::test {
 
 // Pads on both outer layers, on the last or the first conductive layer only, on neither.
-constexpr uint8_t RosterBothPad = 70, RosterTopPad = 71, RosterBottomPad = 72,
-                  RosterInnerPad = 73;
+constexpr uint8_t RosterBothPad = 70, RosterTopPad = 71, RosterBottomPad = 72, RosterInnerPad = 73;
 
 inline int32_t AddRosterPart(TCompList& store, const std::string& name,
                              const std::vector<TestPin>& pins, const std::string& package,
@@ -44,8 +43,8 @@ inline TRosterSource BuildRosterFixture(TCompList& store) {
         AddRosterPart(store, "R3", {{1, 3000, 1000, RosterTopPad}, {2, 3100, 1000, RosterTopPad}},
                       "SOT", 2, "0123456789abcdefghijklmnopqrstuv");
     store.Elem(r3)->SetFlags(store.Elem(r3)->Flags() | efMarked);
-    AddRosterPart(store, "T4",
-                  {{1, 500, 500, RosterBottomPad}, {2, 600, 500, RosterBottomPad}}, "SO 8", 3);
+    AddRosterPart(store, "T4", {{1, 500, 500, RosterBottomPad}, {2, 600, 500, RosterBottomPad}},
+                  "SO 8", 3);
     AddRosterPart(store, "X5", {{1, 1000, 3000, RosterInnerPad}}, "DIP", 0);
     return {&store, true, 1000, 1000, 9, 14};
 }

@@ -54,7 +54,10 @@ TEST(ExtendedFloat, EveryDoubleComesBackExactly) {
     std::mt19937_64 rng(11);
     const double values[] = {std::numeric_limits<double>::denorm_min(),
                              std::numeric_limits<double>::min(),
-                             std::numeric_limits<double>::max(), -1e-300, 0.0254, -812.8};
+                             std::numeric_limits<double>::max(),
+                             -1e-300,
+                             0.0254,
+                             -812.8};
     for (double x : values)
         EXPECT_EQ(DecodeExtended(Encoded(x).data()), x) << x;
     for (int i = 0; i < 10000; ++i) {
@@ -95,7 +98,8 @@ TEST_F(RosterTest, TheBuiltInList) {
                       "rows = list(csv.reader(open(sys.argv[1], newline=''), delimiter='\\t'))\n"
                       "print(len(rows), ' '.join(str(len(r)) for r in rows), rows[2][1])\n");
     const std::string out = dir / "out.txt";
-    const std::string command = "/usr/bin/python3 '" + script + "' '" + RosterFile.Name + "' >'" + out + "'";
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' '" + RosterFile.Name + "' >'" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(out), "6 1 9 9 9 9 9 0123456789abcdefghijklmnopqrstu\n");
 }

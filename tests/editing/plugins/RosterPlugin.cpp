@@ -40,8 +40,8 @@ extern "C" __attribute__((visibility("default"))) void
 ProcessRoster(const uint8_t* const* records, int32_t highIndex, const uint8_t* header,
               pcb::TRosterWriteLine writeLine) {
     using namespace pcb;
-    Send(writeLine, "HighIndex " + std::to_string(highIndex) +
-                        (records ? " records" : " no records"));
+    Send(writeLine,
+         "HighIndex " + std::to_string(highIndex) + (records ? " records" : " no records"));
     Send(writeLine, "Count " + std::to_string(RosterInt(header, roster::Count)) + " X0 " +
                         Real(RosterReal(header, roster::X0)) + " Y0 " +
                         Real(RosterReal(header, roster::Y0)) + " Layers " +
@@ -54,15 +54,14 @@ ProcessRoster(const uint8_t* const* records, int32_t highIndex, const uint8_t* h
         bool zero = ZeroFrom(r, roster::Layers + 4, roster::RecordSize);
         for (std::size_t field : {roster::Name, roster::Value, roster::Package})
             zero = zero && ZeroFrom(r, field + 1 + r[field], field + roster::StringField);
-        Send(writeLine,
-             RosterString(r, roster::Name) + "|" + RosterString(r, roster::Value) + "|" +
-                 RosterString(r, roster::Package) + "| " + Real(RosterReal(r, roster::X)) +
-                 " " + Real(RosterReal(r, roster::Y)) + " turn " +
-                 std::to_string(RosterInt(r, roster::Orientation)) + " mirrored " +
-                 std::to_string(r[roster::Mirrored]) + " marked " +
-                 std::to_string(r[roster::Marked]) + " pins " +
-                 std::to_string(RosterInt(r, roster::Pins)) + " on " +
-                 Hex(RosterMask(r, roster::PinLayers)) + " all " +
-                 Hex(RosterMask(r, roster::Layers)) + (zero ? " zeros" : " LITTER"));
+        Send(writeLine, RosterString(r, roster::Name) + "|" + RosterString(r, roster::Value) + "|" +
+                            RosterString(r, roster::Package) + "| " +
+                            Real(RosterReal(r, roster::X)) + " " + Real(RosterReal(r, roster::Y)) +
+                            " turn " + std::to_string(RosterInt(r, roster::Orientation)) +
+                            " mirrored " + std::to_string(r[roster::Mirrored]) + " marked " +
+                            std::to_string(r[roster::Marked]) + " pins " +
+                            std::to_string(RosterInt(r, roster::Pins)) + " on " +
+                            Hex(RosterMask(r, roster::PinLayers)) + " all " +
+                            Hex(RosterMask(r, roster::Layers)) + (zero ? " zeros" : " LITTER"));
     }
 }
