@@ -130,7 +130,8 @@ TEST_F(PovRayTest, HolesOfDrilledPadsOnly) {
 TEST_F(PovRayTest, ArcsBecomeChordsByRadius) {
     LineTypes[1][14] = 10;
     // Every chord is a box and two round ends.
-    for (auto [radius, chords] : {std::pair{100, 9}, {10, 4}, {20, 5}, {0, 4}}) {
+    for (const auto& [r, chords] : {std::pair{100, 9}, {10, 4}, {20, 5}, {0, 4}}) {
+        const int32_t radius = r;
         SCOPED_TRACE(radius);
         EXPECT_EQ(Lines(Written([&] { PovArc(0, 0, radius, 0x0100 | 14, 0, 90); })), 3 * chords);
     }
