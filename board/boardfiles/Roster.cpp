@@ -48,15 +48,12 @@ void PadLeft(std::string& s, std::size_t width) {
     if (s.size() < width) s.insert(0, width - s.size(), ' ');
 }
 
-// Hands Line to WriteLine in short strings of at most 255 characters.
+// Hands Line to WriteLine as one short string: its texts of at most 31 characters and its
+// numbers keep it well below 255.
 void SendLine(TRosterWriteLine writeLine, const std::string& line) {
-    for (std::size_t at = 0; at < line.size(); at += 255) {
-        std::array<uint8_t, 256> s{};
-        const std::size_t n = std::min<std::size_t>(255, line.size() - at);
-        s[0] = uint8_t(n);
-        std::memcpy(s.data() + 1, line.data() + at, n);
-        writeLine(s.data());
-    }
+    std::array<uint8_t, 256> s{};
+    s[0] = uint8_t(line.copy(reinterpret_cast<char*>(s.data() + 1), 255));
+    writeLine(s.data());
 }
 
 } // namespace

@@ -153,15 +153,12 @@ TEST_F(RosterTest, HeaderAndRecordAtTheirOffsets) {
     EXPECT_DOUBLE_EQ(RosterReal(r, roster::X), 1000 * MMPerUnit());
 }
 
-TEST_F(RosterTest, ATextLongerThanALineGoesInPieces) {
-    // A plug-in gets short strings; the built-in writer's own line is longer than 255 when
-    // names and values are long, and must arrive whole.
+TEST_F(RosterTest, TheLongestTextsMakeOneWholeLine) {
     AddRosterPart(store, std::string(31, 'N'), {{1, 1000, 1000, 1}}, std::string(31, 'P'), 0,
                   std::string(40, 'V'));
     const std::string text = WrittenList({&store, false, 0, 0, 9, 14});
-    EXPECT_NE(text.find(std::string(31, 'N') + "\t" + std::string(31, 'V') + "\t" +
-                        std::string(31, 'P') + "\t"),
-              std::string::npos);
+    EXPECT_EQ(text, RosterTitle + std::string(31, 'N') + "\t" + std::string(31, 'V') + "\t" +
+                        std::string(31, 'P') + "\t  1\t-\t  25.400\t  25.400\tR0\tTOP\r\n");
 }
 
 } // namespace
