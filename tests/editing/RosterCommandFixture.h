@@ -1,0 +1,43 @@
+// The part-list command on the test desktop: the board editor holding the part-list
+// fixture with its relative zero, a board file name in a scratch folder, and the dialogs,
+// questions and error panels scripted or recorded.
+#pragma once
+
+#include "board/boardfiles/Roster.h"
+#include "editing/RosterCommand.h"
+#include "tests/board/fileio/DocumentTestSupport.h"
+#include "tests/editing/EditorFixture.h"
+#include "tests/support/RosterFixture.h"
+#include "tests/support/TestFiles.h"
+
+namespace pcb::test {
+
+class RosterCommandTest : public EditorTest {
+protected:
+    RosterCommandTest() {
+        BoardFile.Name = dir / "Board.PCB";
+        board.RelZeroOn = true;
+        board.RelZeroX = 1000;
+        board.RelZeroY = 1000;
+    }
+    ~RosterCommandTest() override {
+        RosterCommand.Reset();
+        RosterFile.Name = DocumentSpecs[dkRoster].Name;
+        RosterFile.Entry = WritePartsListText;
+        BoardFile.Name = DocumentSpecs[dkBoard].Name;
+    }
+    // Runs Command with the Save As dialog answered by the proposed name.
+    template <class Command> std::string Export(Command command) {
+        dialogs.Choose(CsvName());
+        command();
+        return ReadFile(CsvName());
+    }
+    std::string CsvName() const { return dir / "Board.Csv"; }
+
+    TempDir dir;
+    RecordingPanel panel;
+    ScriptedQuestions questions;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace pcb::test
