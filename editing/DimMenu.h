@@ -92,6 +92,8 @@ void EditPadShapes();
 void EditPadLayer();
 // The Shape choice's limit and value on opening the layer's menu.
 void PadLayerHook(int code);
+// Width and Height: only while the Shape choice is a shape of its own.
+bool PadSizeEnabled();
 void EditLineWidths();
 void EditIsolationGaps();
 void AfterDimensionEdit();

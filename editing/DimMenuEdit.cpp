@@ -50,9 +50,7 @@ bool ChooseChangedLayer(int32_t& layer) {
 class TPadSizeItem : public TMenuFloat {
 public:
     using TMenuFloat::TMenuFloat;
-    bool Enabled() override {
-        return DimMenu.ShapeChoice.Value >= psRound && DimMenu.ShapeChoice.Value <= psThermal;
-    }
+    bool Enabled() override { return PadSizeEnabled(); }
 };
 
 void AfterCommand(int code) {
@@ -125,6 +123,10 @@ void StoreLayerBuffer(int32_t layer) {
 }
 
 } // namespace
+
+bool PadSizeEnabled() {
+    return DimMenu.ShapeChoice.Value >= psRound && DimMenu.ShapeChoice.Value <= psThermal;
+}
 
 void PadLayerHook(int code) {
     const int32_t layer = EditedLayer;

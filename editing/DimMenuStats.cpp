@@ -24,7 +24,7 @@ std::string FixedText(double x, int decimals, int width) {
 // Blanks and middle dots in place of a value that is not there.
 std::string Placeholder(std::size_t width) {
     std::string s(width, ' ');
-    for (std::size_t i = width - 2; i < width; i -= 3) s[i] = '\xB7';
+    for (std::size_t i = 2; i < width; i += 3) s[i] = '\xB7';
     return s;
 }
 
