@@ -1,7 +1,9 @@
 #include "editing/DimMenu.h"
 
 #include "tests/editing/EditorFixture.h"
+#include "shell/view/PadView.h"
 #include "tests/support/Golden.h"
+#include "tests/support/TestToolWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,59 @@ TEST_F(DimMenuTest, StatisticsOfTheFixtureBoard) {
         all += "\n";
     }
     ExpectGolden("dimension-statistics.txt", all);
+}
+
+TEST_F(DimMenuTest, ThePreviewFollowsTheListUntilTheUserClosesIt) {
+    TTestToolWindowKit kit{app};
+    TPadStackView view{kit};
+    SortPadTable = 0;
+    std::vector<std::pair<bool, int32_t>> seen; // visible, shown type
+    const auto note = [&] { seen.emplace_back(view.Visible(), view.ShownPadType); };
+    // Each key after a pause, so that the list is shown in between.
+    const auto press = [&](int key) {
+        app.Idle(200);
+        app.Press(window(), key);
+    };
+    press(vkDown);
+    app.Idle(200);
+    app.Then(note);
+    app.CloseRequest(*view.Form);
+    press(vkDown);
+    app.Idle(200);
+    app.Then(note);
+    press(vkReturn);
+    int32_t t = 5;
+    bool chosen = false;
+    SelectPadType(t, chosen);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(t, 7);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(true, int32_t(6)));
+    EXPECT_EQ(seen[1], std::make_pair(false, int32_t(6))) << "closed: not shown again";
+    EXPECT_GT(window().Activations, 0) << "the keyboard went back to the main window";
+    EXPECT_FALSE(view.Visible());
+    EXPECT_EQ(view.Form->Bounds().Width(), PadStackViewMinWidth);
+
+    // The next list shows it again, 10 pixels right of the list's panel.
+    seen.clear();
+    TScreenRect panel;
+    press(vkDown);
+    app.Idle(200);
+    app.Then([&] {
+        note();
+        const TSurface& s = MenuSyst.OpenMenuChain->Panel->Surface();
+        const TScreenPoint p = s.ClientToScreen({MenuSyst.OpenMenuChain->Panel->Width(), 0});
+        panel = {p.x, p.y, 0, 0};
+    });
+    press(vkEscape);
+    SelectPadType(t, chosen);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(t, 7);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(true, int32_t(8)));
+    EXPECT_EQ(view.Form->Bounds().left, panel.left + 10);
+    EXPECT_EQ(view.Form->Bounds().top, panel.top);
+    EXPECT_FALSE(view.Visible()) << "hidden when the list ends";
 }
 
 } // namespace
