@@ -15,7 +15,8 @@ namespace {
 void FillBoard(TElemList& board, int32_t size) {
     std::mt19937 rng(7);
     board.ClearSorted();
-    for (int32_t i = 0; i < size; ++i) board.Insert(RandomElem(rng).elem());
+    for (int32_t i = 0; i < size; ++i)
+        board.Insert(RandomElem(rng).elem());
     board.Sort();
 }
 
@@ -30,7 +31,8 @@ void BM_OpenPadTypeList(benchmark::State& state) {
         TPadTypeCounts counts{};
         board.CountPadTypes(counts);
         SortPadTypes();
-        for (uint8_t t : PadTypeOrder) PadTypeRowText(t, counts[t], row);
+        for (uint8_t t : PadTypeOrder)
+            PadTypeRowText(t, counts[t], row);
         benchmark::DoNotOptimize(row.data());
     }
 }

@@ -21,10 +21,12 @@ void BM_PaintPadStackView(benchmark::State& state) {
     TPadStackView view(kit);
     TPadType& type = PadTypes[1];
     type.Layers[0] = {psRound, 64, 64};
-    for (int n = 1; n < LayerCount; ++n) type.Layers[std::size_t(n)] = {psSameAs, 0, 0};
+    for (int n = 1; n < LayerCount; ++n)
+        type.Layers[std::size_t(n)] = {psSameAs, 0, 0};
     type.Hole = 32;
     view.ShowPadType(1);
-    for (auto _ : state) view.FormPaint();
+    for (auto _ : state)
+        view.FormPaint();
 }
 BENCHMARK(BM_PaintPadStackView)->Unit(benchmark::kMicrosecond);
 

@@ -170,8 +170,7 @@ void NormalisePadReferences(int32_t t) {
             continue;
         }
         const int32_t lowest = int32_t(std::find(root.begin(), root.end(), r) - root.begin());
-        layers[std::size_t(i)] =
-            lowest == i ? old[std::size_t(r)] : TPadLayer{psSameAs, lowest, 0};
+        layers[std::size_t(i)] = lowest == i ? old[std::size_t(r)] : TPadLayer{psSameAs, lowest, 0};
     }
 }
 
@@ -217,7 +216,8 @@ void SetAllPadLayers(int32_t t, int32_t source) {
 }
 
 void IncrementPadType(int32_t t, int32_t increment) {
-    for (TPadLayer& p : PadTypes[std::size_t(t)].Layers) GrowPadLayer(p, increment);
+    for (TPadLayer& p : PadTypes[std::size_t(t)].Layers)
+        GrowPadLayer(p, increment);
 }
 
 void IncrementPadsOnLayer(int32_t layer, int32_t increment) {
@@ -236,8 +236,7 @@ void CreateAnnuluses(int32_t layer, int32_t increment, int32_t thickness) {
         if (type.Hole <= 0) continue;
         NormalisePadReferences(t);
         // Limited like every size, so the board stays writable.
-        type.Layers[std::size_t(layer)] = {psAnnulus,
-                                           Limit(type.Hole + increment, 0, MaxDimension),
+        type.Layers[std::size_t(layer)] = {psAnnulus, Limit(type.Hole + increment, 0, MaxDimension),
                                            Limit(thickness, 0, MaxDimension)};
     }
 }
@@ -253,7 +252,8 @@ void IncrementLinesOnLayer(int32_t layer, int32_t increment) {
 }
 
 void IncrementLineType(int32_t t, int32_t increment) {
-    for (int32_t& w : LineTypes[std::size_t(t)]) w = Limit(w + increment, 0, MaxDimension);
+    for (int32_t& w : LineTypes[std::size_t(t)])
+        w = Limit(w + increment, 0, MaxDimension);
 }
 
 void MarkBoardModified() {

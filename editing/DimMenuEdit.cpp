@@ -102,10 +102,10 @@ void RunPadTypeMenu() {
                         ">Get Dimensions\x07\xBB", 372, GetPadDimensions,
                         new TMenuCommand(
                             ">Set All Layers\x07\xBB", 373, SetAllLayersCommand,
-                            new TMenuCommand(
-                                ">Increment", 374, IncrementCommand,
-                                new TMenuCommand(">Rotate Pad", 375, RotatePad,
-                                                 new TMenuCommand(">Mirror Pad", 376,
+                            new TMenuCommand(">Increment", 374, IncrementCommand,
+                                             new TMenuCommand(">Rotate Pad", 375, RotatePad,
+                                                              new TMenuCommand(
+                                                                  ">Mirror Pad", 376,
                                                                   [] { MirrorPad(EditedPadType); },
                                                                   nullptr)))))))),
         nullptr);
@@ -374,19 +374,18 @@ TMenuEntry* ToolsItems() {
                         new TMenuCommand(
                             "Increment P>ads on Layer\x07\xBB", 397,
                             IncrementOnLayerCommand<IncrementPadsOnLayer>,
-                            new TMenuCommand(
-                                "Increment Li>nes on Layer|\x07\xBB", 398,
-                                IncrementOnLayerCommand<IncrementLinesOnLayer>,
-                                new TMenuChoice(">Sort Pad Table        ", 0, SortPadTable,
-                                                "by >Number|by >Size", nullptr))))))));
+                            new TMenuCommand("Increment Li>nes on Layer|\x07\xBB", 398,
+                                             IncrementOnLayerCommand<IncrementLinesOnLayer>,
+                                             new TMenuChoice(">Sort Pad Table        ", 0,
+                                                             SortPadTable, "by >Number|by >Size",
+                                                             nullptr))))))));
 }
 
 TMenuEntry* StatisticsItems() {
-    return new TMenuCommand(
-        ">Dimension Statistics", 402, ShowDimensionStatistics,
-        new TMenuCommand(">Text Statistics|", 403, ShowTextStatistics,
-                         new TMenuCommand(">Relative Coordinates", 404, ShowRelativeCoordinates,
-                                          nullptr)));
+    return new TMenuCommand(">Dimension Statistics", 402, ShowDimensionStatistics,
+                            new TMenuCommand(">Text Statistics|", 403, ShowTextStatistics,
+                                             new TMenuCommand(">Relative Coordinates", 404,
+                                                              ShowRelativeCoordinates, nullptr)));
 }
 
 } // namespace
@@ -397,9 +396,8 @@ void CancelPendingOnOpening(int code) {
 
 TSubMenu* CreateDimensionsMenu(TSubMenu* checkViolations) {
     if (!checkViolations)
-        checkViolations =
-            new TSubMenu(">Check Violations", CheckViolationsHelp, CancelPendingOnOpening, nullptr,
-                         nullptr);
+        checkViolations = new TSubMenu(">Check Violations", CheckViolationsHelp,
+                                       CancelPendingOnOpening, nullptr, nullptr);
     return new TSubMenu(
         ">Dimensions", DimensionsMenuHelp, DimensionsHook,
         new TMenuChoice(
@@ -410,10 +408,9 @@ TSubMenu* CreateDimensionsMenu(TSubMenu* checkViolations) {
                     ">Line Widths\x07\xBB", 377, EditLineWidths,
                     new TMenuCommand(
                         ">Isolation Gaps|\x07\xBB", 383, EditIsolationGaps,
-                        new TSubMenu(
-                            ">Tools", 390, NoMenuAction, ToolsItems(),
-                            new TSubMenu(">Statistics", 401, CancelPendingOnOpening,
-                                         StatisticsItems(), checkViolations)))))),
+                        new TSubMenu(">Tools", 390, NoMenuAction, ToolsItems(),
+                                     new TSubMenu(">Statistics", 401, CancelPendingOnOpening,
+                                                  StatisticsItems(), checkViolations)))))),
         nullptr);
 }
 

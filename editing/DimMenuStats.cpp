@@ -24,7 +24,8 @@ std::string FixedText(double x, int decimals, int width) {
 // Blanks and middle dots in place of a value that is not there.
 std::string Placeholder(std::size_t width) {
     std::string s(width, ' ');
-    for (std::size_t i = 2; i < width; i += 3) s[i] = '\xB7';
+    for (std::size_t i = 2; i < width; i += 3)
+        s[i] = '\xB7';
     return s;
 }
 
@@ -103,7 +104,8 @@ std::string TextRow(const TDimStats& s) {
 
 void ShowLines(std::string_view caption, uint16_t help, const std::vector<std::string>& lines) {
     TTextWindow window(caption, help);
-    for (const std::string& line : lines) window.AddLine(line);
+    for (const std::string& line : lines)
+        window.AddLine(line);
     window.Execute();
 }
 
@@ -162,7 +164,8 @@ void GatherStatistics(const TElemList& store, TDimStatistics& stats) {
         AddElement(e, stats.Layers[e.Layer() % LayerCount]);
         if (e.Has(efMarked)) AddElement(e, stats.Marked);
     }
-    for (const TDimStats& layer : stats.Layers) stats.Total.Add(layer);
+    for (const TDimStats& layer : stats.Layers)
+        stats.Total.Add(layer);
 }
 
 void DimensionStatisticsLines(const TDimStatistics& stats, std::vector<std::string>& lines) {
@@ -211,9 +214,9 @@ void RelativeCoordinatesLines(const TBoardView& view, std::vector<std::string>& 
     FormatMM8(view.GridOffsetX, gx);
     FormatMM8(view.GridOffsetY, gy);
     ZeroDistanceText(view.CursorX - view.RelZeroX, view.CursorY - view.RelZeroY, distance, angle);
-    lines = {"Origin X:           " + x + " mm", "Origin Y:           " + y + " mm",
+    lines = {"Origin X:           " + x + " mm",        "Origin Y:           " + y + " mm",
              "Distance to Cursor: " + distance + " mm", "Angle to Cursor|:  " + angle,
-             "Grid Offset X:      " + gx + " mm", "Grid Offset Y:      " + gy + " mm"};
+             "Grid Offset X:      " + gx + " mm",       "Grid Offset Y:      " + gy + " mm"};
 }
 
 void ShowRelativeCoordinates() {

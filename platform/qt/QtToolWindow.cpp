@@ -99,8 +99,8 @@ std::unique_ptr<TWindow> TQtToolWindowKit::CreateToolWindow() {
     auto window = std::make_unique<TQtWindow>();
     QWidget* w = window->Widget();
     w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
+                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                      Qt::WindowDoesNotAcceptFocus);
     // Showing it leaves the main window active and the keyboard with it.
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->setFocusPolicy(Qt::NoFocus);

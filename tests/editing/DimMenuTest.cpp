@@ -1,7 +1,7 @@
 #include "editing/DimMenu.h"
 
-#include "tests/editing/EditorFixture.h"
 #include "shell/view/PadView.h"
+#include "tests/editing/EditorFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TestToolWindow.h"
 
@@ -29,7 +29,8 @@ using Layers = std::array<TPadLayer, LayerCount>;
 // Every layer's shape as the board draws it.
 Layers Shown(int32_t t) {
     Layers shown;
-    for (int32_t n = 0; n < LayerCount; ++n) GetPadLayer(uint16_t(t), n, shown[std::size_t(n)]);
+    for (int32_t n = 0; n < LayerCount; ++n)
+        GetPadLayer(uint16_t(t), n, shown[std::size_t(n)]);
     return shown;
 }
 
@@ -55,8 +56,7 @@ TEST_F(DimMenuTest, ReferenceTable) {
         std::function<void()> check;
     };
     const Row rows[] = {
-        {"assign: change 3, source 7",
-         [&](TPadType& t) { t.Layers[7] = Def; },
+        {"assign: change 3, source 7", [&](TPadType& t) { t.Layers[7] = Def; },
          [] { AssignPadLayer(1, 3, 7); },
          [&] {
              EXPECT_EQ(Layer(1, 3), Def);
@@ -70,7 +70,8 @@ TEST_F(DimMenuTest, ReferenceTable) {
          [] { AssignPadLayer(1, 2, 14); },
          [&] {
              EXPECT_EQ(Layer(1, 2), Def);
-             for (int n : {9, 10, 14}) EXPECT_EQ(Layer(1, n), (TPadLayer{psSameAs, 2, 0})) << n;
+             for (int n : {9, 10, 14})
+                 EXPECT_EQ(Layer(1, n), (TPadLayer{psSameAs, 2, 0})) << n;
          }},
         {"mirror: defined on 0, referenced by 23",
          [&](TPadType& t) {
@@ -103,7 +104,9 @@ TEST_F(DimMenuTest, ReferenceTable) {
              t.Layers[5] = {psSameAs, 3, 0};
          },
          [] { ResolvePadReferences(1); },
-         [&] { EXPECT_EQ(Layer(1, 5), (TPadLayer{psSameAs, 1, 0})); }},
+         [&] {
+             EXPECT_EQ(Layer(1, 5), (TPadLayer{psSameAs, 1, 0}));
+         }},
         {"set all layers",
          [&](TPadType& t) {
              t.Layers[6] = Other;
@@ -206,7 +209,8 @@ TEST_F(DimMenuTest, SortingBySizeAndByNumber) {
     std::iota(numbers.begin(), numbers.end(), uint8_t(0));
     EXPECT_EQ(PadTypeOrder, numbers);
 
-    for (int t = 0; t < PadTypeCount; ++t) FreshPadType(uint8_t(t));
+    for (int t = 0; t < PadTypeCount; ++t)
+        FreshPadType(uint8_t(t));
     FreshPadType(10).Layers[9] = {psRound, 60, 60};
     FreshPadType(10).Hole = 30;
     FreshPadType(11).Layers[9] = {psRound, 80, 80};
@@ -272,7 +276,8 @@ TEST_F(DimMenuTest, StatisticsOfTheFixtureBoard) {
     RelativeCoordinatesLines(board, rel);
     std::string all;
     for (const auto* lines : {&dims, &texts, &rel}) {
-        for (const std::string& line : *lines) all += line + "\n";
+        for (const std::string& line : *lines)
+            all += line + "\n";
         all += "\n";
     }
     ExpectGolden("dimension-statistics.txt", all);

@@ -48,7 +48,8 @@ protected:
     PadViewGolden() {
         TPadType& drilled = FreshPadType(1);
         drilled.Layers[0] = {psRound, 64, 64};
-        for (int n = 1; n < LayerCount; ++n) drilled.Layers[n] = {psSameAs, 0, 0};
+        for (int n = 1; n < LayerCount; ++n)
+            drilled.Layers[n] = {psSameAs, 0, 0};
         drilled.Layers[14] = {psRound, 80, 80};
         drilled.Hole = 32;
         FreshPadType(2).Layers[9] = {psSquare, 80, 40};
