@@ -109,9 +109,14 @@ void ShowLines(std::string_view caption, uint16_t help, const std::vector<std::s
     window.Execute();
 }
 
-void Statistics(TDimStatistics& stats) {
-    stats = {};
+// The statistics of the current editor in a text window.
+void ShowStatistics(std::string_view caption, uint16_t help,
+                    void (*format)(const TDimStatistics&, std::vector<std::string>&)) {
+    TDimStatistics stats;
     if (CurrentEditor) GatherStatistics(*CurrentEditor, stats);
+    std::vector<std::string> lines;
+    format(stats, lines);
+    ShowLines(caption, help, lines);
 }
 
 } // namespace
@@ -179,19 +184,11 @@ void TextStatisticsLines(const TDimStatistics& stats, std::vector<std::string>& 
 }
 
 void ShowDimensionStatistics() {
-    TDimStatistics stats;
-    Statistics(stats);
-    std::vector<std::string> lines;
-    DimensionStatisticsLines(stats, lines);
-    ShowLines("Dimension Statistics", 402, lines);
+    ShowStatistics("Dimension Statistics", 402, DimensionStatisticsLines);
 }
 
 void ShowTextStatistics() {
-    TDimStatistics stats;
-    Statistics(stats);
-    std::vector<std::string> lines;
-    TextStatisticsLines(stats, lines);
-    ShowLines("Text Statistics", 403, lines);
+    ShowStatistics("Text Statistics", 403, TextStatisticsLines);
 }
 
 void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string& angle) {

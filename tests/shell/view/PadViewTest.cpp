@@ -3,6 +3,7 @@
 #include "board/store/Dimens.h"
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
+#include "tests/support/PadViewDefaults.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestBoard.h"
 #include "tests/support/TestToolWindow.h"
@@ -14,20 +15,6 @@
 
 namespace pcb::test {
 namespace {
-
-// Every state the preview reads starts and ends on its defaults.
-struct TPadViewDefaults {
-    TPadViewDefaults() { Reset(); }
-    ~TPadViewDefaults() { Reset(); }
-    static void Reset() {
-        DimensState.Reset();
-        PadViewState.Reset();
-        ScrGraphState.Reset();
-        GraphDrvState.Reset();
-        GrphMenu.Reset();
-        ResetBoardViewState();
-    }
-};
 
 class PadViewTest : public ::testing::Test {
 protected:
@@ -108,7 +95,7 @@ TEST_F(PadViewTest, ThePadIsCentredInTheUpperPartAtAPreferredScale) {
     EXPECT_EQ(view.StatusBar->Text(), "Scale 200%");
     const TScreenPoint c = HoleCentre();
     EXPECT_NEAR(c.x, 74, 1);
-    EXPECT_NEAR(c.y, (49 + 192) / 2, 1);
+    EXPECT_NEAR(c.y, 120, 1); // the middle of rows 49 to 192
     // The drawing state of the main view is back.
     EXPECT_EQ(Scr.Scale, 100);
     EXPECT_EQ(Scr.Target, nullptr);

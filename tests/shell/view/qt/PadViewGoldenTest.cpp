@@ -7,6 +7,7 @@
 #include "shell/view/GrphMenu.h"
 #include "shell/view/PadView.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PadViewDefaults.h"
 #include "tests/support/TestBoard.h"
 
 #include <QApplication>
@@ -27,22 +28,6 @@ void EnsureQt() {
     if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
-struct TPreviewDefaults {
-    TPreviewDefaults() {
-        EnsureQt();
-        Reset();
-    }
-    ~TPreviewDefaults() { Reset(); }
-    static void Reset() {
-        DimensState.Reset();
-        PadViewState.Reset();
-        ScrGraphState.Reset();
-        GraphDrvState.Reset();
-        GrphMenu.Reset();
-        ResetBoardViewState();
-    }
-};
-
 class PadViewGolden : public ::testing::Test {
 protected:
     PadViewGolden() {
@@ -62,7 +47,7 @@ protected:
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TPreviewDefaults defaults;
+    TPadViewDefaults defaults{EnsureQt};
     TQtToolWindowKit kit;
     TPadStackView view{kit};
 };
