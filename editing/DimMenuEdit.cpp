@@ -66,6 +66,7 @@ void GetPadDimensions() {
     const bool ownOpposite = PadTypes[std::size_t(t)].Opposite == t;
     edited = PadTypes[std::size_t(t)];
     if (ownOpposite) edited.Opposite = uint8_t(EditedPadType);
+    NormalisePadReferences(EditedPadType);
 }
 
 void SetAllLayersCommand() {
