@@ -260,6 +260,7 @@ TEST_F(DimMenuTest, CreateAnnulusesStaysWithinTheSizes) {
     FreshPadType(1).Hole = 900;
     CreateAnnuluses(9, 400, 12);
     EXPECT_EQ(Layer(1, 9), (TPadLayer{psAnnulus, 1000, 12}));
+    EXPECT_EQ(CheckDimensionsWritable(), "") << "the board can still be saved";
 }
 
 TEST_F(DimMenuTest, StatisticsOfTheFixtureBoard) {
