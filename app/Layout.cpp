@@ -19,14 +19,17 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
 #include "board/store/Dimens.h"
+#include "editing/DimMenu.h"
 #include "editing/Editors.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
+#include "shell/view/PadView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +155,10 @@ int Run(int argc, char** argv) {
     AttachPanels(&screen, &screen);
     TQtHelpWindow helpWindow;
     SetHelpWindow(&helpWindow);
+    // Hidden until a pad-type list shows it beside itself.
+    TQtToolWindowKit toolWindows;
+    TPadStackView padStackView(toolWindows);
+    DimMenu.Board = &board;
 
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
