@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The clang-tidy result cache of scripts/check-tidy (its path is the argument), on a small
 # tree of its own: a finding planted in a header is reported by the next run although the
-# sources that include it did not change, a cached finding still fails the run, and
-# removing it clears it.
+# sources that include it did not change, a cached finding still fails the run, a NOLINT
+# comment and removing the finding clear it.
 set -euo pipefail
 check_tidy=$1
 work=$(mktemp -d)
@@ -48,6 +48,9 @@ printf 'inline int Pick(bool a) {\n  if (a) {\n    return 1;\n  } else {\n    re
   >>"$src/board/Shape.h"
 expect 1 "2 units, 2 analysed, 0 from the cache" 2
 expect 1 "2 units, 0 analysed, 2 from the cache" 2
+# A comment is no input of the compiler, yet it silences the finding.
+sed -i 's|  if (a) {|  if (a) {  // NOLINT(bugprone-branch-clone)|' "$src/board/Shape.h"
+expect 0 "2 units, 2 analysed, 0 from the cache" 0
 echo "$clean" >"$src/board/Shape.h"
 expect 0 "2 units, 0 analysed, 2 from the cache" 0
 exit $((failures > 0))
