@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The clang-tidy result cache of scripts/check-tidy (its path is the argument), on a small
+# tree of its own: a finding planted in a header is reported by the next run although the
+# sources that include it did not change, a cached finding still fails the run, a NOLINT
+# comment and removing the finding clear it.
+set -euo pipefail
+check_tidy=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export PCB_TIDY_CACHE=$work/cache PCB_JOBS=2
+src=$work/src
+mkdir -p "$src/board"
+cat >"$src/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(TidyCache LANGUAGES CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+add_library(shapes STATIC board/Square.cpp board/Circle.cpp)
+target_include_directories(shapes PRIVATE ${PROJECT_SOURCE_DIR})
+EOF
+cat >"$src/.clang-tidy" <<'EOF'
+Checks: '-*,bugprone-*'
+WarningsAsErrors: '*'
+HeaderFilterRegex: '/board/'
+EOF
+clean='inline int Sides(bool round) { return round ? 0 : 4; }'
+echo "$clean" >"$src/board/Shape.h"
+printf '#include "board/Shape.h"\nint SquareSides() { return Sides(false); }\n' >"$src/board/Square.cpp"
+printf '#include "board/Shape.h"\nint CircleSides() { return Sides(true); }\n' >"$src/board/Circle.cpp"
+cmake -S "$src" -B "$src/build" -G Ninja >/dev/null
+
+failures=0
+# expect STATUS SUMMARY FINDINGS: one run exits with STATUS, prints SUMMARY and the header's
+# finding FINDINGS times (once per including unit).
+expect() {
+  local status=0 found
+  "$check_tidy" "$src/build" >"$work/out" 2>&1 || status=$?
+  found=$(grep -c 'Shape.h:.*\[bugprone-branch-clone' "$work/out" || true)
+  if [ "$status" -ne "$1" ] || ! grep -q "$2" "$work/out" || [ "$found" -ne "$3" ]; then
+    echo "expected status $1, \"$2\" and $3 findings, got status $status and $found findings:"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 "2 units, 2 analysed, 0 from the cache" 0
+expect 0 "2 units, 0 analysed, 2 from the cache" 0
+printf 'inline int Pick(bool a) {\n  if (a) {\n    return 1;\n  } else {\n    return 1;\n  }\n}\n' \
+  >>"$src/board/Shape.h"
+expect 1 "2 units, 2 analysed, 0 from the cache" 2
+expect 1 "2 units, 0 analysed, 2 from the cache" 2
+# A comment is no input of the compiler, yet it silences the finding.
+sed -i 's|  if (a) {|  if (a) {  // NOLINT(bugprone-branch-clone)|' "$src/board/Shape.h"
+expect 0 "2 units, 2 analysed, 0 from the cache" 0
+echo "$clean" >"$src/board/Shape.h"
+expect 0 "2 units, 0 analysed, 2 from the cache" 0
+exit $((failures > 0))
