@@ -3,8 +3,8 @@
 // the drill holes of all pads, and a white page outside a printed window.
 #pragma once
 
-#include "board/store/ElemsGeometry.h"
 #include "board/store/Dimens.h"
+#include "board/store/ElemsGeometry.h"
 
 #include <cstdint>
 

@@ -34,10 +34,10 @@ struct TPrintSettings {
 TPrintSettings& Settings() {
     static TPrintSettings s;
     TPrinterEquipment& e = PrinterEquipment;
-    s = {{{1, 1000}, &e.Dividend},          {{1, 1000}, &e.Divisor},
-         {{-1000, 1000}, &e.SideAOffsetX},  {{-1000, 1000}, &e.SideAOffsetY},
-         {{-1000, 1000}, &e.SideBOffsetX},  {{-1000, 1000}, &e.SideBOffsetY},
-         {{-5000, 5000}, &e.Increment},     {{0, 1000}, &e.HoleReduction},
+    s = {{{1, 1000}, &e.Dividend},         {{1, 1000}, &e.Divisor},
+         {{-1000, 1000}, &e.SideAOffsetX}, {{-1000, 1000}, &e.SideAOffsetY},
+         {{-1000, 1000}, &e.SideBOffsetX}, {{-1000, 1000}, &e.SideBOffsetY},
+         {{-5000, 5000}, &e.Increment},    {{0, 1000}, &e.HoleReduction},
          {{0, 2000}, &e.HoleDiameter}};
     return s;
 }
@@ -63,7 +63,8 @@ TSubMenu* Transformations(TMenuEntry* next) {
     TPrinterEquipment& e = PrinterEquipment;
     TPrintSettings& s = Settings();
     auto notFitted = [] { return PrinterEquipment.FitInPage == 0; };
-    TMenuEntry* items = new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, nullptr);
+    TMenuEntry* items =
+        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, nullptr);
     items = new TMenuNumber("Side B O>ffset Y (mm)", 606, s.BY, items);
     items = new TMenuNumber("Side B >Offset X (mm)", 606, s.BX, items);
     items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
@@ -88,8 +89,10 @@ TSubMenu* Options(TMenuEntry* next) {
     TPrinterEquipment& e = PrinterEquipment;
     TPrintSettings& s = Settings();
     TMenuEntry* items = new TMenuChoice(">Opaque Colors", 583, e.OpaqueColors, OffOn, nullptr);
-    items = new TMenuCommand("Set >White on Black", 582, [] { SetAllColors(0xFFFFFF, 0); }, items);
-    items = new TMenuCommand("Set >Black on White", 581, [] { SetAllColors(0, 0xFFFFFF); }, items);
+    items = new TMenuCommand(
+        "Set >White on Black", 582, [] { SetAllColors(0xFFFFFF, 0); }, items);
+    items = new TMenuCommand(
+        "Set >Black on White", 581, [] { SetAllColors(0, 0xFFFFFF); }, items);
     items = new TMenuCommand(">Get Screen Colors", 580, GetScreenColors, items);
     items = new TMenuChoice(">Text Labels|", 579, e.TextsOutput, OutputChoices, items);
     items = new TMenuChoice(">Lines and Arcs", 578, e.LinesOutput, OutputChoices, items);
@@ -126,10 +129,11 @@ void RebuildLayerCaptions() {
 TSubMenu* LayerColors(TMenuEntry* next) {
     RebuildLayerCaptions();
     TLayerCaptions& c = LayerCaptions();
-    TMenuEntry* items = new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
+    TMenuEntry* items =
+        new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
     for (int n = LayerCount - 1; n >= 0; --n) {
-        items = new TMenuChoice(c.Marks[std::size_t(n)], PrintSideHelp, LayerPrintSide[std::size_t(n)],
-                                ">Rejected|Side >A|Side >B", items);
+        items = new TMenuChoice(c.Marks[std::size_t(n)], PrintSideHelp,
+                                LayerPrintSide[std::size_t(n)], ">Rejected|Side >A|Side >B", items);
         items = new TMenuColor(c.Names[std::size_t(n)], PrintLayerColorHelp,
                                PrintColor[std::size_t(n)], items);
     }
@@ -148,18 +152,24 @@ TSubMenu* LayerColors(TMenuEntry* next) {
 } // namespace
 
 TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* next) {
-    TMenuEntry* items = new TMenuCommand(">Write Configuration", WritePrinterConfigHelp, [] {
-        bool ok = false;
-        PrntMenu.ConfigFile.SaveAs(ok);
-    }, nullptr);
+    TMenuEntry* items = new TMenuCommand(
+        ">Write Configuration", WritePrinterConfigHelp,
+        [] {
+            bool ok = false;
+            PrntMenu.ConfigFile.SaveAs(ok);
+        },
+        nullptr);
     items = new TMenuCommand(">Go !", PrintGoHelp, PrintBoard, items);
     items = LayerColors(items);
     items = Options(items);
     items = Transformations(items);
-    items = new TMenuCommand(">Read Configuration|", ReadPrinterConfigHelp, [] {
-        bool ok = false, isNew = false;
-        PrntMenu.ConfigFile.Open(ok, isNew);
-    }, items);
+    items = new TMenuCommand(
+        ">Read Configuration|", ReadPrinterConfigHelp,
+        [] {
+            bool ok = false, isNew = false;
+            PrntMenu.ConfigFile.Open(ok, isNew);
+        },
+        items);
     return new TSubMenu(
         caption, help,
         [](int code) {

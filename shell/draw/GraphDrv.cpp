@@ -226,8 +226,8 @@ void SetThickWidth(int32_t w) {
 // A corner whose neighbouring sides face different ends is taken from both, so a line
 // that runs along none of the octagon's sides gets 10 corners, one along two of them 8.
 std::vector<TCanvasPoint> ThickLineCorners(TCanvasPoint p, TCanvasPoint q, const TThickHalves& h) {
-    const TCanvasPoint corner[8] = {{-h.StraightLeft, h.HalfUp},   {h.StraightRight, h.HalfUp},
-                                    {h.HalfRight, h.StraightUp},   {h.HalfRight, -h.StraightDown},
+    const TCanvasPoint corner[8] = {{-h.StraightLeft, h.HalfUp},    {h.StraightRight, h.HalfUp},
+                                    {h.HalfRight, h.StraightUp},    {h.HalfRight, -h.StraightDown},
                                     {h.StraightRight, -h.HalfDown}, {-h.StraightLeft, -h.HalfDown},
                                     {-h.HalfLeft, -h.StraightDown}, {-h.HalfLeft, h.StraightUp}};
     // Outward normal of the side from corner i to corner i + 1.
@@ -260,7 +260,7 @@ namespace {
 
 // The screen's octagon is the same across both axes.
 std::vector<TCanvasPoint> ThickCorners(TCanvasPoint p, TCanvasPoint q) {
-    const TThickHalves h{Scr.HalfDown, Scr.HalfUp,   Scr.StraightDown, Scr.StraightUp,
+    const TThickHalves h{Scr.HalfDown, Scr.HalfUp, Scr.StraightDown, Scr.StraightUp,
                          Scr.HalfDown, Scr.HalfUp, Scr.StraightDown, Scr.StraightUp};
     return ThickLineCorners(p, q, h);
 }
