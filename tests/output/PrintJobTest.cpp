@@ -77,6 +77,7 @@ TEST_F(PrintJobTest, JobsThatCannotPrintSayWhyAndLeaveNoSheet) {
     };
     for (const Case& c : cases) {
         const TPrinterPage page = dialogs.Printer.PageSize;
+        const auto sides = LayerPrintSide;
         c.setup();
         errors.shown.clear();
         dialogs.Printer.Log.clear();
@@ -85,6 +86,7 @@ TEST_F(PrintJobTest, JobsThatCannotPrintSayWhyAndLeaveNoSheet) {
         EXPECT_EQ(Log(), c.log) << c.name;
         dialogs.Printer.PageSize = page;
         dialogs.Printer.FailWith.clear();
+        LayerPrintSide = sides;
     }
 }
 
