@@ -93,8 +93,15 @@ void PrintHolesOfPads() {
         if (e.Type() != etPad) return;
         const int32_t hole = PadTypes[e.PadType() & 0xFF].Hole;
         if (hole <= 0) return;
-        const int32_t d = eq.PrintHoles == 1 ? std::max(hole - reduction, 0) : unified;
-        PrintPadShape(d, d, psRound, e.X(), e.Y());
+        const int32_t d = eq.PrintHoles == phActual ? std::max(hole - reduction, 0) : unified;
+        if (ScaledX(d) > 0) {
+            PrintPadShape(d, d, psRound, e.X(), e.Y());
+            return;
+        }
+        // An empty box: the hole is a point of the pen.
+        int32_t px = 0, py = 0;
+        eq.TransformPoint(e.X(), e.Y(), px, py);
+        page.SetPixel(px, WPrint.PageBottom - py, pen);
     });
 }
 

@@ -26,7 +26,8 @@ TEST_F(PrintJobTest, EachSideWithLayersGetsAPage) {
     const Case cases[] = {
         {{}, {"Printing side A", "Printing side B"}, {"Begin ", "Page", "Page", "End"}},
         {{{9, psRejected}}, {"Printing side B"}, {"Begin ", "Page", "End"}},
-        {{{9, psSideB}, {14, psSideA}}, {"Printing side A", "Printing side B"},
+        {{{9, psSideB}, {14, psSideA}},
+         {"Printing side A", "Printing side B"},
          {"Begin ", "Page", "Page", "End"}},
     };
     for (const Case& c : cases) {
@@ -66,12 +67,15 @@ TEST_F(PrintJobTest, JobsThatCannotPrintSayWhyAndLeaveNoSheet) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"unknown page", [this] { dialogs.Printer.PageSize.DpiX = 0; },
-         "The printer's page size is unknown", {}},
-        {"no layers", [] { LayerPrintSide.fill(psRejected); }, "No layers to print",
+        {"unknown page",
+         [this] { dialogs.Printer.PageSize.DpiX = 0; },
+         "The printer's page size is unknown",
          {}},
-        {"printer fails", [this] { dialogs.Printer.FailWith = "Out of paper"; },
-         "Out of paper", {"Begin ", "Abort"}},
+        {"no layers", [] { LayerPrintSide.fill(psRejected); }, "No layers to print", {}},
+        {"printer fails",
+         [this] { dialogs.Printer.FailWith = "Out of paper"; },
+         "Out of paper",
+         {"Begin ", "Abort"}},
         // Last: the board stays empty.
         {"empty board", [this] { store.Clear(); }, "Nothing to output", {}},
     };
@@ -206,8 +210,8 @@ TEST_F(PrintJobTest, TheConfigurationGoesRoundTrip) {
     std::vector<std::string> keywords;
     const auto sections = Sections(first, keywords);
     EXPECT_EQ(keywords, (std::vector<std::string>{"Setup", "Layers"}));
-    EXPECT_EQ(sections.at(0), (std::vector<int32_t>{7, 1, 0, 0, 0, 0, 5, 5, 2, 5, -12, 0, 1,
-                                                    -5000, 2, 0, 2000, 1, 1, 1, 1}));
+    EXPECT_EQ(sections.at(0), (std::vector<int32_t>{7, 1, 0,     0, 0, 0,    5, 5, 2, 5, -12,
+                                                    0, 1, -5000, 2, 0, 2000, 1, 1, 1, 1}));
     ASSERT_EQ(sections.at(1).size(), 4u * LayerCount + 3);
     EXPECT_EQ(std::vector<int32_t>(sections[1].begin() + 12, sections[1].begin() + 16),
               (std::vector<int32_t>{2, 1, 2, 3}));
@@ -219,7 +223,8 @@ TEST_F(PrintJobTest, TheConfigurationGoesRoundTrip) {
 TEST_F(PrintJobTest, AFailedReadChangesNoSetting) {
     TempDir dir;
     const std::string path = dir / "WPrinter.Cfg";
-    std::ofstream(path) << "Layers (\n" << std::string(24, '1') << "\n)\n"
+    std::ofstream(path) << "Layers (\n"
+                        << std::string(24, '1') << "\n)\n"
                         << "Setup ( 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 )\n";
     PrntMenu.ConfigFile.Name = path;
     bool ok = true, isNew = false;

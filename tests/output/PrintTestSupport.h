@@ -29,7 +29,11 @@ protected:
     // A page of Width by Height mm at Dpi, the whole sheet printable.
     void SetPage(int32_t dpi, int32_t widthMm, int32_t heightMm) {
         TPrinterPage& p = dialogs.Printer.PageSize;
-        p = {widthMm, heightMm, dpi, dpi, int32_t(widthMm * dpi * 10 / 254),
+        p = {widthMm,
+             heightMm,
+             dpi,
+             dpi,
+             int32_t(widthMm * dpi * 10 / 254),
              int32_t(heightMm * dpi * 10 / 254)};
     }
 

@@ -84,8 +84,8 @@ TEST_F(WPrintTest, AOnePixelLineSetsItsEndPixel) {
     SetPrintColor(0x0000FF, false);
     canvas.Clear();
     PrintLine(10, 20, 30, 50, 1, 5);
-    EXPECT_EQ(canvas.Shapes(),
-              (std::vector<std::string>{"MoveTo 10,6979", "LineTo 30,6949", "Pixel 30,6949 0000FF"}));
+    EXPECT_EQ(canvas.Shapes(), (std::vector<std::string>{"MoveTo 10,6979", "LineTo 30,6949",
+                                                         "Pixel 30,6949 0000FF"}));
 }
 
 TEST_F(WPrintTest, ThickLinesAreOctagonHullsInPagePixels) {

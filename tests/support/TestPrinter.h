@@ -18,9 +18,8 @@ class TTestPrinter : public TPrinter {
 public:
     TPrinterPage PageSize;
     // A new page's canvas; recording canvases unless set.
-    std::function<std::unique_ptr<TCanvas>(const TPrinterPage&)> NewCanvas = [](const TPrinterPage&) {
-        return std::make_unique<TRecordingCanvas>();
-    };
+    std::function<std::unique_ptr<TCanvas>(const TPrinterPage&)> NewCanvas =
+        [](const TPrinterPage&) { return std::make_unique<TRecordingCanvas>(); };
     // Thrown by DrawPage when not empty.
     std::string FailWith;
     // Runs after each page is drawn.
@@ -84,7 +83,8 @@ struct TScriptedPrintDialogs {
     int Shown = 0;
 
     TPrintDialogFactory Factory() {
-        return [this](TWindow*) { return std::make_unique<TTestPrintDialog>(Printer, Accept, Shown); };
+        return
+            [this](TWindow*) { return std::make_unique<TTestPrintDialog>(Printer, Accept, Shown); };
     }
 };
 
