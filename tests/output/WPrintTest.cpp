@@ -1,4 +1,8 @@
+#include "output/PrintPCB.h"
+
 #include "tests/output/PrintTestSupport.h"
+
+#include <algorithm>
 
 namespace pcb::test {
 namespace {
@@ -109,6 +113,23 @@ TEST_F(WPrintTest, PadBoxesAreCentredOnThePoint) {
     EXPECT_EQ(canvas.Shapes(), (std::vector<std::string>{"Ellipse 95,6796 106,6803",
                                                          "RoundRect 95,6796 106,6803 7,7",
                                                          "Rectangle 95,6796 105,6802"}));
+}
+
+TEST_F(WPrintTest, ArcsAreChordsOfOneBoardUnitSagitta) {
+    PrinterEquipment.ScaleX = PrinterEquipment.ScaleY = 2;
+    auto chords = [&](int32_t r) {
+        canvas.Clear();
+        PrintArcChords(100, 100, r, 1, 1, 90, 0);
+        const auto shapes = canvas.Shapes();
+        return std::count_if(shapes.begin(), shapes.end(),
+                             [](const std::string& s) { return s.rfind("MoveTo", 0) == 0; });
+    };
+    EXPECT_EQ(chords(2), 2); // the radius is below one board unit
+    EXPECT_EQ(chords(1000), 12);
+    EXPECT_EQ(chords(100000), 124);
+    // The first chord starts at angle A2, the last ends at A1.
+    EXPECT_EQ(canvas.Shapes().front(), "MoveTo 100100,6899");
+    EXPECT_EQ(canvas.Shapes()[canvas.Shapes().size() - 2], "LineTo 100,-93101");
 }
 
 } // namespace
