@@ -82,8 +82,10 @@ void FillBetween(const TPoint& l0, const TPoint& l1, const TPoint& r0, const TPo
     const int64_t gr = rdy < std::abs(rdx) ? Sign(rdx) : 0;
     const int32_t lo = std::min(l0.X, l1.X), hi = std::max(r0.X, r1.X);
     for (int32_t y = top; y >= bottom; --y) {
-        const int64_t xl = l0.X + MulDivRound(ldx, 2 * int64_t(y) - 2 * int64_t(l0.Y) - gl, 2 * ldy);
-        const int64_t xr = r0.X + MulDivRound(rdx, 2 * int64_t(y) + gr - 2 * int64_t(r0.Y), 2 * rdy);
+        const int64_t xl =
+            l0.X + MulDivRound(ldx, 2 * int64_t(y) - 2 * int64_t(l0.Y) - gl, 2 * ldy);
+        const int64_t xr =
+            r0.X + MulDivRound(rdx, 2 * int64_t(y) + gr - 2 * int64_t(r0.Y), 2 * rdy);
         FillSpan(int32_t(std::clamp<int64_t>(xl, lo, hi)), int32_t(std::clamp<int64_t>(xr, lo, hi)),
                  y, mode);
     }
@@ -366,7 +368,8 @@ void RunBitmapJob(TLayerMask layers, bool sideA, TWriteProc writeProc, bool& ok,
             for (int32_t pos = 1; pos <= store.Count(); ++pos) {
                 const TElem& e = *store.ElemAt(pos);
                 const int type = e.Type();
-                if (pass == 0 && eq.LinesOutput && type != etPad && type != etText && type <= etArc3)
+                if (pass == 0 && eq.LinesOutput && type != etPad && type != etText &&
+                    type <= etArc3)
                     RenderLine(e, layers);
                 else if (pass == 1 && eq.TextsOutput && type == etText)
                     RenderText(e, layers);

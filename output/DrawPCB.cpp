@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <fcntl.h>
 #include <numbers>
 #include <sys/stat.h>
@@ -100,8 +100,7 @@ double HalfApertureWidth(int32_t tool) {
     return eq.Descr.Apertures[tool].Width / 1000.0 / scale / 2 / MMPerUnit();
 }
 
-void EmulatePad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, int32_t y,
-                double g) {
+void EmulatePad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, int32_t y, double g) {
     for (;;) {
         const int32_t gx = Round32(a / 2.0 - g), gy = Round32(b / 2.0 - g);
         if (shape == psSquare)
@@ -232,12 +231,13 @@ int ConfirmTargetFile(const TDriverEquipment& eq, std::string& name) {
         return 2;
     std::string shortName;
     ShortPath(name, 54, shortName);
-    switch (JobPanel().AskYesNoAllRename(" File already exists: ", " Overwrite file " + shortName + "? ",
-                                      TargetExistsHelp)) {
+    switch (JobPanel().AskYesNoAllRename(
+        " File already exists: ", " Overwrite file " + shortName + "? ", TargetExistsHelp)) {
     case anYes: return 2;
     case anAll: DrawPCB.AllAnswered = true; return 3;
     case anNo: return 1;
-    case anRename: return JobPanel().SaveFileDialog("New target file name:", TargetExistsHelp, name) ? 2 : 0;
+    case anRename:
+        return JobPanel().SaveFileDialog("New target file name:", TargetExistsHelp, name) ? 2 : 0;
     default: return 0;
     }
 }
@@ -261,8 +261,8 @@ void OutputQuarterArc(int32_t tool, int32_t width, int32_t xc, int32_t yc, int32
     DriverArc(c.X, c.Y, radius, start, end, tool);
 }
 
-void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method,
-               int32_t x, int32_t y) {
+void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method, int32_t x,
+               int32_t y) {
     if (!Usable(tool)) return;
     const TDriverEquipment& eq = Eq();
     const double g = HalfApertureWidth(tool);
@@ -294,7 +294,8 @@ void EmulateArc(int32_t xc, int32_t yc, int32_t radius, int32_t startAngle, int3
     const double step = double(endAngle - startAngle) / n;
     auto point = [&](int32_t k) {
         const double alpha = (startAngle + k * step) * std::numbers::pi / 180;
-        return TPoint{xc + Round32(radius * std::cos(alpha)), yc + Round32(radius * std::sin(alpha))};
+        return TPoint{xc + Round32(radius * std::cos(alpha)),
+                      yc + Round32(radius * std::sin(alpha))};
     };
     TPoint from = point(0);
     for (int32_t k = 1; k <= n; ++k) {

@@ -121,8 +121,8 @@ void DefineAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB);
 void OutputLine(int32_t tool, int32_t width, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void OutputQuarterArc(int32_t tool, int32_t width, int32_t xc, int32_t yc, int32_t x1, int32_t y1,
                       int32_t x2, int32_t y2);
-void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method,
-               int32_t x, int32_t y);
+void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method, int32_t x,
+               int32_t y);
 // The host's arc, in equipment units, as chords.
 void EmulateArc(int32_t xc, int32_t yc, int32_t radius, int32_t startAngle, int32_t endAngle,
                 int32_t aperture);
@@ -130,8 +130,8 @@ void EmulateArc(int32_t xc, int32_t yc, int32_t radius, int32_t startAngle, int3
 int32_t ArcChordCount(int32_t radius, int32_t startAngle, int32_t endAngle, double scale);
 
 void RunArtworkJob(const TPadTypeCounts& padUse, const TLineTypeCounts& lineUse,
-                   const TJobTools& tools, bool& ok, const std::string& targetName,
-                   bool withFile, const TTargetLayers& layers);
+                   const TJobTools& tools, bool& ok, const std::string& targetName, bool withFile,
+                   const TTargetLayers& layers);
 void RunDrillJob(const TPadTypeCounts& padUse, const TJobTools& tools,
                  const std::string& targetName, bool& ok);
 

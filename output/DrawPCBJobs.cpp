@@ -181,13 +181,12 @@ void OutputHoleMarks() {
 
 void PrepareJobSide(TDriverEquipment& eq, int side, bool& ok) {
     if (side == 0)
-        eq.PrepareSide(CombineMirroring(eq, eq.SideAMirroring), eq.SideAOffsetX, eq.SideAOffsetY, ok);
+        eq.PrepareSide(CombineMirroring(eq, eq.SideAMirroring), eq.SideAOffsetX, eq.SideAOffsetY,
+                       ok);
     else
-        eq.PrepareSide(CombineMirroring(eq, eq.SideBMirroring), eq.SideBOffsetX, eq.SideBOffsetY, ok);
+        eq.PrepareSide(CombineMirroring(eq, eq.SideBMirroring), eq.SideBOffsetX, eq.SideBOffsetY,
+                       ok);
 }
-
-
-
 
 bool IsNulDriver(const TDriverEquipment& eq) {
     return eq.Descr.DefaultExt.View() == "NUL";
@@ -346,8 +345,8 @@ void WriteDescriptorBack(TDriverEquipment& eq) {
 }
 
 void RunArtworkJob(const TPadTypeCounts& /*padUse*/, const TLineTypeCounts& /*lineUse*/,
-                   const TJobTools& tools, bool& ok, const std::string& targetName,
-                   bool withFile, const TTargetLayers& layers) {
+                   const TJobTools& tools, bool& ok, const std::string& targetName, bool withFile,
+                   const TTargetLayers& layers) {
     TDriverEquipment& eq = *DrawPCB.Equipment;
     ok = false;
     for (int side = 0; side < 2; ++side) {

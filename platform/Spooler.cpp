@@ -30,7 +30,8 @@ public:
     bool Finish(std::string& error) override {
         if (!open_) return false;
         open_ = false;
-        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_.c_str()) < IPP_STATUS_REDIRECTION_OTHER_SITE)
+        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_.c_str()) <
+            IPP_STATUS_REDIRECTION_OTHER_SITE)
             return true;
         error = cupsLastErrorString();
         return false;

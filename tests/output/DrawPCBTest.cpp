@@ -54,9 +54,12 @@ TEST_F(DrawPCBTest, GoldenCallLogsOfBothSides) {
         bool drill;
     };
     const Case cases[] = {
-        {"RecVector", "artwork-arcs.log", false},  {"RecNoArc", "artwork-no-arcs.log", false},
-        {"RecOptimise", "artwork-optimised.log", false}, {"RecAuto", "artwork-auto.log", false},
-        {"RecVector", "drill.log", true},          {"RecAuto", "drill-auto.log", true},
+        {"RecVector", "artwork-arcs.log", false},
+        {"RecNoArc", "artwork-no-arcs.log", false},
+        {"RecOptimise", "artwork-optimised.log", false},
+        {"RecAuto", "artwork-auto.log", false},
+        {"RecVector", "drill.log", true},
+        {"RecAuto", "drill-auto.log", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -188,8 +191,9 @@ TEST_F(TargetTest, OverwriteAnswers) {
         panel.Renamed = c.renamed.empty() ? "" : dir / c.renamed;
         panel.Log.clear();
         EXPECT_EQ(Targets(), c.targets);
-        const auto asked = std::count_if(panel.Log.begin(), panel.Log.end(),
-                                         [](const std::string& l) { return l.rfind("ask", 0) == 0; });
+        const auto asked =
+            std::count_if(panel.Log.begin(), panel.Log.end(),
+                          [](const std::string& l) { return l.rfind("ask", 0) == 0; });
         EXPECT_EQ(asked, c.questions);
         EXPECT_EQ(panel.Log.back() == "message 2 Target file(s) written.", c.done);
     }
@@ -234,8 +238,7 @@ TEST(DrawPCBGeometry, AnglesAndChords) {
         {400, 0, 90, 1.0, 12},  // atan(sqrt(799) / 399) = 0.0707: 11.1, to 12
         {400, 0, 360, 1.0, 44}, // 44.4
         {100, 0, 180, 1.0, 12}, // 0.1415: 11.1
-        {1000, 270, 360, 2.5, 12},
-        {10, 0, 0, 1.0, 2},
+        {1000, 270, 360, 2.5, 12}, {10, 0, 0, 1.0, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ArcChordCount(c.radius, c.start, c.end, c.scale), c.chords) << c.radius;
@@ -268,14 +271,14 @@ protected:
 TEST_F(ElementTest, QuarterArcFrom270To0GoesTo360) {
     const TPoint c = At(400, 100);
     OutputQuarterArc(1, 20, 400, 100, 400, 60, 440, 100);
-    EXPECT_EQ(Take(), "DrawArc " + std::to_string(c.X) + " " + std::to_string(c.Y) +
-                          " 100 270 360 1\n");
+    EXPECT_EQ(Take(),
+              "DrawArc " + std::to_string(c.X) + " " + std::to_string(c.Y) + " 100 270 360 1\n");
     OutputQuarterArc(1, 20, 400, 100, 440, 100, 400, 140);
-    EXPECT_EQ(Take(), "DrawArc " + std::to_string(c.X) + " " + std::to_string(c.Y) + " 100 0 90 1\n");
+    EXPECT_EQ(Take(),
+              "DrawArc " + std::to_string(c.X) + " " + std::to_string(c.Y) + " 100 0 90 1\n");
     OutputQuarterArc(0, 20, 400, 100, 440, 100, 400, 140);
     EXPECT_EQ(Take(), "");
 }
-
 
 TEST_F(ElementTest, EmulatedOutlines) {
     struct Case {
@@ -288,8 +291,7 @@ TEST_F(ElementTest, EmulatedOutlines) {
         {60, 60, psRound, 8},  // a diamond and one smaller diamond inside
         {90, 90, psRound, 16}, // 90, 70, 50, 30
         {60, 30, psRound, 6},  // a hexagon; 40 >= 30 ends it
-        {30, 60, psRound, 6},
-        {60, 60, psSquare, 8},
+        {30, 60, psRound, 6},  {60, 60, psSquare, 8},
     };
     for (const Case& c : cases) {
         OutputPad(1, c.a, c.b, c.shape, tmEmulate, 0, 0);
@@ -315,11 +317,11 @@ TEST_F(ElementTest, DrawnPads) {
     const TPoint c = At(0, 0);
     auto S = [](int32_t v) { return std::to_string(v); };
     OutputPad(1, 60, 20, psRound, tmDraw, 0, 0); // along x: o = 30 - 10
-    EXPECT_EQ(Take(), "DrawLine " + S(c.X + 50) + " " + S(c.Y) + " " + S(c.X - 50) + " " + S(c.Y) +
-                          " 1\n");
+    EXPECT_EQ(Take(),
+              "DrawLine " + S(c.X + 50) + " " + S(c.Y) + " " + S(c.X - 50) + " " + S(c.Y) + " 1\n");
     OutputPad(1, 20, 60, psSquare, tmDraw, 0, 0);
-    EXPECT_EQ(Take(), "DrawLine " + S(c.X) + " " + S(c.Y + 50) + " " + S(c.X) + " " + S(c.Y - 50) +
-                          " 1\n");
+    EXPECT_EQ(Take(),
+              "DrawLine " + S(c.X) + " " + S(c.Y + 50) + " " + S(c.X) + " " + S(c.Y - 50) + " 1\n");
     OutputPad(1, 32, 8, psAnnulus, tmDraw, 0, 0);
     EXPECT_EQ(Take(), "DrawArc " + S(c.X) + " " + S(c.Y) + " 50 0 360 1\n");
     OutputPad(1, 40, 12, psThermal, tmDraw, 0, 0);
@@ -339,10 +341,10 @@ TEST_F(NoArcTest, ArcsBecomeChordsFromStartToEnd) {
     const int32_t n = ArcChordCount(100, 0, 90, ArtworkEquipment.ScaleX);
     EXPECT_EQ(CountOf(calls, "DrawLine"), n);
     const TPoint c = At(0, 0);
-    EXPECT_EQ(calls.substr(0, calls.find('\n')).rfind("DrawLine " + std::to_string(c.X + 100) + " " +
-                                                          std::to_string(c.Y) + " ",
-                                                      0),
-              0u);
+    EXPECT_EQ(
+        calls.substr(0, calls.find('\n'))
+            .rfind("DrawLine " + std::to_string(c.X + 100) + " " + std::to_string(c.Y) + " ", 0),
+        0u);
     EXPECT_NE(calls.find(" " + std::to_string(c.X) + " " + std::to_string(c.Y + 100) + " 1\n"),
               std::string::npos);
 }
