@@ -344,6 +344,18 @@ void WriteDescriptorBack(TDriverEquipment& eq) {
     *eq.Entries.GetDescrPtr440() = d;
 }
 
+// The target created, the descriptor written back and the driver opened on the output
+// window; false after the file's error was shown.
+bool OpenJob(TDriverEquipment& eq, const std::string& targetName, bool withFile) {
+    if (!CreateOutputFile(targetName, withFile)) {
+        CloseOutputFile();
+        return false;
+    }
+    WriteDescriptorBack(eq);
+    eq.Entries.OpenEquip(JobWriteProc(withFile), eq.OutXMin, eq.OutYMin, eq.OutXMax, eq.OutYMax);
+    return true;
+}
+
 void RunArtworkJob(const TPadTypeCounts& /*padUse*/, const TLineTypeCounts& /*lineUse*/,
                    const TJobTools& tools, bool& ok, const std::string& targetName, bool withFile,
                    const TTargetLayers& layers) {
@@ -355,12 +367,7 @@ void RunArtworkJob(const TPadTypeCounts& /*padUse*/, const TLineTypeCounts& /*li
         PrepareJobSide(eq, side, inside);
         if (!inside) return;
     }
-    if (!CreateOutputFile(targetName, withFile)) {
-        CloseOutputFile();
-        return;
-    }
-    WriteDescriptorBack(eq);
-    eq.Entries.OpenEquip(JobWriteProc(withFile), eq.OutXMin, eq.OutYMin, eq.OutXMax, eq.OutYMax);
+    if (!OpenJob(eq, targetName, withFile)) return;
     TJobOutput out(tools);
     for (int side = 0; side < 2 && !OutputFailed(); ++side) {
         const TLayerMask set = layers.Sides[std::size_t(side)];
@@ -393,12 +400,7 @@ void RunDrillJob(const TPadTypeCounts& /*padUse*/, const TJobTools& tools,
     eq.PrepareSide(eq.Mirroring, eq.SideAOffsetX, eq.SideAOffsetY, inside);
     if (!inside) return;
     const bool withFile = !IsNulDriver(eq);
-    if (!CreateOutputFile(targetName, withFile)) {
-        CloseOutputFile();
-        return;
-    }
-    WriteDescriptorBack(eq);
-    eq.Entries.OpenEquip(JobWriteProc(withFile), eq.OutXMin, eq.OutYMin, eq.OutXMax, eq.OutYMax);
+    if (!OpenJob(eq, targetName, withFile)) return;
     TJobOutput out(tools);
     OutputPadsByTool(out, -1, tools.DrillTools);
     if (!OutputFailed()) eq.Entries.CloseEquip();

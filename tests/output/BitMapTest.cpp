@@ -114,9 +114,9 @@ TEST_F(FillTest, BandsShortOfOneGranuleEndTheJob) {
     BitMap.TotalRows = 5008;
     EXPECT_TRUE(AllocBands(8));
     EXPECT_EQ(BitMap.RowsPerBand, 2048);
-    BitMap.MemoryLimit = 7 * 400;
+    BitMap.MemoryLimit = std::size_t(7) * 400;
     EXPECT_FALSE(AllocBands(8));
-    BitMap.MemoryLimit = 13 * 400;
+    BitMap.MemoryLimit = std::size_t(13) * 400;
     EXPECT_TRUE(AllocBands(8));
     EXPECT_EQ(BitMap.RowsPerBand, 8);
 }

@@ -50,15 +50,10 @@ TEST_F(WholeRoadTest, APageOfTenThousandElementsRunsInGhostscript) {
         RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", page});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
-    const TToolRun box =
-        RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", page});
-    ASSERT_EQ(box.ExitCode, 0) << box.Output;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    const std::size_t at = box.Output.find("%%HiResBoundingBox:");
-    ASSERT_NE(at, std::string::npos) << box.Output;
-    ASSERT_EQ(std::sscanf(box.Output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0,
-                          &y0, &x1, &y1),
-              4);
+    std::array<double, 4> box{};
+    std::string output;
+    ASSERT_TRUE(PageBoundingBox(page, box, output)) << output;
+    const auto [x0, y0, x1, y1] = box;
     // The frame's centre lines on the device (micrometres), to points.
     DrawPCB.Equipment = &eq;
     bool ok = false;
@@ -71,30 +66,10 @@ TEST_F(WholeRoadTest, APageOfTenThousandElementsRunsInGhostscript) {
     const double slack = 0.1;
     const double left = std::min(ax, bx) * pt, right = std::max(ax, bx) * pt;
     const double bottom = std::min(ay, by) * pt, top = std::max(ay, by) * pt;
-    EXPECT_NEAR(x0, left - halfStroke, halfStroke / 2 + slack) << box.Output;
+    EXPECT_NEAR(x0, left - halfStroke, halfStroke / 2 + slack) << output;
     EXPECT_NEAR(x1, right + halfStroke, halfStroke / 2 + slack);
     EXPECT_NEAR(y0, bottom - halfStroke, halfStroke / 2 + slack);
     EXPECT_NEAR(y1, top + halfStroke, halfStroke / 2 + slack);
-}
-
-// Tool diameter and position in micrometres of every hole gerbv's ISEL export lists.
-std::vector<std::array<int, 3>> GerbvHoles(const std::string& isel) {
-    std::map<int, int> diameters;
-    std::vector<std::array<int, 3>> holes;
-    int tool = 0;
-    std::istringstream lines(isel);
-    for (std::string line; std::getline(lines, line);) {
-        int t = 0, x = 0, y = 0;
-        double mm = 0;
-        if (std::sscanf(line.c_str(), "; TOOL %d - Diameter %lf mm", &t, &mm) == 2)
-            diameters[t] = int(std::lround(mm * 1000));
-        else if (std::sscanf(line.c_str(), "GETTOOL %d", &t) == 1)
-            tool = t;
-        else if (std::sscanf(line.c_str(), "DRILL X%d Y%d", &x, &y) == 2)
-            holes.push_back({diameters[tool], x, y});
-    }
-    std::sort(holes.begin(), holes.end());
-    return holes;
 }
 
 TEST_F(WholeRoadTest, GerbvReadsBackTheHolesAndToolSizes) {

@@ -124,6 +124,7 @@ public:
         cups_job_t* jobs = nullptr;
         const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
         std::vector<TJob> list;
+        list.reserve(std::size_t(std::max(n, 0)));
         for (int i = 0; i < n; ++i)
             list.push_back({jobs[i].id, jobs[i].title ? jobs[i].title : "",
                             jobs[i].state == IPP_JSTATE_COMPLETED});
@@ -185,6 +186,7 @@ private:
     // Without a shell; output to the scratch folder's command.out when Capture.
     pid_t Spawn(const std::vector<std::string>& args, bool capture) {
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
