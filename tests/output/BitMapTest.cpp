@@ -256,3 +256,50 @@ TEST_F(BitmapJobTest, ThreeBandsOfATallPlot) {
 
 } // namespace
 } // namespace pcb::test
+
+namespace pcb::test {
+namespace {
+
+TEST_F(BitmapJobTest, TooLittleMemoryForOneBandEndsTheJob) {
+    Load(ArtworkEquipment, "RecBitmap");
+    ArtworkEquipment.LayerSides.fill(0);
+    ArtworkEquipment.LayerSides[9] = 1;
+    BitMap.MemoryLimit = 100;
+    TDriverLog log(PluginPath("RecBitmap"));
+    ArtworkGo();
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].text, "Not enough memory for the bitmap");
+    const std::string calls = log.Take();
+    EXPECT_EQ(calls.find("OutputBitmap"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("CloseEquip"), std::string::npos) << calls;
+    EXPECT_NE(panel.Log.back(), "message 2 Target file(s) written.");
+}
+
+TEST(LayerSettings, ExtensionsOfEightExtensionChars) {
+    struct Case {
+        const char* value;
+        bool taken;
+        const char* result;
+    };
+    const Case cases[] = {
+        {".gbr", true, ".GBR"},         {"PRN", true, "PRN"},
+        {".L12", true, ".L12"},         {"!#$%&'()", true, "!#$%&'()"},
+        {"*-.:;?@[", true, "*-.:;?@["}, {"\\]^_`{}~", true, "\\]^_`{}~"},
+        {"123456789", false, "old"},    {"A B", false, "old"},
+        {"a/b", false, "old"},          {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string ext = "old";
+        EXPECT_EQ(SetExtension(ext, c.value), c.taken) << c.value;
+        EXPECT_EQ(ext, c.result) << c.value;
+    }
+    ResetAWDriver();
+    EXPECT_EQ(ArtworkEquipment.LayerSides[9], 1);
+    EXPECT_EQ(ArtworkEquipment.LayerSides[14], 2);
+    EXPECT_EQ(ArtworkEquipment.LayerSides[0], 0);
+    EXPECT_EQ(ArtworkEquipment.LayerPatterns[3], (std::array<uint8_t, 4>{0, 9, 9, 9}));
+    EXPECT_EQ(ArtworkEquipment.LayerExtensions[3], ".L3");
+}
+
+} // namespace
+} // namespace pcb::test
