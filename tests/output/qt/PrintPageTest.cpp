@@ -4,6 +4,7 @@
 
 #include "tests/output/PrintTestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PrivateCups.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -116,9 +117,10 @@ int Differing(const QImage& a, const QImage& b, int step) {
 
 class PdfJobTest : public PrintPageTest {
 protected:
-    // The job through Qt's print support into Name, in bands of Rows (0: as needed).
-    void PrintToPdf(const std::string& name, int32_t rows) {
-        PrntMenu.CreatePrintDialog = [&, name, rows](TWindow*) {
+    // The job through Qt's print support into Name, in bands of Rows (0: as needed); to
+    // the printer Queue instead when given.
+    void PrintToPdf(const std::string& name, int32_t rows, const std::string& queue = "") {
+        PrntMenu.CreatePrintDialog = [&, name, rows, queue](TWindow*) {
             struct TToFile : TPrintDialog {
                 TQtPrinter printer;
                 TWindow* Owner() const override { return nullptr; }
@@ -127,8 +129,14 @@ protected:
             };
             auto d = std::make_unique<TToFile>();
             QPrinter& p = d->printer.Device();
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(QString::fromStdString(dir / name));
+            if (queue.empty()) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(QString::fromStdString(dir / name));
+            } else {
+                p.setPrinterName(QString::fromStdString(queue));
+                // A raw queue has no description that says it prints in colour.
+                p.setColorMode(QPrinter::Color);
+            }
             p.setResolution(300);
             p.setFullPage(true);
             p.setPageLayout(QPageLayout(QPageSize(QSizeF(2, 1.5), QPageSize::Inch),
@@ -138,6 +146,7 @@ protected:
         };
         PrintBoard();
         ASSERT_TRUE(errors.shown.empty()) << errors.shown[0].text;
+        if (!queue.empty()) return;
         // Four times the resolution: poppler smooths images it enlarges less.
         const std::string cmd =
             "pdftoppm -r 1200 -png " + (dir / name) + " " + (dir / name) + " 2>/dev/null";
@@ -177,6 +186,30 @@ TEST_F(PdfJobTest, BandsGiveTheSamePage) {
     PrintToPdf("bands.pdf", 100);
     ASSERT_EQ(Page("bands.pdf", 1).size(), whole.size() * 4);
     EXPECT_LE(Differing(Page("bands.pdf", 1), whole, 4), 10);
+}
+
+// The same job to a queue of a private print scheduler, whose document Ghostscript reads.
+TEST_F(PdfJobTest, ACupsQueueGetsThePages) {
+    TPrivateCups cups;
+    std::string why, out;
+    if (!cups.Start(why)) GTEST_SKIP() << "no private print scheduler: " << why;
+    ASSERT_TRUE(cups.AddRawQueue("raw", out)) << cups.LastOutput;
+    const QImage page = PrintedPage();
+    PrintToPdf("", 0, "raw");
+    std::vector<TPrivateCups::TJob> jobs;
+    for (int i = 0; i < 400 && jobs.empty(); ++i) {
+        usleep(25000);
+        jobs = cups.Jobs("raw");
+    }
+    ASSERT_EQ(jobs.size(), 1u) << cups.ErrorLog();
+    EXPECT_EQ(jobs[0].Title, "");
+    WriteFile(dir / "job.pdf", cups.Document(jobs[0].Id));
+    const std::string cmd = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r300 -sOutputFile=" +
+                            (dir / "job-%d.png") + " " + (dir / "job.pdf") + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const QImage printed = Page("job", 1);
+    ASSERT_EQ(printed.size(), page.size());
+    EXPECT_EQ(Differing(printed, page, 1), 0);
 }
 
 } // namespace
