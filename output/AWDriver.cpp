@@ -395,6 +395,28 @@ void TArtworkEquipment::SetDefaultExtensions() {
         LayerExtensions[std::size_t(layer)] = ext.empty() ? ".L" + IntStr(layer) : std::string(ext);
 }
 
+void TArtworkEquipment::SetLayerDefaults() {
+    LayerSides.fill(0);
+    LayerSides[9] = 1;
+    LayerSides[14] = 2;
+    LayerPatterns.fill({0, 9, 9, 9});
+}
+
+bool SetExtension(std::string& dest, const std::string& value) {
+    static constexpr std::string_view Punctuation = "!#$%&'()*-.:;?@[\\]^_`{}~";
+    if (value.size() > 8) return false;
+    std::string ext;
+    for (char c : value) {
+        const char u = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+              Punctuation.find(u) != std::string_view::npos))
+            return false;
+        ext += u;
+    }
+    dest = ext;
+    return true;
+}
+
 void TArtworkEquipment::ReadPadChanges() {
     PadChanges.ReadChanges();
 }
@@ -445,6 +467,7 @@ void TDrillEquipment::WriteChanges(TTokenWriter& w) {
 void ResetAWDriver() {
     ArtworkEquipment.Restart();
     ArtworkEquipment.SetDefaultExtensions();
+    ArtworkEquipment.SetLayerDefaults();
     ArtworkEquipment.PadChanges.Init();
     ArtworkEquipment.LineChanges.Init();
     DrillEquipment.Restart();

@@ -190,11 +190,22 @@ private:
     const TDocumentSpec& configSpec_;
 };
 
+// An extension of at most 8 ExtensionChars, lower-case letters taken as upper case; false
+// leaves Dest alone. Every extension is set through this check.
+bool SetExtension(std::string& dest, const std::string& value);
+
 class TArtworkEquipment : public TDriverEquipment {
 public:
     TArtworkEquipment();
 
     std::array<std::string, LayerCount> LayerExtensions; // target extensions
+    std::array<uint8_t, LayerCount> LayerSides{};        // 0 rejected, 1 side A, 2 side B
+    // The dither pattern of each colour plane, 0..9.
+    std::array<std::array<uint8_t, MaxPlaneLetters>, LayerCount> LayerPatterns{};
+
+    // Sides and patterns as at start: layer 9 on side A, 14 on side B; black in the first
+    // plane only.
+    void SetLayerDefaults();
     TPadChangeList PadChanges{*this};
     TLineChangeList LineChanges{*this};
 

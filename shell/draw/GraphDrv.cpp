@@ -223,16 +223,13 @@ void SetThickWidth(int32_t w) {
     Scr.StraightUp = Scr.HalfUp != Scr.HalfDown ? Scr.StraightDown + 1 : Scr.StraightDown;
 }
 
-namespace {
-
-// The convex hull of the octagons about P and Q, which is the octagon with each corner
-// taken from the end that lies further out in the corner's direction. A corner whose
-// neighbouring sides face different ends is taken from both, so a line that runs along
-// none of the octagon's sides gets 10 corners, one along two of them 8.
-std::vector<TCanvasPoint> ThickCorners(TCanvasPoint p, TCanvasPoint q) {
-    const int32_t hu = Scr.HalfUp, hd = Scr.HalfDown, su = Scr.StraightUp, sd = Scr.StraightDown;
-    const TCanvasPoint corner[8] = {{-sd, hu}, {su, hu},   {hu, su},   {hu, -sd},
-                                    {su, -hd}, {-sd, -hd}, {-hd, -sd}, {-hd, su}};
+// A corner whose neighbouring sides face different ends is taken from both, so a line
+// that runs along none of the octagon's sides gets 10 corners, one along two of them 8.
+std::vector<TCanvasPoint> ThickLineCorners(TCanvasPoint p, TCanvasPoint q, const TThickHalves& h) {
+    const TCanvasPoint corner[8] = {{-h.StraightLeft, h.HalfUp},    {h.StraightRight, h.HalfUp},
+                                    {h.HalfRight, h.StraightUp},    {h.HalfRight, -h.StraightDown},
+                                    {h.StraightRight, -h.HalfDown}, {-h.StraightLeft, -h.HalfDown},
+                                    {-h.HalfLeft, -h.StraightDown}, {-h.HalfLeft, h.StraightUp}};
     // Outward normal of the side from corner i to corner i + 1.
     static constexpr int nx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     static constexpr int ny[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -257,6 +254,15 @@ std::vector<TCanvasPoint> ThickCorners(TCanvasPoint p, TCanvasPoint q) {
         }
     }
     return out;
+}
+
+namespace {
+
+// The screen's octagon is the same across both axes.
+std::vector<TCanvasPoint> ThickCorners(TCanvasPoint p, TCanvasPoint q) {
+    const TThickHalves h{Scr.HalfDown, Scr.HalfUp, Scr.StraightDown, Scr.StraightUp,
+                         Scr.HalfDown, Scr.HalfUp, Scr.StraightDown, Scr.StraightUp};
+    return ThickLineCorners(p, q, h);
 }
 
 void DrawThick(TCanvasPoint p, TCanvasPoint q, bool fill) {

@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pcb {
 
@@ -106,5 +107,14 @@ void FillThickLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void OutlineThickHorz(int32_t x1, int32_t x2, int32_t y);
 void OutlineThickVert(int32_t x, int32_t y1, int32_t y2);
 void OutlineThickLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Half widths of a thick line in pixels on each side of its centre, across x and across y,
+// and the same less the octagon's corner cut.
+struct TThickHalves {
+    int32_t HalfLeft, HalfRight, StraightLeft, StraightRight;
+    int32_t HalfDown, HalfUp, StraightDown, StraightUp;
+};
+// The corners of the convex hull of the octagons about P and Q.
+std::vector<TCanvasPoint> ThickLineCorners(TCanvasPoint p, TCanvasPoint q, const TThickHalves& h);
 
 } // namespace pcb

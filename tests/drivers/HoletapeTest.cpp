@@ -268,26 +268,6 @@ TEST_F(HoletapeTest, AnApertureOutsideTheTableDrillsNothing) {
     EXPECT_NE(program.find("M47     Total      1\n"), std::string::npos) << program;
 }
 
-// The holes gerbv's ISEL export lists: tool diameter and position, all in micrometres.
-std::vector<std::array<int, 3>> GerbvHoles(const std::string& isel) {
-    std::map<int, int> diameters;
-    std::vector<std::array<int, 3>> holes;
-    int tool = 0;
-    std::istringstream lines(isel);
-    for (std::string line; std::getline(lines, line);) {
-        int t = 0, x = 0, y = 0;
-        double mm = 0;
-        if (std::sscanf(line.c_str(), "; TOOL %d - Diameter %lf mm", &t, &mm) == 2)
-            diameters[t] = static_cast<int>(std::lround(mm * 1000));
-        else if (std::sscanf(line.c_str(), "GETTOOL %d", &t) == 1)
-            tool = t;
-        else if (std::sscanf(line.c_str(), "DRILL X%d Y%d", &x, &y) == 2)
-            holes.push_back({diameters[tool], x, y});
-    }
-    std::sort(holes.begin(), holes.end());
-    return holes;
-}
-
 TEST_F(HoletapeTest, GerbvReadsTheHolesAndToolSizes) {
     if (!ToolInstalled("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     Host.SetParam(FormatParam, ExtendedTable);

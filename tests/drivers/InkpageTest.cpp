@@ -244,16 +244,10 @@ TEST_F(InkpageTest, GhostscriptRunsAPageOfEveryPrimitive) {
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
 
-    const TToolRun box =
-        RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", page});
-    ASSERT_EQ(box.ExitCode, 0) << box.Output;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    const std::size_t at = box.Output.find("%%HiResBoundingBox:");
-    ASSERT_NE(at, std::string::npos) << box.Output;
-    ASSERT_EQ(std::sscanf(box.Output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0,
-                          &y0, &x1, &y1),
-              4)
-        << box.Output;
+    std::array<double, 4> box{};
+    std::string output;
+    ASSERT_TRUE(PageBoundingBox(page, box, output)) << output;
+    const auto [x0, y0, x1, y1] = box;
     const double pointsPerMicron = 72.0 / 25400.0;
     const double tolerance = 0.05;
     EXPECT_NEAR(x0, 9500 * pointsPerMicron, tolerance);

@@ -1,9 +1,13 @@
 #include "tests/drivers/OutsideTool.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -66,6 +70,35 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool PageBoundingBox(const std::string& page, std::array<double, 4>& box, std::string& output) {
+    const TToolRun run =
+        RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", page});
+    output = run.Output;
+    const std::size_t at = run.Output.find("%%HiResBoundingBox:");
+    return run.ExitCode == 0 && at != std::string::npos &&
+           std::sscanf(run.Output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0],
+                       &box[1], &box[2], &box[3]) == 4;
+}
+
+std::vector<std::array<int, 3>> GerbvHoles(const std::string& isel) {
+    std::map<int, int> diameters;
+    std::vector<std::array<int, 3>> holes;
+    int tool = 0;
+    std::istringstream lines(isel);
+    for (std::string line; std::getline(lines, line);) {
+        int t = 0, x = 0, y = 0;
+        double mm = 0;
+        if (std::sscanf(line.c_str(), "; TOOL %d - Diameter %lf mm", &t, &mm) == 2)
+            diameters[t] = static_cast<int>(std::lround(mm * 1000));
+        else if (std::sscanf(line.c_str(), "GETTOOL %d", &t) == 1)
+            tool = t;
+        else if (std::sscanf(line.c_str(), "DRILL X%d Y%d", &x, &y) == 2)
+            holes.push_back({diameters[tool], x, y});
+    }
+    std::sort(holes.begin(), holes.end());
+    return holes;
 }
 
 } // namespace pcb

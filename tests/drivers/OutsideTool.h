@@ -2,6 +2,7 @@
 // shell, and keeps what it printed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
 };
 
 std::string ReadFile(const std::string& path);
+
+// Ghostscript's high-resolution bounding box of a page (x0, y0, x1, y1 in points); false
+// with its output in Output when it ran without one.
+bool PageBoundingBox(const std::string& page, std::array<double, 4>& box, std::string& output);
+// Tool diameter and position in micrometres of every hole gerbv's ISEL export lists,
+// sorted.
+std::vector<std::array<int, 3>> GerbvHoles(const std::string& isel);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 } // namespace pcb

@@ -8,6 +8,7 @@
 //   REC_BITMAP              OutputBitmap instead of the vector entry points
 //   REC_COLORS              GetColors reports these letters
 //   REC_BAD                 one fault of the descriptor (the cases below)
+//   REC_WRITES              every logged call is also written through the host's writer
 #include "drivers/DrvTypes.h"
 
 #include <array>
@@ -48,10 +49,17 @@ enum : int {
 };
 
 std::string Log;
+TWriteProc Writer = nullptr;
 
 void Record(const std::string& line) {
     Log += line;
     Log += '\n';
+#ifdef REC_WRITES
+    if (Writer) {
+        const std::string bytes = line + '\n';
+        Writer(bytes.data(), int32_t(bytes.size()));
+    }
+#endif
 }
 
 std::string Args(std::initializer_list<int32_t> values) {
@@ -146,8 +154,9 @@ PCB_DRIVER_EXPORT void SetParamValue(uint8_t index, int32_t value) {
     Params[index].Value = value;
 }
 
-PCB_DRIVER_EXPORT void OpenEquip(TWriteProc, int32_t xMin, int32_t yMin, int32_t xMax,
+PCB_DRIVER_EXPORT void OpenEquip(TWriteProc writer, int32_t xMin, int32_t yMin, int32_t xMax,
                                  int32_t yMax) {
+    Writer = writer;
     Record("OpenEquip" + Args({xMin, yMin, xMax, yMax}));
 }
 
@@ -158,6 +167,7 @@ PCB_DRIVER_EXPORT void Comment(const TShortString<255>* text) {
 #ifndef REC_NO_CLOSE
 PCB_DRIVER_EXPORT void CloseEquip() {
     Record("CloseEquip");
+    Writer = nullptr;
 }
 #endif
 

@@ -1,0 +1,181 @@
+#include "output/PrntMenu.h"
+#include "shell/draw/ScrGraph.h"
+#include "shell/panels/MenuSyst.h"
+#include "shell/view/Layers.h"
+
+#include <functional>
+#include <utility>
+
+namespace pcb {
+
+namespace {
+
+constexpr const char* OffOn = "O>ff|>On";
+constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
+constexpr const char* OutputChoices = ">Disabled|>Enabled|>Marked Only";
+
+// An item kind that is enabled only while its rule holds.
+template <class Item> class TRuled : public Item {
+public:
+    template <class... Args>
+    TRuled(std::function<bool()> rule, Args&&... args)
+        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
+    bool Enabled() override { return rule_(); }
+
+private:
+    std::function<bool()> rule_;
+};
+
+// The number items' ranges, pointing at the equipment while the menus exist.
+struct TPrintSettings {
+    TIntSetting Dividend, Divisor, AX, AY, BX, BY, Increment, Reduction, Diameter;
+};
+
+TPrintSettings& Settings() {
+    static TPrintSettings s;
+    TPrinterEquipment& e = PrinterEquipment;
+    s = {{{1, 1000}, &e.Dividend},         {{1, 1000}, &e.Divisor},
+         {{-1000, 1000}, &e.SideAOffsetX}, {{-1000, 1000}, &e.SideAOffsetY},
+         {{-1000, 1000}, &e.SideBOffsetX}, {{-1000, 1000}, &e.SideBOffsetY},
+         {{-5000, 5000}, &e.Increment},    {{0, 1000}, &e.HoleReduction},
+         {{0, 2000}, &e.HoleDiameter}};
+    return s;
+}
+
+void Modified(int code) {
+    if (code == 1) PrinterEquipment.MarkModified();
+}
+
+void SetAllColors(TColor layers, TColor background) {
+    PrintColor.fill(layers);
+    PrintBackground = background;
+    PrinterEquipment.MarkModified();
+}
+
+void GetScreenColors() {
+    for (int n = 0; n < LayerCount; ++n)
+        PrintColor[std::size_t(n)] = ScreenColors.Layers[n].Color;
+    PrintBackground = 0xFFFFFF;
+    PrinterEquipment.MarkModified();
+}
+
+TSubMenu* Transformations(TMenuEntry* next) {
+    TPrinterEquipment& e = PrinterEquipment;
+    TPrintSettings& s = Settings();
+    auto notFitted = [] { return PrinterEquipment.FitInPage == 0; };
+    TMenuEntry* items =
+        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, nullptr);
+    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, s.BY, items);
+    items = new TMenuNumber("Side B >Offset X (mm)", 606, s.BX, items);
+    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
+    items = new TMenuNumber("Side A Offset >Y (mm)", 606, s.AY, items);
+    items = new TMenuNumber("Side A Offset >X (mm)", 606, s.AX, items);
+    items = new TMenuChoice(">Window Only|", 605, e.WindowOnly, ">No|>Yes", items);
+    items = new TMenuChoice("Fit in >Page", 604, e.FitInPage, OffOn, items);
+    items = new TMenuChoice("Artwork >Mirroring|", 603, e.Mirroring, MirrorChoices, items);
+    items = new TMenuChoice("Artwork >Rotation", 602, e.Rotation, OffOn, items);
+    items = new TRuled<TMenuNumber>(notFitted, "Scale >Divisor", uint16_t(601), s.Divisor, items);
+    items = new TRuled<TMenuNumber>(notFitted, ">Scale Dividend", uint16_t(600), s.Dividend, items);
+    return new TSubMenu(
+        ">Transformations", PrintTransformationsHelp,
+        [](int code) {
+            Modified(code);
+            if (code == 1) RefreshMenus();
+        },
+        items, next);
+}
+
+TSubMenu* Options(TMenuEntry* next) {
+    TPrinterEquipment& e = PrinterEquipment;
+    TPrintSettings& s = Settings();
+    TMenuEntry* items = new TMenuChoice(">Opaque Colors", 583, e.OpaqueColors, OffOn, nullptr);
+    items = new TMenuCommand(
+        "Set >White on Black", 582, [] { SetAllColors(0xFFFFFF, 0); }, items);
+    items = new TMenuCommand(
+        "Set >Black on White", 581, [] { SetAllColors(0, 0xFFFFFF); }, items);
+    items = new TMenuCommand(">Get Screen Colors", 580, GetScreenColors, items);
+    items = new TMenuChoice(">Text Labels|", 579, e.TextsOutput, OutputChoices, items);
+    items = new TMenuChoice(">Lines and Arcs", 578, e.LinesOutput, OutputChoices, items);
+    items = new TMenuChoice(">Circled Holes|", 577, e.CircledHoles, OffOn, items);
+    items = new TRuled<TMenuNumber>([] { return PrinterEquipment.PrintHoles == phUnified; },
+                                    ">Diameter (µm)", uint16_t(576), s.Diameter, items);
+    items = new TRuled<TMenuNumber>([] { return PrinterEquipment.PrintHoles == phActual; },
+                                    ">Reduction (µm)", uint16_t(575), s.Reduction, items);
+    items = new TMenuChoice(">Holes", 574, e.PrintHoles, ">Disabled|>Actual|>Unified", items);
+    items = new TMenuNumber(">Increment (µm)|", 573, s.Increment, items);
+    items = new TMenuChoice(">Pads", 572, e.PadsOutput, OutputChoices, items);
+    return new TSubMenu(">Options", PrintOptionsHelp, Modified, items, next);
+}
+
+// The captions the layer items point at, rebuilt whenever the menu opens.
+struct TLayerCaptions {
+    TLayerNames Names;
+    TLayerMarks Marks;
+};
+
+TLayerCaptions& LayerCaptions() {
+    static TLayerCaptions captions;
+    return captions;
+}
+
+void RebuildLayerCaptions() {
+    TLayerCaptions& c = LayerCaptions();
+    BuildLayerNames(c.Names, true);
+    GetLayerSeparators(c.Marks);
+    c.Names[LayerCount - 1] += "|";
+    c.Marks[LayerCount - 1] += "|";
+}
+
+TSubMenu* LayerColors(TMenuEntry* next) {
+    RebuildLayerCaptions();
+    TLayerCaptions& c = LayerCaptions();
+    TMenuEntry* items =
+        new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
+    for (int n = LayerCount - 1; n >= 0; --n) {
+        items = new TMenuChoice(c.Marks[std::size_t(n)], PrintSideHelp,
+                                LayerPrintSide[std::size_t(n)], ">Rejected|Side >A|Side >B", items);
+        items = new TMenuColor(c.Names[std::size_t(n)], PrintLayerColorHelp,
+                               PrintColor[std::size_t(n)], items);
+    }
+    auto* menu = new TSubMenu(
+        ">Layer Colors & Sides|", PrintLayersHelp,
+        [](int code) {
+            // The items point at the captions, so they change in place.
+            if (code == 0) RebuildLayerCaptions();
+            Modified(code);
+        },
+        items, next);
+    menu->Columns = 2;
+    return menu;
+}
+
+} // namespace
+
+TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* next) {
+    TMenuEntry* items = new TMenuCommand(
+        ">Write Configuration", WritePrinterConfigHelp,
+        [] {
+            bool ok = false;
+            PrntMenu.ConfigFile.SaveAs(ok);
+        },
+        nullptr);
+    items = new TMenuCommand(">Go !", PrintGoHelp, PrintBoard, items);
+    items = LayerColors(items);
+    items = Options(items);
+    items = Transformations(items);
+    items = new TMenuCommand(
+        ">Read Configuration|", ReadPrinterConfigHelp,
+        [] {
+            bool ok = false, isNew = false;
+            PrntMenu.ConfigFile.Open(ok, isNew);
+        },
+        items);
+    return new TSubMenu(
+        caption, help,
+        [](int code) {
+            if (code == 0) PrintMenuEnter();
+        },
+        items, next);
+}
+
+} // namespace pcb

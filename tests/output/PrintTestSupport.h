@@ -1,0 +1,45 @@
+// The printer equipment around a test: printing state reset before and after, the board of
+// the equipment fixture, and a scripted print dialog on a test printer.
+#pragma once
+
+#include "output/PrntMenu.h"
+#include "output/WPrint.h"
+
+#include "tests/output/EquipmentTestSupport.h"
+#include "tests/support/TestPrinter.h"
+
+namespace pcb::test {
+
+inline void ResetPrinting() {
+    PrntMenu.Reset();
+    WPrint.Reset();
+    ResetSpecText();
+}
+
+template <class Base> class TPrintFixture : public TEquipmentFixture<Base> {
+protected:
+    TPrintFixture() {
+        ResetPrinting();
+        PrntMenu.CreatePrintDialog = dialogs.Factory();
+        PrntMenu.CtrlBreakPressed = [] { return false; };
+        SetPage(300, 200, 280);
+    }
+    ~TPrintFixture() override { ResetPrinting(); }
+
+    // A page of Width by Height mm at Dpi, the whole sheet printable.
+    void SetPage(int32_t dpi, int32_t widthMm, int32_t heightMm) {
+        TPrinterPage& p = dialogs.Printer.PageSize;
+        p = {widthMm,
+             heightMm,
+             dpi,
+             dpi,
+             int32_t(widthMm * dpi * 10 / 254),
+             int32_t(heightMm * dpi * 10 / 254)};
+    }
+
+    TScriptedPrintDialogs dialogs;
+};
+
+using PrintTest = TPrintFixture<::testing::Test>;
+
+} // namespace pcb::test
