@@ -239,13 +239,9 @@ TEST_F(InkpageTest, GhostscriptRunsAPageOfEveryPrimitive) {
     const std::string page = dir.File("page.ps");
     WriteFile(page, PageWithEveryPrimitive(Host));
 
-    const TToolRun run =
-        RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", page});
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(run.Output, "");
-
     std::array<double, 4> box{};
     std::string output;
+    EXPECT_TRUE(PageRunsCleanly(page, output)) << output;
     ASSERT_TRUE(PageBoundingBox(page, box, output)) << output;
     const auto [x0, y0, x1, y1] = box;
     const double pointsPerMicron = 72.0 / 25400.0;

@@ -72,6 +72,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+bool PageRunsCleanly(const std::string& page, std::string& output) {
+    const TToolRun run =
+        RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", page});
+    output = run.Output;
+    return run.ExitCode == 0 && run.Output.empty();
+}
+
 bool PageBoundingBox(const std::string& page, std::array<double, 4>& box, std::string& output) {
     const TToolRun run =
         RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", page});

@@ -30,6 +30,8 @@ public:
 
 std::string ReadFile(const std::string& path);
 
+// Ghostscript runs the page to its end without a word; its output in Output.
+bool PageRunsCleanly(const std::string& page, std::string& output);
 // Ghostscript's high-resolution bounding box of a page (x0, y0, x1, y1 in points); false
 // with its output in Output when it ran without one.
 bool PageBoundingBox(const std::string& page, std::array<double, 4>& box, std::string& output);

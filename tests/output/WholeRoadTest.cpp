@@ -46,12 +46,9 @@ TEST_F(WholeRoadTest, APageOfTenThousandElementsRunsInGhostscript) {
     ASSERT_TRUE(errors.shown.empty()) << ErrorTexts().front();
     const std::string page = dir / "board.PS";
 
-    const TToolRun run =
-        RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", page});
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(run.Output, "");
     std::array<double, 4> box{};
     std::string output;
+    EXPECT_TRUE(PageRunsCleanly(page, output)) << output;
     ASSERT_TRUE(PageBoundingBox(page, box, output)) << output;
     const auto [x0, y0, x1, y1] = box;
     // The frame's centre lines on the device (micrometres), to points.
