@@ -43,6 +43,8 @@ void ReadPadLayerItem(TPadType& pad) {
     ReadOptInt(0, MaxSize, b);
     ExpectClose();
     if (ParseFailed || layers.empty()) return;
+    // A layer without pad has no size; the writer leaves its sizes out.
+    if (shape == psNone) a = b = 0;
     const int first = layers[0];
     pad.Layers[std::size_t(first)] = {uint8_t(shape), a, b};
     // A layer named twice keeps its definition: it must not stand for itself.

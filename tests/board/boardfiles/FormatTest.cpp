@@ -159,6 +159,18 @@ TEST_F(FormatTest, ALayerStandingForALaterOneIsSavedInThatOnesGroup) {
     EXPECT_EQ(DumpTables(), tables);
 }
 
+// Sizes given to a layer without pad are not kept: the table reads back as it was saved.
+TEST_F(FormatTest, ALayerWithoutPadTakesNoSizes) {
+    ASSERT_TRUE(LoadBytes(board, "Dimensions (0 Pads ((17 (9 1 30) (14 0 40 56) 0)))"))
+        << ::testing::PrintToString(Messages());
+    EXPECT_EQ(PadTypes[17].Layers[14], (TPadLayer{psNone, 0, 0}));
+    const std::string tables = DumpTables();
+    ASSERT_TRUE(Save(board, dir / "p.PCB", ffBinary)) << ::testing::PrintToString(Messages());
+    ResetAll();
+    ASSERT_TRUE(Load(board, dir / "p.PCB"));
+    EXPECT_EQ(DumpTables(), tables);
+}
+
 TEST_F(FormatTest, LongTableEntriesAreWrittenOnSeveralLines) {
     PadTypes[91] = TPadType{};
     for (int l = 0; l < LayerCount; ++l) {
