@@ -1,6 +1,6 @@
 #include "platform/qt/QtControls.h"
 
-#include "platform/CodePage.h"
+#include "platform/qt/QtControlOf.h"
 #include "platform/qt/QtFonts.h"
 
 #include <QFrame>
@@ -16,40 +16,6 @@ constexpr QColor ButtonFace(240, 240, 240);
 QColor ToQColor(TColor c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(Cp1250ToUtf8(text));
-}
-
-// The parent widget deletes its children, so a widget may be gone before its control.
-template <class Base, class Widget> class TQtControlOf : public Base {
-public:
-    explicit TQtControlOf(Widget* widget) : widget_(widget) { widget->setFocusPolicy(Qt::NoFocus); }
-    ~TQtControlOf() override { delete widget_.data(); }
-
-    TScreenRect Bounds() const override {
-        const QRect g = widget_->geometry();
-        return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    }
-    void SetBounds(const TScreenRect& b) override {
-        widget_->setGeometry(b.left, b.top, b.Width(), b.Height());
-    }
-    void Show() override { widget_->show(); }
-    void Hide() override { widget_->hide(); }
-    // Shown by itself, whether or not its window is shown yet.
-    bool IsVisible() const override { return !widget_->isHidden(); }
-    void SetHint(const std::string& hint) override {
-        hint_ = hint;
-        widget_->setToolTip(ToQt(hint));
-    }
-    std::string Hint() const override { return hint_; }
-
-    Widget* W() const { return widget_; }
-
-private:
-    QPointer<Widget> widget_;
-    std::string hint_;
-};
 
 class TQtBevel : public TQtControlOf<TBevel, QFrame> {
 public:

@@ -1,6 +1,6 @@
 #include "platform/qt/QtToolWindow.h"
 
-#include "platform/CodePage.h"
+#include "platform/qt/QtControlOf.h"
 #include "platform/qt/QtWindow.h"
 
 #include <QCheckBox>
@@ -11,46 +11,18 @@ namespace pcb {
 
 namespace {
 
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(Cp1250ToUtf8(text));
-}
-
 QWidget* WidgetOf(TWindow& window) {
     return static_cast<TQtWindow&>(window).Widget();
 }
 
-// The window deletes its child widgets, so a widget may be gone before its control.
-template <class Base, class Widget> class TQtToolControl : public Base {
+// A tool window's control is placed and shown when it is made.
+template <class Base, class Widget> class TQtToolControl : public TQtControlOf<Base, Widget> {
 public:
-    TQtToolControl(Widget* widget, const TScreenRect& bounds) : widget_(widget) {
-        widget->setFocusPolicy(Qt::NoFocus);
+    TQtToolControl(Widget* widget, const TScreenRect& bounds) : TQtControlOf<Base, Widget>(widget) {
         TQtToolControl::SetBounds(bounds);
         widget->raise();
         widget->show();
     }
-    ~TQtToolControl() override { delete widget_.data(); }
-
-    TScreenRect Bounds() const override {
-        const QRect g = widget_->geometry();
-        return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    }
-    void SetBounds(const TScreenRect& b) override {
-        widget_->setGeometry(b.left, b.top, b.Width(), b.Height());
-    }
-    void Show() override { widget_->show(); }
-    void Hide() override { widget_->hide(); }
-    bool IsVisible() const override { return !widget_->isHidden(); }
-    void SetHint(const std::string& hint) override {
-        hint_ = hint;
-        widget_->setToolTip(ToQt(hint));
-    }
-    std::string Hint() const override { return hint_; }
-
-    Widget* W() const { return widget_; }
-
-private:
-    QPointer<Widget> widget_;
-    std::string hint_;
 };
 
 class TQtCheckBox : public TQtToolControl<TCheckBox, QCheckBox> {
