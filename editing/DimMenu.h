@@ -120,8 +120,6 @@ void DimensionStatisticsLines(const TDimStatistics& stats, std::vector<std::stri
 void TextStatisticsLines(const TDimStatistics& stats, std::vector<std::string>& lines);
 void ShowDimensionStatistics();
 void ShowTextStatistics();
-// The distance (mm) and angle (degrees) of a point DX, DY from the relative zero.
-void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string& angle);
 void RelativeCoordinatesLines(const TBoardView& view, std::vector<std::string>& lines);
 void ShowRelativeCoordinates();
 

@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::size_t RangeWidth = 23, SizeWidth = 8;
 
-std::string FixedText(double x, int decimals, int width) {
-    char buffer[400];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-    std::string s(buffer, r.ptr);
-    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
-
 // Blanks and middle dots in place of a value that is not there.
 std::string Placeholder(std::size_t width) {
     std::string s(width, ' ');
@@ -189,19 +181,6 @@ void ShowDimensionStatistics() {
 
 void ShowTextStatistics() {
     ShowStatistics("Text Statistics", 403, TextStatisticsLines);
-}
-
-void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string& angle) {
-    const double d = std::sqrt(double(int64_t(dx) * dx + int64_t(dy) * dy)) * MMPerUnit();
-    double a;
-    if (dx == 0) {
-        a = dy < 0 ? -90 : 90;
-    } else {
-        a = std::atan(double(dy) / dx) * 180 / std::numbers::pi;
-        if (dx < 0) a += dy < 0 ? 180 - 360 : 180;
-    }
-    distance = FixedText(d, 3, 8);
-    angle = FixedText(a, 2, 9) + '\xB0';
 }
 
 void RelativeCoordinatesLines(const TBoardView& view, std::vector<std::string>& lines) {

@@ -27,15 +27,6 @@ constexpr TColor Navy = 0x800000, Blue = 0xFF0000, Magenta = 0xD800E8, Purple = 
 constexpr TColor Black = 0x000000, White = 0xFFFFFF;
 constexpr int AngleGap = 20, ScaleGap = 10;
 
-// Fixed notation with Decimals places, right-aligned in Width.
-std::string Fixed(double x, int decimals, int width = 0) {
-    char buffer[400];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-    std::string s(buffer, r.ptr);
-    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
-
 std::string IntWidth(int64_t v, int width) {
     std::string s = std::to_string(v);
     if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
@@ -43,7 +34,7 @@ std::string IntWidth(int64_t v, int width) {
 }
 
 std::string MM(int32_t units, int width) {
-    return Fixed(units * MMPerUnit(), 3, width);
+    return FixedText(units * MMPerUnit(), 3, width);
 }
 
 // The blank nearest before the number becomes "+", unless a minus sign comes first.
@@ -113,6 +104,27 @@ void ShowMeasure(const std::string& text, const char* hint) {
 }
 
 } // namespace
+
+std::string FixedText(double x, int decimals, int width) {
+    char buffer[400];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+    std::string s(buffer, r.ptr);
+    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
+    return s;
+}
+
+void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string& angle) {
+    const double d = std::sqrt(double(int64_t(dx) * dx + int64_t(dy) * dy)) * MMPerUnit();
+    double a;
+    if (dx == 0) {
+        a = dy < 0 ? -90 : 90;
+    } else {
+        a = std::atan(double(dy) / dx) * 180 / std::numbers::pi;
+        if (dx < 0) a += dy < 0 ? 180 - 360 : 180;
+    }
+    distance = FixedText(d, 3, 8);
+    angle = FixedText(a, 2, 9) + Degree;
+}
 
 void TElemEditor::UpdateCaption() {
     TGraphScreen* screen = ElemEdit.Screen;
@@ -289,18 +301,9 @@ void TElemEditor::ShowCoordinates() {
              "Cursor Coordinates [mm]");
 
     if (RelZeroOn && !InModes(FloatingModes, Mode)) {
-        const int32_t dx = CursorX - RelZeroX, dy = CursorY - RelZeroY;
-        const double distance =
-            std::sqrt(double(int64_t(dx) * dx + int64_t(dy) * dy)) * MMPerUnit();
-        double angle;
-        if (dx == 0) {
-            angle = dy < 0 ? -90 : 90;
-        } else {
-            angle = std::atan(double(dy) / dx) * 180 / std::numbers::pi;
-            if (dx < 0) angle += dy < 0 ? 180 - 360 : 180;
-        }
-        SetLabel(*s.AngleLbl, Fixed(distance, 3, 8) + Fixed(angle, 2, 9) + Degree,
-                 "Distance and Angle to Relative Zero [mm]");
+        std::string distance, angle;
+        ZeroDistanceText(CursorX - RelZeroX, CursorY - RelZeroY, distance, angle);
+        SetLabel(*s.AngleLbl, distance + angle, "Distance and Angle to Relative Zero [mm]");
     }
     LayoutToolLabels();
 
@@ -320,13 +323,13 @@ void TElemEditor::ShowCoordinates() {
 void TElemEditor::ShowWindowSize(int32_t dx, int32_t dy) {
     const double unit = MMPerUnit();
     const double w = std::abs(double(dx)) * unit, h = std::abs(double(dy)) * unit;
-    ShowMeasure(Fixed(w, 3) + Times + Fixed(h, 3) + " = " + Fixed(w * h, 2),
+    ShowMeasure(FixedText(w, 3) + Times + FixedText(h, 3) + " = " + FixedText(w * h, 2),
                 "Window size and area [mm]");
 }
 
 void TElemEditor::ShowRadius() {
     const int32_t r = FloatGroup.Count() > 0 ? FloatGroup.ElemAt(1)->Radius() : 0;
-    ShowMeasure(Fixed(r * MMPerUnit(), 3), "Radius [mm]");
+    ShowMeasure(FixedText(r * MMPerUnit(), 3), "Radius [mm]");
 }
 
 void TElemEditor::ShowOrientation() {
