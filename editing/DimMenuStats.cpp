@@ -3,7 +3,6 @@
 #include "editing/DimMenu.h"
 #include "shell/view/Layers.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
