@@ -5,8 +5,8 @@
 
 #include "board/boardfiles/Roster.h"
 #include "editing/RosterCommand.h"
-#include "tests/board/fileio/DocumentTestSupport.h"
 #include "tests/editing/EditorFixture.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/RosterFixture.h"
 #include "tests/support/TestFiles.h"
 

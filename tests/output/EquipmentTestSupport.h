@@ -7,7 +7,7 @@
 #include "output/AWDriver.h"
 #include "platform/DynamicLibrary.h"
 
-#include "tests/board/fileio/DocumentTestSupport.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

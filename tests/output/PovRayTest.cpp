@@ -5,7 +5,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
-#include "tests/board/fileio/DocumentTestSupport.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TestBoard.h"
 #include "tests/support/TestFiles.h"

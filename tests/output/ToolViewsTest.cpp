@@ -1,5 +1,5 @@
 #include "tests/output/EquipmentTestSupport.h"
-#include "tests/shell/panels/MenuFixture.h"
+#include "tests/support/MenuFixture.h"
 
 namespace pcb::test {
 namespace {

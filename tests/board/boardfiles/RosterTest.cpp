@@ -2,8 +2,8 @@
 // and the built-in writer's text, which Python's csv module reads back.
 #include "board/boardfiles/Roster.h"
 
-#include "tests/board/fileio/DocumentTestSupport.h"
 #include "tests/support/DimensFixture.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/RosterFixture.h"
 #include "tests/support/TestFiles.h"
 

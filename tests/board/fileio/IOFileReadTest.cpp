@@ -1,8 +1,8 @@
 #include "board/fileio/IOFile.h"
 
-#include "DocumentTestSupport.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "board/fileio/IOFile.h"
 
-#include "DocumentTestSupport.h"
 #include "ForcedCalls.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>

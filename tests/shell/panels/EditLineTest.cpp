@@ -1,5 +1,5 @@
 #include "platform/VirtualKeys.h"
-#include "tests/shell/panels/PanelFixture.h"
+#include "tests/support/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/shell/panels/MenuFixture.h"
+#include "tests/support/MenuFixture.h"
 
 namespace pcb::test {
 namespace {

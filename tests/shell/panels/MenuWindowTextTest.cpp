@@ -1,6 +1,6 @@
 #include "board/fileio/IOFile.h"
-#include "tests/board/fileio/DocumentTestSupport.h"
-#include "tests/shell/panels/MenuFixture.h"
+#include "tests/support/DocumentTestSupport.h"
+#include "tests/support/MenuFixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tests/shell/panels/PanelFixture.h"
+#include "tests/support/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

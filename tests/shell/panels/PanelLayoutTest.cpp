@@ -1,6 +1,6 @@
 // Layout with the test desktop's fixed metrics: texts 16 pixels high, 6 pixels a character
 // (7 bold), 8 in the fixed face; the main window's client area is 800 x 600.
-#include "tests/shell/panels/PanelFixture.h"
+#include "tests/support/PanelFixture.h"
 #include "tests/support/RecordingCanvas.h"
 
 namespace pcb::test {

@@ -1,7 +1,7 @@
 #include "board/store/Dimens.h"
 #include "platform/VirtualKeys.h"
-#include "tests/shell/panels/PanelFixture.h"
 #include "tests/support/CompTestSupport.h"
+#include "tests/support/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

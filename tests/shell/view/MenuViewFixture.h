@@ -8,8 +8,8 @@
 #include "shell/view/GraphScreen.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
-#include "tests/shell/panels/MenuFixture.h"
 #include "tests/shell/view/ViewFixture.h"
+#include "tests/support/MenuFixture.h"
 
 #include <initializer_list>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "board/undo/UndoRedo.h"
 #include "shell/view/BoardView.h"
-#include "tests/shell/panels/PanelFixture.h"
+#include "tests/support/PanelFixture.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestPlatform.h"

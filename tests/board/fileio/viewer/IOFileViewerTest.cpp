@@ -1,7 +1,7 @@
 #include "board/fileio/IOFile.h"
 
-#include "../DocumentTestSupport.h"
 #include "board/fileio/IOFormat.h"
+#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "shell/panels/Help.h"
 #include "shell/panels/MenuSyst.h"
-#include "tests/shell/panels/PanelFixture.h"
+#include "tests/support/PanelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ protected:
     TWarpApplication app;
     TPanelMessages sink;
     TKbdForm form{app, sink};
-    TTestWindow& window = static_cast<TTestWindow&>(form.Window());
+    pcb::TTestWindow& window = static_cast<pcb::TTestWindow&>(form.Window());
     TMacroSystem& keys = form.Macros();
     TRecordingLabels labels{app};
     TFixedMetrics metrics;

@@ -82,7 +82,7 @@ protected:
     TTestApplication app;
     TPanelMessages sink;
     TKbdForm form{app, sink};
-    TTestWindow& window = static_cast<TTestWindow&>(form.Window());
+    pcb::TTestWindow& window = static_cast<pcb::TTestWindow&>(form.Window());
     TMacroSystem& keys = form.Macros();
     TRecordingLabels labels{app};
     std::vector<uint16_t> Helps, Prompts;
