@@ -138,6 +138,8 @@ int Run(int argc, char** argv) {
     SetUndoShell(&undoShell);
     TEditorFileHost fileHost(board);
     RdWrElem.Host = &fileHost;
+    // The board's own packages form the catalogue of entry -1.
+    LibraryList.SetBoard(&board);
 
     TQtApplication app(argc, argv);
     app.SetTitle(ApplicationTitle);
@@ -207,6 +209,7 @@ int Run(int argc, char** argv) {
     ElemEdit.Screen = nullptr;
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);
+    LibraryList.SetBoard(nullptr);
     RdWrElem.Host = nullptr;
     SetUndoShell(nullptr);
     return status;

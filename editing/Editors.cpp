@@ -1,5 +1,6 @@
 #include "editing/Editors.h"
 
+#include "editing/LibCorePick.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
 
@@ -56,6 +57,15 @@ void TEditorFileHost::Cleanup(TCompList& store) {
         board_.Cleanup();
     else
         TBoardFileHost::Cleanup(store);
+}
+
+void TEditorFileHost::BeginPartList() {
+    pcb::BeginPartList();
+}
+
+bool TEditorFileHost::PlacePart(const std::string& name, const std::string& value,
+                                const std::string& package) {
+    return pcb::PlacePart(board_, name, value, package);
 }
 
 // The board opens where it was saved: its grid and zoom, centred on its cursor, with its

@@ -49,6 +49,10 @@ public:
     void Cleanup(TCompList& store) override;
     void ApplySetupView(const TBoardSetup& setup) override;
     void TakeSetupView(const TCompList& store, TBoardSetup& setup) override;
+    // The part list's missing parts come from the libraries' catalogue.
+    void BeginPartList() override;
+    bool PlacePart(const std::string& name, const std::string& value,
+                   const std::string& package) override;
 
 private:
     TElemEditor& board_;
