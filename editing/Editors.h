@@ -49,6 +49,8 @@ public:
     void Cleanup(TCompList& store) override;
     void ApplySetupView(const TBoardSetup& setup) override;
     void TakeSetupView(const TCompList& store, TBoardSetup& setup) override;
+    // To the part list's report windows through the board-file commands' hook.
+    void ReportLine(const std::string& window, const std::string& line) override;
 
 private:
     TElemEditor& board_;
