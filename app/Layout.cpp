@@ -90,20 +90,6 @@ void AttachBoardFiles(TBoardEditor& board, TApplication& app) {
     InstallCrashHandlers();
 }
 
-// The board's edit loop until Quit. A fault that leaves it is shown; the run then ends
-// with the crash save.
-bool RunEditLoop(TBoardEditor& board) {
-    try {
-        while (!PCBFiles.Quitting)
-            board.EditLoop();
-        return true;
-    } catch (const std::exception& e) {
-        RecordCrashAddress();
-        ShowError(std::string("Exception: ") + e.what(), 0);
-    }
-    return false;
-}
-
 // One line per read-out: its name, "=", its text as shown.
 bool WriteStatusFile(TGraphScreen& screen, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
@@ -187,7 +173,7 @@ int Run(int argc, char** argv) {
         SetStartupMacroFromEnvironment(macros);
         TextMsg.ClosingAll = false;
         PushStartupMacro(macros);
-        if (!RunEditLoop(board)) status = EXIT_FAILURE;
+        if (!RunBoardEditLoop(board)) status = EXIT_FAILURE;
     }
 
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {

@@ -4,6 +4,8 @@
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/FileIO.h"
 #include "platform/Application.h"
+#include "board/fileio/ErrorPanel.h"
+#include "board/fileio/QuestionPanel.h"
 #include "shell/panels/TextMsg.h"
 
 #include <sys/stat.h>
@@ -40,7 +42,7 @@ bool FitsRecord(const std::string& name) {
     if (name.size() <= MaxShortString) return true;
     std::string shown;
     ShortPath(name, 80, shown);
-    ShowError("Path too long for the recent list: " + shown, 0);
+    CurrentErrorPanel().ShowError("Path too long for the recent list: " + shown, 0);
     return false;
 }
 
@@ -91,7 +93,7 @@ void LoadNextFile() {
     if (names.empty()) return;
     int32_t next = NextFileIndex(names, file);
     if (next < 0) {
-        if (!AskYesNo(" No more files in the directory ", " Load the first file? ",
+        if (!CurrentQuestionPanel().AskYesNo(" No more files in the directory ", " Load the first file? ",
                       LoadNextFileHelp))
             return;
         next = 0;
@@ -125,7 +127,7 @@ void ReadFileSections() {
     GroupFile.Open(ok, isNew);
     MarkUndoCommand(*board);
     if (MetricGrid != metric)
-        ShowError(MetricGrid ? "WARNING: Basic Grid unit changed to 0.025 mm"
+        CurrentErrorPanel().ShowError(MetricGrid ? "WARNING: Basic Grid unit changed to 0.025 mm"
                              : "WARNING: Basic Grid unit changed to 1 mil (0.0254 mm)",
                   GridUnitWarningHelp);
     if (ok) CloseAllMenus();
@@ -199,7 +201,9 @@ void AddRecentFile(const TIOFile& document) {
     int32_t count = 0;
     for (int32_t i = 0; i < RecentEntries(); ++i) {
         std::string& entry = files[std::size_t(i)];
-        if (entry != name && !SameFile(entry, name)) files[std::size_t(count++)] = std::move(entry);
+        if (entry == name || SameFile(entry, name)) continue;
+        if (count != i) files[std::size_t(count)] = std::move(entry);
+        ++count;
     }
     count = Min(count, MaxRecentFiles - 1);
     for (int32_t i = count; i > 0; --i)

@@ -114,6 +114,12 @@ void LoadMostRecentBoard();
 
 // The recent list's rows: ">" + label + ". " + the entry, shortened for display.
 void RecentRows(std::vector<std::string>& rows);
+// The window of those rows: a row's label is its hot letter, its path shows as it is.
+class TRecentList : public TListMenu {
+public:
+    explicit TRecentList(const std::vector<std::string>& rows);
+    TMenuEntry* CreateRow(std::string_view text, uint16_t help) override;
+};
 // Load Next File's order: Names sorted case-blind, ties by their bytes; the index of the
 // one that follows Current, -1 when none does.
 int32_t NextFileIndex(const std::vector<std::string>& names, const std::string& current);
@@ -126,8 +132,11 @@ void SaveOnRuntimeError(int32_t exitCode);
 // terminate handler. A fatal signal only records its address and ends the program as the
 // signal would: the heap may be broken there.
 void InstallCrashHandlers();
-// For the top-level handler of the main loop, before SaveOnRuntimeError: records the
-// caller's address as the fault's.
+// The board's edit loop until Quit. An exception that leaves it (an allocation failure
+// among them) is recorded and shown; the result is then false and the run ends with
+// SaveOnRuntimeError.
+bool RunBoardEditLoop(TBoardView& board);
+// Records the caller's address as the fault's.
 void RecordCrashAddress();
 // The address a fatal signal recorded; 0 for none.
 uintptr_t SignalAddress();

@@ -1,7 +1,7 @@
 #include "board/base/Assertions.h"
 #include "board/fileio/FileIO.h"
 #include "editing/PCBFiles.h"
-#include "shell/panels/TextMsg.h"
+#include "board/fileio/ErrorPanel.h"
 
 #include <atomic>
 #include <csignal>
@@ -24,7 +24,7 @@ std::atomic<uintptr_t> FaultAddress{0};
 std::terminate_handler PreviousTerminate = nullptr;
 
 [[noreturn]] void CrashOnAssertion(const AssertionInfo& info) {
-    ShowError(AssertionText(info), 0);
+    CurrentErrorPanel().ShowError(AssertionText(info), 0);
     RecordCrashAddress();
     SaveOnRuntimeError(AbortExitCode);
     std::abort();
@@ -45,6 +45,25 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
 }
 
 } // namespace
+
+bool RunBoardEditLoop(TBoardView& board) {
+    try {
+        while (!PCBFiles.Quitting)
+            board.EditLoop();
+        return true;
+    } catch (...) {
+        RecordCrashAddress();
+        std::string text = "Unknown exception";
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            text = e.what();
+        } catch (...) {
+        }
+        CurrentErrorPanel().ShowError(text, 0);
+    }
+    return false;
+}
 
 void RecordCrashAddress() {
     if (PCBFiles.CrashAddress == 0)
@@ -89,7 +108,7 @@ void SaveOnRuntimeError(int32_t exitCode) {
     BoardFile.Write(ok);
     RdWrElem.CrashValues.reset();
     // A failed write has shown its own message.
-    if (ok) ShowError("Internal error.  PCB saved in file " + name, CrashSaveHelp);
+    if (ok) CurrentErrorPanel().ShowError("Internal error.  PCB saved in file " + name, CrashSaveHelp);
 }
 
 } // namespace pcb

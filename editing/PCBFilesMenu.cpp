@@ -39,18 +39,6 @@ public:
     }
 };
 
-class TRecentList : public TListMenu {
-public:
-    explicit TRecentList(const std::vector<std::string>& rows)
-        : TListMenu("Recent Files:", RecentFilesHelp, NoMenuAction, nullptr, nullptr) {
-        for (const std::string& row : rows)
-            AddRow(row);
-    }
-    TMenuEntry* CreateRow(std::string_view text, uint16_t help) override {
-        return new TRecentRow(text, help, nullptr);
-    }
-};
-
 // The place of another module's item: the item itself, or a disabled stand-in.
 TMenuEntry* Hang(TMenuEntry* item, std::string_view caption, uint16_t help, TMenuEntry* next) {
     if (!item) return new TMenuRuleCommand(caption, help, [] { return false; }, [] {}, next);
@@ -59,6 +47,16 @@ TMenuEntry* Hang(TMenuEntry* item, std::string_view caption, uint16_t help, TMen
 }
 
 } // namespace
+
+TRecentList::TRecentList(const std::vector<std::string>& rows)
+    : TListMenu("Recent Files:", RecentFilesHelp, NoMenuAction, nullptr, nullptr) {
+    for (const std::string& row : rows)
+        AddRow(row);
+}
+
+TMenuEntry* TRecentList::CreateRow(std::string_view text, uint16_t help) {
+    return new TRecentRow(text, help, nullptr);
+}
 
 void LoadRecentFile() {
     std::vector<std::string> rows;
