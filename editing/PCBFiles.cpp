@@ -255,10 +255,9 @@ void LoadCommandLineFile(const std::string& argument) {
         NetlistFile.Name = name;
         ChangeExt(NetlistFile.Name, ".PCB", name);
     }
-    BoardFile.Name = name;
     BoardFile.Store = board;
     bool ok = false, isNew = true;
-    BoardFile.Read(ok, isNew);
+    BoardFile.ReadNamed(name, ok, isNew);
     NewBoardDimensions(ok, isNew);
     AfterBoardLoad(ok, isNew);
     if (!partList) {
