@@ -2,10 +2,10 @@
 
 #include "board/base/FileMask.h"
 #include "board/boardfiles/LibCore.h"
-#include "board/fileio/FileIO.h"
-#include "platform/Application.h"
 #include "board/fileio/ErrorPanel.h"
+#include "board/fileio/FileIO.h"
 #include "board/fileio/QuestionPanel.h"
+#include "platform/Application.h"
 #include "shell/panels/TextMsg.h"
 
 #include <sys/stat.h>
@@ -93,8 +93,8 @@ void LoadNextFile() {
     if (names.empty()) return;
     int32_t next = NextFileIndex(names, file);
     if (next < 0) {
-        if (!CurrentQuestionPanel().AskYesNo(" No more files in the directory ", " Load the first file? ",
-                      LoadNextFileHelp))
+        if (!CurrentQuestionPanel().AskYesNo(" No more files in the directory ",
+                                             " Load the first file? ", LoadNextFileHelp))
             return;
         next = 0;
     }
@@ -111,10 +111,11 @@ void ReadFileSections() {
     TBoardEditor* board = Board();
     if (!board) return;
     TKeywordSet sections = 0;
-    const std::pair<uint8_t, int> choices[] = {
-        {PCBFiles.ReadDimensionsChoice, kwDimensions}, {PCBFiles.ReadLayoutChoice, kwLayout},
-        {PCBFiles.ReadComponentsChoice, kwComponents}, {PCBFiles.ReadNetlistChoice, kwNetlist},
-        {PCBFiles.ReadSetupChoice, kwSetup}};
+    const std::pair<uint8_t, int> choices[] = {{PCBFiles.ReadDimensionsChoice, kwDimensions},
+                                               {PCBFiles.ReadLayoutChoice, kwLayout},
+                                               {PCBFiles.ReadComponentsChoice, kwComponents},
+                                               {PCBFiles.ReadNetlistChoice, kwNetlist},
+                                               {PCBFiles.ReadSetupChoice, kwSetup}};
     for (const auto& [choice, keyword] : choices)
         if (choice != 0) sections |= KeywordBit(keyword);
     GroupFile.Sections = sections;
@@ -127,9 +128,10 @@ void ReadFileSections() {
     GroupFile.Open(ok, isNew);
     MarkUndoCommand(*board);
     if (MetricGrid != metric)
-        CurrentErrorPanel().ShowError(MetricGrid ? "WARNING: Basic Grid unit changed to 0.025 mm"
-                             : "WARNING: Basic Grid unit changed to 1 mil (0.0254 mm)",
-                  GridUnitWarningHelp);
+        CurrentErrorPanel().ShowError(MetricGrid
+                                          ? "WARNING: Basic Grid unit changed to 0.025 mm"
+                                          : "WARNING: Basic Grid unit changed to 1 mil (0.0254 mm)",
+                                      GridUnitWarningHelp);
     if (ok) CloseAllMenus();
 }
 

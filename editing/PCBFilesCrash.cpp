@@ -1,7 +1,7 @@
 #include "board/base/Assertions.h"
+#include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "editing/PCBFiles.h"
-#include "board/fileio/ErrorPanel.h"
 
 #include <atomic>
 #include <csignal>
@@ -58,8 +58,7 @@ bool RunBoardEditLoop(TBoardView& board) {
             throw;
         } catch (const std::exception& e) {
             text = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         CurrentErrorPanel().ShowError(text, 0);
     }
     return false;
@@ -95,9 +94,9 @@ void SaveOnRuntimeError(int32_t exitCode) {
     TBoardEditor& board = *PCBFiles.Board;
     SetCurrentEditor(&board);
     RdWrElem.FileFormat = ffText;
-    RdWrElem.CrashValues = std::array<int32_t, 4>{int32_t(board.Mode), exitCode,
-                                                  int32_t((address >> 16) & 0xFFFF),
-                                                  int32_t(address & 0xFFFF)};
+    RdWrElem.CrashValues =
+        std::array<int32_t, 4>{int32_t(board.Mode), exitCode, int32_t((address >> 16) & 0xFFFF),
+                               int32_t(address & 0xFFFF)};
     std::string name;
     ChangeExt(BoardFile.Name, ".Err", name);
     BoardFile.Name = name;
@@ -108,7 +107,8 @@ void SaveOnRuntimeError(int32_t exitCode) {
     BoardFile.Write(ok);
     RdWrElem.CrashValues.reset();
     // A failed write has shown its own message.
-    if (ok) CurrentErrorPanel().ShowError("Internal error.  PCB saved in file " + name, CrashSaveHelp);
+    if (ok)
+        CurrentErrorPanel().ShowError("Internal error.  PCB saved in file " + name, CrashSaveHelp);
 }
 
 } // namespace pcb

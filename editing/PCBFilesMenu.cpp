@@ -41,7 +41,9 @@ public:
 
 // The place of another module's item: the item itself, or a disabled stand-in.
 TMenuEntry* Hang(TMenuEntry* item, std::string_view caption, uint16_t help, TMenuEntry* next) {
-    if (!item) return new TMenuRuleCommand(caption, help, [] { return false; }, [] {}, next);
+    if (!item)
+        return new TMenuRuleCommand(
+            caption, help, [] { return false; }, [] {}, next);
     item->Next = next;
     return item;
 }
@@ -89,7 +91,8 @@ TSubMenu* CreateReadFileSectionsMenu(TMenuEntry* next) {
 }
 
 TMenuCommand* NewQuitItem(TMenuEntry* next) {
-    return new TMenuCommand(">Quit", QuitHelp, [] { QuitProgram(); }, next);
+    return new TMenuCommand(
+        ">Quit", QuitHelp, [] { QuitProgram(); }, next);
 }
 
 TSubMenu* CreateFilesMenu(const TFilesMenuParts& parts) {

@@ -121,12 +121,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool CaseBlindLess(const std::string& a, const std::string& b) {
-    const auto fold = [](char c) {
-        return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-    };
-    const auto folded = [&](char x, char y) {
-        return uint8_t(fold(x)) < uint8_t(fold(y));
-    };
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const auto folded = [&](char x, char y) { return uint8_t(fold(x)) < uint8_t(fold(y)); };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
     return a < b;

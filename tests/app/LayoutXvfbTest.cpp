@@ -203,8 +203,8 @@ TEST(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     std::filesystem::copy_file(ExampleBoard, board);
     TXServer x(dir);
     ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
-    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb", "PCB_STATUS_FILE=" + status},
-                   board);
+    TLayoutRun run(
+        dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb", "PCB_STATUS_FILE=" + status}, board);
     ASSERT_TRUE(run.Started());
     SleepMs(300);
     EXPECT_EQ(run.Close(), 0);

@@ -71,8 +71,9 @@ TEST_F(CrashSaveTest, AFaultInTheEditLoopSavesTheBoardToErr) {
     EXPECT_FALSE(RunBoardEditLoop(faulty));
     EXPECT_NE(PCBFiles.CrashAddress, 0u);
     SaveOnRuntimeError(1);
-    ASSERT_EQ(Errors(), (std::vector<std::string>{
-                            "injected fault", "Internal error.  PCB saved in file " + dir / "crash.Err"}));
+    ASSERT_EQ(Errors(),
+              (std::vector<std::string>{"injected fault", "Internal error.  PCB saved in file " +
+                                                              dir / "crash.Err"}));
     EXPECT_EQ(errors.shown[1].help, 689);
     EXPECT_EQ(BoardFile.Name, dir / "crash.Err");
     const std::string text = ReadFile(dir / "crash.Err");

@@ -21,7 +21,7 @@ inline void ResetBoardDocuments() {
     ResetRdWrElem();
     ResetIOFileState();
     for (TBoardFile* f : std::initializer_list<TBoardFile*>{&BoardFile, &GroupFile, &LibraryFile,
-                                                             &NetlistFile, &DimensionsFile}) {
+                                                            &NetlistFile, &DimensionsFile}) {
         f->Store = nullptr;
         f->ModifiedFlag = false;
     }

@@ -46,13 +46,13 @@ TEST_F(FilesMenuTest, ItemsStandAsTabledWithLaterPartsDisabled) {
     EXPECT_EQ(files->CaptionText, ">Files");
     EXPECT_EQ(files->Help, 126);
     const std::vector<TItemRow> expected = {
-        {">Load Board", 127, true},         {">Recent Files\x07\xBB", 129, false},
-        {"Load Ne>xt File", 128, true},     {"Read File S>ections|", 130, true},
-        {">Save Board", 137, true},         {">Write Group", 138, true},
-        {">File Format", 139, true},        {">Backup Copies|", 140, true},
-        {">Print", 568, false},             {">Artwork", 588, false},
-        {">NC Drill", 644, false},          {">Ros>ter|", 653, true},
-        {">View Text File|", 141, false},   {">Quit", 142, true},
+        {">Load Board", 127, true},       {">Recent Files\x07\xBB", 129, false},
+        {"Load Ne>xt File", 128, true},   {"Read File S>ections|", 130, true},
+        {">Save Board", 137, true},       {">Write Group", 138, true},
+        {">File Format", 139, true},      {">Backup Copies|", 140, true},
+        {">Print", 568, false},           {">Artwork", 588, false},
+        {">NC Drill", 644, false},        {">Ros>ter|", 653, true},
+        {">View Text File|", 141, false}, {">Quit", 142, true},
     };
     EXPECT_EQ(Rows(*files), expected);
     BoardFile.Name = "/a.PCB";
@@ -63,11 +63,11 @@ TEST_F(FilesMenuTest, ItemsStandAsTabledWithLaterPartsDisabled) {
 
     auto* sections = static_cast<TSubMenu*>(files->FirstItem->Next->Next->Next);
     EXPECT_EQ(Rows(*sections), (std::vector<TItemRow>{{">Dimensions   ", 131, true},
-                                                               {">Layout", 132, true},
-                                                               {">Components", 133, true},
-                                                               {">Netlist", 134, true},
-                                                               {">Setup|", 135, true},
-                                                               {">Read File", 136, true}}));
+                                                      {">Layout", 132, true},
+                                                      {">Components", 133, true},
+                                                      {">Netlist", 134, true},
+                                                      {">Setup|", 135, true},
+                                                      {">Read File", 136, true}}));
     files->Done();
 }
 

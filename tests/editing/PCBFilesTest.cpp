@@ -13,14 +13,14 @@ TEST_F(PCBFilesTest, RecentListMovesReloadedEntriesUpAndDropsTheOldest) {
         names.push_back(MakeBoard("b" + std::to_string(i) + ".PCB", 100 * (i + 1)));
         LoadBoardFile(names.back());
     }
-    EXPECT_EQ(Recent(), (std::vector<std::string>{names[4], names[3], names[2], names[1],
-                                                  names[0]}));
+    EXPECT_EQ(Recent(),
+              (std::vector<std::string>{names[4], names[3], names[2], names[1], names[0]}));
     EXPECT_EQ(RecentPreselect, 1);
 
     LoadBoardFile(Recent()[3]);
     EXPECT_EQ(PadX(), 200);
-    EXPECT_EQ(Recent(), (std::vector<std::string>{names[1], names[4], names[3], names[2],
-                                                  names[0]}));
+    EXPECT_EQ(Recent(),
+              (std::vector<std::string>{names[1], names[4], names[3], names[2], names[0]}));
 
     // 18 entries; a new board pushes the oldest out.
     for (int i = 5; i < 19; ++i)
@@ -158,8 +158,8 @@ TEST_F(PCBFilesTest, NextFileFollowsTheCaseBlindOrder) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"A.pcb", "a.PCB", "b.PCB", "C.PCB", "C.PCB"}));
     ASSERT_EQ(questions.asked.size(), 1u);
-    EXPECT_EQ(questions.asked[0], (AskedQuestion{" No more files in the directory ",
-                                                 " Load the first file? ", 128}));
+    EXPECT_EQ(questions.asked[0],
+              (AskedQuestion{" No more files in the directory ", " Load the first file? ", 128}));
     questions.answers = {ansYes};
     LoadNextFile();
     EXPECT_EQ(BoardFile.Name, dir / ".hidden.PCB");
@@ -235,7 +235,8 @@ TEST_F(PCBFilesTest, ReadSectionsWarnsOfAnotherGridUnit) {
     };
     TCompList empty(10, 1);
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.fileUnit) << int(c.boardUnit) << int(c.dimensions));
+        SCOPED_TRACE(testing::Message()
+                     << int(c.fileUnit) << int(c.boardUnit) << int(c.dimensions));
         errors.shown.clear();
         MetricGrid = c.fileUnit;
         TBoardFile doc;
