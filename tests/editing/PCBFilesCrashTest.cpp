@@ -88,12 +88,7 @@ TEST_F(CrashSaveTest, AFaultInTheEditLoopSavesTheBoardToErr) {
     SaveOnRuntimeError(1);
     EXPECT_EQ(errors.shown.size(), 2u);
     TCompList plain(10, 1);
-    TBoardFile doc;
-    doc.Store = &plain;
-    doc.Name = dir / "plain.PCB";
-    bool ok = false;
-    doc.Write(ok);
-    const std::string written = ReadFile(doc.Name);
+    const std::string written = ReadFile(WriteBoard(plain, "plain.PCB"));
     EXPECT_TRUE(Version(written).empty());
     SetCurrentEditor(&board);
     RdWrElem.Host = &host;

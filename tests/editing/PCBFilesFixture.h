@@ -54,11 +54,8 @@ protected:
         ResetBoardDocuments();
     }
 
-    // A text board file of one pad at X (and Y), written beside the others.
-    std::string MakeBoard(const std::string& name, int32_t x = 1000, int32_t y = 1000) {
-        TCompList store(100, 10);
-        store.AddPad(x, y, 4);
-        store.Sort();
+    // Store written as the text board file Name in the folder; its path.
+    std::string WriteBoard(TCompList& store, const std::string& name) {
         TBoardFile doc;
         doc.Store = &store;
         doc.Name = dir / name;
@@ -66,6 +63,13 @@ protected:
         doc.Write(ok);
         EXPECT_TRUE(ok) << name;
         return doc.Name;
+    }
+    // A board file of one pad at X (and Y).
+    std::string MakeBoard(const std::string& name, int32_t x = 1000, int32_t y = 1000) {
+        TCompList store(100, 10);
+        store.AddPad(x, y, 4);
+        store.Sort();
+        return WriteBoard(store, name);
     }
     // The X of the board's first pad, -1 without one.
     int32_t PadX() const {

@@ -196,19 +196,14 @@ TEST_F(PCBFilesTest, ReadSectionsUnusedOnlyReplacesUnusedTypesAndKeepsGaps) {
     for (TLayerGaps& g : LayerGaps)
         g = {41, 42, 43};
     TCompList empty(10, 1);
-    TBoardFile doc;
-    doc.Store = &empty;
-    doc.Name = dir / "types.PCB";
-    bool ok = false;
-    doc.Write(ok);
-    ASSERT_TRUE(ok);
+    const std::string written = WriteBoard(empty, "types.PCB");
     InitDimensions();
     board.AddPad(1000, 1000, 4);
     board.AddLine(100, 100, 500, 100, 4, 9);
     board.Sort();
 
     PCBFiles.ReadDimensionsChoice = 3;
-    dialogs.Choose(doc.Name);
+    dialogs.Choose(written);
     ReadFileSections();
     EXPECT_EQ(PadTypes[4], pad4);
     EXPECT_EQ(LineTypes[4], line4);
@@ -239,16 +234,11 @@ TEST_F(PCBFilesTest, ReadSectionsWarnsOfAnotherGridUnit) {
                      << int(c.fileUnit) << int(c.boardUnit) << int(c.dimensions));
         errors.shown.clear();
         MetricGrid = c.fileUnit;
-        TBoardFile doc;
-        doc.Store = &empty;
-        doc.Name = dir / "unit.PCB";
-        bool ok = false;
-        doc.Write(ok);
-        ASSERT_TRUE(ok);
+        const std::string written = WriteBoard(empty, "unit.PCB");
         MetricGrid = c.boardUnit;
         PCBFiles.ReadDimensionsChoice = c.dimensions;
         PCBFiles.ReadLayoutChoice = 1;
-        dialogs.Choose(doc.Name);
+        dialogs.Choose(written);
         ReadFileSections();
         if (!c.warning) {
             EXPECT_TRUE(errors.shown.empty());
@@ -387,13 +377,7 @@ TEST_F(PCBFilesTest, MostRecentBoardOpensWhenItExistsAndTheOptionIsOn) {
 TEST_F(PCBFilesTest, NewBoardTakesTheFirstLibrarysTables) {
     TCompList library(100, 10);
     PadTypes[5].Hole = 55;
-    const std::string lib = dir / "first.PCB";
-    TBoardFile doc;
-    doc.Store = &library;
-    doc.Name = lib;
-    bool ok = false;
-    doc.Write(ok);
-    ASSERT_TRUE(ok);
+    const std::string lib = WriteBoard(library, "first.PCB");
     InitDimensions();
     LibraryList.Add(lib);
 
