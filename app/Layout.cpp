@@ -22,6 +22,7 @@
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/LibViewPick.h"
 #include "editing/PCBFiles.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHelpWindow.h"
@@ -32,6 +33,7 @@
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
+#include "shell/view/LibView.h"
 #include "shell/view/PadView.h"
 
 #include <cstdio>
@@ -144,6 +146,9 @@ int Run(int argc, char** argv) {
     SetHelpWindow(&helpWindow);
     // Hidden until a pad-type list shows it beside itself.
     TQtToolWindowKit toolWindows;
+    // The package preview, hidden until a pick list of packages shows it.
+    TComponentView componentView(toolWindows);
+    TComponentPreview componentPreview(componentView);
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
 

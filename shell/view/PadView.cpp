@@ -4,6 +4,7 @@
 #include "board/store/Dimens.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/keys/MacroLow.h"
+#include "shell/panels/TextMsg.h"
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
 
@@ -158,6 +159,15 @@ void TPadStackView::FormPaint() {
     if (ShowPadGrid) DrawGridDots(GridStep);
     StatusBar->SetText("Scale " + std::to_string(Scr.Scale) + "%");
     GraphDrvState = saved;
+}
+
+void ShowBesideList(TWindow& form, const TSubMenu& list, const std::function<void()>& show) {
+    if (form.IsVisible() || !list.Panel) return;
+    const TScreenPoint corner = list.Panel->Surface().ClientToScreen({list.Panel->Width(), 0});
+    const TScreenRect b = form.Bounds();
+    form.SetBounds({corner.x + 10, corner.y, corner.x + 10 + b.Width(), corner.y + b.Height()});
+    show();
+    if (TextMsg.Form) TextMsg.Form->Window().Activate();
 }
 
 void SavePadStackViewSize() {

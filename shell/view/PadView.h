@@ -5,8 +5,10 @@
 
 #include "platform/ToolWindow.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/panels/MenuSyst.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pcb {
@@ -83,6 +85,11 @@ public:
 private:
     TToolWindowKit& kit_;
 };
+
+// A hidden preview window goes 10 pixels right of a pick list's panel, at the panel's top,
+// keeping its size, and Show shows it; the keyboard stays with the main window. Nothing
+// while it is visible or the list has no panel.
+void ShowBesideList(TWindow& form, const TSubMenu& list, const std::function<void()>& show);
 
 // The configuration's copy of the form's size.
 void SavePadStackViewSize();
