@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pcb {
@@ -114,6 +115,19 @@ bool WriteStatusFile(TGraphScreen& screen, const std::string& file) {
     return bool(out);
 }
 
+// The file after "--" is the file whatever its first character, and Qt never sees it; Qt
+// takes its options from the arguments before. True when "--" is there.
+bool FileAfterDashes(int argc, char** argv, int& qtArgc, std::string& file) {
+    qtArgc = argc;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--") {
+            qtArgc = i;
+            file = i + 1 < argc ? argv[i + 1] : "";
+            return true;
+        }
+    return false;
+}
+
 int Run(int argc, char** argv) {
     InitDimensions();
     ResetUndoRedo();
@@ -127,7 +141,11 @@ int Run(int argc, char** argv) {
     // The board's own packages form the catalogue of entry -1.
     LibraryList.SetBoard(&board);
 
-    TQtApplication app(argc, argv);
+    int qtArgc = argc;
+    std::string fileArgument;
+    const bool dashes = FileAfterDashes(argc, argv, qtArgc, fileArgument);
+    TQtApplication app(qtArgc, argv);
+    if (!dashes && qtArgc > 1) fileArgument = argv[1];
     app.SetTitle(ApplicationTitle);
     AttachBoardFiles(board, app);
     TPanelMessages messages;
@@ -170,8 +188,8 @@ int Run(int argc, char** argv) {
         LoadLibraryFolder(programDir + "lib/");
     }
     if (!PCBFiles.Quitting) {
-        if (argc > 1)
-            LoadCommandLineFile(argv[1]);
+        if (!fileArgument.empty())
+            LoadCommandLineFile(fileArgument);
         else
             LoadMostRecentBoard();
     }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace pcb::test {
 
@@ -13,13 +14,19 @@ constexpr int StartMs = 60000, EndMs = 60000;
 } // namespace
 
 TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const std::string& board)
+    : TLayoutRun(dir, std::move(env), std::vector<std::string>{board}, "") {}
+
+TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env,
+                       const std::vector<std::string>& arguments, const std::string& folder)
     : backBuffer_(dir / "backbuffer.png") {
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
     env.push_back("XDG_RUNTIME_DIR=" + dir.Path());
     env.push_back("HOME=" + dir.Path());
     // A sanitizer build of the program checks for leaks at its exit.
     env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
-    pid_ = StartChild({LayoutProgram, board}, env);
+    std::vector<std::string> argv = {LayoutProgram};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = StartChild(argv, env, -1, folder);
     // Until it catches the request, the request would kill it.
     if (pid_ > 0 && !WaitForHandler(pid_, SIGTERM, StartMs)) {
         WaitChild(pid_, 0);

@@ -20,6 +20,9 @@ public:
     // Env: what the run adds to the environment besides its back-buffer file.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
                const std::string& board = ExampleBoard);
+    // The arguments after the program's path, the program run in Folder.
+    TLayoutRun(const TempDir& dir, std::vector<std::string> env,
+               const std::vector<std::string>& arguments, const std::string& folder);
     ~TLayoutRun();
 
     bool Started() const { return pid_ > 0; }

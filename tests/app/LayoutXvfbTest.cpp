@@ -215,5 +215,27 @@ TEST(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$"));
 }
 
+// A board whose name begins with '-', given after "--", is the board of the window's title.
+TEST(LayoutUnderX, AfterTwoDashesABoardNamedLikeAnOptionIsTheBoardOfTheTitle) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+    TempDir dir;
+    const std::string board = dir / "-odd.PCB";
+    std::filesystem::copy_file(ExampleBoard, board);
+    TXServer x(dir);
+    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"}, {"--", "-odd.PCB"},
+                   dir.Path());
+    ASSERT_TRUE(run.Started());
+    const std::string title = "Tavrino 4.40 Layout - [" + board + "]";
+    const std::string window =
+        Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "/-odd\\.PCB"});
+    ASSERT_FALSE(window.empty());
+    // The desktop may add the application's name behind the caption.
+    const std::string name = Xdotool(x, {"getwindowname", window.substr(0, window.find('\n'))});
+    EXPECT_EQ(name.substr(0, title.size()), title) << name;
+    EXPECT_EQ(run.Close(), 0);
+}
+
 } // namespace
 } // namespace pcb::test
