@@ -470,7 +470,8 @@ void TElemEditor::CheckConsistency() {
     // The package editor's parts carry no member flag and its record, which does, stands
     // outside the name index: the tests of components on a board do not apply.
     static constexpr const char* BoardOnly[] = {"Inconsistent number of components",
-                                                "Unflagged element", "has no owner"};
+                                                "Unflagged element", "has no owner",
+                                                "Improper pin numbers in free pads"};
     for (const std::string& finding : findings) {
         if (IsComponentEditor() &&
             std::any_of(std::begin(BoardOnly), std::end(BoardOnly),
