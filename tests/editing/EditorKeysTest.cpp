@@ -343,5 +343,283 @@ TEST_F(PackageKeysTest, PinNumbersStopAt999AndAnExistingNumberPlacesNothing) {
     EXPECT_EQ(Pins(), (std::vector<int32_t>{3, 999}));
 }
 
+// Key sequences
+
+constexpr TKeyCode ShiftEnterKey = ShiftBit | 0x0D;
+
+std::vector<int32_t> VisibleLines(const TCompList& store) {
+    std::vector<int32_t> handles;
+    for (int32_t p = 1; p <= store.Count(); ++p) {
+        const TElem& e = *store.ElemAt(p);
+        if (IsStraightSegment(e.Type()) && !e.Has(efHidden) && !e.Has(efMember))
+            handles.push_back(store.HandleAt(p));
+    }
+    std::sort(handles.begin(), handles.end());
+    return handles;
+}
+
+using TLines = std::vector<std::vector<int32_t>>;
+
+TEST_F(EditorKeysTest, ATrackBendsByShiftAndBackSpTakesBackOneSegmentThatRedoBringsAgain) {
+    board.SetCursorMode(cmDrawFirst);
+    Move(100, 100);
+    Key(EnterKey);
+    ASSERT_EQ(board.Mode, cmDrawNext);
+    Move(300, 200);
+    Key(EnterKey);
+    const TLines two{{100, 100, 200, 200, 9, Thin}, {200, 200, 300, 200, 9, Thin}};
+    EXPECT_EQ(Lines(), two) << "diagonal first";
+    Move(500, 300);
+    Key(ShiftEnterKey);
+    const TLines three{{100, 100, 200, 200, 9, Thin},
+                       {200, 200, 400, 200, 9, Thin},
+                       {400, 200, 500, 300, 9, Thin}};
+    EXPECT_EQ(Lines(), three) << "Shift: straight first, joined to the last one";
+    const std::vector<int32_t> handles = VisibleLines(board);
+    Key(BackSpKey);
+    EXPECT_EQ(Lines(), two);
+    EXPECT_EQ(board.Mode, cmDrawNext);
+    Key(ShiftBit | 0x08);
+    EXPECT_EQ(Lines(), three);
+    EXPECT_EQ(VisibleLines(board), handles) << "the same handles";
+    Key(EscKey);
+    EXPECT_EQ(board.Mode, cmDrawFirst);
+    EXPECT_EQ(Lines(), three);
+}
+
+TEST_F(EditorKeysTest, AMoveLeftWithEscChangesNothingAndOnePlacedIsOneBackSp) {
+    board.AddLine(100, 100, 300, 100, Thin, 9);
+    const std::string start = BoardDump();
+    board.SetCursorMode(cmMovePick);
+    Move(200, 100);
+    Key(EnterKey);
+    ASSERT_EQ(board.Mode, cmMoveElement);
+    Move(200, 300);
+    Key(EscKey);
+    EXPECT_EQ(board.Mode, cmMovePick);
+    EXPECT_EQ(BoardDump(), start);
+    Move(200, 100);
+    Key(EnterKey);
+    Move(200, 300);
+    Key(EnterKey);
+    EXPECT_EQ(board.Mode, cmMovePick);
+    EXPECT_EQ(Lines(), (TLines{{100, 300, 300, 300, 9, Thin}}));
+    Key(BackSpKey);
+    EXPECT_EQ(BoardDump(), start);
+}
+
+TEST_F(EditorKeysTest, BackSpWhileAGroupFloatsPutsItBackThenUndoes) {
+    const int32_t a = board.AddLine(100, 100, 300, 100, Thin, 9);
+    board.ChangeCompFlags(*board.Elem(a), FlagOperand(efMarked));
+    MarkUndoCommand(board);
+    board.AddLine(100, 500, 300, 500, Thin, 9);
+    board.SetCursorMode(cmMoveGroupPick);
+    Move(100, 100);
+    Key(EnterKey);
+    ASSERT_EQ(board.Mode, cmMoveGroupPlace);
+    EXPECT_TRUE(board.Elem(a)->Has(efHidden));
+    Move(400, 400);
+    Key(BackSpKey);
+    EXPECT_EQ(board.Mode, cmMoveGroupPick);
+    EXPECT_EQ(Lines(), (TLines{{100, 100, 300, 100, 9, Thin}}));
+}
+
+TEST_F(EditorKeysTest, EightTabsTurnAComponentThroughBothSidesAndBackByteForByte) {
+    board.SetCursorMode(cmPlaceComponent);
+    PutCursor(400, 300);
+    AddComp(FloatGroup, "U1", 400, 400, {{1, 400, 300, PinPad}, {2, 500, 300, PinPad}});
+    const std::string start = Dump(FloatGroup);
+    const auto nameLayer = [] {
+        for (int32_t p = 1; p <= FloatGroup.Count(); ++p)
+            if (FloatGroup.ElemAt(p)->Type() == etText) return int(FloatGroup.ElemAt(p)->Layer());
+        return -1;
+    };
+    std::vector<int32_t> orientations, layers;
+    for (int i = 0; i < 8; ++i) {
+        Key(TabKey);
+        orientations.push_back(board.Orientation);
+        layers.push_back(nameLayer());
+    }
+    EXPECT_EQ(orientations, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 0}));
+    EXPECT_EQ(layers, (std::vector<int32_t>{9, 9, 9, 14, 14, 14, 14, 9})) << "the fourth mirrors";
+    EXPECT_EQ(Dump(FloatGroup), start);
+}
+
+TEST_F(EditorKeysTest, PlacingOverAnExistingNameReplacesItOnlyWhenThePlacingSucceeds) {
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "outside the limits" : "inside");
+        board.SetCursorMode(cmMarkElement);
+        board.Clear();
+        const int32_t u1 = AddComp(board, "U1", 200, 300, {{1, 200, 200, PinPad}});
+        const int32_t u9 = AddComp(board, "U9", 600, 300, {{1, 600, 200, PinPad}});
+        board.ConnectPins(*board.Elem(u1), *board.Elem(u9), 1, 1);
+        const int32_t x = outside ? 31980 : 1000;
+        board.SetCursorMode(cmPlaceComponent);
+        PutCursor(x, 1000);
+        AddComp(FloatGroup, "N", x, 1100, {{1, x, 1000, PinPad}});
+        const std::string start = BoardDump();
+        Answer({BackSpKey, BackSpKey, BackSpKey, BackSpKey, 'U', '1', EnterKey, 'Y'});
+        Key(EnterKey);
+        EXPECT_EQ(board.Mode, cmPlaceComponent);
+        if (outside) {
+            EXPECT_TRUE(lines.Shown("Element exceeds boundaries"));
+            EXPECT_EQ(BoardDump(), start) << "the old component keeps its place and its net";
+            continue;
+        }
+        EXPECT_EQ(board.Elem(u1), nullptr);
+        const int32_t fresh = ElemEdit.LastPlacedComp;
+        ASSERT_NE(board.Elem(fresh), nullptr);
+        std::string name;
+        board.GetName(*board.Elem(fresh), name);
+        EXPECT_EQ(name, "U1");
+        EXPECT_EQ(Ring(board, PinHandle(board, fresh, 1)).size(), 2u) << "the net passed on";
+        EXPECT_EQ(board.NameCount(), 2);
+        Key(BackSpKey);
+        EXPECT_EQ(BoardDump(), start);
+    }
+}
+
+TEST_F(EditorKeysTest, EraseWindowTakesTheTrackInsideAndLeavesTheComponent) {
+    const int32_t u1 =
+        AddComp(board, "U1", 200, 500, {{1, 200, 200, PinPad}, {2, 300, 200, PinPad}});
+    board.AddPad(250, 400, ViaPad);
+    board.AddLine(0, 300, 500, 300, Thin, 9);
+    const std::string start = BoardDump();
+    board.SetCursorMode(cmEraseWindowFirst);
+    Move(150, 150);
+    Key(EnterKey);
+    Move(350, 450);
+    Key(EnterKey);
+    EXPECT_EQ(board.Mode, cmEraseWindowFirst);
+    EXPECT_EQ(Lines(), (TLines{{0, 300, 150, 300, 9, Thin}, {350, 300, 500, 300, 9, Thin}}));
+    EXPECT_NE(board.Elem(PinHandle(board, u1, 2)), nullptr);
+    EXPECT_EQ(CountOfType(etPad), 2) << "only the free pad went";
+    Key(BackSpKey);
+    EXPECT_EQ(BoardDump(), start);
+}
+
+TEST_F(EditorKeysTest, DelOnAComponentAsksAndBackSpBringsItBackWithItsNet) {
+    const int32_t u1 = AddComp(board, "U1", 200, 300, {{1, 200, 200, PinPad}});
+    const int32_t u9 = AddComp(board, "U9", 600, 300, {{1, 600, 200, PinPad}});
+    board.ConnectPins(*board.Elem(u1), *board.Elem(u9), 1, 1);
+    const std::string start = BoardDump();
+    Point(u1, 210, 305);
+    Answer({'N'});
+    board.HandleKey(DelKey);
+    EXPECT_EQ(BoardDump(), start);
+    Point(u1, 210, 305);
+    Answer({'Y'});
+    board.HandleKey(DelKey);
+    EXPECT_EQ(board.Elem(u1), nullptr);
+    EXPECT_FALSE(board.IsConnected(PinHandle(board, u9, 1)));
+    board.HandleKey(BackSpKey);
+    EXPECT_EQ(BoardDump(), start);
+    EXPECT_EQ(Findings, std::vector<std::string>{});
+}
+
+TEST_F(EditorKeysTest, TypeStepsStopAtTheEndsOfTheirRanges) {
+    struct Case {
+        TCursorMode Mode;
+        TKeyCode Key;
+        int32_t* Value;
+        int32_t From, To;
+    };
+    const Case cases[] = {
+        {cmDrawFirst, '+', &board.LineType, 31, 31},
+        {cmDrawFirst, '-', &board.LineType, 0, 0},
+        {cmPlacePad, '+', &board.PadType, 255, 255},
+        {cmPlacePad, '-', &board.PadType, 0, 0},
+        {cmPlaceText, '+', &board.TextLineType, 31, 31},
+        {cmPlaceText, '-', &board.TextLineType, 0, 0},
+        {cmDrawNext, AltBit | 0x6B, &board.ViaType, 255, 255},
+        {cmDrawNext, AltBit | 0x6D, &board.ViaType, 0, 0},
+        {cmPlaceText, AltBit | 0x6B, &TextSize, 5998, 6000},
+        {cmPlaceText, AltBit | 0x6D, &TextSize, 6, 6},
+        {cmPourCopper, '-', &BoardSetup.PourLineType, 0, 0},
+        {cmMarkElement, CtrlBit | 0x6B, &board.DefaultLayer, 23, 23},
+        {cmMarkElement, CtrlBit | 0x6D, &board.DefaultLayer, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ModeNames[c.Mode]) + " " + KeyToText(c.Key));
+        board.SetCursorMode(c.Mode);
+        *c.Value = c.From;
+        Key(c.Key);
+        EXPECT_EQ(*c.Value, c.To);
+    }
+    const std::size_t bells = Bells(TBeepKind::Simple);
+    board.SetCursorMode(cmMarkElement);
+    Key('+');
+    EXPECT_EQ(Bells(TBeepKind::Simple), bells + 1) << "no type steps in Mark";
+}
+
+TEST_F(EditorKeysTest, PickingAPinAsksWhetherItMovesAloneAndAFixedComponentStays) {
+    const int32_t u1 = AddComp(board, "U1", 200, 300, {{1, 200, 200, PinPad}});
+    const int32_t pin = PinHandle(board, u1, 1);
+    EditorSettings.MoveSeparately = 0;
+    struct Case {
+        TKeyCode Answer;
+        TCursorMode Mode;
+    };
+    for (const Case c :
+         {Case{'Y', cmMoveElement}, Case{'N', cmMoveComponent}, Case{EscKey, cmMovePick}}) {
+        SCOPED_TRACE(KeyToText(c.Answer));
+        board.SetCursorMode(cmMovePick);
+        Point(pin, 200, 200);
+        Answer({c.Answer});
+        board.HandleKey(EnterKey);
+        EXPECT_EQ(board.Mode, c.Mode);
+        EXPECT_EQ(board.MovedHandle, c.Mode == cmMoveElement     ? pin
+                                     : c.Mode == cmMoveComponent ? u1
+                                                                 : board.MovedHandle);
+        board.HandleKey(EscKey);
+        EXPECT_EQ(board.Mode, cmMovePick);
+    }
+    EditorSettings.MoveSeparately = 1;
+    Point(pin, 200, 200);
+    board.HandleKey(EnterKey);
+    EXPECT_EQ(board.Mode, cmMoveComponent) << "off: the whole component";
+    board.HandleKey(EscKey);
+
+    board.SetFixed(board.PositionOf(u1));
+    Point(pin, 200, 200);
+    board.HandleKey(EnterKey);
+    EXPECT_EQ(board.Mode, cmMovePick);
+    EXPECT_TRUE(lines.Shown("Attempt to move (or drag) a fixed component"));
+    const std::size_t warnings = Bells(TBeepKind::Warning);
+    Point(0, 900, 900);
+    board.HandleKey(EnterKey);
+    EXPECT_EQ(Bells(TBeepKind::Warning), warnings + 1) << "nothing to pick";
+    EXPECT_EQ(Findings, std::vector<std::string>{});
+}
+
+TEST_F(EditorKeysTest, InsertVertexSplitsTheSegmentAndDragsTheNewCorner) {
+    board.AddLine(100, 100, 300, 100, Thin, 9);
+    board.SetCursorMode(cmDragPick);
+    Move(200, 100);
+    board.CtrlVariant = true;
+    Key(CtrlBit | 0x0D);
+    ASSERT_EQ(board.Mode, cmDragVertex);
+    board.CtrlVariant = false;
+    Move(200, 200);
+    Key(EnterKey);
+    EXPECT_EQ(board.Mode, cmDragPick);
+    EXPECT_EQ(Lines(), (TLines{{100, 100, 200, 200, 9, Thin}, {300, 100, 200, 200, 9, Thin}}));
+}
+
+TEST_F(EditorKeysTest, ConnectJoinsTwoPinsAndTheSecondStartsTheNext) {
+    const int32_t u1 = AddComp(board, "U1", 200, 300, {{1, 200, 200, PinPad}});
+    const int32_t u9 = AddComp(board, "U9", 600, 300, {{1, 600, 200, PinPad}});
+    board.SetCursorMode(cmConnectFirst);
+    Point(PinHandle(board, u1, 1), 200, 200);
+    board.HandleKey(EnterKey);
+    ASSERT_EQ(board.Mode, cmConnectNext);
+    Point(PinHandle(board, u9, 1), 600, 200);
+    board.HandleKey(EnterKey);
+    EXPECT_TRUE(board.IsConnected(PinHandle(board, u1, 1)));
+    EXPECT_EQ(board.ConnectComp, u9);
+    EXPECT_EQ(board.Mode, cmConnectNext);
+    EXPECT_EQ(Findings, std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace pcb::test
