@@ -248,6 +248,37 @@ TEST_F(EditorKeysTest, EveryKeyEndsWithTheConsistencyCheck) {
     EXPECT_EQ(board.Elem(pad)->Pin(), 0);
 }
 
+TEST_F(EditorKeysTest, ModifiersCountOnlyWithTheSpecialKeysInTheForegroundWindow) {
+    MacroSystem->TrackModifiers(ssShift | ssCtrl);
+    while (MacroSystem->KeyPressed(false))
+        MacroSystem->ReadKey();
+    ASSERT_TRUE(MacroSystem->CtrlDown());
+    struct Case {
+        bool Special, Foreground, Held;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                         Case{true, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.Special) + std::to_string(c.Foreground));
+        EditorSettings.SpecialEditorKeys = c.Special;
+        window().Foreground = c.Foreground;
+        board.PollModifiers();
+        EXPECT_EQ(ElemEdit.ShiftHeld, c.Held);
+        EXPECT_EQ(board.CtrlVariant, c.Held);
+        EXPECT_EQ(board.EffectiveMode(), c.Held ? cmMarkLink : cmMarkElement);
+    }
+}
+
+TEST_F(EditorKeysTest, EscInAPlacingModeLeavesItOrOpensTheMenu) {
+    for (const uint8_t breaks : {1, 0}) {
+        EditorSettings.EscapeBreaksPlacement = breaks;
+        board.SetCursorMode(cmPlaceText);
+        const int opened = menu.Opened;
+        Key(EscKey);
+        EXPECT_EQ(board.Mode, breaks ? cmMarkElement : cmPlaceText);
+        EXPECT_EQ(menu.Opened, opened + (breaks ? 0 : 1));
+    }
+}
+
 // Placing pins and rows in a package
 
 // The package editor's view of its store: parts carry no member flag, the package
