@@ -167,15 +167,17 @@ int Run(int argc, char** argv) {
             LoadCommandLineFile(argv[1]);
         else
             LoadMostRecentBoard();
+        // Drawn once, by the loop's first pass, in the view the file sets.
+        board.RequestRedraw();
     }
-    int status = EXIT_SUCCESS;
+    bool faulted = false;
     if (!PCBFiles.Quitting) {
         SetStartupMacroFromEnvironment(macros);
         TextMsg.ClosingAll = false;
         PushStartupMacro(macros);
-        if (!RunBoardEditLoop(board)) status = EXIT_FAILURE;
+        faulted = !RunBoardEditLoop(board);
     }
-
+    int status = faulted ? EXIT_FAILURE : EXIT_SUCCESS;
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {
         if (!SaveBackBuffer(screen.Window(), file)) {
             std::fprintf(stderr, "Layout: cannot write %s\n", file);
@@ -188,7 +190,7 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
-    if (status != EXIT_SUCCESS) SaveOnRuntimeError(status);
+    if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
     ShutDownHelp();
     SetHelpWindow(nullptr);
