@@ -1,6 +1,7 @@
 #include "editing/PCBFiles.h"
 
 #include "board/base/FileMask.h"
+#include "board/base/IntMath.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
