@@ -8,8 +8,9 @@
 //    becomes the current editor; the panels, help and prompts attached.
 // 4. The main window shown; the prompts read when Menu Prompts is on.
 // 5. An empty library list filled from the lib/ folder beside the program.
-// 6. The board named on the command line read, else the example board beside the sources.
-// 7. The STARTUP macro, then the board's edit loop until Quit.
+// 6. The board or part list named on the command line, else the most recent board.
+// 7. The STARTUP macro, then the board's edit loop until Quit; a fault that leaves it is
+//    shown and ends the run with the board saved to ".Err".
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
 // macro file's key syntax ("<Right><Up>"), PCB_BACK_BUFFER_FILE names a PNG file that
@@ -21,10 +22,12 @@
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/PCBFiles.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
+#include "routing/Netlist.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
@@ -42,11 +45,6 @@ namespace {
 
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
-
-struct TLayoutState {
-    bool Quitting = false;
-};
-TLayoutState Layout;
 
 // Keys in the macro file's syntax: "<Name>" for named keys, a plain character for itself.
 std::vector<TKeyCode> ParseKeys(const std::string& text) {
@@ -82,28 +80,14 @@ void PushStartupMacro(TMacroSystem& macros) {
     macros.PushKey(StartupKey);
 }
 
-// Until the board-file commands exist nothing can change the board, so Quit asks nothing.
-// A panel that waits for a key when the window closes returns as cancelled.
-bool QuitProgram() {
-    CurrentEditor->CancelPendingOperation();
-    TextMsg.ClosingAll = true;
-    CurrentEditor->LeaveLoop = true;
-    Layout.Quitting = true;
-    return true;
-}
-
-std::string BoardToOpen(int argc, char** argv) {
-    if (argc > 1) return ExpandPath(argv[1]);
-    return std::string(PCB_EXAMPLE_BOARD);
-}
-
-void ReadBoard(TBoardEditor& board, const std::string& name) {
-    BoardFile.Store = &board;
-    BoardFile.Name = name;
-    bool ok = false, isNew = false;
-    BoardFile.Read(ok, isNew);
-    // Drawn once, by the loop's first pass, in the view the file sets.
-    board.RedrawPending = true;
+// The board-file commands on the board, the part list's reports in the netlist windows.
+void AttachBoardFiles(TBoardEditor& board, TApplication& app) {
+    PCBFiles.Board = &board;
+    PCBFiles.App = &app;
+    PCBFiles.Hooks.InitNetlistReports = [](TCompList& b) { InitNetlistReports(b); };
+    PCBFiles.Hooks.ShowNetlistReports = [](TBoardView& b) { ShowNetlistReports(b); };
+    PCBFiles.Hooks.ReportLine = NetlistReportLine;
+    InstallCrashHandlers();
 }
 
 // One line per read-out: its name, "=", its text as shown.
@@ -143,6 +127,7 @@ int Run(int argc, char** argv) {
 
     TQtApplication app(argc, argv);
     app.SetTitle(ApplicationTitle);
+    AttachBoardFiles(board, app);
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
@@ -174,21 +159,27 @@ int Run(int argc, char** argv) {
     app.Pump(false);
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
-    if (!Layout.Quitting) {
+    if (!PCBFiles.Quitting) {
         std::string programDir;
         ProgramDir(programDir);
         LoadLibraryFolder(programDir + "lib/");
     }
-    if (!Layout.Quitting) ReadBoard(board, BoardToOpen(argc, argv));
-    if (!Layout.Quitting) {
+    if (!PCBFiles.Quitting) {
+        if (argc > 1)
+            LoadCommandLineFile(argv[1]);
+        else
+            LoadMostRecentBoard();
+        // Drawn once, by the loop's first pass, in the view the file sets.
+        board.RequestRedraw();
+    }
+    bool faulted = false;
+    if (!PCBFiles.Quitting) {
         SetStartupMacroFromEnvironment(macros);
         TextMsg.ClosingAll = false;
         PushStartupMacro(macros);
-        while (!Layout.Quitting)
-            board.EditLoop();
+        faulted = !RunBoardEditLoop(board);
     }
-
-    int status = EXIT_SUCCESS;
+    int status = faulted ? EXIT_FAILURE : EXIT_SUCCESS;
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {
         if (!SaveBackBuffer(screen.Window(), file)) {
             std::fprintf(stderr, "Layout: cannot write %s\n", file);
@@ -201,6 +192,7 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
+    if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
     ShutDownHelp();
     SetHelpWindow(nullptr);
@@ -211,6 +203,7 @@ int Run(int argc, char** argv) {
     SetDrawWindows(nullptr, nullptr, nullptr);
     LibraryList.SetBoard(nullptr);
     RdWrElem.Host = nullptr;
+    PCBFiles.Reset();
     SetUndoShell(nullptr);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "editing/Editors.h"
 
 #include "editing/LibCorePick.h"
+#include "editing/PCBFiles.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
 
@@ -92,6 +93,13 @@ void TEditorFileHost::TakeSetupView(const TCompList& store, TBoardSetup& setup) 
     setup.WindowX2 = board_.LastWindow.X2;
     setup.WindowY2 = board_.LastWindow.Y2;
     setup.GridStep = GridStep;
+}
+
+void TEditorFileHost::ReportLine(const std::string& window, const std::string& line) {
+    if (PCBFiles.Hooks.ReportLine)
+        PCBFiles.Hooks.ReportLine(window, line);
+    else
+        TBoardFileHost::ReportLine(window, line);
 }
 
 } // namespace pcb

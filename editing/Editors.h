@@ -53,6 +53,8 @@ public:
     void BeginPartList() override;
     bool PlacePart(const std::string& name, const std::string& value,
                    const std::string& package) override;
+    // To the part list's report windows through the board-file commands' hook.
+    void ReportLine(const std::string& window, const std::string& line) override;
 
 private:
     TElemEditor& board_;

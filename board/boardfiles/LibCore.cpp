@@ -226,25 +226,11 @@ void TLibraryList::Reset() {
 
 void LoadLibraryFolder(const std::string& folder) {
     if (LibraryList.Count() > 0) return;
-    const TFileMask libraries("*.PCB");
-    // Each name with its key: folded to lower case, then the name's own bytes.
-    std::vector<std::pair<std::string, std::string>> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        std::string name = it->path().filename().string();
-        if (!it->is_regular_file(typeError) || !libraries.Matches(name)) continue;
-        std::string key = name;
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-        names.emplace_back(std::move(key), std::move(name));
-    }
-    // The listing's order is arbitrary, and the order decides the libraries' priority. No
-    // two keys are equal, so any sort gives this one order.
-    std::sort(names.begin(), names.end());
+    // The order decides the libraries' priority.
+    std::vector<std::string> names;
+    ListFolder(folder, TFileMask("*.PCB"), names);
     const std::filesystem::path dir(folder);
-    for (const auto& [key, name] : names)
+    for (const std::string& name : names)
         LibraryList.Add((dir / name).string());
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pcb {
@@ -92,6 +93,9 @@ struct TRdWrElemState {
     // Files menu: the form in which boards, groups and libraries are written.
     TFileFormat FileFormat = ffText;
     TBoardFileHost* Host = nullptr;
+    // After an internal error, written after the version: the cursor mode, the exit code
+    // and the high and low 16-bit halves of the error address.
+    std::optional<std::array<int32_t, 4>> CrashValues;
     // The token writer of the write in progress.
     TTokenWriter* CurrentWriter = nullptr;
 };
@@ -153,7 +157,8 @@ int32_t ReadLayoutItem(uint8_t subsection);
 // A component name token with its checks; false after an error.
 bool ReadCompNameToken(std::string& name);
 // The text fields after the string. Without coordinates (when they may be absent) the text
-// takes the previous text's position and height 0.
+// takes the previous text's position and height 0. An inherited height is at least
+// MinHeight, so the text can be written back.
 int32_t ReadTextRest(const std::string& s, int32_t minHeight, bool positionOptional);
 // The handle of the component named Name in Store, 0 when there is none.
 int32_t FindComp(const TCompList& store, const std::string& name);

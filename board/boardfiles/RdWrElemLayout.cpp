@@ -1,3 +1,4 @@
+#include "board/base/IntMath.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/Parser.h"
 
@@ -103,7 +104,7 @@ int32_t ReadTextRest(const std::string& s, int32_t minHeight, bool positionOptio
         ReadOptLayer(st.Layer);
         st.TextX = x;
         st.TextY = y;
-        height = st.TextHeight;
+        height = Max(st.TextHeight, minHeight);
     }
     if (ParseFailed) return 0;
     return RdWrElem.ReadTarget->AddText(x, y, height, uint16_t(st.TextOrientation), st.TextLineType,

@@ -250,7 +250,10 @@ void WriteBoardSetup(const TBoardSetup& s) {
     bool old = RdWrElem.FileFormat == ff430;
     auto layer = [old](int32_t l) { return old ? MapLayerOut(l) : l; };
     BeginSection(w, kwSetup);
-    WriteRecord(std::array<int32_t, 4>{MajorVersion, old ? MinorVersion430 : MinorVersion, 99, 0});
+    std::vector<int32_t> version{MajorVersion, old ? MinorVersion430 : MinorVersion, 99, 0};
+    if (RdWrElem.CrashValues)
+        version.insert(version.end(), RdWrElem.CrashValues->begin(), RdWrElem.CrashValues->end());
+    WriteRecord(version);
     w.NewLine();
     std::vector<int32_t> view{s.Zoom};
     for (const TSetupField& f : ViewHead)

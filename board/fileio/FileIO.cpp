@@ -1,5 +1,8 @@
 #include "board/fileio/FileIO.h"
 
+#include "board/base/FileMask.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
@@ -115,6 +118,27 @@ bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+bool CaseBlindLess(const std::string& a, const std::string& b) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const auto folded = [&](char x, char y) { return uint8_t(fold(x)) < uint8_t(fold(y)); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
+    return a < b;
+}
+
+void ListFolder(const std::string& folder, const TFileMask& mask, std::vector<std::string>& names) {
+    names.clear();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        std::string name = it->path().filename().string();
+        if (it->is_regular_file(typeError) && mask.Matches(name)) names.push_back(std::move(name));
+    }
+    // The listing's order is arbitrary; this one is total, so any sort gives it.
+    std::sort(names.begin(), names.end(), CaseBlindLess);
 }
 
 void IOErrorText(uint16_t code, const std::string& name, std::string& text) {

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pcb {
+
+class TFileMask;
 
 // The codes that the messages and callers know; any other is an operating-system error.
 enum : uint16_t {
@@ -57,6 +60,11 @@ void RelativePath(const std::string& path, std::string& out);
 bool IsReadOnly(const std::string& name);
 // Both names are the same file: equal expanded paths, or the same device and inode.
 bool SameFile(const std::string& a, const std::string& b);
+// Case-blind order (ASCII letters folded), ties by the names' bytes: a total order.
+bool CaseBlindLess(const std::string& a, const std::string& b);
+// The regular files of Folder (hidden ones too) whose names match Mask, in CaseBlindLess
+// order; nothing for a folder that cannot be listed.
+void ListFolder(const std::string& folder, const TFileMask& mask, std::vector<std::string>& names);
 
 void IOErrorText(uint16_t code, const std::string& name, std::string& text);
 

@@ -70,7 +70,7 @@ TEST(LayoutOffscreen, TheCaptionAndLabelsComeFromTheEditorAndAPinShowsItsLine) {
     ASSERT_EQ(run.Close(), 0);
 
     auto labels = ReadStatus(status);
-    EXPECT_EQ(labels["Caption"], "Tavrino 4.40 Layout  (New Board)");
+    EXPECT_EQ(labels["Caption"], "Tavrino 4.40 Layout - [" + ExampleBoard + "]");
     EXPECT_EQ(labels["LayerLbl"], "9");
     EXPECT_EQ(labels["CursorModeLbl"], "Mark (Identify)");
     EXPECT_EQ(labels["GridCoordsLbl"], "  1000    1050");

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -191,6 +192,27 @@ TEST(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
     }
     EXPECT_GT(shown, 0) << "no error panel on the screen";
     EXPECT_EQ(run.Close(), 0);
+}
+
+// The board given is the board of the title; closing the window on an unchanged board asks
+// nothing and ends the program.
+TEST(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
+    ASSERT_FALSE(FindTool("Xvfb").empty()) << "Xvfb is missing: run scripts/deps";
+    TempDir dir;
+    const std::string board = dir / "Copy.PCB", status = dir / "status.txt";
+    std::filesystem::copy_file(ExampleBoard, board);
+    TXServer x(dir);
+    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+    TLayoutRun run(
+        dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb", "PCB_STATUS_FILE=" + status}, board);
+    ASSERT_TRUE(run.Started());
+    SleepMs(300);
+    EXPECT_EQ(run.Close(), 0);
+    std::ifstream in(status, std::ios::binary);
+    std::string caption;
+    std::getline(in, caption);
+    EXPECT_EQ(caption, "Caption=Tavrino 4.40 Layout - [" + board + "]");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$"));
 }
 
 } // namespace

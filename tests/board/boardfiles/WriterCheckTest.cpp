@@ -2,6 +2,7 @@
 // message naming the value; the file that was there and its backup stay as they were.
 #include "BoardFileTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace pcb::test {
@@ -106,6 +107,24 @@ TEST_F(WriterCheckTest, AGroupIsCheckedOnlyForWhatItWrites) {
     ChangeFlags(*board.Elem(line), FlagOperand(efMarked));
     EXPECT_TRUE(Save(board, dir / "g.PCB", ffText, GroupFile))
         << ::testing::PrintToString(Messages());
+}
+
+// A text without a written height takes the previous one, at first TextSize div 6, which
+// is 0 below 6: it gets the smallest height its kind accepts, so the board saves as read.
+TEST_F(WriterCheckTest, ABoardReadWithoutMessageCanBeSaved) {
+    for (const int32_t textSize : {0, 5, 96}) {
+        SCOPED_TRACE(textSize);
+        ResetAll();
+        BoardSetup.TextSize = textSize;
+        board.Clear();
+        panel.shown.clear();
+        ASSERT_TRUE(LoadBytes(board, "Layout (\r\n  Text (\r\n    (\"A\" 1500 1500)\r\n"
+                                     "    (\"B\" 1600 1600)\r\n  )\r\n)\r\n"));
+        EXPECT_TRUE(Save(board, dir / "again.PCB", ffText)) << ::testing::PrintToString(Messages());
+        ASSERT_EQ(board.Count(), 2);
+        for (int32_t p = 1; p <= board.Count(); ++p)
+            EXPECT_EQ(board.ElemAt(p)->Height(), std::max(textSize / 6, 1));
+    }
 }
 
 } // namespace
