@@ -12,7 +12,7 @@
 // 7. The STARTUP macro, then the board's edit loop until Quit.
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
-// macro file's key syntax ("<Right><Up>"), PCB_BACK_BUFFER_FILE names a PNG file that
+// macro file's key syntax ("<RArr> <UArr>"), PCB_BACK_BUFFER_FILE names a PNG file that
 // receives the main window's back buffer at the end of the run, and PCB_STATUS_FILE a text
 // file that receives the caption and the status labels (whole-program tests).
 #include "board/boardfiles/LibCore.h"
@@ -48,32 +48,15 @@ struct TLayoutState {
 };
 TLayoutState Layout;
 
-// Keys in the macro file's syntax: "<Name>" for named keys, a plain character for itself.
-std::vector<TKeyCode> ParseKeys(const std::string& text) {
-    std::vector<TKeyCode> keys;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t end = text[i] == '<' ? text.find('>', i) : std::string::npos;
-        if (end == std::string::npos) {
-            keys.push_back(TKeyCode(uint8_t(text[i])));
-            continue;
-        }
-        const std::string_view name = std::string_view(text).substr(i + 1, end - i - 1);
-        const TKeyCode key = TextToKey(name);
-        if (key == InvalidKey)
-            std::fprintf(stderr, "Layout: no key is called <%.*s>\n", int(name.size()),
-                         name.data());
-        else
-            keys.push_back(key);
-        i = end;
-    }
-    return keys;
-}
-
 void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
     const char* text = std::getenv("PCB_STARTUP_KEYS");
     if (!text) return;
     const int slot = macros.FindMacro(StartupKey);
-    if (slot >= 0) macros.SetMacro(slot, "STARTUP", ParseKeys(text));
+    std::vector<std::string> unknown;
+    const std::vector<TKeyCode> keys = ParseKeys(text, unknown);
+    for (const std::string& name : unknown)
+        std::fprintf(stderr, "Layout: no key is called <%s>\n", name.c_str());
+    if (slot >= 0) macros.SetMacro(slot, "STARTUP", keys);
 }
 
 void PushStartupMacro(TMacroSystem& macros) {
