@@ -1,7 +1,8 @@
 // The editor program: start-up, the edit loop on the board and the end of the run.
 //
 // Start-up, as far as the built modules go:
-// 1. The modules' defaults: dimension tables, undo buffers.
+// 1. The modules' defaults: dimension tables, undo buffers; the main menu, its hot letters
+//    checked.
 // 2. The board editor, titled as a new board; the application and its title, the main
 //    window with the key source.
 // 3. The board's default types, its view on the main window and its read-outs; the board
@@ -15,6 +16,7 @@
 // macro file's key syntax ("<RArr> <UArr>"), PCB_BACK_BUFFER_FILE names a PNG file that
 // receives the main window's back buffer at the end of the run, and PCB_STATUS_FILE a text
 // file that receives the caption and the status labels (whole-program tests).
+#include "app/MainMenu.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
@@ -22,6 +24,7 @@
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,9 +118,11 @@ bool WriteStatusFile(TGraphScreen& screen, const std::string& file) {
 int Run(int argc, char** argv) {
     InitDimensions();
     ResetUndoRedo();
+    const std::unique_ptr<TSubMenu> mainMenu(CreateMainMenu());
 
     TBoardEditor board(BoardElements, BoardComponents);
     board.Title = NewBoardTitle;
+    board.EditorMenu = mainMenu.get();
     TEditorUndoShell undoShell;
     SetUndoShell(&undoShell);
     TEditorFileHost fileHost(board);
@@ -138,6 +144,8 @@ int Run(int argc, char** argv) {
     AttachPanels(&screen, &screen);
     TQtHelpWindow helpWindow;
     SetHelpWindow(&helpWindow);
+    TQtDesktop desktop;
+    MainMenuState.Desktop = &desktop;
     // Hidden until a pad-type list shows it beside itself.
     TQtToolWindowKit toolWindows;
     TPadStackView padStackView(toolWindows);
@@ -184,6 +192,7 @@ int Run(int argc, char** argv) {
     }
     app.OnTerminate = nullptr;
     ShutDownHelp();
+    MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     SetCurrentEditor(nullptr);
