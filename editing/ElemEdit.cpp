@@ -283,10 +283,6 @@ void TElemEditor::SetDefaultTypes() {
     TextLineType = 1;
 }
 
-void TElemEditor::HandleKey(TKeyCode) {
-    BadKeyBell();
-}
-
 TModeItem::TModeItem(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next)
     : TMenuEntry(caption, help, next), Mode(mode) {}
 
