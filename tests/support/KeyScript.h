@@ -10,6 +10,8 @@
 //   expect bells KIND ...     exactly these bells rang since the last such line, of the
 //                             kinds badkey, warning and info; none listed: no bell
 //   expect message TEXT       a message line since the last input showed TEXT
+//   expect board FILE.PCB     the board is now FILE (beside the script), byte for byte
+//   expect menu CAPTION       the innermost open menu has this caption ("none": no menu)
 // Expectations hold at the moment the program waits for the next input (or at the end).
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
@@ -45,7 +47,15 @@
 namespace pcb::test {
 
 struct TScriptStep {
-    enum TKind { KeyInput, PointerInput, ModeExpected, BellsExpected, MessageExpected };
+    enum TKind {
+        KeyInput,
+        PointerInput,
+        ModeExpected,
+        BellsExpected,
+        MessageExpected,
+        BoardExpected,
+        MenuExpected
+    };
     TScriptStep(TKind kind, int line) : Kind(kind), Line(line) {}
 
     TKind Kind;
@@ -55,6 +65,7 @@ struct TScriptStep {
     int Mode = 0;
     std::vector<TBeepKind> Bells;
     std::string Text;
+    std::filesystem::path Board;
 
     bool IsInput() const { return Kind == KeyInput || Kind == PointerInput; }
 };
@@ -121,6 +132,12 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
                     else
                         fail("no bell is called " + name);
                 }
+            } else if (kind == "board") {
+                step.Kind = TScriptStep::BoardExpected;
+                step.Board = file.parent_path() / value;
+            } else if (kind == "menu") {
+                step.Kind = TScriptStep::MenuExpected;
+                step.Text = value;
             } else if (kind == "message") {
                 step.Kind = TScriptStep::MessageExpected;
                 step.Text = value;
@@ -258,6 +275,9 @@ public:
         for (const std::string& error : script.Errors)
             ADD_FAILURE() << script.File.filename().string() << " " << error;
         if (!script.Errors.empty()) return;
+        // What earlier runs typed or opened is no part of this one.
+        ResetHistory();
+        ResetMenuSyst();
         script_ = &script;
         next_ = 0;
         lastInputLine_ = 0;
@@ -288,10 +308,7 @@ public:
         ExpectNoFindings();
 
         TextMsg.ClosingAll = false;
-        if (UpdatingGolden())
-            EXPECT_TRUE(WriteBoard(script.Expected.string())) << "cannot write " << script.Expected;
-        else
-            CompareBoard(script.Expected);
+        ExpectBoard(script.Expected);
 
         ElemEdit.ConsistencySink = ReportFinding;
         AttachPanels(&screen_, &screen_);
@@ -318,6 +335,13 @@ private:
         BoardFile.Write(ok);
         return ok;
     }
+    // Compared with the expected board, which PCB_UPDATE_GOLDEN=1 writes instead.
+    void ExpectBoard(const std::filesystem::path& expected) {
+        if (UpdatingGolden())
+            EXPECT_TRUE(WriteBoard(expected.string())) << "cannot write " << expected;
+        else
+            CompareBoard(expected);
+    }
     void CompareBoard(const std::filesystem::path& expected) {
         TempDir dir;
         const std::string written = dir / expected.filename().string();
@@ -329,8 +353,16 @@ private:
             return text.str();
         };
         ASSERT_TRUE(std::filesystem::exists(expected)) << "missing expected board " << expected;
-        EXPECT_EQ(bytes(written), bytes(expected.string()))
-            << "the board differs from " << expected;
+        const std::string got = bytes(written), want = bytes(expected.string());
+        if (got == want) return;
+        // The first line that differs, as the two boards show it.
+        std::istringstream gotLines(got), wantLines(want);
+        std::string a, b;
+        int line = 1;
+        while (std::getline(gotLines, a) && std::getline(wantLines, b) && a == b)
+            ++line;
+        ADD_FAILURE() << "the board differs from " << expected << " in line " << line
+                      << ":\n  written:  " << a << "\n  expected: " << b;
     }
 
     // The next step comes at the next wait of the program.
@@ -399,6 +431,12 @@ private:
             EXPECT_TRUE(std::find(shown.begin(), shown.end(), step.Text) != shown.end())
                 << "no message \"" << step.Text << "\" since line " << lastInputLine_
                 << "; shown: " << ::testing::PrintToString(shown);
+            break;
+        }
+        case TScriptStep::BoardExpected: ExpectBoard(step.Board); break;
+        case TScriptStep::MenuExpected: {
+            const TSubMenu* open = MenuSyst.OpenMenuChain;
+            EXPECT_EQ(open ? std::string(open->CaptionText) : std::string("none"), step.Text);
             break;
         }
         default: break;
