@@ -115,6 +115,29 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
     return 0;
 }
 
+// The main window focused, and where it lies on the screen; empty when it cannot be found.
+QRect FocusLayoutWindow(const TXServer& x) {
+    std::istringstream ids(
+        Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
+    std::string window;
+    ids >> window;
+    if (window.empty()) return {};
+    Xdotool(x, {"windowfocus", "--sync", window});
+    std::map<std::string, int> geometry;
+    std::istringstream shell(Xdotool(x, {"getwindowgeometry", "--shell", window}));
+    for (std::string line; std::getline(shell, line);)
+        if (const std::size_t eq = line.find('='); eq != std::string::npos)
+            geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    return {geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
+}
+
+// The screen once the board is drawn: before, its area is one colour.
+QImage BoardShown(const TXServer& x, const QRect& board) {
+    QImage blank(board.size(), QImage::Format_RGB32);
+    blank.fill(x.Screen().pixel(board.topLeft()));
+    return x.SettledScreen(board, blank);
+}
+
 TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     for (const char* tool : {"Xvfb", "xdotool"})
         ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
@@ -124,25 +147,10 @@ TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});
     ASSERT_TRUE(run.Started());
 
-    std::istringstream ids(
-        Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
-    std::string window;
-    ids >> window;
-    ASSERT_FALSE(window.empty());
-    Xdotool(x, {"windowfocus", "--sync", window});
-    std::map<std::string, int> geometry;
-    std::istringstream shell(Xdotool(x, {"getwindowgeometry", "--shell", window}));
-    for (std::string line; std::getline(shell, line);)
-        if (const std::size_t eq = line.find('='); eq != std::string::npos)
-            geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    ASSERT_EQ(geometry["WIDTH"], 800);
-    ASSERT_EQ(geometry["HEIGHT"], 600);
-    const QRect board(geometry["X"], geometry["Y"] + 48, 800, 600 - 48);
-
-    // Before the board is drawn, its area is one colour.
-    QImage blank(board.size(), QImage::Format_RGB32);
-    blank.fill(x.Screen().pixel(board.topLeft()));
-    const QImage before = x.SettledScreen(board, blank);
+    const QRect window = FocusLayoutWindow(x);
+    ASSERT_EQ(window.size(), QSize(800, 600));
+    const QRect board = window.adjusted(0, 48, 0, 0);
+    const QImage before = BoardShown(x, board);
     ASSERT_FALSE(before.isNull());
     // Walk the cursor past the right edge of the view, with a pause on the way.
     std::vector<std::string> steps{"key", "--delay", "20"};
@@ -158,6 +166,34 @@ TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     ASSERT_EQ(run.Close(), 0);
     // What the screen shows is what the program drew.
     EXPECT_EQ(after.copy(board), run.BackBuffer().copy(0, 48, 800, 600 - 48));
+}
+
+TEST(LayoutUnderX, SpaceOpensTheMainMenuAndEscLeavesTheWindowAsItWas) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+    TempDir dir;
+    TXServer x(dir);
+    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(run.Started());
+    const QRect window = FocusLayoutWindow(x);
+    ASSERT_EQ(window.size(), QSize(800, 600));
+    const QRect board = window.adjusted(0, 48, 0, 0);
+    const QImage before = BoardShown(x, board);
+    ASSERT_FALSE(before.isNull());
+
+    Xdotool(x, {"key", "space"});
+    const QImage menu = x.SettledScreen(board, before.copy(board));
+    // The menu panel lies over the board's top left corner, below the status panel.
+    EXPECT_NE(menu.copy(board.left(), board.top(), 100, 100),
+              before.copy(board.left(), board.top(), 100, 100))
+        << "no menu on the screen";
+    Xdotool(x, {"key", "Escape"});
+    const QImage after = x.SettledScreen(board, menu.copy(board));
+
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the menu";
+    ASSERT_EQ(run.Close(), 0);
+    EXPECT_EQ(run.BackBuffer().copy(0, 48, 800, 600 - 48), before.copy(board));
 }
 
 // The pixels of Image in Colour.
