@@ -162,6 +162,11 @@ void TElemEditor::SetCursorMode(TCursorMode newMode) {
     RefreshStatus();
 }
 
+void TElemEditor::ReturnToMode(TCursorMode mode) {
+    Mode = mode;
+    SetCursorMode(mode);
+}
+
 void TElemEditor::EndWindow(TCursorMode nextMode) {
     HideCursorMarker();
     WindowRect.X2 = CursorX;

@@ -359,6 +359,8 @@ public:
     void MarkEndPad();
     void PlaceVertex();
     void PlaceSegment();
+    // After a place: Mode is set first, so that leaving it puts nothing back.
+    void ReturnToMode(TCursorMode mode);
 
     // Placing the floating group and editing the store.
     bool PlaceFloatGroup();
@@ -458,6 +460,8 @@ private:
     void InsertVertexInto(int32_t position);
     bool MayMove(const TElem& comp);
     void MoveWholeComponent();
+    // The status and the floating group after a changed type.
+    void Retrack();
     // The action between ClearDamage and RepairDamage.
     void WithDamage(void (TElemEditor::*action)());
     // A copy of a group element in the store; a component also enters the name index or

@@ -106,8 +106,7 @@ void TElemEditor::RunClick(TCursorMode mode) {
     case cmMoveElement:
         if (!GroupInLimits()) break;
         PlaceMovedElement();
-        Mode = ReturnMode;
-        SetCursorMode(ReturnMode);
+        ReturnToMode(ReturnMode);
         break;
     case cmMoveComponent:
     case cmDragComponent:
@@ -121,31 +120,30 @@ void TElemEditor::RunClick(TCursorMode mode) {
         SetCursorMode(Mode);
         break;
     case cmMoveGroupPick:
+    case cmDragGroupPick:
+    case cmCopyGroupPick:
+        // The group's pick mode is followed by its place mode.
         DeleteHidden();
-        SetCursorMode(cmMoveGroupPlace);
+        SetCursorMode(TCursorMode(mode + 1));
         break;
     case cmMoveGroupPlace:
-        if (!PlaceGroup()) break;
-        Mode = cmMoveGroupPick;
-        SetCursorMode(cmMoveGroupPick);
+        if (PlaceGroup()) ReturnToMode(cmMoveGroupPick);
         break;
     case cmMoveWindowFirst: SetCursorMode(cmMoveWindowSecond); break;
     case cmMoveWindowSecond:
     case cmMoveLayerSecond:
-        EndWindow(cmMoveWindowPlace);
+    case cmCopyWindowSecond:
+    case cmCopyLayerSecond:
+        // Entering the place mode picks the window's contents.
+        EndWindow(mode == cmMoveWindowSecond || mode == cmMoveLayerSecond ? cmMoveWindowPlace
+                                                                          : cmCopyWindowPlace);
         NothingPicked();
         break;
     case cmMoveWindowPlace:
-        if (!PlaceGroup()) break;
-        Mode = cmMoveWindowFirst;
-        SetCursorMode(cmMoveWindowFirst);
+        if (PlaceGroup()) ReturnToMode(cmMoveWindowFirst);
         break;
     case cmDragVertex: PlaceVertex(); break;
     case cmDragSegment: PlaceSegment(); break;
-    case cmDragGroupPick:
-        DeleteHidden();
-        SetCursorMode(cmDragGroupPlace);
-        break;
     case cmDragGroupPlace:
         if (!PlaceGroup()) break;
         // Only the rubber lines are rebuilt, and they become segments.
@@ -155,18 +153,9 @@ void TElemEditor::RunClick(TCursorMode mode) {
         PlaceFloatGroup();
         SetCursorMode(cmDragGroupPick);
         break;
-    case cmCopyGroupPick:
-        DeleteHidden();
-        SetCursorMode(cmCopyGroupPlace);
-        break;
     case cmCopyGroupPlace:
     case cmCopyWindowPlace: PasteGroup(); break;
     case cmCopyWindowFirst: SetCursorMode(cmCopyWindowSecond); break;
-    case cmCopyWindowSecond:
-    case cmCopyLayerSecond:
-        EndWindow(cmCopyWindowPlace);
-        NothingPicked();
-        break;
     case cmEditText: EditText(); break;
     case cmDeleteElement: DeleteElement(); break;
     case cmDisconnect:

@@ -203,50 +203,50 @@ void TElemEditor::TurnFloatGroup(int32_t x, int32_t y, bool mirror, bool reverse
         Orientation = (Orientation & 4) | ((turns + step + 4) % 4);
 }
 
+namespace {
+
+constexpr TModeSet TrackModes =
+    Modes({cmDrawFirst, cmDrawNext}) | ModeRange(cmArcCenter, cmPlaceCircle);
+constexpr TModeSet PadModes = ModeRange(cmPlacePad, cmPlaceRow);
+constexpr TModeSet TextModes = ModeRange(cmPlaceText, cmPlacePackage);
+
+void StepWithin(int32_t& value, int32_t step, int32_t lo, int32_t hi) {
+    value = Limit(value + step, lo, hi);
+}
+
+} // namespace
+
+void TElemEditor::Retrack() {
+    RefreshStatus();
+    TrackCursor(0, 0);
+}
+
 void TElemEditor::TypeStep(bool up) {
     const int32_t step = up ? 1 : -1;
     HideCursorMarker();
     TElem* moved = Mode == cmMoveElement ? FloatGroup.Elem(FloatGroup.PickedHandle) : nullptr;
-    switch (Mode) {
-    case cmDrawFirst:
-    case cmDrawNext:
-    case cmArcCenter:
-    case cmPlaceArc:
-    case cmCircleCenter:
-    case cmPlaceCircle:
-        LineType = Limit(LineType + step, 0, LineTypeCount - 1);
-        RefreshStatus();
-        TrackCursor(0, 0);
-        break;
-    case cmPlacePad:
-    case cmPlacePin:
-    case cmPlaceRow:
-        PadType = Limit(PadType + step, 0, PadTypeCount - 1);
+    if (InModes(TrackModes, Mode)) {
+        StepWithin(LineType, step, 0, LineTypeCount - 1);
+        Retrack();
+    } else if (InModes(PadModes, Mode)) {
+        StepWithin(PadType, step, 0, PadTypeCount - 1);
         SetCursorMode(Mode);
-        break;
-    case cmPlaceText:
-    case cmPlaceName:
-    case cmPlaceValue:
-    case cmPlacePackage:
-        TextLineType = Limit(TextLineType + step, 0, LineTypeCount - 1);
+    } else if (InModes(TextModes, Mode)) {
+        StepWithin(TextLineType, step, 0, LineTypeCount - 1);
         SetCursorMode(Mode);
-        break;
-    case cmMoveElement:
-        if (!moved) break;
-        if (moved->Type() == etPad) {
-            const uint16_t word = moved->PadType();
-            moved->SetPadType(uint16_t((word & ~0xFF) | Limit((word & 0xFF) + step, 0, 255)));
-        } else if (moved->Type() != etComponent) {
-            moved->SetLineType(uint8_t(Limit(moved->LineType() + step, 0, LineTypeCount - 1)));
-        }
+    } else if (moved && moved->Type() == etPad) {
+        // The low byte is the pad type; the turn bit above it stays.
+        const uint16_t word = moved->PadType();
+        moved->SetPadType(uint16_t((word & ~0xFF) | Limit((word & 0xFF) + step, 0, 255)));
+        Retrack();
+    } else if (moved) {
+        moved->SetLineType(uint8_t(Limit(moved->LineType() + step, 0, LineTypeCount - 1)));
+        Retrack();
+    } else if (Mode == cmPourCopper) {
+        StepWithin(BoardSetup.PourLineType, step, 0, LineTypeCount - 1);
         RefreshStatus();
-        TrackCursor(0, 0);
-        break;
-    case cmPourCopper:
-        BoardSetup.PourLineType = Limit(BoardSetup.PourLineType + step, 0, LineTypeCount - 1);
-        RefreshStatus();
-        break;
-    default: BadKeyBell(); break;
+    } else {
+        BadKeyBell();
     }
 }
 
@@ -254,34 +254,21 @@ void TElemEditor::ViaOrHeightStep(bool up) {
     const int32_t step = up ? 1 : -1;
     HideCursorMarker();
     TElem* moved = Mode == cmMoveElement ? FloatGroup.Elem(FloatGroup.PickedHandle) : nullptr;
-    switch (Mode) {
-    case cmDrawFirst:
-    case cmDrawNext:
-        ViaType = Limit(ViaType + step, 0, PadTypeCount - 1);
-        RefreshStatus();
-        TrackCursor(0, 0);
-        break;
-    case cmPlaceText:
-    case cmPlaceName:
-    case cmPlaceValue:
-    case cmPlacePackage:
+    if (Mode == cmDrawFirst || Mode == cmDrawNext) {
+        StepWithin(ViaType, step, 0, PadTypeCount - 1);
+        Retrack();
+    } else if (InModes(TextModes, Mode)) {
         // One height unit of a text element is 6 board units.
-        TextSize = Limit(TextSize + 6 * step, editrange::TextSize.Min, editrange::TextSize.Max);
+        StepWithin(TextSize, 6 * step, editrange::TextSize.Min, editrange::TextSize.Max);
         SetCursorMode(Mode);
-        break;
-    case cmMoveElement:
-        if (moved && moved->Type() == etText) {
-            int32_t cx = 0, cy = 0;
-            BoxCentre(*moved, cx, cy);
-            moved->SetHeight(Limit(moved->Height() + step, 1, 1000));
-            PlaceTextBox(cx, cy, *moved);
-            RefreshStatus();
-            TrackCursor(0, 0);
-            break;
-        }
+    } else if (moved && moved->Type() == etText) {
+        int32_t cx = 0, cy = 0;
+        BoxCentre(*moved, cx, cy);
+        moved->SetHeight(Limit(moved->Height() + step, 1, 1000));
+        PlaceTextBox(cx, cy, *moved);
+        Retrack();
+    } else {
         BadKeyBell();
-        break;
-    default: BadKeyBell(); break;
     }
 }
 

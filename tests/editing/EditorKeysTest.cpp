@@ -1,6 +1,7 @@
 // The editor's keys: each key and modifier to its action, with the special editor keys on
 // and off, and the key sequences of drawing, moving, turning, erasing and deleting, each
 // ending with no consistency finding.
+#include "editing/EditShared.h"
 #include "tests/editing/EditOpsFixture.h"
 
 #include <sstream>
@@ -248,6 +249,37 @@ TEST_F(EditorKeysTest, EveryKeyEndsWithTheConsistencyCheck) {
     EXPECT_EQ(board.Elem(pad)->Pin(), 0);
 }
 
+TEST_F(EditorKeysTest, ModifiersCountOnlyWithTheSpecialKeysInTheForegroundWindow) {
+    MacroSystem->TrackModifiers(ssShift | ssCtrl);
+    while (MacroSystem->KeyPressed(false))
+        MacroSystem->ReadKey();
+    ASSERT_TRUE(MacroSystem->CtrlDown());
+    struct Case {
+        bool Special, Foreground, Held;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                         Case{true, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.Special) + std::to_string(c.Foreground));
+        EditorSettings.SpecialEditorKeys = c.Special;
+        window().Foreground = c.Foreground;
+        board.PollModifiers();
+        EXPECT_EQ(ElemEdit.ShiftHeld, c.Held);
+        EXPECT_EQ(board.CtrlVariant, c.Held);
+        EXPECT_EQ(board.EffectiveMode(), c.Held ? cmMarkLink : cmMarkElement);
+    }
+}
+
+TEST_F(EditorKeysTest, EscInAPlacingModeLeavesItOrOpensTheMenu) {
+    for (const uint8_t breaks : {1, 0}) {
+        EditorSettings.EscapeBreaksPlacement = breaks;
+        board.SetCursorMode(cmPlaceText);
+        const int opened = menu.Opened;
+        Key(EscKey);
+        EXPECT_EQ(board.Mode, breaks ? cmMarkElement : cmPlaceText);
+        EXPECT_EQ(menu.Opened, opened + (breaks ? 0 : 1));
+    }
+}
+
 // Placing pins and rows in a package
 
 // The package editor's view of its store: parts carry no member flag, the package
@@ -477,6 +509,42 @@ TEST_F(EditorKeysTest, PlacingOverAnExistingNameReplacesItOnlyWhenThePlacingSucc
         Key(BackSpKey);
         EXPECT_EQ(BoardDump(), start);
     }
+}
+
+TEST_F(EditorKeysTest, ACopiedComponentIsNamedOnByTheStepAtEachPaste) {
+    const int32_t u1 = AddComp(board, "U1", 100, 200, {{1, 100, 100, PinPad}});
+    board.ChangeCompFlags(*board.Elem(u1), FlagOperand(efMarked));
+    EditorSettings.CopyNameStep = 100;
+    board.SetCursorMode(cmCopyGroupPick);
+    Move(100, 100);
+    Key(EnterKey);
+    ASSERT_EQ(board.Mode, cmCopyGroupPlace);
+    for (const char* name : {"U101", "U201"}) {
+        Move(board.CursorX + 200, 100);
+        Key(EnterKey);
+        EXPECT_TRUE(board.NameExists(name)) << name;
+    }
+    EXPECT_EQ(board.Mode, cmCopyGroupPlace);
+}
+
+TEST_F(EditorKeysTest, ADraggedComponentTakesItsLinesAlongAndBackSpPutsAllBack) {
+    const int32_t u1 = AddComp(board, "U1", 200, 260, {{1, 200, 200, PinPad}});
+    board.AddLine(200, 200, 400, 200, Thin, 9);
+    const std::string start = BoardDump();
+    board.SetCursorMode(cmDragPick);
+    Point(u1, 210, 265);
+    board.HandleKey(EnterKey);
+    ASSERT_EQ(board.Mode, cmDragComponent);
+    Move(board.CursorX, board.CursorY + 100);
+    Key(EnterKey);
+    EXPECT_EQ(board.Mode, cmDragPick);
+    const TElem& pin = *board.Elem(PinHandle(board, u1, 1));
+    EXPECT_EQ((TPoint{pin.X(), pin.Y()}), (TPoint{200, 300}));
+    int where = heNone;
+    EXPECT_NE(board.FindAt(200, 300, 0, edit::LayerBit(9), edit::LineTypesSet, where), 0)
+        << "a line ends on the moved pin";
+    Key(BackSpKey);
+    EXPECT_EQ(BoardDump(), start);
 }
 
 TEST_F(EditorKeysTest, EraseWindowTakesTheTrackInsideAndLeavesTheComponent) {
