@@ -283,6 +283,7 @@ public:
         lastInputLine_ = 0;
         bellsSeen_ = app_.Beeps.size();
 
+        const bool backup = BoardFile.Backup;
         TEditorFileHost host(board_);
         RdWrElem.Host = &host;
         RdWrElem.FileFormat = ffText;
@@ -315,8 +316,10 @@ public:
         UndoRecording = false;
         SetUndoShell(nullptr);
         board_.EditorMenu = nullptr;
-        RdWrElem.Host = nullptr;
+        ResetRdWrElem();
         BoardFile.Store = nullptr;
+        BoardFile.Name.clear();
+        BoardFile.Backup = backup;
     }
 
 private:
