@@ -419,6 +419,26 @@ TEST_F(EditorKeysTest, ATrackBendsByShiftAndBackSpTakesBackOneSegmentThatRedoBri
     EXPECT_EQ(Lines(), three);
 }
 
+TEST_F(EditorKeysTest, CtrlEnterWithAKnownNetHintRoutesTheRestAndStartsAgain) {
+    const int32_t u1 = AddComp(board, "U1", 200, 300, {{1, 200, 200, PinPad}});
+    const int32_t u9 = AddComp(board, "U9", 600, 300, {{1, 600, 200, PinPad}});
+    board.ConnectPins(*board.Elem(u1), *board.Elem(u9), 1, 1);
+    std::vector<std::pair<int32_t, int32_t>> routed;
+    ElemEdit.RouteSingleConnection = [&](int32_t from, int32_t to) {
+        routed.push_back({from, to});
+    };
+    board.SetCursorMode(cmDrawFirst);
+    Move(200, 200);
+    Key(EnterKey);
+    ASSERT_EQ(board.NetHintTo, PinHandle(board, u9, 1));
+    Move(300, 200);
+    Key(CtrlBit | 0x0D);
+    EXPECT_EQ(routed, (std::vector<std::pair<int32_t, int32_t>>{
+                          {PinHandle(board, u1, 1), PinHandle(board, u9, 1)}}));
+    EXPECT_EQ(board.Mode, cmDrawFirst);
+    EXPECT_EQ(Lines(), (TLines{{200, 200, 300, 200, 9, Thin}}));
+}
+
 TEST_F(EditorKeysTest, AMoveLeftWithEscChangesNothingAndOnePlacedIsOneBackSp) {
     board.AddLine(100, 100, 300, 100, Thin, 9);
     const std::string start = BoardDump();
