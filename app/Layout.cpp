@@ -1,7 +1,8 @@
 // The editor program: start-up, the edit loop on the board and the end of the run.
 //
 // Start-up, as far as the built modules go:
-// 1. The modules' defaults: dimension tables, undo buffers.
+// 1. The modules' defaults: dimension tables, undo buffers; the main menu, its hot letters
+//    checked.
 // 2. The board editor, titled as a new board; the application and its title, the main
 //    window with the key source.
 // 3. The board's default types, its view on the main window and its read-outs; the board
@@ -13,9 +14,10 @@
 //    shown and ends the run with the board saved to ".Err".
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
-// macro file's key syntax ("<Right><Up>"), PCB_BACK_BUFFER_FILE names a PNG file that
+// macro file's key syntax ("<RArr> <UArr>"), PCB_BACK_BUFFER_FILE names a PNG file that
 // receives the main window's back buffer at the end of the run, and PCB_STATUS_FILE a text
 // file that receives the caption and the status labels (whole-program tests).
+#include "app/MainMenu.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
@@ -25,6 +27,7 @@
 #include "editing/LibViewPick.h"
 #include "editing/PCBFiles.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,32 +53,16 @@ namespace {
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
 
-// Keys in the macro file's syntax: "<Name>" for named keys, a plain character for itself.
-std::vector<TKeyCode> ParseKeys(const std::string& text) {
-    std::vector<TKeyCode> keys;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t end = text[i] == '<' ? text.find('>', i) : std::string::npos;
-        if (end == std::string::npos) {
-            keys.push_back(TKeyCode(uint8_t(text[i])));
-            continue;
-        }
-        const std::string_view name = std::string_view(text).substr(i + 1, end - i - 1);
-        const TKeyCode key = TextToKey(name);
-        if (key == InvalidKey)
-            std::fprintf(stderr, "Layout: no key is called <%.*s>\n", int(name.size()),
-                         name.data());
-        else
-            keys.push_back(key);
-        i = end;
-    }
-    return keys;
-}
 
 void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
     const char* text = std::getenv("PCB_STARTUP_KEYS");
     if (!text) return;
     const int slot = macros.FindMacro(StartupKey);
-    if (slot >= 0) macros.SetMacro(slot, "STARTUP", ParseKeys(text));
+    std::vector<std::string> unknown;
+    const std::vector<TKeyCode> keys = ParseKeys(text, unknown);
+    for (const std::string& name : unknown)
+        std::fprintf(stderr, "Layout: no key is called <%s>\n", name.c_str());
+    if (slot >= 0) macros.SetMacro(slot, "STARTUP", keys);
 }
 
 void PushStartupMacro(TMacroSystem& macros) {
@@ -131,9 +119,11 @@ bool FileAfterDashes(int argc, char** argv, int& qtArgc, std::string& file) {
 int Run(int argc, char** argv) {
     InitDimensions();
     ResetUndoRedo();
+    const std::unique_ptr<TSubMenu> mainMenu(CreateMainMenu());
 
     TBoardEditor board(BoardElements, BoardComponents);
     board.Title = NewBoardTitle;
+    board.EditorMenu = mainMenu.get();
     TEditorUndoShell undoShell;
     SetUndoShell(&undoShell);
     TEditorFileHost fileHost(board);
@@ -162,6 +152,8 @@ int Run(int argc, char** argv) {
     AttachPanels(&screen, &screen);
     TQtHelpWindow helpWindow;
     SetHelpWindow(&helpWindow);
+    TQtDesktop desktop;
+    MainMenuState.Desktop = &desktop;
     // Hidden until a pad-type list shows it beside itself.
     TQtToolWindowKit toolWindows;
     // The package preview, hidden until a pick list of packages shows it.
@@ -192,15 +184,17 @@ int Run(int argc, char** argv) {
             LoadCommandLineFile(fileArgument);
         else
             LoadMostRecentBoard();
+        // Drawn once, by the loop's first pass, in the view the file sets.
+        board.RequestRedraw();
     }
-    int status = EXIT_SUCCESS;
+    bool faulted = false;
     if (!PCBFiles.Quitting) {
         SetStartupMacroFromEnvironment(macros);
         TextMsg.ClosingAll = false;
         PushStartupMacro(macros);
-        if (!RunBoardEditLoop(board)) status = EXIT_FAILURE;
+        faulted = !RunBoardEditLoop(board);
     }
-
+    int status = faulted ? EXIT_FAILURE : EXIT_SUCCESS;
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {
         if (!SaveBackBuffer(screen.Window(), file)) {
             std::fprintf(stderr, "Layout: cannot write %s\n", file);
@@ -213,9 +207,10 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
-    if (status != EXIT_SUCCESS) SaveOnRuntimeError(status);
+    if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
     ShutDownHelp();
+    MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     SetCurrentEditor(nullptr);

@@ -242,8 +242,7 @@ void TElemEditor::PlaceVertex() {
     for (int32_t i = 0; i < FloatGroup.DragPointCount; ++i)
         RemoveRedundantVia(FloatGroup.DragPoints[i].X1, FloatGroup.DragPoints[i].Y1);
     RemoveRedundantVia(CursorX, CursorY);
-    Mode = ReturnMode;
-    SetCursorMode(ReturnMode);
+    ReturnToMode(ReturnMode);
 }
 
 void TElemEditor::PlaceSegment() {
@@ -255,8 +254,7 @@ void TElemEditor::PlaceSegment() {
     PlaceFloatGroup();
     RemoveRedundantVia(CursorX + e1.X - PickX, CursorY + e1.Y - PickY);
     RemoveRedundantVia(CursorX + e2.X - PickX, CursorY + e2.Y - PickY);
-    Mode = ReturnMode;
-    SetCursorMode(ReturnMode);
+    ReturnToMode(ReturnMode);
 }
 
 void TElemEditor::RemoveRedundantVia(int32_t x, int32_t y) {

@@ -162,6 +162,11 @@ void TElemEditor::SetCursorMode(TCursorMode newMode) {
     RefreshStatus();
 }
 
+void TElemEditor::ReturnToMode(TCursorMode mode) {
+    Mode = mode;
+    SetCursorMode(mode);
+}
+
 void TElemEditor::EndWindow(TCursorMode nextMode) {
     HideCursorMarker();
     WindowRect.X2 = CursorX;
@@ -281,10 +286,6 @@ void TElemEditor::SetDefaultTypes() {
     ViaType = 2;
     LineType = 4;
     TextLineType = 1;
-}
-
-void TElemEditor::HandleKey(TKeyCode) {
-    BadKeyBell();
 }
 
 TModeItem::TModeItem(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next)

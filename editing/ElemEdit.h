@@ -234,6 +234,11 @@ struct TElemEditState {
     TGraphScreen* Screen = nullptr;
     // Routes one connection between two pins; filled by the autorouter.
     std::function<void(int32_t from, int32_t to)> RouteSingleConnection;
+    // Enter in Pour Copper; filled by the pouring. Without it Enter rings the warning bell.
+    std::function<void()> PourCopper;
+    // Handle of the package editor's component record in the current editor's store, whose
+    // slots placing a pin, a row or a part text fills; 0 outside package editing.
+    int32_t PackageRecord = 0;
     // Where the consistency check's findings go: error panels in the program.
     std::function<void(const std::string&)> ConsistencySink = ReportFinding;
 };
@@ -298,8 +303,10 @@ public:
     void ShowCoordinates() override;
     void RefreshStatus() override;
     bool InSecondStep() override;
-    // Until the editor keys exist, a key the loop does not take rings the bad-key bell.
+    // Every key the edit loop does not take itself: one undo step, then the consistency
+    // check.
     void HandleKey(TKeyCode key) override;
+    void PollModifiers() override;
     void ForgetCursorElement(bool move) override;
     void ShowWindowFrame() override;
     void CancelPendingOperation() override;
@@ -352,6 +359,8 @@ public:
     void MarkEndPad();
     void PlaceVertex();
     void PlaceSegment();
+    // After a place: Mode is set first, so that leaving it puts nothing back.
+    void ReturnToMode(TCursorMode mode);
 
     // Placing the floating group and editing the store.
     bool PlaceFloatGroup();
@@ -393,8 +402,22 @@ public:
     void RubberToNearest(int32_t start, int32_t x, int32_t y);
     void DrawComponentLinks();
     void RubberToPinOfNet(int32_t pin, const TElem& from, uint16_t skipFlags);
-    // The editor's top menu for Esc in a first step; the key level opens it.
-    void OpenEditorMenu() override {}
+    // The editor's top menu, run modally.
+    void OpenEditorMenu() override;
+
+    // The mode actions of Enter, Tab and Esc, and the type-stepping keys.
+    void ClickAction(bool shift, bool ctrl);
+    void MiddleAction(bool shift, bool ctrl);
+    void TypeStep(bool up);
+    void ViaOrHeightStep(bool up);
+    void LayerStep(bool up);
+    // Turns every non-member of FloatGroup about (X, Y) one step through the orientations.
+    void TurnFloatGroup(int32_t x, int32_t y, bool mirror, bool reverse);
+    // Enter in Move (Pick), Drag (Pick) and Insert Vertex: the mode by what is hit.
+    void PickForMove();
+    void RememberConnectPin();
+    // The drawn track, arc or circle starts at the cursor.
+    void StartTrackAt();
 
     // Snapping and tracking.
     void FindCursorElement();
@@ -424,11 +447,31 @@ protected:
     std::string DescribeCursorElement();
 
 private:
+    void RunClick(TCursorMode mode);
+    // Place, then the replacing of the lines it overlaps.
+    void PlaceWithReplace();
+    void PlaceComponent();
+    void PlacePin();
+    void PlaceRow();
+    void PlaceText();
+    // The first of Count pin numbers from First in steps of Step that the package has
+    // already, with its message; false when none.
+    bool PinExists(int32_t first, int32_t count, int32_t step);
+    void InsertVertexInto(int32_t position);
+    bool MayMove(const TElem& comp);
+    void MoveWholeComponent();
+    // The status and the floating group after a changed type.
+    void Retrack();
+    // The action between ClearDamage and RepairDamage.
+    void WithDamage(void (TElemEditor::*action)());
     // A copy of a group element in the store; a component also enters the name index or
     // goes again. False when the store took nothing.
     bool InsertFromGroup(const TElem& e, int32_t& handle);
     // The placed group drawn, the ground repainted and the copper cleaned up under it.
     void ShowPlacedGroup();
+    // Placing a pin, a row or a part text fills its slot of the package record; Pin counts
+    // the numbers of a row.
+    void FillPackageSlot(TCursorMode mode, int32_t handle, int32_t& pin);
     void MoveAndTurnBox(TBox& box) const;
     void MarkMisordered();
     // Change out of the sorted index, between the undo log's two images.

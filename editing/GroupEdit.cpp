@@ -72,7 +72,7 @@ bool TElemEditor::PlaceFloatGroup() {
     SetDrawDetail(Scr.Flags);
     if (!GroupInLimits()) return false;
     const TCursorMode mode = EffectiveMode();
-    int32_t placed = 0;
+    int32_t placed = 0, pin = EditorSettings.PinNumber;
     for (int32_t p = 1; p <= FloatGroup.Count(); ++p) {
         const TElem& e = *FloatGroup.ElemAt(p);
         if (e.Has(efMember) || e.Has(efVisited)) continue;
@@ -82,11 +82,32 @@ bool TElemEditor::PlaceFloatGroup() {
         if (mode == cmPlaceComponent) {
             ElemEdit.LastPlacedComp = h;
             ChangeCompFlags(*Elem(h), FlagOperand(0, efHidden));
+        } else {
+            FillPackageSlot(mode, h, pin);
         }
     }
     ShowPlacedGroup();
     ReportStoreError();
     return placed > 0;
+}
+
+void TElemEditor::FillPackageSlot(TCursorMode mode, int32_t handle, int32_t& pin) {
+    TElem* package = Elem(ElemEdit.PackageRecord);
+    if (!package) return;
+    int32_t slot = -1;
+    switch (mode) {
+    case cmPlacePin:
+    case cmPlaceRow:
+        // A number past the last pin slot fills none: the body follows the pin slots.
+        if (pin >= 1 && pin <= MaxPinNumber) slot = PinSlot(pin);
+        if (mode == cmPlaceRow) pin += EditorSettings.RowIncrement;
+        break;
+    case cmPlaceName: slot = NameSlot; break;
+    case cmPlaceValue: slot = ValueSlot; break;
+    case cmPlacePackage: slot = PackageSlot; break;
+    default: break;
+    }
+    if (slot >= 0 && slot < package->Count()) package->SetHandleAt(slot, handle);
 }
 
 void TElemEditor::ReplaceOverlapped() {
@@ -446,8 +467,18 @@ void TElemEditor::CheckConsistency() {
     if (repaired != 0)
         findings.push_back("Improper pin numbers in free pads (" + std::to_string(repaired) +
                            " times)");
-    for (const std::string& finding : findings)
+    // The package editor's parts carry no member flag and its record, which does, stands
+    // outside the name index: the tests of components on a board do not apply.
+    static constexpr const char* BoardOnly[] = {"Inconsistent number of components",
+                                                "Unflagged element", "has no owner",
+                                                "Improper pin numbers in free pads"};
+    for (const std::string& finding : findings) {
+        if (IsComponentEditor() &&
+            std::any_of(std::begin(BoardOnly), std::end(BoardOnly),
+                        [&](const char* t) { return finding.find(t) != std::string::npos; }))
+            continue;
         ElemEdit.ConsistencySink(finding);
+    }
     ClearMessageLine();
 }
 

@@ -1,6 +1,7 @@
 #include "editing/PCBFiles.h"
 
 #include "board/base/FileMask.h"
+#include "board/base/IntMath.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -63,7 +64,8 @@ int32_t RecentEntries() {
 
 void LoadBoard() {
     TBoardEditor* board = Board();
-    if (!board) return;
+    // A Cancel at the save question changes nothing.
+    if (!board || !BoardFile.AskSave()) return;
     BoardFile.Store = board;
     bool ok = false, isNew = true;
     BoardFile.Open(ok, isNew);

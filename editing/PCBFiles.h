@@ -9,7 +9,6 @@
 // inode); a name longer than its record is refused, never cut.
 #pragma once
 
-#include "board/base/IntMath.h"
 #include "editing/Editors.h"
 #include "shell/panels/MenuSyst.h"
 
@@ -138,8 +137,6 @@ void InstallCrashHandlers();
 bool RunBoardEditLoop(TBoardView& board);
 // Records the caller's address as the fault's.
 void RecordCrashAddress();
-// The address a fatal signal recorded; 0 for none.
-uintptr_t SignalAddress();
 
 // The Files menu; the items of other modules come in as built, or stand disabled in their
 // places where one is missing.

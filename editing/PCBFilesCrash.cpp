@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t AbortExitCode = 128 + SIGABRT;
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
+// Where a fatal signal struck, for the core dump that the default action leaves.
 std::atomic<uintptr_t> FaultAddress{0};
 std::terminate_handler PreviousTerminate = nullptr;
 
@@ -68,10 +69,6 @@ void RecordCrashAddress() {
     if (PCBFiles.CrashAddress == 0)
         PCBFiles.CrashAddress =
             reinterpret_cast<uintptr_t>(__builtin_extract_return_addr(__builtin_return_address(0)));
-}
-
-uintptr_t SignalAddress() {
-    return FaultAddress.load(std::memory_order_relaxed);
 }
 
 void InstallCrashHandlers() {

@@ -1,5 +1,6 @@
 #include "editing/PCBFiles.h"
 
+#include "board/base/IntMath.h"
 #include "editing/RosterCommand.h"
 #include "shell/view/Layers.h"
 

@@ -94,6 +94,26 @@ TKeyCode TextToKey(std::string_view text) {
     return key;
 }
 
+std::vector<TKeyCode> ParseKeys(std::string_view text, std::vector<std::string>& unknown) {
+    std::vector<TKeyCode> keys;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '\t') continue;
+        const std::size_t end = text[i] == '<' ? text.find('>', i + 1) : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            keys.push_back(TKeyCode(uint8_t(text[i])));
+            continue;
+        }
+        const std::string_view name = text.substr(i + 1, end - i - 1);
+        const TKeyCode key = TextToKey(name);
+        if (key == InvalidKey)
+            unknown.emplace_back(name);
+        else
+            keys.push_back(key);
+        i = end;
+    }
+    return keys;
+}
+
 TKeyCode MaskKeyModifiers(TKeyCode key, TKeyCode mask) {
     if (key < 256) return key;
     key &= ~mask;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pcb {
 
@@ -44,6 +45,10 @@ extern const std::array<TKeyName, 37> KeyNames;
 std::string KeyToText(TKeyCode key);
 // The text between the angle brackets; InvalidKey when it names no key.
 TKeyCode TextToKey(std::string_view text);
+// Keys as the macro file writes them: "<Name>" for a named key, a plain character for
+// itself; blanks between them only separate, the space key is "<Space>". Names that name
+// no key are skipped and listed in Unknown.
+std::vector<TKeyCode> ParseKeys(std::string_view text, std::vector<std::string>& unknown);
 TKeyCode MaskKeyModifiers(TKeyCode key, TKeyCode mask);
 TKeyCode UpKey(TKeyCode key);
 

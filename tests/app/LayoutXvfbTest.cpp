@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,49 +117,82 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
     return 0;
 }
 
-TEST(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+// The program under an X server of its own, started on a board; with ShowBoard on the
+// example board, its window focused and the board drawn.
+class LayoutUnderX : public ::testing::Test {
+protected:
+    void Start(const std::string& boardFile = ExampleBoard) {
+        for (const char* tool : {"Xvfb", "xdotool"})
+            ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+        x = std::make_unique<TXServer>(dir);
+        ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
+        run = std::make_unique<TLayoutRun>(
+            dir, std::vector<std::string>{"DISPLAY=" + x->Display, "QT_QPA_PLATFORM=xcb"},
+            boardFile);
+        ASSERT_TRUE(run->Started());
+    }
+    void ShowBoard() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        std::istringstream ids(
+            Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
+        std::string id;
+        ids >> id;
+        ASSERT_FALSE(id.empty());
+        Xdotool(*x, {"windowfocus", "--sync", id});
+        std::map<std::string, int> geometry;
+        std::istringstream shell(Xdotool(*x, {"getwindowgeometry", "--shell", id}));
+        for (std::string line; std::getline(shell, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos)
+                geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+        window = QRect(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
+        ASSERT_EQ(window.size(), QSize(800, 600));
+        board = window.adjusted(0, 48, 0, 0);
+        // Before the board is drawn, its area is one colour.
+        QImage blank(board.size(), QImage::Format_RGB32);
+        blank.fill(x->Screen().pixel(board.topLeft()));
+        before = x->SettledScreen(board, blank);
+        ASSERT_FALSE(before.isNull());
+    }
+
     TempDir dir;
-    TXServer x(dir);
-    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
-    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});
-    ASSERT_TRUE(run.Started());
+    std::unique_ptr<TXServer> x;
+    std::unique_ptr<TLayoutRun> run;
+    QRect window, board; // on the screen
+    QImage before;       // the screen with the board drawn
+};
 
-    std::istringstream ids(
-        Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
-    std::string window;
-    ids >> window;
-    ASSERT_FALSE(window.empty());
-    Xdotool(x, {"windowfocus", "--sync", window});
-    std::map<std::string, int> geometry;
-    std::istringstream shell(Xdotool(x, {"getwindowgeometry", "--shell", window}));
-    for (std::string line; std::getline(shell, line);)
-        if (const std::size_t eq = line.find('='); eq != std::string::npos)
-            geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    ASSERT_EQ(geometry["WIDTH"], 800);
-    ASSERT_EQ(geometry["HEIGHT"], 600);
-    const QRect board(geometry["X"], geometry["Y"] + 48, 800, 600 - 48);
-
-    // Before the board is drawn, its area is one colour.
-    QImage blank(board.size(), QImage::Format_RGB32);
-    blank.fill(x.Screen().pixel(board.topLeft()));
-    const QImage before = x.SettledScreen(board, blank);
-    ASSERT_FALSE(before.isNull());
+TEST_F(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
     // Walk the cursor past the right edge of the view, with a pause on the way.
     std::vector<std::string> steps{"key", "--delay", "20"};
     steps.insert(steps.end(), 9, "Right");
-    Xdotool(x, steps);
+    Xdotool(*x, steps);
     SleepMs(400);
-    Xdotool(x, steps);
-    const QImage after = x.SettledScreen(board, before.copy(board));
+    Xdotool(*x, steps);
+    const QImage after = x->SettledScreen(board, before.copy(board));
 
     EXPECT_NE(before.copy(board), after.copy(board));
     EXPECT_GT(LeftShift(before, after, board), 0) << "the board did not move left";
 
-    ASSERT_EQ(run.Close(), 0);
+    ASSERT_EQ(run->Close(), 0);
     // What the screen shows is what the program drew.
-    EXPECT_EQ(after.copy(board), run.BackBuffer().copy(0, 48, 800, 600 - 48));
+    EXPECT_EQ(after.copy(board), run->BackBuffer().copy(0, 48, 800, 600 - 48));
+}
+
+TEST_F(LayoutUnderX, SpaceOpensTheMainMenuAndEscLeavesTheWindowAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
+    Xdotool(*x, {"key", "space"});
+    const QImage menu = x->SettledScreen(board, before.copy(board));
+    // The menu panel lies over the board's top left corner, below the status panel.
+    EXPECT_NE(menu.copy(board.left(), board.top(), 100, 100),
+              before.copy(board.left(), board.top(), 100, 100))
+        << "no menu on the screen";
+    Xdotool(*x, {"key", "Escape"});
+    const QImage after = x->SettledScreen(board, menu.copy(board));
+
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the menu";
+    ASSERT_EQ(run->Close(), 0);
+    EXPECT_EQ(run->BackBuffer().copy(0, 48, 800, 600 - 48), before.copy(board));
 }
 
 // The pixels of Image in Colour.
@@ -172,26 +206,20 @@ int CountColour(const QImage& image, QRgb colour) {
 
 // A FIFO named as the board would block a plain open for ever: the program shows the
 // error panel instead and still ends when asked to.
-TEST(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
-    TempDir dir;
+TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
     const std::string fifo = dir / "board.PCB";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    TXServer x(dir);
-    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
-    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"}, fifo);
-    ASSERT_TRUE(run.Started());
-    Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
+    ASSERT_NO_FATAL_FAILURE(Start(fifo));
+    Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
     // The title " ERROR: " of the error panel is red; the empty board shows no red.
     const QRgb red = qRgb(255, 0, 0);
     int shown = 0;
     for (int waited = 0; waited < SettleMs && shown == 0; waited += 100) {
         SleepMs(100);
-        shown = CountColour(x.Screen(), red);
+        shown = CountColour(x->Screen(), red);
     }
     EXPECT_GT(shown, 0) << "no error panel on the screen";
-    EXPECT_EQ(run.Close(), 0);
+    EXPECT_EQ(run->Close(), 0);
 }
 
 // The board given is the board of the title; closing the window on an unchanged board asks

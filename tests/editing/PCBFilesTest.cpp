@@ -398,6 +398,35 @@ TEST_F(PCBFilesTest, NewBoardTakesTheFirstLibrarysTables) {
     EXPECT_NE(PadTypes[5].Hole, 55);
 }
 
+TEST_F(PCBFilesTest, CancelAtTheSaveQuestionChangesNothing) {
+    const std::string name = MakeBoard("kept.PCB", 100);
+    MakeBoard("later.PCB", 200);
+    LoadBoardFile(name);
+    const std::pair<const char*, void (*)()> commands[] = {
+        {"Load Board", LoadBoard},
+        {"Load Next File", LoadNextFile},
+        {"Recent Files", [] { LoadBoardFile(PCBFiles.RecentFiles[0]); }},
+        {"Quit", [] { QuitProgram(); }},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        board.SetCursorMode(cmDrawFirst);
+        board.AddLine(100, 100, 500, 100, 4, 9);
+        board.Changed(true);
+        const int32_t count = board.Count();
+        questions.asked.clear();
+        questions.answers = {ansCancel};
+        command();
+        EXPECT_EQ(questions.asked.size(), 1u);
+        EXPECT_TRUE(dialogs.requests.empty());
+        EXPECT_EQ(board.Mode, cmDrawFirst);
+        EXPECT_EQ(board.Count(), count);
+        EXPECT_EQ(BoardFile.Name, name);
+        EXPECT_TRUE(BoardFile.Modified());
+        EXPECT_FALSE(PCBFiles.Quitting);
+    }
+}
+
 TEST_F(PCBFilesTest, SaveBoardEntersTheBoardAndKeepsItsBackup) {
     const std::string name = MakeBoard("saved.PCB", 100);
     LoadBoardFile(name);

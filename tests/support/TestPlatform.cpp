@@ -232,26 +232,28 @@ void TTestApplication::Idle(int ms) {
 }
 
 void TTestApplication::Press(TSurface& s, int virtualKey, TShiftState shift, uint8_t ch) {
-    Then([&s, virtualKey, shift, ch] {
-        static constexpr struct {
-            TShiftState bit;
-            int vk;
-        } modifiers[] = {{ssShift, vkShift}, {ssCtrl, vkControl}, {ssAlt, vkMenu}};
-        TShiftState held = 0;
-        for (auto [bit, vk] : modifiers)
-            if (shift & bit) {
-                held |= bit;
-                if (s.OnKeyDown) s.OnKeyDown(vk, held);
-            }
-        const bool handled = s.OnKeyDown && s.OnKeyDown(virtualKey, held);
-        if (!handled && ch && s.OnKeyPress) s.OnKeyPress(ch);
-        if (s.OnKeyUp) s.OnKeyUp(virtualKey, held);
-        for (int k = 2; k >= 0; --k)
-            if (shift & modifiers[k].bit) {
-                held &= ~modifiers[k].bit;
-                if (s.OnKeyUp) s.OnKeyUp(modifiers[k].vk, held);
-            }
-    });
+    Then([&s, virtualKey, shift, ch] { PressNow(s, virtualKey, shift, ch); });
+}
+
+void TTestApplication::PressNow(TSurface& s, int virtualKey, TShiftState shift, uint8_t ch) {
+    static constexpr struct {
+        TShiftState bit;
+        int vk;
+    } modifiers[] = {{ssShift, vkShift}, {ssCtrl, vkControl}, {ssAlt, vkMenu}};
+    TShiftState held = 0;
+    for (auto [bit, vk] : modifiers)
+        if (shift & bit) {
+            held |= bit;
+            if (s.OnKeyDown) s.OnKeyDown(vk, held);
+        }
+    const bool handled = s.OnKeyDown && s.OnKeyDown(virtualKey, held);
+    if (!handled && ch && s.OnKeyPress) s.OnKeyPress(ch);
+    if (s.OnKeyUp) s.OnKeyUp(virtualKey, held);
+    for (int k = 2; k >= 0; --k)
+        if (shift & modifiers[k].bit) {
+            held &= ~modifiers[k].bit;
+            if (s.OnKeyUp) s.OnKeyUp(modifiers[k].vk, held);
+        }
 }
 
 void TTestApplication::Type(TSurface& s, const std::string& text) {
@@ -280,10 +282,12 @@ void TTestApplication::MouseDown(TSurface& s, TMouseButton button, TShiftState s
 }
 
 void TTestApplication::MouseMove(TSurface& s, TShiftState shift, int x, int y) {
-    Then([this, &s, shift, x, y] {
-        Pointer = s.ClientToScreen({x, y});
-        if (s.OnMouseMove) s.OnMouseMove(shift, x, y);
-    });
+    Then([this, &s, shift, x, y] { MouseMoveNow(s, shift, x, y); });
+}
+
+void TTestApplication::MouseMoveNow(TSurface& s, TShiftState shift, int x, int y) {
+    Pointer = s.ClientToScreen({x, y});
+    if (s.OnMouseMove) s.OnMouseMove(shift, x, y);
 }
 
 void TTestApplication::CloseRequest(TWindow& w) {

@@ -188,6 +188,9 @@ public:
     void Wheel(TSurface& s, bool up, TShiftState shift = 0);
     void MouseDown(TSurface& s, TMouseButton button, TShiftState shift, int x, int y);
     void MouseMove(TSurface& s, TShiftState shift, int x, int y);
+    // The same input at once, from within a scripted event.
+    static void PressNow(TSurface& s, int virtualKey, TShiftState shift = 0, uint8_t ch = 0);
+    void MouseMoveNow(TSurface& s, TShiftState shift, int x, int y);
     void CloseRequest(TWindow& w);
 
     std::string Title;

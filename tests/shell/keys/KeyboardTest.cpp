@@ -118,6 +118,41 @@ TEST(KeyText, EveryNameAndModifierCombinationRoundTrips) {
     }
 }
 
+TEST(KeyText, ParseKeysReadsKeyTextsCharactersAndSkipsBlanksAndUnknownNames) {
+    struct Case {
+        const char* text;
+        std::vector<TKeyCode> keys;
+        std::vector<std::string> unknown;
+    };
+    for (const Case& c : {
+             Case{"<Space><Shift-Enter><Ctrl-Tab><RArr>d", {32, 0x10D, 0x209, RArrKey, 'd'}, {}},
+             Case{"<d> <Enter>\t<a>", {'d', EnterKey, 'a'}, {}},
+             Case{"U101<Enter>", {'U', '1', '0', '1', EnterKey}, {}},
+             Case{"<Right><Up>x", {'x'}, {"Right", "Up"}},
+             Case{"<<>>", {'<', '>'}, {}},
+             Case{"a<Enter", {'a', '<', 'E', 'n', 't', 'e', 'r'}, {}},
+             Case{"<>", {}, {""}},
+             Case{"", {}, {}},
+         }) {
+        std::vector<std::string> unknown;
+        EXPECT_EQ(ParseKeys(c.text, unknown), c.keys) << c.text;
+        EXPECT_EQ(unknown, c.unknown) << c.text;
+    }
+}
+
+TEST(KeyText, ParseKeysReadsWhatKeyToTextWrites) {
+    std::string text;
+    std::vector<TKeyCode> keys;
+    for (TKeyCode key : {TKeyCode(32), TKeyCode('q'), EnterKey, TKeyCode(0x10D), TKeyCode(0x308),
+                         WheelDownKey, StartupKey, TKeyCode(0x26A), TKeyCode('<')}) {
+        text += KeyToText(key) + " ";
+        keys.push_back(key);
+    }
+    std::vector<std::string> unknown;
+    EXPECT_EQ(ParseKeys(text, unknown), keys) << text;
+    EXPECT_TRUE(unknown.empty());
+}
+
 TEST(KeyText, MaskAndUpperCase) {
     EXPECT_EQ(MaskKeyModifiers(0x125, ShiftBit), LArrKey);
     EXPECT_EQ(MaskKeyModifiers(0x321, ShiftBit), 0x221);

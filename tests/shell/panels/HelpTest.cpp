@@ -1,5 +1,7 @@
 #include "shell/panels/Help.h"
 
+#include "tests/support/RecordingHelpWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,16 +26,7 @@ struct RecordingDisplay : TPromptDisplay {
     }
 };
 
-struct RecordingHelpWindow : THelpWindow {
-    std::vector<std::pair<std::string, std::string>> shown;
-    bool visible = false;
-    void ShowPage(const std::string& page, const std::string& notice) override {
-        shown.emplace_back(fs::path(page).filename().string(), notice);
-        visible = true;
-    }
-    bool IsVisible() const override { return visible; }
-    void Close() override { visible = false; }
-};
+using test::RecordingHelpWindow;
 
 class HelpTest : public testing::Test {
 protected:

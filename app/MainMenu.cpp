@@ -1,0 +1,70 @@
+#include "app/MainMenu.h"
+
+#include "editing/DimMenu.h"
+#include "shell/panels/Help.h"
+#include "shell/view/GrphMenu.h"
+#include "shell/view/Layers.h"
+
+#include <iterator>
+
+namespace pcb {
+
+TMainMenuState MainMenuState;
+
+void HelpContents() {
+    ShowHelp(HelpFinderContext);
+}
+
+void HelpOnHelp() {
+    ShowHelp(HelpOnHelpContext);
+}
+
+void PreviousHelp() {
+    ShowHelp(LastHelpContext());
+}
+
+void OpenWebPages() {
+    if (MainMenuState.Desktop) MainMenuState.Desktop->OpenWebAddress(WebPagesAddress);
+}
+
+TMenuEntry* CreateHelpMenu() {
+    return new TMenuCommand(
+        ">Contents", HelpContentsHelp, HelpContents,
+        new TMenuCommand(
+            ">Help on Help", HelpOnHelpHelp, HelpOnHelp,
+            new TMenuCommand(">Previous Help|", PreviousHelpHelp, PreviousHelp,
+                             new TMenuCommand(">WWW Pages|", WebPagesHelp, OpenWebPages,
+                                              // Greyed out until the About box exists.
+                                              new TMenuRuleCommand(
+                                                  ">About", AboutHelp, [] { return false; },
+                                                  nullptr, nullptr)))));
+}
+
+TMenuEntry* CreateUndoMenu() {
+    TMenuEntry* items =
+        new TMenuNumber(UndoBuffersCaption, UndoBuffersHelp, MainMenuState.UndoBuffers, nullptr);
+    for (auto c = std::rbegin(UndoMenuCommands); c != std::rend(UndoMenuCommands); ++c)
+        items = new TMenuRuleCommand(c->Caption, c->Help, c->Enabled, c->Proc, items);
+    return items;
+}
+
+// Each submenu in its place; a module whose menu is still to come leaves its line out.
+TSubMenu* CreateMainMenu() {
+    TMenuEntry* items =
+        new TSubMenu(">Help", HelpMenuHelp, NoMenuAction, CreateHelpMenu(), nullptr);
+    const auto hang = [items](TMenuEntry* item) { items->Link(item); };
+    // ">Files" (126), "Li>brary" (146)
+    hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
+    // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303), ">Tools" (0)
+    hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
+    // ">Netlist" (343), ">Autorouter" (525)
+    hang(CreateDimensionsMenu());
+    hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
+    hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
+    // ">Options" (460), ">Information" (509), ">Macros" (511), ">Quit" (142)
+    auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
+    CheckMenuTree(*menu);
+    return menu;
+}
+
+} // namespace pcb

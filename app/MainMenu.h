@@ -1,0 +1,41 @@
+// The top menu that the program body builds itself: "Main Menu", the board editor's
+// editor menu (Space), with the Help and Undo submenus made here and the submenus that
+// their modules build, in the menu's fixed order.
+#pragma once
+
+#include "board/undo/UndoRedo.h"
+#include "platform/Desktop.h"
+#include "shell/panels/MenuSyst.h"
+
+#include <cstdint>
+
+namespace pcb {
+
+constexpr uint16_t HelpMenuHelp = 119, HelpContentsHelp = 120, HelpOnHelpHelp = 121;
+constexpr uint16_t PreviousHelpHelp = 122, WebPagesHelp = 123, AboutHelp = 125;
+// The product's web page that WWW Pages opens.
+inline constexpr const char* WebPagesAddress = "https://www.example.org/pcb-layout/";
+
+struct TMainMenuState {
+    // Where WWW Pages sends the address; none in tests that do not look.
+    TDesktop* Desktop = nullptr;
+    // The Buffers item of the Undo menu.
+    TIntSetting UndoBuffers{{MinUndoBuffers, MaxUndoBuffers}, &UndoBufferSetting};
+
+    void Reset() { *this = TMainMenuState{}; }
+};
+extern TMainMenuState MainMenuState;
+
+// The Help menu's commands.
+void HelpContents();
+void HelpOnHelp();
+void PreviousHelp();
+void OpenWebPages();
+
+// The items of the Help and Undo menus, for a top menu to hang in.
+TMenuEntry* CreateHelpMenu();
+TMenuEntry* CreateUndoMenu();
+// "Main Menu" with every submenu built so far, its hot letters checked.
+TSubMenu* CreateMainMenu();
+
+} // namespace pcb

@@ -1,0 +1,162 @@
+// The program body's top menu: its submenus in their order, the Help menu's commands on a
+// recording help window and desktop, and the Undo menu built from the undo log's data.
+#include "app/MainMenu.h"
+
+#include "board/undo/UndoRedo.h"
+#include "shell/panels/Help.h"
+#include "tests/support/MenuFixture.h"
+#include "tests/support/RecordingHelpWindow.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace pcb::test {
+namespace {
+
+struct RecordingDesktop : TDesktop {
+    std::vector<std::string> opened;
+    bool OpenWebAddress(const std::string& address) override {
+        opened.push_back(address);
+        return true;
+    }
+};
+
+struct TItemRow {
+    std::string caption;
+    uint16_t help;
+    bool enabled;
+};
+
+std::vector<TItemRow> Rows(TSubMenu& menu) {
+    std::vector<TItemRow> rows;
+    for (TMenuEntry* e = menu.FirstItem; e; e = e->Next)
+        rows.push_back({std::string(e->CaptionText), e->Help, e->Enabled()});
+    return rows;
+}
+
+TSubMenu& Submenu(TSubMenu& menu, int index) {
+    TMenuEntry* e = menu.FirstItem;
+    for (int i = 0; i < index; ++i)
+        e = e->Next;
+    return dynamic_cast<TSubMenu&>(*e);
+}
+
+class MainMenuTest : public MenuTest {
+protected:
+    MainMenuTest() {
+        MainMenuState.Reset();
+        MainMenuState.Desktop = &desktop;
+        ResetUndoRedo();
+        const std::filesystem::path pages = dir / "help";
+        std::filesystem::create_directories(pages);
+        std::ofstream(pages / "contexts.map") << "690 index.html\n47 helponhelp.html\n"
+                                                 "338 undo.html\n";
+        for (const char* page : {"index.html", "helponhelp.html", "undo.html"})
+            std::ofstream(pages / page) << "<p>" << page << "</p>";
+        SetHelpWindow(&help);
+        SetHelpFolder(pages.string());
+    }
+    ~MainMenuTest() override {
+        SetHelpWindow(nullptr);
+        MainMenuState.Reset();
+        ResetUndoRedo();
+    }
+    std::vector<std::string> Pages() const {
+        std::vector<std::string> pages;
+        for (const auto& [page, notice] : help.shown)
+            pages.push_back(page);
+        return pages;
+    }
+
+    TempDir dir;
+    RecordingHelpWindow help;
+    RecordingDesktop desktop;
+    std::unique_ptr<TSubMenu> main{CreateMainMenu()};
+};
+
+TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrder) {
+    EXPECT_EQ(main->CaptionText, "Main Menu");
+    EXPECT_EQ(main->Help, 0);
+    const std::vector<std::pair<std::string, uint16_t>> expected = {
+        {">Help", 119},       {">Layers", 153},   {">Undo", 337},
+        {">Dimensions", 361}, {">Graphics", 413}, {">Zoom", 447},
+    };
+    std::vector<std::pair<std::string, uint16_t>> shown;
+    for (const TItemRow& row : Rows(*main)) {
+        shown.emplace_back(row.caption, row.help);
+        EXPECT_TRUE(row.enabled) << row.caption;
+    }
+    EXPECT_EQ(shown, expected);
+    for (TMenuEntry* e = main->FirstItem; e; e = e->Next)
+        EXPECT_NE(dynamic_cast<TSubMenu*>(e), nullptr) << e->CaptionText;
+    // Every menu of the tree passes the start-up check of hot letters.
+    EXPECT_NO_THROW(CheckMenuTree(*main));
+}
+
+TEST_F(MainMenuTest, TheHelpMenuOpensContentsHelpOnHelpAndThePreviousContext) {
+    TSubMenu& helpMenu = Submenu(*main, 0);
+    std::vector<std::string> captions;
+    std::vector<uint16_t> helps;
+    std::vector<bool> enabled;
+    for (const TItemRow& row : Rows(helpMenu)) {
+        captions.push_back(row.caption);
+        helps.push_back(row.help);
+        enabled.push_back(row.enabled);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{">Contents", ">Help on Help", ">Previous Help|",
+                                                  ">WWW Pages|", ">About"}));
+    EXPECT_EQ(helps, (std::vector<uint16_t>{120, 121, 122, 123, 125}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false}));
+
+    // At start-up Previous Help shows the contents; later the last context shown.
+    Push({'h', 'p', 'h', 'p', 'c', EscKey, EscKey});
+    main->Execute();
+    ShowHelp(338);
+    Push({'h', 'p', EscKey, EscKey});
+    main->Execute();
+    EXPECT_EQ(Pages(), (std::vector<std::string>{"index.html", "helponhelp.html", "helponhelp.html",
+                                                 "index.html", "undo.html", "undo.html"}));
+    EXPECT_EQ(LastHelpContext(), 338);
+}
+
+TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndAboutOnlyRings) {
+    Push({'h', 'w', 'a', EscKey, EscKey});
+    main->Execute();
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{WebPagesAddress}));
+    EXPECT_EQ(Bells(TBeepKind::Simple) + Bells(TBeepKind::Warning) + Bells(TBeepKind::Information),
+              1);
+    EXPECT_TRUE(help.shown.empty());
+}
+
+TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheRange) {
+    TSubMenu& undo = Submenu(*main, 2);
+    EXPECT_EQ(undo.CaptionText, ">Undo");
+    std::vector<std::string> captions;
+    for (const TItemRow& row : Rows(undo))
+        captions.push_back(row.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{">Undo One Step", "Undo >Command|",
+                                                  ">Redo One Step", "Re>do Command|", ">Buffers"}));
+    int i = 0;
+    for (TMenuEntry* e = undo.FirstItem; e && i < 4; e = e->Next, ++i) {
+        EXPECT_EQ(e->Help, UndoMenuCommands[i].Help);
+        EXPECT_EQ(e->Enabled(), UndoMenuCommands[i].Enabled()) << e->CaptionText;
+    }
+    TMenuEntry* buffers = undo.FirstItem->Next->Next->Next->Next;
+    EXPECT_EQ(typeid(*buffers), typeid(TMenuNumber));
+    EXPECT_EQ(buffers->Help, UndoBuffersHelp);
+    EXPECT_EQ(buffers->GetValue(), UndoBufferSetting);
+    buffers->SetMax();
+    EXPECT_EQ(UndoBufferSetting, MaxUndoBuffers);
+    buffers->SetMin();
+    EXPECT_EQ(UndoBufferSetting, MinUndoBuffers);
+}
+
+} // namespace
+} // namespace pcb::test
