@@ -24,11 +24,13 @@
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/LibMenu.h"
 #include "editing/LibViewPick.h"
 #include "editing/PCBFiles.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtProcess.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "routing/Netlist.h"
@@ -52,7 +54,6 @@ namespace {
 
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
-
 
 void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
     const char* text = std::getenv("PCB_STARTUP_KEYS");
@@ -130,6 +131,7 @@ int Run(int argc, char** argv) {
     RdWrElem.Host = &fileHost;
     // The board's own packages form the catalogue of entry -1.
     LibraryList.SetBoard(&board);
+    InitLibraryFolder();
 
     int qtArgc = argc;
     std::string fileArgument;
@@ -159,6 +161,9 @@ int Run(int argc, char** argv) {
     // The package preview, hidden until a pick list of packages shows it.
     TComponentView componentView(toolWindows);
     TComponentPreview componentPreview(componentView);
+    // Open Library File starts our own program again.
+    TQtProcessStarter processStarter;
+    LibMenu.Starter = &processStarter;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
 
@@ -174,11 +179,7 @@ int Run(int argc, char** argv) {
     app.Pump(false);
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
-    if (!PCBFiles.Quitting) {
-        std::string programDir;
-        ProgramDir(programDir);
-        LoadLibraryFolder(programDir + "lib/");
-    }
+    if (!PCBFiles.Quitting && !LibraryFolder.empty()) LoadLibraryFolder(LibraryFolder);
     if (!PCBFiles.Quitting) {
         if (!fileArgument.empty())
             LoadCommandLineFile(fileArgument);
@@ -210,6 +211,7 @@ int Run(int argc, char** argv) {
     if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
     ShutDownHelp();
+    LibMenu.Starter = nullptr;
     MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
