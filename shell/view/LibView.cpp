@@ -6,6 +6,7 @@
 #include "shell/draw/DrawElement.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/view/GrphMenu.h"
+#include "shell/view/PadView.h"
 
 #include <algorithm>
 
@@ -119,10 +120,7 @@ void TComponentView::FormResize() {
 }
 
 void TComponentView::SetWindowColor(TColor color) {
-    TCanvas& canvas = Form->Canvas();
-    canvas.SetPen(color, 0, TRasterMode::Copy);
-    canvas.SetBrush(color);
-    canvas.Rectangle(0, 0, Form->ClientWidth(), Form->ClientHeight());
+    FillWindow(*Form, color);
 }
 
 void TComponentView::FormPaint() {
@@ -156,18 +154,14 @@ void TComponentView::FormPaint() {
 }
 
 void SaveComponentViewSize() {
-    if (!LibView.ComponentView) return;
-    const TWindow& form = *LibView.ComponentView->Form;
-    PreviewWidth = form.Bounds().Width();
-    PreviewHeight = form.Bounds().Height();
+    if (LibView.ComponentView)
+        SaveWindowSize(*LibView.ComponentView->Form, PreviewWidth, PreviewHeight);
 }
 
 void RestoreComponentViewSize() {
-    if (!LibView.ComponentView) return;
-    TWindow& form = *LibView.ComponentView->Form;
-    const TScreenRect b = form.Bounds();
-    form.SetBounds({b.left, b.top, b.left + Max(PreviewWidth, ComponentViewMinWidth),
-                    b.top + Max(PreviewHeight, ComponentViewMinHeight)});
+    if (LibView.ComponentView)
+        RestoreWindowSize(*LibView.ComponentView->Form, PreviewWidth, PreviewHeight,
+                          ComponentViewMinWidth, ComponentViewMinHeight);
 }
 
 } // namespace pcb

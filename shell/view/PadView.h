@@ -91,6 +91,13 @@ private:
 // while it is visible or the list has no panel.
 void ShowBesideList(TWindow& form, const TSubMenu& list, const std::function<void()>& show);
 
+// Both previews' forms: painted all in one colour, and their size kept for the
+// configuration and given back, at least the minimum.
+void FillWindow(TWindow& form, TColor color);
+void SaveWindowSize(const TWindow& form, int32_t& width, int32_t& height);
+void RestoreWindowSize(TWindow& form, int32_t width, int32_t height, int32_t minWidth,
+                       int32_t minHeight);
+
 // The configuration's copy of the form's size.
 void SavePadStackViewSize();
 void RestorePadStackViewSize();
