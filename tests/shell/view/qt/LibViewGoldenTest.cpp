@@ -75,12 +75,20 @@ TEST_F(LibViewGolden, DipAndSoicOfTheExampleLibraryInMilAndMetric) {
     text.replace(unit, 14, "Dimensions (1)");
     WriteFile(dir / "Metric.PCB", text);
     view.Show();
-    for (const auto& [path, a] : {std::pair{ExampleLibrary, 1}, {dir / "Metric.PCB", 2}}) {
-        const std::string suffix = a == 1 ? "-mil" : "-metric";
-        for (const std::string name : {"DIP8", "SOIC8"}) {
-            view.ShowPackage(a, Package(path, name));
-            ExpectGoldenImage(Picture(), "libview-" + name + suffix);
-        }
+    const std::string metric = dir / "Metric.PCB";
+    const struct {
+        const std::string& path;
+        int32_t entry;
+        const char *name, *golden;
+    } cases[] = {
+        {ExampleLibrary, 1, "DIP8", "libview-DIP8-mil"},
+        {ExampleLibrary, 1, "SOIC8", "libview-SOIC8-mil"},
+        {metric, 2, "DIP8", "libview-DIP8-metric"},
+        {metric, 2, "SOIC8", "libview-SOIC8-metric"},
+    };
+    for (const auto& c : cases) {
+        view.ShowPackage(c.entry, Package(c.path, c.name));
+        ExpectGoldenImage(Picture(), c.golden);
     }
 }
 
