@@ -224,18 +224,20 @@ TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
 
 // The board given is the board of the title; closing the window on an unchanged board asks
 // nothing and ends the program.
-TEST(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
+TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     ASSERT_FALSE(FindTool("Xvfb").empty()) << "Xvfb is missing: run scripts/deps";
-    TempDir dir;
     const std::string board = dir / "Copy.PCB", status = dir / "status.txt";
     std::filesystem::copy_file(ExampleBoard, board);
-    TXServer x(dir);
-    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
-    TLayoutRun run(
-        dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb", "PCB_STATUS_FILE=" + status}, board);
-    ASSERT_TRUE(run.Started());
+    x = std::make_unique<TXServer>(dir);
+    ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
+    run = std::make_unique<TLayoutRun>(dir,
+                                       std::vector<std::string>{"DISPLAY=" + x->Display,
+                                                                "QT_QPA_PLATFORM=xcb",
+                                                                "PCB_STATUS_FILE=" + status},
+                                       board);
+    ASSERT_TRUE(run->Started());
     SleepMs(300);
-    EXPECT_EQ(run.Close(), 0);
+    EXPECT_EQ(run->Close(), 0);
     std::ifstream in(status, std::ios::binary);
     std::string caption;
     std::getline(in, caption);
