@@ -50,7 +50,6 @@ namespace {
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
 
-
 void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
     const char* text = std::getenv("PCB_STARTUP_KEYS");
     if (!text) return;
