@@ -6,10 +6,14 @@
 //    window with the key source.
 // 3. The board's default types, its view on the main window and its read-outs; the board
 //    becomes the current editor; the panels, help and prompts attached.
-// 4. The main window shown; the prompts read when Menu Prompts is on.
-// 5. An empty library list filled from the lib/ folder beside the program.
-// 6. The board named on the command line read, else the example board beside the sources.
-// 7. The STARTUP macro, then the board's edit loop until Quit.
+// 4. The configuration read with all its blocks; the new board's name beside the board
+//    it names; the undo buffers resized.
+// 5. The main window shown with the configuration's placement, and the configuration's
+//    error, if any, shown on it; the prompts read when Menu Prompts is on.
+// 6. An empty library list filled from the lib/ folder beside the program.
+// 7. The board named on the command line read, else the example board beside the sources.
+// 8. The STARTUP macro, then the board's edit loop until Quit.
+// 9. The configuration written back when Save on Exit is Yes.
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
 // macro file's key syntax ("<Right><Up>"), PCB_BACK_BUFFER_FILE names a PNG file that
@@ -21,10 +25,13 @@
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/Options.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
+#include "routing/IsolateMenu.h"
+#include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
@@ -167,9 +174,17 @@ int Run(int argc, char** argv) {
     board.RefreshStatus();
     SetCurrentEditor(&board);
 
+    BindShellConfigBlocks();
+    BindEditorConfigBlocks(board);
+    BindIsolateConfigBlocks();
+    Config.Screen = &screen;
+    Config.OnScreen = [&app](const TScreenRect& r) { return app.OnAScreen(r); };
+    ReadConfigAtStart();
+
     screen.Window().Show();
     // Shown and active before the board's view arrives, so the pointer goes to its cursor.
     app.Pump(false);
+    ShowDeferredConfigError();
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
     if (!Layout.Quitting) {
@@ -185,6 +200,10 @@ int Run(int argc, char** argv) {
         while (!Layout.Quitting)
             board.EditLoop();
     }
+
+    SaveConfigOnExit();
+    Config.Screen = nullptr;
+    Config.OnScreen = nullptr;
 
     int status = EXIT_SUCCESS;
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {
