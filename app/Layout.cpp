@@ -201,10 +201,6 @@ int Run(int argc, char** argv) {
             board.EditLoop();
     }
 
-    SaveConfigOnExit();
-    Config.Screen = nullptr;
-    Config.OnScreen = nullptr;
-
     int status = EXIT_SUCCESS;
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {
         if (!SaveBackBuffer(screen.Window(), file)) {
@@ -218,6 +214,10 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
+    // After the run's own record of its screen, which the save's busy line would change.
+    SaveConfigOnExit();
+    Config.Screen = nullptr;
+    Config.OnScreen = nullptr;
     app.OnTerminate = nullptr;
     ShutDownHelp();
     SetHelpWindow(nullptr);

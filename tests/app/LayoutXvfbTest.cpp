@@ -193,5 +193,37 @@ TEST(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
     EXPECT_EQ(run.Close(), 0);
 }
 
+// A configuration of another kind: its error shows once the window is there, Enter closes
+// it, and the file is left as it was at the end.
+TEST(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+    TempDir dir;
+    const std::string other =
+        "Layout Configuration (Ver. 4.30 P97)\r\n\x1A" + std::string(900, 'x');
+    WriteFile(dir / "Layout.Cnf", other);
+    TXServer x(dir);
+    ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+    TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(run.Started());
+    Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
+    const QRgb red = qRgb(255, 0, 0);
+    int withPanel = 0;
+    for (int waited = 0; waited < SettleMs && withPanel == 0; waited += 100) {
+        SleepMs(100);
+        withPanel = CountColour(x.Screen(), red);
+    }
+    EXPECT_GT(withPanel, 0) << "no error panel on the screen";
+    Xdotool(x, {"key", "Return"});
+    int after = withPanel;
+    for (int waited = 0; waited < SettleMs && after >= withPanel; waited += 100) {
+        SleepMs(100);
+        after = CountColour(x.Screen(), red);
+    }
+    EXPECT_LT(after, withPanel) << "the error panel stayed";
+    EXPECT_EQ(run.Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "Layout.Cnf"), other);
+}
+
 } // namespace
 } // namespace pcb::test
