@@ -16,6 +16,7 @@
 #include "shell/view/GrphMenu.h"
 #include "shell/view/PadView.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pcb {
@@ -66,7 +67,7 @@ public:
         for (const std::string& s : vars_) {
             if (s.size() < each_) {
                 out[0] = uint8_t(s.size());
-                std::memcpy(out + 1, s.data(), s.size());
+                std::copy(s.begin(), s.end(), out + 1);
             }
             out += each_;
         }
@@ -145,7 +146,7 @@ bool PreferredScalesValid(const uint8_t* in) {
     const int32_t count = GetInt32(in);
     if (count < 0 || count > MaxPreferredScales) return false;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t s = GetInt32(in + 4 + 4 * i);
+        const int32_t s = GetInt32(in + 4 + 4 * std::size_t(i));
         if (s < MinZoom || s > MaxZoom) return false;
     }
     return true;

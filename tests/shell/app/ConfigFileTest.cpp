@@ -110,7 +110,7 @@ TEST_F(ConfigTest, AFileCutShortGivesTheBlocksBeforeTheCut) {
             SCOPED_TRACE(testing::Message() << "block " << k << " + " << into);
             ResetConfigOwners();
             BindShellConfigBlocks();
-            ReadAtStart(file.substr(0, std::size_t(ConfigBlockOffset(k) + into)));
+            ReadAtStart(file.substr(0, std::size_t(ConfigBlockOffset(k)) + std::size_t(into)));
             EXPECT_TRUE(errors.shown.empty());
             EXPECT_EQ(LibraryList.Count(), 0);
             const std::string now = Written();
@@ -174,7 +174,8 @@ TEST_F(ConfigTest, AValueOutOfRangeTakesItsDefault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "block " << c.Block << " byte " << c.At);
         std::string file = TRandomConfig(3).Make();
-        file.replace(std::size_t(ConfigBlockOffset(c.Block) + c.At), c.Bytes.size(), c.Bytes);
+        file.replace(std::size_t(ConfigBlockOffset(c.Block)) + std::size_t(c.At), c.Bytes.size(),
+                     c.Bytes);
         ResetConfigOwners();
         BindShellConfigBlocks();
         textString = "default text";
