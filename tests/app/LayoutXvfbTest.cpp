@@ -7,6 +7,7 @@
 #include <QImage>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -169,6 +170,16 @@ int CountColour(const QImage& image, QRgb colour) {
     return count;
 }
 
+// The red pixels on the screen once Done takes their count, or when waiting ends.
+int RedOnScreen(const TXServer& x, const std::function<bool(int)>& done) {
+    int red = CountColour(x.Screen(), qRgb(255, 0, 0));
+    for (int waited = 0; waited < SettleMs && !done(red); waited += 100) {
+        SleepMs(100);
+        red = CountColour(x.Screen(), qRgb(255, 0, 0));
+    }
+    return red;
+}
+
 // A FIFO named as the board would block a plain open for ever: the program shows the
 // error panel instead and still ends when asked to.
 TEST(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
@@ -183,12 +194,7 @@ TEST(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
     ASSERT_TRUE(run.Started());
     Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
     // The title " ERROR: " of the error panel is red; the empty board shows no red.
-    const QRgb red = qRgb(255, 0, 0);
-    int shown = 0;
-    for (int waited = 0; waited < SettleMs && shown == 0; waited += 100) {
-        SleepMs(100);
-        shown = CountColour(x.Screen(), red);
-    }
+    const int shown = RedOnScreen(x, [](int red) { return red > 0; });
     EXPECT_GT(shown, 0) << "no error panel on the screen";
     EXPECT_EQ(run.Close(), 0);
 }
@@ -207,20 +213,11 @@ TEST(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
     TLayoutRun run(dir, {"DISPLAY=" + x.Display, "QT_QPA_PLATFORM=xcb"});
     ASSERT_TRUE(run.Started());
     Xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
-    const QRgb red = qRgb(255, 0, 0);
-    int withPanel = 0;
-    for (int waited = 0; waited < SettleMs && withPanel == 0; waited += 100) {
-        SleepMs(100);
-        withPanel = CountColour(x.Screen(), red);
-    }
+    const int withPanel = RedOnScreen(x, [](int red) { return red > 0; });
     EXPECT_GT(withPanel, 0) << "no error panel on the screen";
     Xdotool(x, {"key", "Return"});
-    int after = withPanel;
-    for (int waited = 0; waited < SettleMs && after >= withPanel; waited += 100) {
-        SleepMs(100);
-        after = CountColour(x.Screen(), red);
-    }
-    EXPECT_LT(after, withPanel) << "the error panel stayed";
+    EXPECT_LT(RedOnScreen(x, [withPanel](int red) { return red < withPanel; }), withPanel)
+        << "the error panel stayed";
     EXPECT_EQ(run.Close(), 0);
     EXPECT_EQ(ReadFile(dir / "Layout.Cnf"), other);
 }

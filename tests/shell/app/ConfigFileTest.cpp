@@ -190,7 +190,9 @@ TEST_F(ConfigTest, AValueOutOfRangeTakesItsDefault) {
         if (c.Block > 0) {
             EXPECT_EQ(Block(now, c.Block - 1), Block(expected, c.Block - 1));
         }
-        EXPECT_EQ(Block(now, c.Block + 1), Block(expected, c.Block + 1));
+        if (c.Block + 1 < ConfigBlocksAll) {
+            EXPECT_EQ(Block(now, c.Block + 1), Block(expected, c.Block + 1));
+        }
     }
 }
 
