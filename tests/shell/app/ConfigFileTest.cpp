@@ -3,6 +3,8 @@
 // the commands that load and save by hand.
 #include "platform/Process.h"
 #include "tests/support/ConfigFixture.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TestPlatform.h"
 
 #include <fstream>
 #include <map>
@@ -122,6 +124,30 @@ TEST_F(ConfigTest, AFileCutShortGivesTheBlocksBeforeTheCut) {
             }
         }
     }
+}
+
+// Only a read of every block moves the main window to the placement the file holds.
+TEST_F(ConfigTest, TheWindowTakesThePlacementOnlyFromAWholeFile) {
+    TTestApplication app;
+    TRecordingMessages messages;
+    TGraphScreen screen{app, messages};
+    MainWindowRect = {30, 40, 1000, 800};
+    MainWindowState = TWindowState::Maximized;
+    const std::string file = Written();
+    for (const std::size_t cut : {std::size_t(ConfigBlockOffset(110)), file.size()}) {
+        SCOPED_TRACE(cut);
+        ResetConfigOwners();
+        BindShellConfigBlocks();
+        screen.Window().SetNormalBounds(DesignedBounds);
+        screen.Window().SetState(TWindowState::Normal);
+        Config.Screen = &screen;
+        ReadAtStart(file.substr(0, cut));
+        const bool whole = cut == file.size();
+        const TScreenRect placed{30, 40, 1000, 800};
+        EXPECT_EQ(screen.Window().NormalBounds(), whole ? placed : DesignedBounds);
+        EXPECT_EQ(screen.Window().State(), whole ? TWindowState::Maximized : TWindowState::Normal);
+    }
+    Config.Screen = nullptr;
 }
 
 TEST_F(ConfigTest, TheStartUpReadNamesTheNewBoardBesideTheBoardItNamed) {
