@@ -1,5 +1,7 @@
 #include "routing/IsolateMenu.h"
 
+#include "shell/app/Config.h"
+
 #include <string>
 #include <vector>
 
@@ -85,6 +87,11 @@ TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next) {
         ">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); }, AnyConductiveLayer,
         layersAB);
     return new TSubMenu(">Check Violations", 405, std::move(onAction), allLayers, next);
+}
+
+void BindIsolateConfigBlocks() {
+    BindConfigBlock(cbIsolationMode, ConfigChoice(CheckMode, cmTwoParts + 1));
+    BindConfigBlock(cbIsolationTextToText, ConfigChoice(TextToText, 2));
 }
 
 } // namespace pcb

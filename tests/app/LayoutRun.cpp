@@ -19,7 +19,11 @@ TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const s
     env.push_back("HOME=" + dir.Path());
     // A sanitizer build of the program checks for leaks at its exit.
     env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
-    pid_ = StartChild({LayoutProgram, board}, env);
+    // Read in the current folder first: no run sees what another one saved.
+    const std::string config = dir / "Layout.Cnf";
+    if (!std::filesystem::exists(config))
+        WriteFile(config, std::string("Layout Configuration (Ver. 4.40 P98)\r\n\x1A", 39));
+    pid_ = StartChild({LayoutProgram, board}, env, -1, dir.Path());
     // Until it catches the request, the request would kill it.
     if (pid_ > 0 && !WaitForHandler(pid_, SIGTERM, StartMs)) {
         WaitChild(pid_, 0);

@@ -17,7 +17,8 @@ inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples
 
 class TLayoutRun {
 public:
-    // Env: what the run adds to the environment besides its back-buffer file.
+    // Env: what the run adds to the environment besides its back-buffer file. The program
+    // runs in Dir, with a configuration of its defaults there unless Dir holds one.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
                const std::string& board = ExampleBoard);
     ~TLayoutRun();

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -204,6 +205,16 @@ int CountColour(const QImage& image, QRgb colour) {
     return count;
 }
 
+// The red pixels on the screen once Done takes their count, or when waiting ends.
+int RedOnScreen(const TXServer& x, const std::function<bool(int)>& done) {
+    int red = CountColour(x.Screen(), qRgb(255, 0, 0));
+    for (int waited = 0; waited < SettleMs && !done(red); waited += 100) {
+        SleepMs(100);
+        red = CountColour(x.Screen(), qRgb(255, 0, 0));
+    }
+    return red;
+}
+
 // A FIFO named as the board would block a plain open for ever: the program shows the
 // error panel instead and still ends when asked to.
 TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
@@ -212,12 +223,7 @@ TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
     ASSERT_NO_FATAL_FAILURE(Start(fifo));
     Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
     // The title " ERROR: " of the error panel is red; the empty board shows no red.
-    const QRgb red = qRgb(255, 0, 0);
-    int shown = 0;
-    for (int waited = 0; waited < SettleMs && shown == 0; waited += 100) {
-        SleepMs(100);
-        shown = CountColour(x->Screen(), red);
-    }
+    const int shown = RedOnScreen(*x, [](int red) { return red > 0; });
     EXPECT_GT(shown, 0) << "no error panel on the screen";
     EXPECT_EQ(run->Close(), 0);
 }
@@ -243,6 +249,27 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     std::getline(in, caption);
     EXPECT_EQ(caption, "Caption=Tavrino 4.40 Layout - [" + board + "]");
     EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$"));
+}
+
+// A configuration of another kind: its error shows once the window is there, Enter closes
+// it, and the file is left as it was at the end.
+TEST_F(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
+    const std::string other =
+        "Layout Configuration (Ver. 4.30 P97)\r\n\x1A" + std::string(900, 'x');
+    WriteFile(dir / "Layout.Cnf", other);
+    x = std::make_unique<TXServer>(dir);
+    ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
+    run = std::make_unique<TLayoutRun>(
+        dir, std::vector<std::string>{"DISPLAY=" + x->Display, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(run->Started());
+    Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
+    const int withPanel = RedOnScreen(*x, [](int red) { return red > 0; });
+    EXPECT_GT(withPanel, 0) << "no error panel on the screen";
+    Xdotool(*x, {"key", "Return"});
+    EXPECT_LT(RedOnScreen(*x, [withPanel](int red) { return red < withPanel; }), withPanel)
+        << "the error panel stayed";
+    EXPECT_EQ(run->Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "Layout.Cnf"), other);
 }
 
 } // namespace
