@@ -1,30 +1,11 @@
+#include "output/EquipMenus.h"
 #include "output/PrntMenu.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/MenuSyst.h"
-#include "shell/view/Layers.h"
-
-#include <functional>
-#include <utility>
 
 namespace pcb {
 
 namespace {
-
-constexpr const char* OffOn = "O>ff|>On";
-constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
-constexpr const char* OutputChoices = ">Disabled|>Enabled|>Marked Only";
-
-// An item kind that is enabled only while its rule holds.
-template <class Item> class TRuled : public Item {
-public:
-    template <class... Args>
-    TRuled(std::function<bool()> rule, Args&&... args)
-        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
-    bool Enabled() override { return rule_(); }
-
-private:
-    std::function<bool()> rule_;
-};
 
 // The number items' ranges, pointing at the equipment while the menus exist.
 struct TPrintSettings {
@@ -107,23 +88,13 @@ TSubMenu* Options(TMenuEntry* next) {
     return new TSubMenu(">Options", PrintOptionsHelp, Modified, items, next);
 }
 
-// The captions the layer items point at, rebuilt whenever the menu opens.
-struct TLayerCaptions {
-    TLayerNames Names;
-    TLayerMarks Marks;
-};
-
 TLayerCaptions& LayerCaptions() {
     static TLayerCaptions captions;
     return captions;
 }
 
 void RebuildLayerCaptions() {
-    TLayerCaptions& c = LayerCaptions();
-    BuildLayerNames(c.Names, true);
-    GetLayerSeparators(c.Marks);
-    c.Names[LayerCount - 1] += "|";
-    c.Marks[LayerCount - 1] += "|";
+    LayerCaptions().Rebuild(true);
 }
 
 TSubMenu* LayerColors(TMenuEntry* next) {
@@ -133,7 +104,7 @@ TSubMenu* LayerColors(TMenuEntry* next) {
         new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
     for (int n = LayerCount - 1; n >= 0; --n) {
         items = new TMenuChoice(c.Marks[std::size_t(n)], PrintSideHelp,
-                                LayerPrintSide[std::size_t(n)], ">Rejected|Side >A|Side >B", items);
+                                LayerPrintSide[std::size_t(n)], SideChoices, items);
         items = new TMenuColor(c.Names[std::size_t(n)], PrintLayerColorHelp,
                                PrintColor[std::size_t(n)], items);
     }

@@ -1,0 +1,66 @@
+// Pieces the equipments' menus share: items enabled by a rule of the equipment, a number
+// on a value that has no address of its own, and the layer captions of the layer menus.
+#pragma once
+
+#include "shell/panels/MenuSyst.h"
+#include "shell/view/Layers.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace pcb {
+
+inline constexpr const char* OffOn = "O>ff|>On";
+inline constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
+inline constexpr const char* OutputChoices = ">Disabled|>Enabled|>Marked Only";
+inline constexpr const char* SideChoices = ">Rejected|Side >A|Side >B";
+
+// An item kind that is enabled only while its rule holds.
+template <class Item> class TRuled : public Item {
+public:
+    template <class... Args>
+    TRuled(std::function<bool()> rule, Args&&... args)
+        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
+    bool Enabled() override { return rule_(); }
+
+private:
+    std::function<bool()> rule_;
+};
+
+// A number item on a field read and written through functions (a packed record's).
+class TAccessorNumber : public TMenuNumber {
+public:
+    TAccessorNumber(std::string_view caption, uint16_t help, TSettingRange& range,
+                    std::function<int32_t()> get, std::function<void(int32_t)> set,
+                    TMenuEntry* next)
+        : TMenuNumber(caption, help, range, next), get_(std::move(get)), set_(std::move(set)) {}
+    int32_t GetValue() override { return get_(); }
+    void SetValue(int32_t value) override { set_(value); }
+
+private:
+    std::function<int32_t()> get_;
+    std::function<void(int32_t)> set_;
+};
+
+// The captions the layer items point at, rebuilt in place whenever their menu opens.
+struct TLayerCaptions {
+    TLayerNames Names;
+    TLayerMarks Marks;
+    // The name followed by its mark, for menus of one column.
+    TLayerNames Marked;
+
+    // LastSeparated: the last layer's captions end in a separator too.
+    void Rebuild(bool lastSeparated) {
+        BuildLayerNames(Names, true);
+        GetLayerSeparators(Marks);
+        if (lastSeparated) {
+            Names[LayerCount - 1] += "|";
+            Marks[LayerCount - 1] += "|";
+        }
+        for (std::size_t n = 0; n < std::size_t(LayerCount); ++n)
+            Marked[n] = Names[n] + Marks[n];
+    }
+};
+
+} // namespace pcb
