@@ -393,12 +393,7 @@ TSubMenu* BuildArtworkMenu(std::string_view caption, uint16_t help, TMenuEntry* 
     items = ArtworkTransformations(items);
     items = Scaling(e, items);
     items = Head(e, items);
-    return new TSubMenu(
-        caption, help,
-        [](int code) {
-            if (code == 0) ArtworkMenuEnter();
-        },
-        items, next);
+    return EquipmentMenu(caption, help, ArtworkMenuEnter, items, next);
 }
 
 TSubMenu* BuildDrillMenu(std::string_view caption, uint16_t help, TMenuEntry* next) {
@@ -414,12 +409,7 @@ TSubMenu* BuildDrillMenu(std::string_view caption, uint16_t help, TMenuEntry* ne
     items = DrillTransformations(items);
     items = Scaling(e, items);
     items = Head(e, items);
-    return new TSubMenu(
-        caption, help,
-        [](int code) {
-            if (code == 0) DrillMenuEnter();
-        },
-        items, next);
+    return EquipmentMenu(caption, help, DrillMenuEnter, items, next);
 }
 
 } // namespace pcb

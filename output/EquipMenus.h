@@ -43,6 +43,17 @@ private:
     std::function<void(int32_t)> set_;
 };
 
+// An equipment's submenu, whose opening runs the equipment's enter hook.
+inline TSubMenu* EquipmentMenu(std::string_view caption, uint16_t help, void (*enter)(),
+                               TMenuEntry* items, TMenuEntry* next) {
+    return new TSubMenu(
+        caption, help,
+        [enter](int code) {
+            if (code == 0) enter();
+        },
+        items, next);
+}
+
 // The captions the layer items point at, rebuilt in place whenever their menu opens.
 struct TLayerCaptions {
     TLayerNames Names;

@@ -141,12 +141,7 @@ TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* ne
             PrntMenu.ConfigFile.Open(ok, isNew);
         },
         items);
-    return new TSubMenu(
-        caption, help,
-        [](int code) {
-            if (code == 0) PrintMenuEnter();
-        },
-        items, next);
+    return EquipmentMenu(caption, help, PrintMenuEnter, items, next);
 }
 
 } // namespace pcb

@@ -2,26 +2,13 @@
 #include "shell/panels/MenuSyst.h"
 
 #include "tests/output/JobTestSupport.h"
+#include "tests/output/MenuItemsSupport.h"
 #include "tests/support/MenuFixture.h"
 
 #include <memory>
 
 namespace pcb::test {
 namespace {
-
-std::vector<TMenuEntry*> Items(const TSubMenu& menu) {
-    std::vector<TMenuEntry*> items;
-    for (TMenuEntry* e = menu.FirstItem; e; e = e->Next)
-        items.push_back(e);
-    return items;
-}
-
-std::vector<std::string> Captions(const TSubMenu& menu) {
-    std::vector<std::string> captions;
-    for (TMenuEntry* e : Items(menu))
-        captions.push_back(std::string(e->CaptionText) + " " + std::to_string(e->Help));
-    return captions;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string all;
