@@ -257,7 +257,7 @@ bool TOutputConfigFile::WriteBody() {
 
 void TDriverEquipment::ReadSetupDriver() {
     if (!ReadStringToken()) return;
-    const std::string name = CurrentReader->Text();
+    const std::string& name = CurrentReader->Text();
     if (!PlainDriverName(name)) {
         ParseError("Improper driver name");
         return;
