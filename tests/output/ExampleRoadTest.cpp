@@ -94,9 +94,8 @@ TEST_F(ExampleRoadTest, ReadConfigurationThenGoWritesTheHolesGerbvReads) {
     std::vector<std::array<int, 2>> expected;
     for (int32_t p = 1; p <= example.Count(); ++p) {
         const TElem& e = *example.ElemAt(p);
-        // Only pads of a defined type: the example holds records whose type word is larger.
-        if (e.Type() != etPad || e.PadType() >= PadTypeCount) continue;
-        if (PadTypes[e.PadType()].Hole == 0) continue;
+        // The pad-type word: the type in its low byte, 0x100 for a turned pad.
+        if (e.Type() != etPad || PadTypes[e.PadType() & 0xFF].Hole == 0) continue;
         int32_t x, y;
         eq.TransformPoint(e.X(), e.Y(), x, y);
         // Equipment units to micrometres, as gerbv gives them.
