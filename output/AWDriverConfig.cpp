@@ -242,12 +242,14 @@ bool TOutputConfigFile::WriteBody() {
     w.NewLine();
     eq.WriteSetupScaling(w);
     eq.WriteSetupOptions(w);
-    for (int32_t i = 0; i < eq.Descr.ParamCount; ++i)
+    // Without a driver (after a read that failed) there are no values to write.
+    const int32_t params = eq.IsLoaded() ? eq.Descr.ParamCount : 0;
+    for (int32_t i = 0; i < params; ++i)
         w.Integer(eq.Entries.GetParamPtr(uint8_t(i))->Value);
-    if (eq.Descr.ParamCount > 0) w.NewLine();
+    if (params > 0) w.NewLine();
     EndSection(w);
     eq.WriteLayers(w);
-    if (eq.UsesToolList()) {
+    if (eq.IsLoaded() && eq.UsesToolList()) {
         eq.WriteTools(w);
         eq.WriteChanges(w);
     }
@@ -314,7 +316,8 @@ void TDriverEquipment::WriteSetupScaling(TTokenWriter& w) {
 
 void TDriverEquipment::ReadParameters() {
     if (!IsLoaded()) return;
-    for (int32_t i = 0; i < Descr.ParamCount; ++i) {
+    // A file written without a driver has no values: the driver keeps its own.
+    for (int32_t i = 0; i < Descr.ParamCount && !NextCharIs(')'); ++i) {
         const auto index = static_cast<uint8_t>(i);
         const TDriverParam& p = *Entries.GetParamPtr(index);
         int32_t value = 0;

@@ -46,8 +46,13 @@ TEST_F(ExampleRoadTest, LoadDriverThenGoWritesThePageGhostscriptRuns) {
     ASSERT_TRUE(read);
     std::unique_ptr<TSubMenu> menu{BuildArtworkMenu(">Artwork", ArtworkMenuHelp, nullptr)};
     dialogs.Choose(ProgramPlugin("Inkpage"));
-    Push({'l', 'g', EscKey});
+    // Go again asks about the page that now exists: Rename writes it under another name.
+    dialogs.Choose(dir / "Renamed.PS");
+    Push({'l', 'g', 'g', 'r', EscKey});
     menu->Execute();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].Title, "New target file name:");
+    EXPECT_FALSE(ReadFile(dir / "Renamed.PS").empty());
     ASSERT_TRUE(errors.shown.empty()) << ErrorTexts().front();
     EXPECT_EQ(ArtworkEquipment.ConfigDocument.Name, "Inkpage.Cfg");
     const std::string page = dir / "Indicator.PS";

@@ -262,6 +262,29 @@ TEST_F(OutputConfigTest, TheCommandsKeepTheNameOfAFailedRead) {
     EXPECT_EQ(dialogs.requests[0].Filter, "Configuration Files (*.Cfg)|*.Cfg|Any Files (*.*)|*.*");
 }
 
+TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAgain) {
+    // A read that failed keeps the flag of the changes before it, but leaves no driver.
+    art.LoadNamedDriver("Recorder");
+    art.Dividend = 5;
+    art.MarkModified();
+    art.ConfigDocument.Name = dir / "kept.Cfg";
+    EXPECT_FALSE(ReadText(art, "Setup (\n\"Nodriver\"\n)\n\x1A"));
+    art.ConfigDocument.Name = dir / "kept.Cfg";
+    art.ConfigDocument.ModifiedFlag = art.ConfigDocument.ModifiedBeforeRead;
+    ASSERT_FALSE(art.IsLoaded());
+    questions.answers = {ansYes};
+    EXPECT_TRUE(SaveOutputConfigsIfChanged());
+    // Without the driver the file has no parameter values and no tools; reading it with the
+    // driver keeps the driver's own values.
+    ResetEquipments();
+    art.LoadNamedDriver("Recorder");
+    art.Entries.SetParamValue(1, 33);
+    ASSERT_TRUE(Read(art, "kept.Cfg"));
+    EXPECT_EQ(art.Dividend, 5);
+    EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 33);
+    EXPECT_EQ(errors.shown.size(), 1u); // the failed read's only
+}
+
 TEST_F(OutputConfigTest, QuitAsksForAChangedConfigurationAndCancelStops) {
     art.MarkModified();
     questions.answers = {ansCancel};
