@@ -158,13 +158,7 @@ TSubMenu* Scaling(TDriverEquipment& e, TMenuEntry* next) {
 TSubMenu* ArtworkTransformations(TMenuEntry* next) {
     TArtworkEquipment& e = ArtworkEquipment;
     TEquipmentSettings& s = SettingsOf(e);
-    TMenuEntry* items =
-        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, nullptr);
-    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, s.BY, items);
-    items = new TMenuNumber("Side B >Offset X (mm)", 606, s.BX, items);
-    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
-    items = new TMenuNumber("Side A Offset >Y (mm)", 606, s.AY, items);
-    items = new TMenuNumber("Side A Offset >X (mm)", 606, s.AX, items);
+    TMenuEntry* items = SideItems(e, {&s.AX, &s.AY, &s.BX, &s.BY}, nullptr);
     items = new TRuled<TMenuChoice>(TRules{e}.Window(), ">Window Only|", uint16_t(605),
                                     e.WindowOnly, ">No|>Yes", items);
     items = new TMenuChoice("Artwork >Mirroring|", 603, e.Mirroring, MirrorChoices, items);

@@ -2,9 +2,11 @@
 // on a value that has no address of its own, and the layer captions of the layer menus.
 #pragma once
 
+#include "output/AWDriver.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/view/Layers.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -42,6 +44,18 @@ private:
     std::function<int32_t()> get_;
     std::function<void(int32_t)> set_;
 };
+
+// The two sides' offsets (number items on AX, AY, BX, BY) and mirroring of a Transformations
+// menu; NEXT follows them.
+inline TMenuEntry* SideItems(TEquipment& e, std::array<TIntSetting*, 4> offsets, TMenuEntry* next) {
+    TMenuEntry* items =
+        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, next);
+    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, *offsets[3], items);
+    items = new TMenuNumber("Side B >Offset X (mm)", 606, *offsets[2], items);
+    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
+    items = new TMenuNumber("Side A Offset >Y (mm)", 606, *offsets[1], items);
+    return new TMenuNumber("Side A Offset >X (mm)", 606, *offsets[0], items);
+}
 
 // An equipment's submenu, whose opening runs the equipment's enter hook.
 inline TSubMenu* EquipmentMenu(std::string_view caption, uint16_t help, void (*enter)(),

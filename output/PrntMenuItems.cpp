@@ -44,13 +44,7 @@ TSubMenu* Transformations(TMenuEntry* next) {
     TPrinterEquipment& e = PrinterEquipment;
     TPrintSettings& s = Settings();
     auto notFitted = [] { return PrinterEquipment.FitInPage == 0; };
-    TMenuEntry* items =
-        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, nullptr);
-    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, s.BY, items);
-    items = new TMenuNumber("Side B >Offset X (mm)", 606, s.BX, items);
-    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
-    items = new TMenuNumber("Side A Offset >Y (mm)", 606, s.AY, items);
-    items = new TMenuNumber("Side A Offset >X (mm)", 606, s.AX, items);
+    TMenuEntry* items = SideItems(e, {&s.AX, &s.AY, &s.BX, &s.BY}, nullptr);
     items = new TMenuChoice(">Window Only|", 605, e.WindowOnly, ">No|>Yes", items);
     items = new TMenuChoice("Fit in >Page", 604, e.FitInPage, OffOn, items);
     items = new TMenuChoice("Artwork >Mirroring|", 603, e.Mirroring, MirrorChoices, items);
