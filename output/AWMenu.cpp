@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace pcb {
@@ -59,11 +60,6 @@ constexpr std::array<const char*, 4> CmykPatterns = {
     ">Black|>75% Gray 2x2|>50% Gray 2x2|25% >Gray 2x2|75>% Gray 4x2|5>0% Gray 2x2|25% Gray "
     "4>x2|25% Gray 4x>4|>12% Gray 4x4|>White (None)"};
 constexpr std::array<int, 4> CmykPlanes = {1, 2, 3, 0};
-
-TLayerCaptions& ArtworkCaptions() {
-    static TLayerCaptions captions;
-    return captions;
-}
 
 // The ranges of the number items of one equipment, alive while its menus are.
 struct TEquipmentSettings {
@@ -232,17 +228,24 @@ TSubMenu* DrillOptions(TMenuEntry* next) {
 
 TSubMenu* SidesAndExtensions(TMenuEntry* next) {
     TArtworkEquipment& e = ArtworkEquipment;
-    TLayerCaptions& c = ArtworkCaptions();
-    c.Rebuild(false);
+    // Owned by the menu's hook, so it lives as long as the items that show its texts.
+    auto c = std::make_shared<TLayerCaptions>(false);
     TMenuEntry* items = nullptr;
     for (std::size_t n = LayerCount; n-- > 0;) {
-        items = new TMenuString(c.Marks[n], LayerExtensionHelp, e.LayerExtensions[n],
-                                uint8_t(MaxExtensionLength), ExtensionCharSet(), items);
-        items = new TMenuChoice(c.Names[n], SideChoiceHelp, e.LayerSides[n], SideChoices, items);
+        items = c->Show(new TMenuString(c->Marks[n], LayerExtensionHelp, e.LayerExtensions[n],
+                                        uint8_t(MaxExtensionLength), ExtensionCharSet(), items),
+                        c->Marks[n]);
+        items = c->Show(
+            new TMenuChoice(c->Names[n], SideChoiceHelp, e.LayerSides[n], SideChoices, items),
+            c->Names[n]);
     }
-    auto* menu =
-        new TRuled<TSubMenu>(TRules{e}.Loaded(), std::string_view(">Sides & Extensions\x07\xBB"),
-                             SidesHelp, Marks(e), items, next);
+    auto* menu = new TRuled<TSubMenu>(
+        TRules{e}.Loaded(), std::string_view(">Sides & Extensions\x07\xBB"), SidesHelp,
+        [c, &e](int code) {
+            if (code == 0) c->Rebuild();
+            if (code == 1) e.MarkModified();
+        },
+        items, next);
     menu->Columns = 2;
     return menu;
 }
@@ -317,7 +320,6 @@ bool TShellJobPanel::CtrlBreakWaiting() {
 void ArtworkMenuEnter() {
     if (AWDriver.CancelPendingOperation) AWDriver.CancelPendingOperation();
     SetCurrentEquipment(&ArtworkEquipment);
-    ArtworkCaptions().Rebuild(false);
 }
 
 void DrillMenuEnter() {
@@ -351,7 +353,7 @@ void LayerColorsCommand() {
     TArtworkEquipment& e = ArtworkEquipment;
     const int columns = e.HighestPlane + 1;
     const bool rgbi = e.PlaneLetters == "BGRI";
-    TLayerCaptions& c = ArtworkCaptions();
+    const TLayerCaptions c(false);
     TMenuEntry* items = nullptr;
     for (std::size_t n = LayerCount; n-- > 0;) {
         for (int col = columns; col-- > 0;) {

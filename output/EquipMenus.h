@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pcb {
 
@@ -68,24 +69,41 @@ inline TSubMenu* EquipmentMenu(std::string_view caption, uint16_t help, void (*e
         items, next);
 }
 
-// The captions the layer items point at, rebuilt in place whenever their menu opens.
+// The layer captions of one menu: the layer pair's marks and the conductive range change
+// them, so they are rebuilt whenever the menu opens, and the items that show them are
+// pointed at the new texts (an item keeps only a view of its caption).
 struct TLayerCaptions {
     TLayerNames Names;
     TLayerMarks Marks;
     // The name followed by its mark, for menus of one column.
     TLayerNames Marked;
+    std::vector<std::pair<TMenuEntry*, const std::string*>> Shown;
 
     // LastSeparated: the last layer's captions end in a separator too.
-    void Rebuild(bool lastSeparated) {
+    explicit TLayerCaptions(bool lastSeparated) : lastSeparated_(lastSeparated) { Rebuild(); }
+    TLayerCaptions(const TLayerCaptions&) = delete;
+    TLayerCaptions& operator=(const TLayerCaptions&) = delete;
+
+    // Item shows Caption, one of the texts above.
+    TMenuEntry* Show(TMenuEntry* item, const std::string& caption) {
+        Shown.emplace_back(item, &caption);
+        return item;
+    }
+    void Rebuild() {
         BuildLayerNames(Names, true);
         GetLayerSeparators(Marks);
-        if (lastSeparated) {
+        if (lastSeparated_) {
             Names[LayerCount - 1] += "|";
             Marks[LayerCount - 1] += "|";
         }
         for (std::size_t n = 0; n < std::size_t(LayerCount); ++n)
             Marked[n] = Names[n] + Marks[n];
+        for (auto& [item, caption] : Shown)
+            item->CaptionText = *caption;
     }
+
+private:
+    bool lastSeparated_;
 };
 
 } // namespace pcb

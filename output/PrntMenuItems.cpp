@@ -3,6 +3,8 @@
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/MenuSyst.h"
 
+#include <memory>
+
 namespace pcb {
 
 namespace {
@@ -82,31 +84,22 @@ TSubMenu* Options(TMenuEntry* next) {
     return new TSubMenu(">Options", PrintOptionsHelp, Modified, items, next);
 }
 
-TLayerCaptions& LayerCaptions() {
-    static TLayerCaptions captions;
-    return captions;
-}
-
-void RebuildLayerCaptions() {
-    LayerCaptions().Rebuild(true);
-}
-
 TSubMenu* LayerColors(TMenuEntry* next) {
-    RebuildLayerCaptions();
-    TLayerCaptions& c = LayerCaptions();
+    // Owned by the menu's hook, so it lives as long as the items that show its texts.
+    auto c = std::make_shared<TLayerCaptions>(true);
     TMenuEntry* items =
         new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
-    for (int n = LayerCount - 1; n >= 0; --n) {
-        items = new TMenuChoice(c.Marks[std::size_t(n)], PrintSideHelp,
-                                LayerPrintSide[std::size_t(n)], SideChoices, items);
-        items = new TMenuColor(c.Names[std::size_t(n)], PrintLayerColorHelp,
-                               PrintColor[std::size_t(n)], items);
+    for (std::size_t n = LayerCount; n-- > 0;) {
+        items = c->Show(
+            new TMenuChoice(c->Marks[n], PrintSideHelp, LayerPrintSide[n], SideChoices, items),
+            c->Marks[n]);
+        items = c->Show(new TMenuColor(c->Names[n], PrintLayerColorHelp, PrintColor[n], items),
+                        c->Names[n]);
     }
     auto* menu = new TSubMenu(
         ">Layer Colors & Sides|", PrintLayersHelp,
-        [](int code) {
-            // The items point at the captions, so they change in place.
-            if (code == 0) RebuildLayerCaptions();
+        [c](int code) {
+            if (code == 0) c->Rebuild();
             Modified(code);
         },
         items, next);

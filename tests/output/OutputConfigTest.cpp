@@ -263,6 +263,8 @@ TEST_F(OutputConfigTest, TheCommandsKeepTheNameOfAFailedRead) {
 }
 
 TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAgain) {
+    // A hold of our own keeps the driver's values between its loads, and gives its calls.
+    TDriverLog log{PluginPath("RecVector")};
     // A read that failed keeps the flag of the changes before it, but leaves no driver.
     art.LoadNamedDriver("Recorder");
     art.Dividend = 5;
@@ -279,7 +281,9 @@ TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAga
     ResetEquipments();
     art.LoadNamedDriver("Recorder");
     art.Entries.SetParamValue(1, 33);
+    log.Take();
     ASSERT_TRUE(Read(art, "kept.Cfg"));
+    EXPECT_EQ(log.Take().find("SetParamValue"), std::string::npos);
     EXPECT_EQ(art.Dividend, 5);
     EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 33);
     EXPECT_EQ(errors.shown.size(), 1u); // the failed read's only

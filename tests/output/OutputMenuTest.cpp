@@ -1,5 +1,7 @@
 #include "output/AWMenu.h"
+#include "output/PrntMenu.h"
 #include "shell/panels/MenuSyst.h"
+#include "shell/view/Layers.h"
 
 #include "tests/output/JobTestSupport.h"
 #include "tests/output/MenuItemsSupport.h"
@@ -196,6 +198,43 @@ TEST_F(OutputMenuTest, LayerColorsNameThePatternsOfEachPlane) {
     artwork->Execute();
     EXPECT_EQ(ArtworkEquipment.LayerPatterns[0][2], 0); // red in full
     EXPECT_TRUE(ArtworkEquipment.ConfigDocument.Modified());
+}
+
+TEST_F(OutputMenuTest, LayerCaptionsFollowTheConductiveLayersWhenTheMenuOpens) {
+    Load(ArtworkEquipment, "RecVector");
+    std::unique_ptr<TSubMenu> print{BuildPrintMenu(">Print", PrintMenuHelp, nullptr)};
+    // The conductive range changes after the menus were built: other layers get the marks,
+    // and their captions other lengths.
+    FirstConductiveLayer = 3;
+    LastConductiveLayer = 20;
+    TLayerNames names;
+    BuildLayerNames(names, true);
+    TLayerMarks marks;
+    GetLayerSeparators(marks);
+    struct Case {
+        TSubMenu* menu;
+        TKeyCode key;
+        int item;     // the menu's layer submenu
+        int nameCell; // the cell of each row that shows the layer's name
+    };
+    for (const Case& c : {Case{artwork.get(), 's', 8, 0}, Case{print.get(), 'l', 3, 0}}) {
+        std::vector<std::string> captions;
+        Push({c.key});
+        app.Idle(100);
+        app.Then([&] {
+            for (TMenuEntry* e : Items(*MenuSyst.OpenMenuChain))
+                captions.emplace_back(e->CaptionText);
+            keys.PushKey(EscKey);
+            keys.PushKey(EscKey);
+        });
+        c.menu->Execute();
+        ASSERT_GE(captions.size(), 2u * LayerCount);
+        for (int n = 0; n < LayerCount - 1; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(captions[std::size_t(2 * n)], names[std::size_t(n)]);
+            EXPECT_EQ(captions[std::size_t(2 * n + 1)], marks[std::size_t(n)]);
+        }
+    }
 }
 
 TEST_F(OutputMenuTest, ExtensionsAreTypedInUpperCase) {
