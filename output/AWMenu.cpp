@@ -241,9 +241,9 @@ TSubMenu* SidesAndExtensions(TMenuEntry* next) {
     }
     auto* menu = new TRuled<TSubMenu>(
         TRules{e}.Loaded(), std::string_view(">Sides & Extensions\x07\xBB"), SidesHelp,
-        [c, &e](int code) {
+        [c](int code) {
             if (code == 0) c->Rebuild();
-            if (code == 1) e.MarkModified();
+            if (code == 1) ArtworkEquipment.MarkModified();
         },
         items, next);
     menu->Columns = 2;
