@@ -25,6 +25,7 @@
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
+#include "routing/Routing.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
@@ -159,6 +160,9 @@ int Run(int argc, char** argv) {
     TQtToolWindowKit toolWindows;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
+    // The autorouter routes on the board; Route the Rest calls it.
+    Routing.Editor = &board;
+    ElemEdit.RouteSingleConnection = RouteSingleConnection;
 
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
@@ -204,6 +208,8 @@ int Run(int argc, char** argv) {
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     SetCurrentEditor(nullptr);
+    ElemEdit.RouteSingleConnection = nullptr;
+    Routing.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);

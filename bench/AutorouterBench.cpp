@@ -175,6 +175,8 @@ void Optimize(benchmark::State& state, const test::TBoardSpec& spec) {
         state.PauseTiming();
         b.reset();
         b = std::make_unique<TRoutedBoard>(spec);
+        Routing.LinearPasses = int32_t(state.range(1));
+        Routing.ConstantPasses = int32_t(state.range(2));
         AutorouterMenuHook(0);
         links = Netlist.LinkCount;
         RouteAll();
@@ -191,7 +193,7 @@ void Optimize(benchmark::State& state, const test::TBoardSpec& spec) {
     std::vector<double> passes;
     for (std::size_t i = 0; i < b->Compared.size(); ++i)
         passes.push_back((i + 1 < b->Compared.size() ? b->Compared[i + 1] : end) - b->Compared[i]);
-    const int32_t count = Routing.LinearPasses + Routing.ConstantPasses;
+    const auto count = int32_t(state.range(1) + state.range(2));
     const TCopper optimized = CopperOf(*b->board);
     state.counters["passes"] = double(passes.size());
     state.counters["slowest_pass_ms"] =
@@ -219,8 +221,8 @@ void BM_OptimizeSparse(benchmark::State& state) {
     Optimize(state, spec);
 }
 BENCHMARK(BM_OptimizeSparse)
-    ->ArgName("links")
-    ->Arg(500)
+    ->ArgNames({"links", "linear", "constant"})
+    ->Args({500, 10, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -230,8 +232,9 @@ void BM_OptimizeDense(benchmark::State& state) {
     Optimize(state, spec);
 }
 BENCHMARK(BM_OptimizeDense)
-    ->ArgName("links")
-    ->Arg(1500)
+    ->ArgNames({"links", "linear", "constant"})
+    ->Args({1500, 1, 0})
+    ->Args({1500, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
