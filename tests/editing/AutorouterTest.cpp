@@ -251,6 +251,19 @@ TEST_F(AutorouterTest, AFullStoreStopsTheRunAndIsReported) {
     EXPECT_EQ(CopperOf(n2.first), 1);
 }
 
+TEST_F(AutorouterTest, RippedCopperThatReachesNoPinEndsTheRunWithAWarning) {
+    // The crossing track ends short of its net's upper pin: taken up, it is dropped.
+    BuildCorridor(board, 1300, parts);
+    board.Sort();
+    Routing.MaximumDepth = 1;
+    Open();
+    RouteAll();
+    EXPECT_EQ(Routing.RouteStats.Dropped, 1);
+    EXPECT_EQ(Errors, (std::vector<TShown>{{"WARNING: 1 ripped-up connections reached no pin; "
+                                            "their tracks were removed",
+                                            526}}));
+}
+
 TEST_F(AutorouterTest, WorkspaceChecksDisableTheCommands) {
     struct TCase {
         const char* Name;

@@ -5,56 +5,19 @@
 #include "tests/support/TestPlatform.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/support/MenuCapture.h"
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
-#include <memory>
 
 namespace pcb {
 namespace {
 
-class TNoLabels : public TMessageLabels {
-public:
-    void ShowBottomLine(const std::string&, TColor, bool) override {}
-    void HideBottomLine() override {}
-    bool BottomLineVisible() const override { return false; }
-    void RepaintBottomLine() override {}
-    void ShowMacroLine(const std::string&, TColor) override {}
-};
-
-std::map<const TSurface*, std::unique_ptr<TQtCanvas>> Canvases;
-
-// A menu whose panel paints on a Qt canvas of its own.
-class TCapturedMenu : public TSubMenu {
-public:
-    using TSubMenu::TSubMenu;
-    void Placed() override {
-        auto& surface = static_cast<TTestSurface&>(Panel->Surface());
-        auto& canvas = Canvases[&surface];
-        canvas = std::make_unique<TQtCanvas>(Panel->Width(), Panel->Height());
-        surface.PaintCanvas = canvas.get();
-    }
-};
-
-// The open menus over a white board, outermost first.
-QImage Screen(int width, int height) {
-    std::vector<const TSubMenu*> chain;
-    for (const TSubMenu* m = MenuSyst.OpenMenuChain; m; m = m->Parent)
-        chain.insert(chain.begin(), m);
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (const TSubMenu* m : chain) {
-        const TScreenRect b = m->Panel->Surface().Bounds();
-        painter.drawImage(b.left, b.top, Canvases.at(&m->Panel->Surface())->Image());
-    }
-    return image;
-}
+using test::TCapturedMenu;
+using test::TNoLabels;
 
 struct TNoEntry : TMenuCommand {
     using TMenuCommand::TMenuCommand;
@@ -114,18 +77,18 @@ TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
     app.Idle(150);
     app.Then([] {}); // its pump paints the panel
     app.Idle(50);
-    app.Then([&] { test::ExpectGoldenImage(Screen(Width, Height), "menu_main"); });
+    app.Then([&] { test::ExpectGoldenImage(test::OpenMenusImage(Width, Height), "menu_main"); });
     app.Then([&] { form.Macros().PushKey(EndKey); });
     app.Then([&] { form.Macros().PushKey(EnterKey); });
     app.Idle(150);
     app.Then([] {});
     app.Idle(50);
-    app.Then([&] { test::ExpectGoldenImage(Screen(Width, Height), "menu_file"); });
+    app.Then([&] { test::ExpectGoldenImage(test::OpenMenusImage(Width, Height), "menu_file"); });
     app.Then([&] { form.Macros().PushKey(CtrlHomeKey); });
     menu.Execute();
     EXPECT_TRUE(app.ScriptDone());
 
-    Canvases.clear();
+    test::MenuCanvases.clear();
     ResetMenuSyst();
     ResetTextMsg();
     ResetHistory();
