@@ -265,7 +265,7 @@ void RouteNextLink(bool& done, bool optimizing) {
     const bool marked = BoardSetup.RouteScope == 0 || board.Elem(link.From)->Has(efMarked) ||
                         board.Elem(link.To)->Has(efMarked);
     if (!inWindow || !marked) {
-        ShowRubberRect(Routing.WorkspaceBox);
+        OutlineWorkspace();
         done = true;
         Routing.RouteSkipped += 1;
     } else {
@@ -333,9 +333,14 @@ void OutlineNextLink() {
     ShowRubberLine(PinCentre(link.From), PinCentre(link.To));
 }
 
+void OutlineWorkspace() {
+    // A failed set-up leaves no box worth drawing (an empty board's is inverted).
+    if (MaxRow >= 0) ShowRubberRect(Routing.WorkspaceBox);
+}
+
 void OutlineAll() {
     OutlineNextLink();
-    ShowRubberRect(Routing.WorkspaceBox);
+    OutlineWorkspace();
 }
 
 void HideOutlines() {

@@ -104,6 +104,8 @@ void ShowRoutingStatus();
 // The screen outlines: the next link's rubber line and the routing window.
 void OutlineNextLink();
 void OutlineAll();
+// The routing window's outline, while a workspace exists.
+void OutlineWorkspace();
 void HideOutlines();
 
 // The router grid from the cursor grid, within the router grid's range: a cursor grid of

@@ -6,7 +6,6 @@
 #include "editing/Editors.h"
 #include "routing/RBitmap.h"
 #include "routing/RuledItem.h"
-#include "shell/draw/ScrGraph.h"
 
 #include <array>
 
@@ -241,7 +240,7 @@ void GridWindowMenuHook(int event) {
         Routing.WorkspaceChecked = ok;
         Routing.WorkspaceOk = ok && Routing.LinksCompared;
         HideMenus();
-        ShowRubberRect(Routing.WorkspaceBox);
+        OutlineWorkspace();
         RefreshMenus();
     }
 }

@@ -380,7 +380,11 @@ TEST_F(AutorouterTest, OptimizeOfOneLinearPassRunsWithTheSecondColumnAndKeepsEve
     Routing.ConstantPasses = 0;
     Routing.MaximumDepth = 7;
     BoardSetup.SecondCosts = TSetupCosts{10, 10, 15, 0, 0, 0, 0, 0, 0, 1, 20};
+    // Each pass begins with a comparison of the changed board.
+    int passes = 0;
+    Netlist.Hooks.ShowBusy = [&](const std::string&) { ++passes; };
     OptimizeRouting();
+    EXPECT_EQ(passes, 1);
     const TSetupCosts& s = BoardSetup.SecondCosts;
     EXPECT_EQ(WorkingCosts.Approach90, s.Approach90);
     EXPECT_EQ(WorkingCosts.HorizA, s.HorizA);
