@@ -41,6 +41,7 @@ std::vector<int32_t> NetsInOrder(TElemEditor& board) {
     }
     std::sort(firsts.begin(), firsts.end());
     std::vector<int32_t> nets;
+    nets.reserve(firsts.size());
     for (const auto& [pos, handle] : firsts)
         nets.push_back(handle);
     return nets;

@@ -126,16 +126,16 @@ TEST_F(AutorouterTest, LinksSortByKindLengthPlaceAndSlope) {
         {{100, 2000}, {200, 2300}}, // 13 area 101*301
     };
     std::vector<TLinkEntry> links;
-    for (const auto& [a, b] : pins) {
-        const TLink l = Net(a, b);
-        links.push_back(Entry(l));
-    }
+    links.reserve(pins.size());
+    for (const auto& [a, b] : pins)
+        links.push_back(Entry(Net(a, b)));
     board.Sort();
     std::copy(links.begin(), links.end(), Netlist.LinkList.begin());
     Netlist.LinkCount = int32_t(links.size());
     SortConnections();
     const std::vector<int> golden = {4, 2, 3, 1, 8, 7, 6, 5, 10, 12, 11, 9, 13, 0};
     std::vector<TLinkEntry> expected;
+    expected.reserve(golden.size());
     for (int i : golden)
         expected.push_back(links[std::size_t(i)]);
     EXPECT_EQ(Links(), expected);
