@@ -8,6 +8,7 @@
 #include "tests/support/RouterCorridor.h"
 
 #include <array>
+#include <memory>
 
 namespace pcb::test {
 namespace {
@@ -107,6 +108,51 @@ protected:
     std::vector<std::string> Busy;
 };
 
+TEST_F(AutorouterTest, TheMenuHoldsItsItemsInOrderWithTheirRules) {
+    std::unique_ptr<TSubMenu> menu(CreateAutorouterMenu());
+    CheckMenuTree(*menu);
+    EXPECT_EQ(menu->CaptionText, ">Autorouter");
+    EXPECT_EQ(menu->Help, AutorouterMenuHelp);
+    std::vector<std::pair<std::string_view, uint16_t>> items;
+    std::vector<TMenuEntry*> entries;
+    for (TMenuEntry* item = menu->FirstItem; item; item = item->Next) {
+        items.emplace_back(item->CaptionText, item->Help);
+        entries.push_back(item);
+    }
+    const std::vector<std::pair<std::string_view, uint16_t>> expected = {
+        {"Route >All", 526},      {"Route >Until Failure", 527},
+        {"Route >Next", 528},     {">Skip Next|", 529},
+        {"Completed:", 530},      {"Skipped:", 531},
+        {"Failures:", 532},       {"Remains:|", 533},
+        {"Total Routed:", 0},     {"Secondary Targets:", 0},
+        {"Ripped Up:|", 0},       {">Initialize Links", 534},
+        {">Reverse Order|", 535}, {">Mark New Tracks", 536},
+        {"Maximum >Depth|", 537}, {">Optimize", 538},
+        {">Linear Passes", 539},  {">Constant Passes|", 540},
+        {">Quick Setup", 541},    {"Costs & >Weights", 544},
+        {">Grid & Window", 553},
+    };
+    ASSERT_EQ(items, expected);
+    // Routing needs a checked workspace and a link left; Optimize the workspace only.
+    for (auto [ok, remains] : {std::pair{false, 1}, {true, 0}, {true, 1}}) {
+        Routing.WorkspaceOk = ok;
+        Routing.RouteRemains = remains;
+        for (int i : {0, 1, 2, 3, 12})
+            EXPECT_EQ(entries[std::size_t(i)]->Enabled(), ok && remains > 0) << i;
+        EXPECT_EQ(entries[15]->Enabled(), ok);
+        EXPECT_TRUE(entries[11]->Enabled());
+        EXPECT_FALSE(entries[4]->Enabled());
+    }
+    auto* grid = static_cast<TSubMenu*>(entries[20]);
+    TMenuEntry* margin = grid->FirstItem->Next->Next->Next->Next;
+    EXPECT_EQ(margin->CaptionText, "Window >Margin");
+    for (uint8_t on : {0, 1}) {
+        BoardSetup.EndpointsWindow = on;
+        EXPECT_EQ(margin->Enabled(), on == 1);
+        EXPECT_EQ(margin->Next->Enabled(), on == 1);
+    }
+}
+
 TEST_F(AutorouterTest, LinksSortByKindLengthPlaceAndSlope) {
     // Each pair: From, To. Named by the rule that places it.
     const std::vector<std::pair<TPoint, TPoint>> pins = {
@@ -152,6 +198,28 @@ TEST_F(AutorouterTest, OpeningTheMenuSortsTheLinksAndSetsUpTheWorkspace) {
     AutorouterMenuHook(2);
     EXPECT_EQ(MaxRow, -1);
     EXPECT_FALSE(Routing.WorkspaceOk);
+    // A rats' nest on the view goes; the comparison stays.
+    Editors.NetlistState = nsRatsNest;
+    AutorouterMenuHook(0);
+    EXPECT_EQ(Editors.NetlistState, nsCompared);
+    EXPECT_TRUE(Routing.WorkspaceOk);
+}
+
+TEST_F(AutorouterTest, AChangedGridAndWindowRebuildsTheWorkspaceOnClosing) {
+    CommandBoard();
+    Open();
+    ASSERT_EQ(CellSize, 25);
+    GridWindowMenuHook(0);
+    BoardSetup.RouterGridStep = 50;
+    GridWindowMenuHook(2);
+    EXPECT_EQ(CellSize, 25);
+    GridWindowMenuHook(0);
+    GridWindowMenuHook(1);
+    GridWindowMenuHook(2);
+    EXPECT_EQ(CellSize, 50);
+    EXPECT_TRUE(Routing.WorkspaceOk);
+    RouteAll();
+    EXPECT_EQ(Counts(), (TCounts{5, 3, 0, 1, 0}));
 }
 
 TEST_F(AutorouterTest, RoutingCommandsLeaveTheirCounters) {
