@@ -2,14 +2,7 @@
 // compared with a reviewed image (PCB_UPDATE_GOLDEN=1 rewrites it).
 #include "board/boardfiles/BoardSetup.h"
 #include "routing/Routing.h"
-#include "shell/keys/KbdForm.h"
-#include "shell/panels/Help.h"
-#include "shell/panels/History.h"
-#include "tests/support/GoldenImage.h"
 #include "tests/support/MenuCapture.h"
-#include "tests/support/QtMetricsApplication.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -25,25 +18,8 @@ TSubMenu* FindSubmenu(TSubMenu& menu, std::string_view caption) {
 }
 
 TEST(CostsMenuGolden, TwoColumnsWithTheDefaultCosts) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
-    constexpr int Width = 300, Height = 320;
-
-    TQtMetricsApplication app;
-    TPanelMessages sink;
-    TKbdForm form(app, sink);
-    TNoLabels labels;
-    ResetTextMsg();
-    ResetHistory();
-    ResetMenuSyst();
-    Help.Reset();
+    TMenuDesktop desktop(300, 320);
     ResetBoardSetup();
-    TextMsg.Form = &form;
-    TextMsg.Labels = &labels;
-    form.Window().SetBounds({0, 0, Width, Height});
-    form.Window().Show();
 
     // The submenu's items, moved into a menu that paints on a canvas of its own.
     std::unique_ptr<TSubMenu> autorouter(CreateAutorouterMenu());
@@ -54,18 +30,10 @@ TEST(CostsMenuGolden, TwoColumnsWithTheDefaultCosts) {
     costs->FirstItem = nullptr;
     menu.Columns = 2;
 
-    app.Idle(150);
-    app.Then([] {}); // its pump paints the panel
-    app.Idle(50);
-    app.Then([&] { ExpectGoldenImage(OpenMenusImage(Width, Height), "costs_weights"); });
-    app.Then([&] { form.Macros().PushKey(CtrlHomeKey); });
+    desktop.ExpectPainted("costs_weights");
+    desktop.app.Then([&] { desktop.form.Macros().PushKey(CtrlHomeKey); });
     menu.Execute();
-    EXPECT_TRUE(app.ScriptDone());
-
-    MenuCanvases.clear();
-    ResetMenuSyst();
-    ResetTextMsg();
-    ResetHistory();
+    EXPECT_TRUE(desktop.app.ScriptDone());
 }
 
 } // namespace

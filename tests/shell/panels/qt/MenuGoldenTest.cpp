@@ -1,23 +1,14 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/MenuSyst.h"
-#include "tests/support/QtMetricsApplication.h"
-#include "tests/support/TestPlatform.h"
-
-#include "tests/support/GoldenImage.h"
 #include "tests/support/MenuCapture.h"
-#include <QApplication>
-#include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace pcb {
 namespace {
 
 using test::TCapturedMenu;
-using test::TNoLabels;
 
 struct TNoEntry : TMenuCommand {
     using TMenuCommand::TMenuCommand;
@@ -25,24 +16,9 @@ struct TNoEntry : TMenuCommand {
 };
 
 TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
-    constexpr int Width = 460, Height = 330;
-
-    test::TQtMetricsApplication app;
-    TPanelMessages sink;
-    TKbdForm form(app, sink);
-    TNoLabels labels;
-    ResetTextMsg();
-    ResetHistory();
-    ResetMenuSyst();
-    Help.Reset();
-    TextMsg.Form = &form;
-    TextMsg.Labels = &labels;
-    form.Window().SetBounds({0, 0, Width, Height});
-    form.Window().Show();
+    test::TMenuDesktop desktop(460, 330);
+    test::TQtMetricsApplication& app = desktop.app;
+    TKbdForm& form = desktop.form;
 
     uint8_t hints = 1, units = 0;
     int32_t grid = 25, width = 120;
@@ -74,24 +50,13 @@ TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
         nullptr);
     SetMenuCurrent(menu, 7);
 
-    app.Idle(150);
-    app.Then([] {}); // its pump paints the panel
-    app.Idle(50);
-    app.Then([&] { test::ExpectGoldenImage(test::OpenMenusImage(Width, Height), "menu_main"); });
+    desktop.ExpectPainted("menu_main");
     app.Then([&] { form.Macros().PushKey(EndKey); });
     app.Then([&] { form.Macros().PushKey(EnterKey); });
-    app.Idle(150);
-    app.Then([] {});
-    app.Idle(50);
-    app.Then([&] { test::ExpectGoldenImage(test::OpenMenusImage(Width, Height), "menu_file"); });
+    desktop.ExpectPainted("menu_file");
     app.Then([&] { form.Macros().PushKey(CtrlHomeKey); });
     menu.Execute();
     EXPECT_TRUE(app.ScriptDone());
-
-    test::MenuCanvases.clear();
-    ResetMenuSyst();
-    ResetTextMsg();
-    ResetHistory();
 }
 
 } // namespace
