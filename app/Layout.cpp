@@ -37,6 +37,7 @@
 #include "platform/qt/QtWindow.h"
 #include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
+#include "routing/Routing.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
@@ -144,6 +145,9 @@ int Run(int argc, char** argv) {
     TQtToolWindowKit toolWindows;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
+    // The autorouter routes on the board; Route the Rest calls it.
+    Routing.Editor = &board;
+    ElemEdit.RouteSingleConnection = RouteSingleConnection;
 
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
@@ -209,6 +213,8 @@ int Run(int argc, char** argv) {
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     SetCurrentEditor(nullptr);
+    ElemEdit.RouteSingleConnection = nullptr;
+    Routing.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);
