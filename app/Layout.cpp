@@ -7,11 +7,15 @@
 //    window with the key source.
 // 3. The board's default types, its view on the main window and its read-outs; the board
 //    becomes the current editor; the panels, help and prompts attached.
-// 4. The main window shown; the prompts read when Menu Prompts is on.
-// 5. An empty library list filled from the lib/ folder beside the program.
-// 6. The board or part list named on the command line, else the most recent board.
-// 7. The STARTUP macro, then the board's edit loop until Quit; a fault that leaves it is
+// 4. The configuration read with all its blocks; the new board's name beside the board
+//    it names; the undo buffers resized.
+// 5. The main window shown with the configuration's placement, and the configuration's
+//    error, if any, shown on it; the prompts read when Menu Prompts is on.
+// 6. An empty library list filled from the lib/ folder beside the program.
+// 7. The board or part list named on the command line, else the most recent board.
+// 8. The STARTUP macro, then the board's edit loop until Quit; a fault that leaves it is
 //    shown and ends the run with the board saved to ".Err".
+// 9. The configuration written back when Save on Exit is Yes.
 //
 // Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
 // macro file's key syntax ("<RArr> <UArr>"), PCB_BACK_BUFFER_FILE names a PNG file that
@@ -26,6 +30,7 @@
 #include "editing/Editors.h"
 #include "editing/LibMenu.h"
 #include "editing/LibViewPick.h"
+#include "editing/Options.h"
 #include "editing/PCBFiles.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
@@ -33,7 +38,10 @@
 #include "platform/qt/QtProcess.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
+#include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
+#include "routing/Routing.h"
+#include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
@@ -166,6 +174,9 @@ int Run(int argc, char** argv) {
     LibMenu.Starter = &processStarter;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
+    // The autorouter routes on the board; Route the Rest calls it.
+    Routing.Editor = &board;
+    ElemEdit.RouteSingleConnection = RouteSingleConnection;
 
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
@@ -174,9 +185,17 @@ int Run(int argc, char** argv) {
     board.RefreshStatus();
     SetCurrentEditor(&board);
 
+    BindShellConfigBlocks();
+    BindEditorConfigBlocks(board);
+    BindIsolateConfigBlocks();
+    Config.Screen = &screen;
+    Config.OnScreen = [&app](const TScreenRect& r) { return app.OnAScreen(r); };
+    ReadConfigAtStart();
+
     screen.Window().Show();
     // Shown and active before the board's view arrives, so the pointer goes to its cursor.
     app.Pump(false);
+    ShowDeferredConfigError();
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
     if (!PCBFiles.Quitting && !LibraryFolder.empty()) LoadLibraryFolder(LibraryFolder);
@@ -208,6 +227,10 @@ int Run(int argc, char** argv) {
             status = EXIT_FAILURE;
         }
     }
+    // After the run's own record of its screen, which the save's busy line would change.
+    SaveConfigOnExit();
+    Config.Screen = nullptr;
+    Config.OnScreen = nullptr;
     if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
     ShutDownHelp();
@@ -216,6 +239,8 @@ int Run(int argc, char** argv) {
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     SetCurrentEditor(nullptr);
+    ElemEdit.RouteSingleConnection = nullptr;
+    Routing.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);

@@ -171,7 +171,7 @@ int32_t MicronsToUnits(int32_t microns) {
 }
 
 TDriverEquipment::TDriverEquipment(std::string_view shortName, const TDocumentSpec& configSpec)
-    : ConfigDocument(configSpec), shortName_(shortName), configSpec_(configSpec) {
+    : ConfigDocument(*this, configSpec), shortName_(shortName), configSpec_(configSpec) {
     Init();
     std::string dir;
     ProgramDir(dir);
@@ -340,21 +340,6 @@ std::string TDriverEquipment::ApertureName(int32_t index) const {
     return a ? std::string(a->Name.View()) : std::string();
 }
 
-void TDriverEquipment::ReadParameters() {
-    if (!IsLoaded()) return;
-    for (int32_t i = 0; i < Descr.ParamCount; ++i) {
-        const auto index = static_cast<uint8_t>(i);
-        const TDriverParam& p = *Entries.GetParamPtr(index);
-        int32_t value = 0;
-        if (p.Kind == ParamChoice)
-            ReadInt(0, 255, value);
-        else
-            ReadInt(p.MinValue, p.MaxValue, value);
-        if (ParseFailed) return;
-        Entries.SetParamValue(index, value);
-    }
-}
-
 void TDriverEquipment::MarkModified() {
     ConfigDocument.ModifiedFlag = true;
 }
@@ -402,18 +387,24 @@ void TArtworkEquipment::SetLayerDefaults() {
     LayerPatterns.fill({0, 9, 9, 9});
 }
 
-bool SetExtension(std::string& dest, const std::string& value) {
+bool IsExtensionChar(char c) {
     static constexpr std::string_view Punctuation = "!#$%&'()*-.:;?@[\\]^_`{}~";
-    if (value.size() > 8) return false;
-    std::string ext;
-    for (char c : value) {
-        const char u = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-              Punctuation.find(u) != std::string_view::npos))
-            return false;
-        ext += u;
-    }
-    dest = ext;
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != 0 && Punctuation.find(c) != std::string_view::npos);
+}
+
+bool ExtensionSound(const std::string& value) {
+    return value.size() <= MaxExtensionLength &&
+           std::all_of(value.begin(), value.end(), [](char c) {
+               return IsExtensionChar((c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c);
+           });
+}
+
+bool SetExtension(std::string& dest, const std::string& value) {
+    if (!ExtensionSound(value)) return false;
+    dest = value;
+    for (char& c : dest)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return true;
 }
 
@@ -480,16 +471,6 @@ void ResetAWDriver() {
 void SetCurrentEquipment(TEquipment* equipment) {
     AWDriver.CurrentEquipment = equipment;
     SpecText.CurrentEquipment = equipment;
-}
-
-void ArtworkMenuEnter() {
-    if (AWDriver.CancelPendingOperation) AWDriver.CancelPendingOperation();
-    SetCurrentEquipment(&ArtworkEquipment);
-}
-
-void DrillMenuEnter() {
-    if (AWDriver.CancelPendingOperation) AWDriver.CancelPendingOperation();
-    SetCurrentEquipment(&DrillEquipment);
 }
 
 bool SaveOutputConfigsIfChanged() {

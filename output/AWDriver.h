@@ -17,8 +17,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pcb {
 
@@ -113,6 +116,39 @@ constexpr int MaxParamCount = 256; // the interface reaches indexes 0..255
 constexpr int32_t MaxRowGranularity = 2048;
 inline constexpr const char* DriverExt = ".so";
 inline constexpr const char* DriverFilter = "Dynamic Link Libraries (*.so)|*.so";
+constexpr std::size_t MaxExtensionLength = 8;
+constexpr std::size_t MaxDriverNameLength = 8;
+
+class TDriverEquipment;
+
+// One value of a configuration's Setup section with its range; it lives in Int or in Byte.
+struct TSetupField {
+    int32_t Min, Max;
+    int32_t* Int;
+    uint8_t* Byte;
+};
+// Each value within its range; the first error leaves the rest as they were.
+void ReadSetupFields(std::span<const TSetupField> fields);
+// The values in order as one line.
+void WriteSetupLine(TTokenWriter& w, std::span<const TSetupField> fields);
+
+// An equipment's configuration document: its settings, layers, tools and tool changes in the
+// keyword text form.
+class TOutputConfigFile : public TIOFile {
+public:
+    TOutputConfigFile(TDriverEquipment& owner, const TDocumentSpec& spec)
+        : TIOFile(spec), Owner(owner) {}
+    TDriverEquipment& Owner;
+    // Set when the last read stopped inside its body, with the modified flag as it stood
+    // when the body began.
+    bool BodyFailed = false;
+    bool ModifiedBeforeRead = false;
+
+    void OpenReader() override;
+    bool ReadBody() override;
+    void CreateWriter() override;
+    bool WriteBody() override;
+};
 
 class TDriverEquipment : public TEquipment {
 public:
@@ -134,7 +170,7 @@ public:
     uint8_t RoundPadsMode = 3, SquarePadsMode = 3; // 1 flash, 2 draw axis, 3 emulate
     uint8_t HoleInPads = 1;
     int32_t Reduction = 100;
-    TIOFile ConfigDocument;
+    TOutputConfigFile ConfigDocument;
 
     // Module none and the defaults; the library, if any, is not freed.
     void Init();
@@ -164,8 +200,24 @@ public:
 
     // The Driver Parameters submenu; the driver gets every value when it closes.
     void EditParameters();
-    // The Setup section's parameter values, each within its parameter's range.
+    // The Setup section's parameter values, each within its parameter's range; they reach
+    // the driver with ApplyPendingConfig.
     void ReadParameters();
+    // The Setup section's driver: loaded from the program's folder by its plain name.
+    void ReadSetupDriver();
+    // A Setup section: the driver, scaling, the equipment's own lines, the parameters.
+    void ReadSetupWith(std::span<const TSetupField> sides, std::span<const TSetupField> options);
+    // The first two value lines of a Setup section.
+    void ReadSetupScaling();
+    void WriteSetupScaling(TTokenWriter& w);
+    // The Tools section into the pending table.
+    void ReadTools();
+    void WriteTools(TTokenWriter& w);
+    // What a whole read gave the driver: parameter values and tool records.
+    void ApplyPendingConfig();
+    // Read Configuration: the open dialog, then the read; a read that stops changes nothing.
+    void ReadConfigCommand();
+    void WriteConfigCommand();
     // Asks to save a changed configuration, then for a library and loads it.
     void LoadDriverCommand();
 
@@ -175,7 +227,11 @@ public:
     virtual void MarkModified();
     virtual void AssignPadTools(int layer, TPadToolTable& table) = 0;
     virtual void SetDefaultExtensions() = 0;
-    // The change sections of the configuration.
+    // The configuration sections.
+    virtual void ReadSetup() = 0;
+    virtual void WriteSetupOptions(TTokenWriter& w) = 0;
+    virtual void ReadLayers() = 0;
+    virtual void WriteLayers(TTokenWriter& w) = 0;
     virtual void ReadPadChanges() = 0;
     virtual void ReadLineChanges() = 0;
     virtual void WriteChanges(TTokenWriter& w) = 0;
@@ -190,6 +246,10 @@ private:
     const TDocumentSpec& configSpec_;
 };
 
+// Upper-case letters, digits and !#$%&'()*-.:;?@[\]^_`{}~: no folder can be named with them.
+bool IsExtensionChar(char c);
+// At most 8 ExtensionChars, lower-case letters counting as the upper-case ones they become.
+bool ExtensionSound(const std::string& value);
 // An extension of at most 8 ExtensionChars, lower-case letters taken as upper case; false
 // leaves Dest alone. Every extension is set through this check.
 bool SetExtension(std::string& dest, const std::string& value);
@@ -212,6 +272,10 @@ public:
     bool BindEntryPoints() override;
     void AssignPadTools(int layer, TPadToolTable& table) override;
     void SetDefaultExtensions() override;
+    void ReadSetup() override;
+    void WriteSetupOptions(TTokenWriter& w) override;
+    void ReadLayers() override;
+    void WriteLayers(TTokenWriter& w) override;
     void ReadPadChanges() override;
     void ReadLineChanges() override;
     void WriteChanges(TTokenWriter& w) override;
@@ -228,6 +292,10 @@ public:
     bool BindEntryPoints() override;
     void AssignPadTools(int layer, TPadToolTable& table) override;
     void SetDefaultExtensions() override;
+    void ReadSetup() override;
+    void WriteSetupOptions(TTokenWriter& w) override;
+    void ReadLayers() override;
+    void WriteLayers(TTokenWriter& w) override;
     void ReadPadChanges() override;
     void ReadLineChanges() override;
     void WriteChanges(TTokenWriter& w) override;
@@ -245,6 +313,14 @@ struct TAWDriverState {
     TBox OutputClip;
     // The editor's: ends its pending action before an output menu works.
     std::function<void()> CancelPendingOperation;
+    // The configuration being read: whether the Setup's driver failed to load, and what
+    // reaches the driver only when the whole file was read.
+    struct TConfigRead {
+        bool DriverFailed = false;
+        std::vector<std::pair<uint8_t, int32_t>> Params;
+        std::vector<TAperture> Tools;
+        bool ToolsRead = false;
+    } ConfigRead;
 };
 extern TAWDriverState AWDriver;
 // Unloads both drivers and gives both equipments their first state again.

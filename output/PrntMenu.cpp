@@ -24,13 +24,6 @@ namespace {
 
 constexpr int SetupValueCount = 21;
 
-// The Setup values in file order with their ranges.
-struct TSetupField {
-    int32_t Min, Max;
-    int32_t* Int;
-    uint8_t* Byte;
-};
-
 std::array<TSetupField, SetupValueCount> SetupFields(TPrinterEquipment& e) {
     return {{{1, 1000, &e.Dividend, nullptr},
              {1, 1000, &e.Divisor, nullptr},
@@ -55,10 +48,8 @@ std::array<TSetupField, SetupValueCount> SetupFields(TPrinterEquipment& e) {
              {0, 1, nullptr, &e.OpaqueColors}}};
 }
 
-// Line breaks after these Setup values.
-bool EndsSetupLine(int index) {
-    return index == 3 || index == 11 || index == SetupValueCount - 1;
-}
+// The Setup section's three lines: the scale, the sides, the options.
+constexpr std::array<std::size_t, 4> SetupLineStarts = {0, 4, 12, SetupValueCount};
 
 void ReadColor(TColor& color) {
     int32_t r = 0, g = 0, b = 0;
@@ -150,14 +141,6 @@ void RunJob(TPrinter& printer) {
     }
 }
 
-// Only the end of the file ends a read without a message.
-bool AtEnd() {
-    if (ParseFailed) return true;
-    if (!NextCharIs('\r')) return false;
-    if (CurrentReader->NextToken() != tkEnd) ParseError("Unexpected end of file");
-    return true;
-}
-
 bool RunDialog(TStandardDialog& dialog) {
     return MacroSystem ? MacroSystem->ExecuteDialog(dialog) : dialog.Execute();
 }
@@ -177,7 +160,7 @@ bool TPrinterConfigFile::ReadBody() {
     ReadFailed = false;
     // Read into copies: a failed read changes no setting.
     const TPrntMenuState::TSettings saved = PrntMenu.Settings();
-    while (!AtEnd()) {
+    while (!AtFileEnd()) {
         const uint8_t k = ReadKeyword(1u << kwSetup | 1u << kwLayers);
         if (ParseFailed) break;
         if (k == kwSetup)
@@ -217,25 +200,16 @@ void TPrinterEquipment::SetDefaults() {
 
 void TPrinterEquipment::ReadSetup() {
     ExpectOpen();
-    for (const TSetupField& f : SetupFields(*this)) {
-        int32_t v = 0;
-        ReadInt(f.Min, f.Max, v);
-        if (ParseFailed) return;
-        if (f.Int)
-            *f.Int = v;
-        else
-            *f.Byte = uint8_t(v);
-    }
+    ReadSetupFields(SetupFields(*this));
     ExpectClose();
 }
 
 void TPrinterEquipment::WriteSetupOptions(TTokenWriter& w) {
     BeginSection(w, kwSetup);
-    int i = 0;
-    for (const TSetupField& f : SetupFields(*this)) {
-        w.Integer(f.Int ? *f.Int : *f.Byte);
-        if (EndsSetupLine(i++)) w.NewLine();
-    }
+    const auto fields = SetupFields(*this);
+    for (std::size_t i = 0; i + 1 < SetupLineStarts.size(); ++i)
+        WriteSetupLine(w, std::span(fields).subspan(SetupLineStarts[i],
+                                                    SetupLineStarts[i + 1] - SetupLineStarts[i]));
     EndSection(w);
 }
 

@@ -1,30 +1,13 @@
+#include "output/EquipMenus.h"
 #include "output/PrntMenu.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/MenuSyst.h"
-#include "shell/view/Layers.h"
 
-#include <functional>
-#include <utility>
+#include <memory>
 
 namespace pcb {
 
 namespace {
-
-constexpr const char* OffOn = "O>ff|>On";
-constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
-constexpr const char* OutputChoices = ">Disabled|>Enabled|>Marked Only";
-
-// An item kind that is enabled only while its rule holds.
-template <class Item> class TRuled : public Item {
-public:
-    template <class... Args>
-    TRuled(std::function<bool()> rule, Args&&... args)
-        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
-    bool Enabled() override { return rule_(); }
-
-private:
-    std::function<bool()> rule_;
-};
 
 // The number items' ranges, pointing at the equipment while the menus exist.
 struct TPrintSettings {
@@ -63,13 +46,7 @@ TSubMenu* Transformations(TMenuEntry* next) {
     TPrinterEquipment& e = PrinterEquipment;
     TPrintSettings& s = Settings();
     auto notFitted = [] { return PrinterEquipment.FitInPage == 0; };
-    TMenuEntry* items =
-        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, nullptr);
-    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, s.BY, items);
-    items = new TMenuNumber("Side B >Offset X (mm)", 606, s.BX, items);
-    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
-    items = new TMenuNumber("Side A Offset >Y (mm)", 606, s.AY, items);
-    items = new TMenuNumber("Side A Offset >X (mm)", 606, s.AX, items);
+    TMenuEntry* items = SideItems(e, {&s.AX, &s.AY, &s.BX, &s.BY}, nullptr);
     items = new TMenuChoice(">Window Only|", 605, e.WindowOnly, ">No|>Yes", items);
     items = new TMenuChoice("Fit in >Page", 604, e.FitInPage, OffOn, items);
     items = new TMenuChoice("Artwork >Mirroring|", 603, e.Mirroring, MirrorChoices, items);
@@ -107,41 +84,22 @@ TSubMenu* Options(TMenuEntry* next) {
     return new TSubMenu(">Options", PrintOptionsHelp, Modified, items, next);
 }
 
-// The captions the layer items point at, rebuilt whenever the menu opens.
-struct TLayerCaptions {
-    TLayerNames Names;
-    TLayerMarks Marks;
-};
-
-TLayerCaptions& LayerCaptions() {
-    static TLayerCaptions captions;
-    return captions;
-}
-
-void RebuildLayerCaptions() {
-    TLayerCaptions& c = LayerCaptions();
-    BuildLayerNames(c.Names, true);
-    GetLayerSeparators(c.Marks);
-    c.Names[LayerCount - 1] += "|";
-    c.Marks[LayerCount - 1] += "|";
-}
-
 TSubMenu* LayerColors(TMenuEntry* next) {
-    RebuildLayerCaptions();
-    TLayerCaptions& c = LayerCaptions();
+    // Owned by the menu's hook, so it lives as long as the items that show its texts.
+    auto c = std::make_shared<TLayerCaptions>(true);
     TMenuEntry* items =
         new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
-    for (int n = LayerCount - 1; n >= 0; --n) {
-        items = new TMenuChoice(c.Marks[std::size_t(n)], PrintSideHelp,
-                                LayerPrintSide[std::size_t(n)], ">Rejected|Side >A|Side >B", items);
-        items = new TMenuColor(c.Names[std::size_t(n)], PrintLayerColorHelp,
-                               PrintColor[std::size_t(n)], items);
+    for (std::size_t n = LayerCount; n-- > 0;) {
+        items = c->Show(
+            new TMenuChoice(c->Marks[n], PrintSideHelp, LayerPrintSide[n], SideChoices, items),
+            c->Marks[n]);
+        items = c->Show(new TMenuColor(c->Names[n], PrintLayerColorHelp, PrintColor[n], items),
+                        c->Names[n]);
     }
     auto* menu = new TSubMenu(
         ">Layer Colors & Sides|", PrintLayersHelp,
-        [](int code) {
-            // The items point at the captions, so they change in place.
-            if (code == 0) RebuildLayerCaptions();
+        [c](int code) {
+            if (code == 0) c->Rebuild();
             Modified(code);
         },
         items, next);
@@ -170,12 +128,7 @@ TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* ne
             PrntMenu.ConfigFile.Open(ok, isNew);
         },
         items);
-    return new TSubMenu(
-        caption, help,
-        [](int code) {
-            if (code == 0) PrintMenuEnter();
-        },
-        items, next);
+    return EquipmentMenu(caption, help, PrintMenuEnter, items, next);
 }
 
 } // namespace pcb

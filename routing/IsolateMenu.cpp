@@ -1,5 +1,8 @@
 #include "routing/IsolateMenu.h"
 
+#include "routing/RuledItem.h"
+#include "shell/app/Config.h"
+
 #include <string>
 #include <vector>
 
@@ -12,18 +15,6 @@ constexpr uint16_t CollisionStatisticsHelp = 412;
 bool InConductiveRange(int layer) {
     return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
 }
-
-// A command available only while its rule holds.
-class TRuledCommand : public TMenuCommand {
-public:
-    TRuledCommand(std::string_view caption, uint16_t help, TMenuProc proc, bool (*rule)(),
-                  TMenuEntry* next)
-        : TMenuCommand(caption, help, std::move(proc), next), rule_(rule) {}
-    bool Enabled() override { return rule_(); }
-
-private:
-    bool (*rule_)();
-};
 
 bool AnyConductiveLayer() {
     return FirstConductiveLayer <= LastConductiveLayer;
@@ -70,21 +61,25 @@ TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next) {
     auto* mode = new TMenuChoice(">Mode", 410, CheckMode,
                                  ">Standard|>Window Only|>Marked Only|>Two Parts", textToText);
     auto* holes = new TMenuCommand(">Holes Distance|", 409, CheckHoles, mode);
-    auto* defaultLayer = new TRuledCommand(
-        ">Default Layer", 408,
-        [] { RunIsolationCheck(LayerBitOf(Isolate.Editor->DefaultLayer())); },
-        DefaultLayerConductive, holes);
-    auto* layersAB = new TRuledCommand(
-        ">Layers A and B", 407,
+    auto* defaultLayer = new TRuled<TMenuCommand>(
+        DefaultLayerConductive, ">Default Layer", 408,
+        [] { RunIsolationCheck(LayerBitOf(Isolate.Editor->DefaultLayer())); }, holes);
+    auto* layersAB = new TRuled<TMenuCommand>(
+        LayersABConductive, ">Layers A and B", 407,
         [] {
             RunIsolationCheck(LayerBitOf(Isolate.Editor->LayerA()) |
                               LayerBitOf(Isolate.Editor->LayerB()));
         },
-        LayersABConductive, defaultLayer);
-    auto* allLayers = new TRuledCommand(
-        ">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); }, AnyConductiveLayer,
+        defaultLayer);
+    auto* allLayers = new TRuled<TMenuCommand>(
+        AnyConductiveLayer, ">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); },
         layersAB);
     return new TSubMenu(">Check Violations", 405, std::move(onAction), allLayers, next);
+}
+
+void BindIsolateConfigBlocks() {
+    BindConfigBlock(cbIsolationMode, ConfigChoice(CheckMode, cmTwoParts + 1));
+    BindConfigBlock(cbIsolationTextToText, ConfigChoice(TextToText, 2));
 }
 
 } // namespace pcb

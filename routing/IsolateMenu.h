@@ -17,4 +17,7 @@ void CheckHoles();
 // ">Check Violations" (help 405) with its items; OnAction is the submenu's hook.
 TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next);
 
+// The check's Mode and Text to Text bound to their configuration blocks.
+void BindIsolateConfigBlocks();
+
 } // namespace pcb

@@ -216,10 +216,12 @@ void SeedFromElement(int32_t position) {
 }
 
 bool Expand(TGridCell& endCell, int& endDir) {
+    ++LeeState.Expansions;
     return TWave<false>().Run(endCell, endDir);
 }
 
 bool ExpandWithRipUp(TGridCell& endCell, int& endDir) {
+    ++LeeState.Expansions;
     return TWave<true>().Run(endCell, endDir);
 }
 

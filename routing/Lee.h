@@ -42,6 +42,8 @@ struct TLeeState {
     // 1 target, 2 source: what SeedFromElement writes.
     uint8_t SeedCode = 2;
     TQueue* WaveQueue = nullptr;
+    // Expansions run since the last Reset, for benchmarks.
+    int64_t Expansions = 0;
 
     void Reset() { *this = TLeeState{}; }
 };

@@ -18,7 +18,7 @@ int32_t PositionOf(int32_t handle) {
 }
 
 void CallHideOutlines() {
-    if (HideOutlines) HideOutlines();
+    if (RouterState.HideOutlines) RouterState.HideOutlines();
 }
 
 void ClearVisited() {

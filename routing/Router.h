@@ -106,7 +106,6 @@ struct TRouterState {
 extern TRouterState RouterState;
 
 inline auto& RouterEditor = RouterState.RouterEditor;
-inline auto& HideOutlines = RouterState.HideOutlines;
 inline auto& LiteralMode = RouterState.LiteralMode;
 inline auto& Conflicts = RouterState.Conflicts;
 inline auto& EndCell = RouterState.EndCell;

@@ -124,7 +124,7 @@ void CollectRipUps(int32_t from, TRipUpList& ripUps) {
     box = TBox{box.X1 - grow, box.Y1 - grow, box.X2 + grow, box.Y2 + grow};
     const TPoint low = GridToBoard(box.X1, box.Y1), high = GridToBoard(box.X2, box.Y2);
     const TBox boardBox{low.X, low.Y, high.X, high.Y};
-    if (HideOutlines) HideOutlines();
+    if (RouterState.HideOutlines) RouterState.HideOutlines();
     do {
         VisitNet(from);
         ClearObstacles(box);

@@ -60,6 +60,13 @@ bool MoreItems() {
     return !ParseFailed && !NextCharIs(')');
 }
 
+bool AtFileEnd() {
+    if (ParseFailed) return true;
+    if (!NextCharIs('\r')) return false;
+    if (CurrentReader->NextToken() != tkEnd) ParseError("Unexpected end of file");
+    return true;
+}
+
 void ReadInt(int32_t min, int32_t max, int32_t& v) {
     v = min;
     if (ParseFailed) return;

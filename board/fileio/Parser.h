@@ -38,6 +38,9 @@ bool ExpectClose();
 bool NextCharIs(char ch);
 // The loop condition of every list reader.
 bool MoreItems();
+// The loop condition of a configuration's sections: true after an error and at the end of
+// the file; anything else after the last line is an error.
+bool AtFileEnd();
 // V is Min after any error.
 void ReadInt(int32_t min, int32_t max, int32_t& v);
 // An absent value (the record closes) or an earlier error leaves V as it was.

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -135,6 +136,16 @@ bool TQtApplication::SetClipboardText(const std::string& text) {
 TTextSize TQtApplication::TextExtent(const TFont& font, const std::string& text) const {
     const QFontMetrics metrics(ToQFont(font));
     return {metrics.horizontalAdvance(ToQt(text)), metrics.height()};
+}
+
+bool TQtApplication::OnAScreen(const TScreenRect& rect) const {
+    constexpr int MinShownWidth = 64, MinShownHeight = 32;
+    const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->geometry().intersected(r);
+        if (shown.width() >= MinShownWidth && shown.height() >= MinShownHeight) return true;
+    }
+    return false;
 }
 
 } // namespace pcb

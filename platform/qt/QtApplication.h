@@ -29,6 +29,8 @@ public:
     bool ClipboardText(std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
     TTextSize TextExtent(const TFont& font, const std::string& text) const override;
+    // Enough of the rectangle lies on one of the screens to take hold of the window.
+    bool OnAScreen(const TScreenRect& rect) const;
 
 private:
     std::unique_ptr<QApplication> app_;

@@ -6,6 +6,7 @@
 // keeps the record as it is.
 #pragma once
 
+#include "shell/draw/ScrGraph.h"
 #include "shell/panels/MenuSyst.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ struct TPreferredScales {
 static_assert(sizeof(TPreferredScales) == 164);
 
 extern const TPreferredScales DefaultPreferredScales;
+
+// Every threshold and size within its menu item's range, Fill XOR-ed a Boolean.
+bool DisplaySettingsValid(const TDisplaySettings& settings);
 
 enum TShowLinesAs : uint8_t { slAxesOnly = 0, slFilled = 1, slContours = 2 };
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace pcb {
 
@@ -234,6 +235,15 @@ void SetDefaults() {
 }
 
 } // namespace
+
+bool DisplaySettingsValid(const TDisplaySettings& settings) {
+    for (const TThreshold& t : Thresholds) {
+        int32_t v;
+        std::memcpy(&v, reinterpret_cast<const unsigned char*>(&settings) + t.Offset, sizeof v);
+        if (v < t.Min || v > t.Max) return false;
+    }
+    return settings.FillXored <= 1;
+}
 
 TMenuEntry* CreateGraphicsMenu() {
     return ItemsMenu(ThresholdsMenu(new TLayerColorsMenu(OtherColorsMenu(

@@ -65,13 +65,13 @@ std::string FindTool(const std::string& name) {
 }
 
 pid_t StartChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 int outputFd, const std::string& folder) {
+                 int outputFd, const std::string& workDir) {
     std::vector<std::string> args = argv, vars = MergedEnvironment(env);
     std::vector<char*> argp = Pointers(args), envp = Pointers(vars);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = -1;
     const int error = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

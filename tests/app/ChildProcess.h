@@ -9,10 +9,10 @@
 namespace pcb::test {
 
 // NAME=VALUE pairs added to (or replacing in) this process's environment. OutputFd, when
-// not -1, becomes the child's standard output; Folder, when not empty, its current folder.
-// -1 when the program cannot be started.
+// not -1, becomes the child's standard output; WorkDir, when not empty, its current
+// folder. -1 when the program cannot be started.
 pid_t StartChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 int outputFd = -1, const std::string& folder = {});
+                 int outputFd = -1, const std::string& workDir = {});
 // The exit status (128 + signal after a signal), or -1 when the child did not end within
 // TimeoutMs; it is then killed.
 int WaitChild(pid_t pid, int timeoutMs);

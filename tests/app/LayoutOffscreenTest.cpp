@@ -88,7 +88,7 @@ TEST(LayoutOffscreen, TheArgumentAfterTwoDashesIsTheBoard) {
     const std::string status = dir / "status.txt";
     std::filesystem::copy_file(ExampleBoard, dir / "-odd.PCB");
     TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STATUS_FILE=" + status},
-                   {"--", "-odd.PCB"}, dir.Path());
+                   std::vector<std::string>{"--", "-odd.PCB"});
     ASSERT_TRUE(run.Started());
     SleepMs(300);
     ASSERT_EQ(run.Close(), 0);

@@ -14,19 +14,23 @@ constexpr int StartMs = 60000, EndMs = 60000;
 } // namespace
 
 TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const std::string& board)
-    : TLayoutRun(dir, std::move(env), std::vector<std::string>{board}, "") {}
+    : TLayoutRun(dir, std::move(env), std::vector<std::string>{board}) {}
 
 TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env,
-                       const std::vector<std::string>& arguments, const std::string& folder)
+                       const std::vector<std::string>& arguments)
     : backBuffer_(dir / "backbuffer.png") {
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
     env.push_back("XDG_RUNTIME_DIR=" + dir.Path());
     env.push_back("HOME=" + dir.Path());
     // A sanitizer build of the program checks for leaks at its exit.
     env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
+    // Read in the current folder first: no run sees what another one saved.
+    const std::string config = dir / "Layout.Cnf";
+    if (!std::filesystem::exists(config))
+        WriteFile(config, std::string("Layout Configuration (Ver. 4.40 P98)\r\n\x1A", 39));
     std::vector<std::string> argv = {LayoutProgram};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    pid_ = StartChild(argv, env, -1, folder);
+    pid_ = StartChild(argv, env, -1, dir.Path());
     // Until it catches the request, the request would kill it.
     if (pid_ > 0 && !WaitForHandler(pid_, SIGTERM, StartMs)) {
         WaitChild(pid_, 0);

@@ -17,12 +17,13 @@ inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples
 
 class TLayoutRun {
 public:
-    // Env: what the run adds to the environment besides its back-buffer file.
+    // Env: what the run adds to the environment besides its back-buffer file. The program
+    // runs in Dir, with a configuration of its defaults there unless Dir holds one.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
                const std::string& board = ExampleBoard);
-    // The arguments after the program's path, the program run in Folder.
+    // The arguments after the program's path.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
-               const std::vector<std::string>& arguments, const std::string& folder);
+               const std::vector<std::string>& arguments);
     ~TLayoutRun();
 
     bool Started() const { return pid_ > 0; }

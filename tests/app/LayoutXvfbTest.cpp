@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -121,17 +122,16 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
 // example board, its window focused and the board drawn.
 class LayoutUnderX : public ::testing::Test {
 protected:
-    void Start(const std::string& boardFile = ExampleBoard) { StartWith({}, {boardFile}, ""); }
-    // Env added to the display's, the arguments after the program, run in Folder.
-    void StartWith(std::vector<std::string> env, const std::vector<std::string>& arguments,
-                   const std::string& folder) {
+    void Start(const std::string& boardFile = ExampleBoard) { StartWith({}, {boardFile}); }
+    // Env added to the display's, and the arguments after the program.
+    void StartWith(std::vector<std::string> env, const std::vector<std::string>& arguments) {
         for (const char* tool : {"Xvfb", "xdotool"})
             ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
         x = std::make_unique<TXServer>(dir);
         ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
         env.push_back("DISPLAY=" + x->Display);
         env.push_back("QT_QPA_PLATFORM=xcb");
-        run = std::make_unique<TLayoutRun>(dir, env, arguments, folder);
+        run = std::make_unique<TLayoutRun>(dir, env, arguments);
         ASSERT_TRUE(run->Started());
     }
     void ShowBoard() {
@@ -225,6 +225,16 @@ int CountColour(const QImage& image, QRgb colour) {
     return count;
 }
 
+// The red pixels on the screen once Done takes their count, or when waiting ends.
+int RedOnScreen(const TXServer& x, const std::function<bool(int)>& done) {
+    int red = CountColour(x.Screen(), qRgb(255, 0, 0));
+    for (int waited = 0; waited < SettleMs && !done(red); waited += 100) {
+        SleepMs(100);
+        red = CountColour(x.Screen(), qRgb(255, 0, 0));
+    }
+    return red;
+}
+
 // A FIFO named as the board would block a plain open for ever: the program shows the
 // error panel instead and still ends when asked to.
 TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
@@ -233,12 +243,7 @@ TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
     ASSERT_NO_FATAL_FAILURE(Start(fifo));
     Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
     // The title " ERROR: " of the error panel is red; the empty board shows no red.
-    const QRgb red = qRgb(255, 0, 0);
-    int shown = 0;
-    for (int waited = 0; waited < SettleMs && shown == 0; waited += 100) {
-        SleepMs(100);
-        shown = CountColour(x->Screen(), red);
-    }
+    const int shown = RedOnScreen(*x, [](int red) { return red > 0; });
     EXPECT_GT(shown, 0) << "no error panel on the screen";
     EXPECT_EQ(run->Close(), 0);
 }
@@ -248,7 +253,7 @@ TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
 TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     const std::string board = dir / "Copy.PCB", status = dir / "status.txt";
     std::filesystem::copy_file(ExampleBoard, board);
-    ASSERT_NO_FATAL_FAILURE(StartWith({"PCB_STATUS_FILE=" + status}, {board}, ""));
+    ASSERT_NO_FATAL_FAILURE(StartWith({"PCB_STATUS_FILE=" + status}, {board}));
     SleepMs(300);
     EXPECT_EQ(run->Close(), 0);
     std::ifstream in(status, std::ios::binary);
@@ -262,7 +267,7 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
 TEST_F(LayoutUnderX, AfterTwoDashesABoardNamedLikeAnOptionIsTheBoardOfTheTitle) {
     const std::string board = dir / "-odd.PCB";
     std::filesystem::copy_file(ExampleBoard, board);
-    ASSERT_NO_FATAL_FAILURE(StartWith({}, {"--", "-odd.PCB"}, dir.Path()));
+    ASSERT_NO_FATAL_FAILURE(StartWith({}, {"--", "-odd.PCB"}));
     const std::string title = "Tavrino 4.40 Layout - [" + board + "]";
     const std::string window =
         Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "/-odd\\.PCB"});
@@ -271,6 +276,27 @@ TEST_F(LayoutUnderX, AfterTwoDashesABoardNamedLikeAnOptionIsTheBoardOfTheTitle) 
     const std::string name = Xdotool(*x, {"getwindowname", window.substr(0, window.find('\n'))});
     EXPECT_EQ(name.substr(0, title.size()), title) << name;
     EXPECT_EQ(run->Close(), 0);
+}
+
+// A configuration of another kind: its error shows once the window is there, Enter closes
+// it, and the file is left as it was at the end.
+TEST_F(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
+    const std::string other =
+        "Layout Configuration (Ver. 4.30 P97)\r\n\x1A" + std::string(900, 'x');
+    WriteFile(dir / "Layout.Cnf", other);
+    x = std::make_unique<TXServer>(dir);
+    ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
+    run = std::make_unique<TLayoutRun>(
+        dir, std::vector<std::string>{"DISPLAY=" + x->Display, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(run->Started());
+    Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"});
+    const int withPanel = RedOnScreen(*x, [](int red) { return red > 0; });
+    EXPECT_GT(withPanel, 0) << "no error panel on the screen";
+    Xdotool(*x, {"key", "Return"});
+    EXPECT_LT(RedOnScreen(*x, [withPanel](int red) { return red < withPanel; }), withPanel)
+        << "the error panel stayed";
+    EXPECT_EQ(run->Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "Layout.Cnf"), other);
 }
 
 } // namespace

@@ -1,25 +1,12 @@
 #include "shell/panels/MenuSyst.h"
 
+#include "tests/output/MenuItemsSupport.h"
 #include "tests/output/PrintTestSupport.h"
 
 #include <memory>
 
 namespace pcb::test {
 namespace {
-
-std::vector<TMenuEntry*> Items(const TSubMenu& menu) {
-    std::vector<TMenuEntry*> items;
-    for (TMenuEntry* e = menu.FirstItem; e; e = e->Next)
-        items.push_back(e);
-    return items;
-}
-
-std::vector<std::string> Captions(const TSubMenu& menu) {
-    std::vector<std::string> captions;
-    for (TMenuEntry* e : Items(menu))
-        captions.push_back(std::string(e->CaptionText) + " " + std::to_string(e->Help));
-    return captions;
-}
 
 class PrintMenuTest : public PrintTest {
 protected:

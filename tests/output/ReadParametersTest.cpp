@@ -33,24 +33,32 @@ protected:
 TEST_F(ReadParametersTest, EachValueWithinItsParametersRange) {
     Read("2 100\n");
     EXPECT_FALSE(ParseFailed);
+    // The values reach the driver only once the whole file was read.
+    EXPECT_EQ(log.Take(), "");
+    eq.ApplyPendingConfig();
     EXPECT_EQ(log.Take(), "SetParamValue 0 2\nSetParamValue 1 100\n");
     struct Case {
         const char* text;
-        const char* calls;
+        const char* waiting;
     };
-    // A choice takes 0..255, an integer its own range.
+    // A choice takes 0..255, an integer its own range; what was read before the error waits.
     const Case refused[] = {
         {"256 5\n", ""},
         {"-1 5\n", ""},
-        {"255 0\n", "SetParamValue 0 255\n"},
-        {"3 101\n", "SetParamValue 0 3\n"},
+        {"255 0\n", "0 255"},
+        {"3 101\n", "0 3"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
         errors.shown.clear();
+        AWDriver.ConfigRead = {};
         Read(c.text);
         EXPECT_TRUE(ParseFailed);
-        EXPECT_EQ(log.Take(), c.calls);
+        EXPECT_EQ(log.Take(), "");
+        std::string pending;
+        for (const auto& [index, value] : AWDriver.ConfigRead.Params)
+            pending += std::to_string(index) + " " + std::to_string(value);
+        EXPECT_EQ(pending, c.waiting);
         ASSERT_EQ(errors.shown.size(), 1u);
         EXPECT_NE(errors.shown[0].text.find("Value out of range"), std::string::npos);
     }

@@ -35,13 +35,18 @@ public:
     bool RefuseWarp = false;
 };
 
+// The panels' and menus' module state at program start.
+inline void ResetMenuModules() {
+    ResetTextMsg();
+    ResetHistory();
+    ResetMenuSyst();
+    Help.Reset();
+}
+
 class MenuTest : public ::testing::Test {
 protected:
     MenuTest() {
-        ResetTextMsg();
-        ResetHistory();
-        ResetMenuSyst();
-        Help.Reset();
+        ResetMenuModules();
         TextMsg.Form = &form;
         TextMsg.Labels = &labels;
         MenuSyst.Metrics = &metrics;

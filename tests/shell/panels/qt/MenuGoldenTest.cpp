@@ -1,60 +1,14 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/MenuSyst.h"
-#include "tests/support/QtMetricsApplication.h"
-#include "tests/support/TestPlatform.h"
-
-#include "tests/support/GoldenImage.h"
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include "tests/support/MenuCapture.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <map>
-#include <memory>
 
 namespace pcb {
 namespace {
 
-class TNoLabels : public TMessageLabels {
-public:
-    void ShowBottomLine(const std::string&, TColor, bool) override {}
-    void HideBottomLine() override {}
-    bool BottomLineVisible() const override { return false; }
-    void RepaintBottomLine() override {}
-    void ShowMacroLine(const std::string&, TColor) override {}
-};
-
-std::map<const TSurface*, std::unique_ptr<TQtCanvas>> Canvases;
-
-// A menu whose panel paints on a Qt canvas of its own.
-class TCapturedMenu : public TSubMenu {
-public:
-    using TSubMenu::TSubMenu;
-    void Placed() override {
-        auto& surface = static_cast<TTestSurface&>(Panel->Surface());
-        auto& canvas = Canvases[&surface];
-        canvas = std::make_unique<TQtCanvas>(Panel->Width(), Panel->Height());
-        surface.PaintCanvas = canvas.get();
-    }
-};
-
-// The open menus over a white board, outermost first.
-QImage Screen(int width, int height) {
-    std::vector<const TSubMenu*> chain;
-    for (const TSubMenu* m = MenuSyst.OpenMenuChain; m; m = m->Parent)
-        chain.insert(chain.begin(), m);
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (const TSubMenu* m : chain) {
-        const TScreenRect b = m->Panel->Surface().Bounds();
-        painter.drawImage(b.left, b.top, Canvases.at(&m->Panel->Surface())->Image());
-    }
-    return image;
-}
+using test::TCapturedMenu;
 
 struct TNoEntry : TMenuCommand {
     using TMenuCommand::TMenuCommand;
@@ -62,24 +16,9 @@ struct TNoEntry : TMenuCommand {
 };
 
 TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
-    constexpr int Width = 460, Height = 330;
-
-    test::TQtMetricsApplication app;
-    TPanelMessages sink;
-    TKbdForm form(app, sink);
-    TNoLabels labels;
-    ResetTextMsg();
-    ResetHistory();
-    ResetMenuSyst();
-    Help.Reset();
-    TextMsg.Form = &form;
-    TextMsg.Labels = &labels;
-    form.Window().SetBounds({0, 0, Width, Height});
-    form.Window().Show();
+    test::TMenuDesktop desktop(460, 330);
+    test::TQtMetricsApplication& app = desktop.app;
+    TKbdForm& form = desktop.form;
 
     uint8_t hints = 1, units = 0;
     int32_t grid = 25, width = 120;
@@ -111,24 +50,13 @@ TEST(MenuGolden, AMenuWithASubmenuValuesAndSeparators) {
         nullptr);
     SetMenuCurrent(menu, 7);
 
-    app.Idle(150);
-    app.Then([] {}); // its pump paints the panel
-    app.Idle(50);
-    app.Then([&] { test::ExpectGoldenImage(Screen(Width, Height), "menu_main"); });
+    desktop.ExpectPainted("menu_main");
     app.Then([&] { form.Macros().PushKey(EndKey); });
     app.Then([&] { form.Macros().PushKey(EnterKey); });
-    app.Idle(150);
-    app.Then([] {});
-    app.Idle(50);
-    app.Then([&] { test::ExpectGoldenImage(Screen(Width, Height), "menu_file"); });
+    desktop.ExpectPainted("menu_file");
     app.Then([&] { form.Macros().PushKey(CtrlHomeKey); });
     menu.Execute();
     EXPECT_TRUE(app.ScriptDone());
-
-    Canvases.clear();
-    ResetMenuSyst();
-    ResetTextMsg();
-    ResetHistory();
 }
 
 } // namespace

@@ -1,0 +1,244 @@
+// The Autorouter menu's commands on the board editor: Route All with the default settings
+// (router grid 25 from the cursor grid, the whole board) on the connection router's
+// generated board of 1,500 links, and Optimize of 10 + 10 passes after Route All on a
+// 6 by 4 inch board of the generator that Route All completes, and on the dense board.
+// Counters: completion in percent, failures, connections ripped up, vias, track length in
+// inches, and the violations that the isolation check (all layers, holes) finds; for
+// Optimize the slowest and the mean pass, expansions per pass, and what it kept.
+#include "editing/Editors.h"
+#include "routing/Isolate.h"
+#include "routing/Routing.h"
+#include "shell/draw/GraphDrv.h"
+#include "tests/support/RecordingCanvas.h"
+#include "tests/support/RouterBoardGen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace pcb {
+namespace {
+
+class TCheckedBoard : public TGapEditor {
+public:
+    explicit TCheckedBoard(TElemEditor& board) : board_(board) {}
+    TElemList& Store() override { return board_; }
+    TBox LastWindow() override { return board_.LastWindow; }
+    void FlagRedraw() override {}
+    void RedrawNow() override {}
+    int LayerA() override { return board_.LayerA; }
+    int LayerB() override { return board_.LayerB; }
+    int DefaultLayer() override { return board_.DefaultLayer; }
+
+private:
+    TElemEditor& board_;
+};
+
+struct TCopper {
+    int32_t Vias = 0;
+    double LengthInches = 0;
+};
+
+TCopper CopperOf(const TElemEditor& board) {
+    TCopper c;
+    for (int32_t p = 1; p <= board.Count(); ++p) {
+        const TElem& e = *board.ElemAt(p);
+        if (e.Has(efMember) || !e.Has(efMarked)) continue;
+        if (e.Type() == etPad) {
+            ++c.Vias;
+        } else if (IsStraightSegment(e.Type()) || IsFreeSegment(e.Type())) {
+            TPoint a, b;
+            ElemEndPoints(e, a, b);
+            c.LengthInches += std::hypot(double(a.X) - b.X, double(a.Y) - b.Y) / 1000.0;
+        }
+    }
+    return c;
+}
+
+int32_t Violations(TElemEditor& board) {
+    TCheckedBoard checked(board);
+    Isolate.Reset();
+    std::vector<std::string> lines;
+    CollectIsolationReport(checked, ConductiveLayerMask(), lines);
+    int32_t n = 0;
+    for (int c = 0; c < GapClassCount; ++c)
+        n += Isolate.Current.Count[std::size_t(c)];
+    SelectGapItems(checked);
+    CheckHoleGaps(checked);
+    ClearGapSelection(checked);
+    return n + Isolate.Current.Count[gcHoleToHole];
+}
+
+// The program's modules around a board editor on a recording canvas, the board generated.
+class TRoutedBoard {
+public:
+    explicit TRoutedBoard(const test::TBoardSpec& spec) {
+        InitDimensions();
+        ResetBoardSetup();
+        ResetElemEdit();
+        ResetEditors();
+        ResetBoardViewState();
+        ResetUndoRedo();
+        ResetNetlist();
+        ResetRouting();
+        UndoRecording = false;
+        ElemEdit.ConsistencySink = [](const std::string&) {};
+        SetDrawWindows(&window, nullptr, nullptr);
+        board = std::make_unique<TBoardEditor>(40000, 2000);
+        test::GenerateBoard(*board, spec);
+        board->SetDefaultTypes();
+        board->InitView();
+        SetCurrentEditor(board.get());
+        SetUndoShell(&shell);
+        AllocUndoBuffers();
+        UndoRecording = true;
+        GridStep = 25;
+        BoardSetup.RoutingInWindow = 0;
+        Routing.Editor = board.get();
+        Routing.Hooks = {[](const std::string&, uint16_t) {}, [](const std::string&) {}, [] {}};
+        Netlist.Hooks.ShowBusy = [this](const std::string&) { Compared.push_back(Now()); };
+        Netlist.Hooks.EndBusy = [] {};
+        Netlist.Hooks.ShowError = [](const std::string&, uint16_t) {};
+    }
+    ~TRoutedBoard() {
+        AutorouterMenuHook(2);
+        UndoRecording = false;
+        SetUndoShell(nullptr);
+        SetCurrentEditor(nullptr);
+        SetDrawWindows(nullptr, nullptr, nullptr);
+        ResetRouting();
+        ResetNetlist();
+        RBitmapState.Reset();
+        RouterState.Reset();
+        ResetUndoRedo();
+    }
+    TRoutedBoard(const TRoutedBoard&) = delete;
+    TRoutedBoard& operator=(const TRoutedBoard&) = delete;
+
+    static double Now() {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    test::TRecordingCanvas canvas;
+    test::TTestWindow window{canvas, 800, 600, 48};
+    TEditorUndoShell shell;
+    std::unique_ptr<TBoardEditor> board;
+    // When each comparison of the whole board began: one at the start of every pass.
+    std::vector<double> Compared;
+};
+
+void RouteAllCounters(benchmark::State& state, TRoutedBoard& b, int32_t links) {
+    const TCopper copper = CopperOf(*b.board);
+    state.counters["completion_%"] = 100.0 * Routing.RouteCompleted / double(links);
+    state.counters["failures"] = Routing.RouteFailures;
+    state.counters["ripped_up"] = Routing.RouteStats.RippedUp;
+    state.counters["vias"] = copper.Vias;
+    state.counters["length_in"] = copper.LengthInches;
+}
+
+void BM_RouteAll(benchmark::State& state) {
+    test::TBoardSpec spec;
+    spec.Links = int32_t(state.range(0));
+    std::unique_ptr<TRoutedBoard> b;
+    int32_t links = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.reset();
+        b = std::make_unique<TRoutedBoard>(spec);
+        state.ResumeTiming();
+        AutorouterMenuHook(0);
+        links = Netlist.LinkCount;
+        RouteAll();
+    }
+    RouteAllCounters(state, *b, links);
+    state.counters["links"] = links;
+    state.counters["violations"] = Violations(*b->board);
+}
+BENCHMARK(BM_RouteAll)->ArgName("links")->Arg(1500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Route All, then Optimize: the counters of Route All beside those after Optimize.
+void Optimize(benchmark::State& state, const test::TBoardSpec& spec) {
+    std::unique_ptr<TRoutedBoard> b;
+    double before = 0;
+    int32_t links = 0, completedBefore = 0;
+    TCopper routed;
+    int64_t expansions = 0;
+    int32_t violationsBefore = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.reset();
+        b = std::make_unique<TRoutedBoard>(spec);
+        Routing.LinearPasses = int32_t(state.range(1));
+        Routing.ConstantPasses = int32_t(state.range(2));
+        AutorouterMenuHook(0);
+        links = Netlist.LinkCount;
+        RouteAll();
+        completedBefore = Routing.RouteCompleted;
+        routed = CopperOf(*b->board);
+        violationsBefore = Violations(*b->board);
+        b->Compared.clear();
+        expansions = LeeState.Expansions;
+        state.ResumeTiming();
+        before = TRoutedBoard::Now();
+        OptimizeRouting();
+    }
+    const double end = TRoutedBoard::Now();
+    std::vector<double> passes;
+    for (std::size_t i = 0; i < b->Compared.size(); ++i)
+        passes.push_back((i + 1 < b->Compared.size() ? b->Compared[i + 1] : end) - b->Compared[i]);
+    const auto count = int32_t(state.range(1) + state.range(2));
+    const TCopper optimized = CopperOf(*b->board);
+    state.counters["passes"] = double(passes.size());
+    state.counters["slowest_pass_ms"] =
+        passes.empty() ? 0 : *std::max_element(passes.begin(), passes.end());
+    state.counters["mean_pass_ms"] = (end - before) / count;
+    state.counters["expansions_per_pass"] = double(LeeState.Expansions - expansions) / count;
+    state.counters["routeall_completion_%"] = 100.0 * completedBefore / double(links);
+    state.counters["routeall_vias"] = routed.Vias;
+    state.counters["routeall_length_in"] = routed.LengthInches;
+    state.counters["routeall_violations"] = violationsBefore;
+    state.counters["vias"] = optimized.Vias;
+    state.counters["length_in"] = optimized.LengthInches;
+    AutorouterMenuHook(2);
+    AutorouterMenuHook(0);
+    state.counters["kept_%"] = 100.0 * (links - Netlist.LinkCount) / double(links);
+    state.counters["violations"] = Violations(*b->board);
+}
+
+void BM_OptimizeSparse(benchmark::State& state) {
+    test::TBoardSpec spec;
+    spec.Width = 6000;
+    spec.Height = 4000;
+    spec.DipPercent = 0;
+    spec.Links = int32_t(state.range(0));
+    Optimize(state, spec);
+}
+BENCHMARK(BM_OptimizeSparse)
+    ->ArgNames({"links", "linear", "constant"})
+    ->Args({500, 10, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_OptimizeDense(benchmark::State& state) {
+    test::TBoardSpec spec;
+    spec.Links = int32_t(state.range(0));
+    Optimize(state, spec);
+}
+BENCHMARK(BM_OptimizeDense)
+    ->ArgNames({"links", "linear", "constant"})
+    ->Args({1500, 1, 0})
+    ->Args({1500, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+} // namespace pcb
+
+BENCHMARK_MAIN();

@@ -1,0 +1,235 @@
+#include "editing/Options.h"
+
+#include "editing/DimMenu.h"
+#include "shell/app/Config.h"
+#include "shell/draw/ScrGraph.h"
+#include "shell/panels/Help.h"
+#include "shell/panels/History.h"
+#include "shell/panels/TextMsg.h"
+#include "shell/view/BoardView.h"
+
+namespace pcb {
+
+TOptionsState Options;
+
+namespace {
+
+constexpr const char* OnOff = "O>ff|>On";
+
+// A choice over a Boolean setting.
+class TFlagChoice : public TMenuChoice {
+public:
+    TFlagChoice(std::string_view caption, uint16_t help, bool& var, TMenuEntry* next)
+        : TMenuChoice(caption, help, OnOff, next), var_(var) {}
+    int32_t GetValue() override { return var_ ? 1 : 0; }
+    void SetValue(int32_t value) override { var_ = value != 0; }
+
+private:
+    bool& var_;
+};
+
+// Menu Prompts and Hints need the prompt text.
+class TPromptChoice : public TFlagChoice {
+public:
+    using TFlagChoice::TFlagChoice;
+    bool Enabled() override { return PromptItemEnabled(); }
+};
+
+TIntSetting CursorGridSetting{{1, 4000}, &Options.CursorGridItem};
+TIntSetting PanStepSetting{{10, 90}, &BoardViewState.PanStepPct};
+TIntSetting DetectionRangeSetting{editrange::DetectionRange, &EditorSettings.DetectionRange};
+
+TMenuEntry* GridMenu(TMenuEntry* next) {
+    TEditorSettings& e = EditorSettings;
+    return new TSubMenu(
+        ">Grid & Coordinates", GridMenuHelp, GridMenuHook,
+        new TMenuFloat(
+            ">Cursor Grid", 462, CursorGridSetting,
+            new TMenuChoice(
+                ">Relative Coordinates", 463, Options.RelCoordsItem, OnOff,
+                new TMenuChoice(
+                    ">Grid Offset|", 464, GridRelative, OnOff,
+                    new TMenuChoice(
+                        ">Internal Coordinates", 465, e.InternalCoordinates, "of >Cursor|of >Grid",
+                        new TMenuChoice(
+                            ">Metric Coordinates", 466, e.MetricCoordinates, "of >Cursor|of >Grid",
+                            new TMenuChoice(">Dimensions Shown", 467, History.DimensionsShown,
+                                            "in >Units|as >Metric", nullptr)))))),
+        next);
+}
+
+TMenuEntry* PanningMenu(TMenuEntry* next) {
+    return new TSubMenu(
+        ">Panning", 468, nullptr,
+        new TMenuChoice(
+            ">Mouse Auto Pan", 469, AutoPanMode, ">Never|>If Active|Alwa>ys",
+            new TMenuChoice(
+                "Panning >Qualifier", 470, PanQualifier,
+                ">None|>Shift Pressed|>Ctrl Pressed|>Alt Pressed|Shift >Released|C>trl "
+                "Released|A>lt Released",
+                new TMenuChoice(
+                    ">Panning Mode", 471, PanBothAxes, ">One Axis|>Both Axes",
+                    new TMenuNumber("Panning >Step (%)|", 472, PanStepSetting,
+                                    new TMenuChoice(">Redraw Immediately", 473, RedrawImmediately,
+                                                    OnOff,
+                                                    new TMenuChoice("Reverse Wheel >Zoom", 474,
+                                                                    EditorSettings.ReverseWheelZoom,
+                                                                    OnOff, nullptr)))))),
+        next);
+}
+
+TMenuEntry* DetectionMenu(TMenuEntry* next) {
+    TEditorSettings& e = EditorSettings;
+    return new TSubMenu(
+        ">Detection", 475, nullptr,
+        new TMenuNumber(
+            "Detection >Range (px)", 476, DetectionRangeSetting,
+            new TMenuChoice(
+                ">Dimensions Considered", 477, e.DimensionsConsidered, OnOff,
+                new TMenuChoice(
+                    "Detect on >Any Layer", 478, e.DetectOnAnyLayer, OnOff,
+                    new TMenuChoice(
+                        "Detect >Components", 479, e.DetectComponents, OnOff,
+                        new TMenuChoice(
+                            ">Smart Identification", 480, e.SmartIdentification, OnOff,
+                            new TMenuChoice(
+                                ">Hand Point Cursor|", 481, e.HandPointCursor,
+                                ">Never|When >Snapped|When >Detected",
+                                new TMenuChoice(
+                                    "Snap to >Elements", 482, e.SnapToElements,
+                                    ">Never|On >Default Layer|On >Any Layer",
+                                    new TMenuChoice("Stop at >Isolation Distance   ", 483,
+                                                    e.StopAtIsolationDistance,
+                                                    ">Never|On >Conductive Layers|On >Any Layer",
+                                                    nullptr)))))))),
+        next);
+}
+
+TMenuEntry* EditorMenu(TMenuEntry* next) {
+    TEditorSettings& e = EditorSettings;
+    return new TSubMenu(
+        ">Editor", 484, nullptr,
+        new TMenuChoice(
+            ">Special Editor Keys", 485, e.SpecialEditorKeys, OnOff,
+            new TMenuChoice(
+                "Smart >Dragging", 486, e.SmartDragging, OnOff,
+                new TMenuChoice(
+                    ">Move Component Elements Separately", 488, e.MoveSeparately, ">On|O>ff",
+                    new TMenuChoice(
+                        "Edit >Invisible Elements of Window", 0, e.EditInvisible, OnOff,
+                        new TMenuChoice(
+                            ">Tab Mirrors When Rotating", 487, e.TabMirrors, OnOff,
+                            new TMenuChoice(
+                                ">Escape Breaks Placement", 489, e.EscapeBreaksPlacement, OnOff,
+                                new TMenuChoice(">Uppercase in Component Names", 490,
+                                                History.UppercaseNames, OnOff, nullptr))))))),
+        next);
+}
+
+TMenuEntry* MenuSystemMenu(TMenuEntry* next) {
+    THistoryState& h = History;
+    return new TSubMenu(
+        ">Menu System & Sound", 491, nullptr,
+        new TMenuChoice(
+            ">Text Windows", 492, TextMsg.TextWindowsColored, ">Monochrome|>Colored",
+            new TPromptChoice(
+                "Menu >Prompts", 493, Help.Settings.MenuPromptsOn,
+                new TPromptChoice(
+                    ">Hints", 494, Help.Settings.HintsOn,
+                    new TMenuChoice(
+                        ">Submenu Arrows", 495, MenuSyst.SubmenuArrowsOn, OnOff,
+                        new TInlineNumber(
+                            ">Choice Threshold", 496, MenuSyst.ChoiceThreshold,
+                            new TMenuChoice(
+                                "Text Cursor >Mode|", 497, h.TextCursorMode,
+                                ">Overwrite|>Insert|>Previous",
+                                new TMenuChoice(
+                                    ">Error Bell", 498, h.ErrorBellOn, OnOff,
+                                    new TMenuChoice(
+                                        ">Bad Operand Bell", 499, h.BadOperandBellOn, OnOff,
+                                        new TMenuChoice("Bad >Key Bell", 500, h.BadKeyBellOn, OnOff,
+                                                        nullptr))))))))),
+        next);
+}
+
+TMenuEntry* MiscellaneousMenu(TMenuEntry* next) {
+    return new TSubMenu("M>iscellaneous|", 501, nullptr,
+                        new TMenuCommand(">Associate File Types", 505, AssociateFileTypes, nullptr),
+                        next);
+}
+
+} // namespace
+
+void GridMenuHook(int code) {
+    TElemEditor* editor = CurrentEditor;
+    TOptionsState& o = Options;
+    if (!editor || code == 2) return;
+    if (code == 0) {
+        o.CursorGridItem = GridStep;
+        o.RelCoordsItem = editor->RelZeroOn ? 1 : 0;
+        o.GridRelativePrev = GridRelative;
+        return;
+    }
+    if ((o.RelCoordsItem != 0) != editor->RelZeroOn) {
+        editor->RelZeroOn = o.RelCoordsItem != 0;
+        editor->ApplyRelativeZero();
+    } else if (o.CursorGridItem != GridStep) {
+        editor->SetGridStep(o.CursorGridItem);
+        SetDrawDetail(Scr.Flags);
+        // The histogram's bins follow the grid step.
+        if (((Scr.Flags & dfGridDots) != 0 && ScreenColors.GridDotsColor.Visible) ||
+            Editors.NetlistState == 3)
+            editor->RequestRedraw();
+        else
+            editor->RefreshStatus();
+    }
+    if ((editor->RelZeroOn && o.GridRelativePrev != 0) != (GridRelative != 0))
+        editor->RequestRedraw();
+    o.GridRelativePrev = GridRelative;
+}
+
+TMenuEntry* CreateOptionsMenu() {
+    return GridMenu(PanningMenu(DetectionMenu(EditorMenu(MenuSystemMenu(MiscellaneousMenu(
+        new TMenuCommand(">Load Configuration", 506, LoadConfiguration,
+                         new TMenuCommand(">Save Configuration", 507, SaveConfiguration,
+                                          new TMenuChoice("Save >on Exit", 508, SaveOnExit,
+                                                          ">No|>Yes", nullptr)))))))));
+}
+
+void BindEditorConfigBlocks(TBoardEditor& board) {
+    TEditorSettings& e = EditorSettings;
+    const auto bind = BindConfigBlock;
+    bind(cbSegmentAngle, ConfigChoice(e.SegmentAngle, 3));
+    bind(cbFlippedSegments, ConfigChoice(e.FlippedSegments, 2));
+    bind(cbReplaceMode, ConfigChoice(e.ReplaceMode, 2));
+    bind(cbTextMirroring, ConfigChoice(e.TextMirroring, 3));
+    bind(cbTextString, ConfigString(e.TextString, editrange::TextStringLength + 1));
+    bind(cbTextSize, ConfigInt(TextSize, editrange::TextSize));
+    bind(cbPinNumber, ConfigInt(e.PinNumber, editrange::PinNumber));
+    bind(cbRowPinCount, ConfigInt(e.RowPinCount, editrange::RowPinCount));
+    bind(cbRowIncrement, ConfigInt(e.RowIncrement, editrange::RowIncrement));
+    bind(cbRowSpacingX, ConfigInt(e.RowSpacingX, editrange::RowSpacing));
+    bind(cbRowSpacingY, ConfigInt(e.RowSpacingY, editrange::RowSpacing));
+    bind(cbCopyNameStep, ConfigInt(e.CopyNameStep, editrange::CopyNameStep));
+    bind(cbRelZeroOn, ConfigChoice(board.RelZeroOn, 2));
+    bind(cbInternalCoordinates, ConfigChoice(e.InternalCoordinates, 2));
+    bind(cbMetricCoordinates, ConfigChoice(e.MetricCoordinates, 2));
+    bind(cbReverseWheelZoom, ConfigChoice(e.ReverseWheelZoom, 2));
+    bind(cbDetectionRange, ConfigInt(e.DetectionRange, editrange::DetectionRange));
+    bind(cbDimensionsConsidered, ConfigChoice(e.DimensionsConsidered, 2));
+    bind(cbDetectOnAnyLayer, ConfigChoice(e.DetectOnAnyLayer, 2));
+    bind(cbDetectComponents, ConfigChoice(e.DetectComponents, 2));
+    bind(cbSmartIdentification, ConfigChoice(e.SmartIdentification, 2));
+    bind(cbHandPointCursor, ConfigChoice(e.HandPointCursor, 3));
+    bind(cbSnapToElements, ConfigChoice(e.SnapToElements, 3));
+    bind(cbStopAtIsolationDistance, ConfigChoice(e.StopAtIsolationDistance, 3));
+    bind(cbSpecialEditorKeys, ConfigChoice(e.SpecialEditorKeys, 2));
+    bind(cbSmartDragging, ConfigChoice(e.SmartDragging, 2));
+    bind(cbMoveSeparately, ConfigChoice(e.MoveSeparately, 2));
+    bind(cbTabMirrors, ConfigChoice(e.TabMirrors, 2));
+    bind(cbEscapeBreaksPlacement, ConfigChoice(e.EscapeBreaksPlacement, 2));
+    bind(cbEditInvisible, ConfigChoice(e.EditInvisible, 2));
+    bind(cbSortPadTable, ConfigChoice(SortPadTable, 2));
+}
+
+} // namespace pcb

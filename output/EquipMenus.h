@@ -1,0 +1,109 @@
+// Pieces the equipments' menus share: items enabled by a rule of the equipment, a number
+// on a value that has no address of its own, and the layer captions of the layer menus.
+#pragma once
+
+#include "output/AWDriver.h"
+#include "shell/panels/MenuSyst.h"
+#include "shell/view/Layers.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pcb {
+
+inline constexpr const char* OffOn = "O>ff|>On";
+inline constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
+inline constexpr const char* OutputChoices = ">Disabled|>Enabled|>Marked Only";
+inline constexpr const char* SideChoices = ">Rejected|Side >A|Side >B";
+
+// An item kind that is enabled only while its rule holds.
+template <class Item> class TRuled : public Item {
+public:
+    template <class... Args>
+    TRuled(std::function<bool()> rule, Args&&... args)
+        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
+    bool Enabled() override { return rule_(); }
+
+private:
+    std::function<bool()> rule_;
+};
+
+// A number item on a field read and written through functions (a packed record's).
+class TAccessorNumber : public TMenuNumber {
+public:
+    TAccessorNumber(std::string_view caption, uint16_t help, TSettingRange& range,
+                    std::function<int32_t()> get, std::function<void(int32_t)> set,
+                    TMenuEntry* next)
+        : TMenuNumber(caption, help, range, next), get_(std::move(get)), set_(std::move(set)) {}
+    int32_t GetValue() override { return get_(); }
+    void SetValue(int32_t value) override { set_(value); }
+
+private:
+    std::function<int32_t()> get_;
+    std::function<void(int32_t)> set_;
+};
+
+// The two sides' offsets (number items on AX, AY, BX, BY) and mirroring of a Transformations
+// menu; NEXT follows them.
+inline TMenuEntry* SideItems(TEquipment& e, std::array<TIntSetting*, 4> offsets, TMenuEntry* next) {
+    TMenuEntry* items =
+        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, next);
+    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, *offsets[3], items);
+    items = new TMenuNumber("Side B >Offset X (mm)", 606, *offsets[2], items);
+    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
+    items = new TMenuNumber("Side A Offset >Y (mm)", 606, *offsets[1], items);
+    return new TMenuNumber("Side A Offset >X (mm)", 606, *offsets[0], items);
+}
+
+// An equipment's submenu, whose opening runs the equipment's enter hook.
+inline TSubMenu* EquipmentMenu(std::string_view caption, uint16_t help, void (*enter)(),
+                               TMenuEntry* items, TMenuEntry* next) {
+    return new TSubMenu(
+        caption, help,
+        [enter](int code) {
+            if (code == 0) enter();
+        },
+        items, next);
+}
+
+// The layer captions of one menu: the layer pair's marks and the conductive range change
+// them, so they are rebuilt whenever the menu opens, and the items that show them are
+// pointed at the new texts (an item keeps only a view of its caption).
+struct TLayerCaptions {
+    TLayerNames Names;
+    TLayerMarks Marks;
+    // The name followed by its mark, for menus of one column.
+    TLayerNames Marked;
+    std::vector<std::pair<TMenuEntry*, const std::string*>> Shown;
+
+    // LastSeparated: the last layer's captions end in a separator too.
+    explicit TLayerCaptions(bool lastSeparated) : lastSeparated_(lastSeparated) { Rebuild(); }
+    TLayerCaptions(const TLayerCaptions&) = delete;
+    TLayerCaptions& operator=(const TLayerCaptions&) = delete;
+
+    // Item shows Caption, one of the texts above.
+    TMenuEntry* Show(TMenuEntry* item, const std::string& caption) {
+        Shown.emplace_back(item, &caption);
+        return item;
+    }
+    void Rebuild() {
+        BuildLayerNames(Names, true);
+        GetLayerSeparators(Marks);
+        if (lastSeparated_) {
+            Names[LayerCount - 1] += "|";
+            Marks[LayerCount - 1] += "|";
+        }
+        for (std::size_t n = 0; n < std::size_t(LayerCount); ++n)
+            Marked[n] = Names[n] + Marks[n];
+        for (auto& [item, caption] : Shown)
+            item->CaptionText = *caption;
+    }
+
+private:
+    bool lastSeparated_;
+};
+
+} // namespace pcb

@@ -1,0 +1,181 @@
+// The Options menu: its tree, the Grid & Coordinates hook on the board editor, and the
+// configuration with the editor's and the router's blocks bound.
+#include "editing/Options.h"
+#include "editing/DimMenu.h"
+#include "routing/IsolateMenu.h"
+#include "tests/editing/EditorFixture.h"
+#include "tests/support/ConfigFixture.h"
+
+#include <memory>
+
+namespace pcb::test {
+namespace {
+
+std::vector<std::string> Captions(TMenuEntry* first) {
+    std::vector<std::string> captions;
+    for (TMenuEntry* e = first; e; e = e->Next)
+        captions.emplace_back(e->CaptionText);
+    return captions;
+}
+
+TMenuEntry* Item(TMenuEntry* first, std::string_view caption) {
+    for (TMenuEntry* e = first; e; e = e->Next)
+        if (e->CaptionText == caption) return e;
+    return nullptr;
+}
+
+TEST(OptionsMenu, ItsSubmenusComeInOrderWithoutDoubleHotLetters) {
+    TSubMenu options(">Options", OptionsMenuHelp, nullptr, CreateOptionsMenu(), nullptr);
+    CheckMenuTree(options);
+    EXPECT_EQ(
+        Captions(options.FirstItem),
+        (std::vector<std::string>{">Grid & Coordinates", ">Panning", ">Detection", ">Editor",
+                                  ">Menu System & Sound", "M>iscellaneous|", ">Load Configuration",
+                                  ">Save Configuration", "Save >on Exit"}));
+    auto* detection = static_cast<TSubMenu*>(Item(options.FirstItem, ">Detection"));
+    ASSERT_NE(detection, nullptr);
+    EXPECT_NE(Item(detection->FirstItem, "Stop at >Isolation Distance   "), nullptr);
+
+    // Prompts and Hints need the prompt text; Save on Exit is the configuration's own.
+    Help.Reset();
+    auto* sound = static_cast<TSubMenu*>(Item(options.FirstItem, ">Menu System & Sound"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(Item(sound->FirstItem, "Menu >Prompts")->Enabled());
+    EXPECT_FALSE(Item(sound->FirstItem, ">Hints")->Enabled());
+    EXPECT_TRUE(Item(sound->FirstItem, ">Submenu Arrows")->Enabled());
+    Item(options.FirstItem, "Save >on Exit")->SetValue(0);
+    EXPECT_EQ(SaveOnExit, 0);
+    ResetConfig();
+}
+
+class GridMenuHookTest : public EditorTest {
+protected:
+    GridMenuHookTest() {
+        Options.Reset();
+        RedrawImmediately = 0;
+        PutCursor(1000, 700);
+        board.RedrawPending = false;
+    }
+    ~GridMenuHookTest() override { Options.Reset(); }
+};
+
+TEST_F(GridMenuHookTest, RelativeCoordinatesOnAndOffMoveTheRelativeZero) {
+    GridMenuHook(0);
+    EXPECT_EQ(Options.RelCoordsItem, 0);
+    Options.RelCoordsItem = 1;
+    GridMenuHook(1);
+    EXPECT_TRUE(board.RelZeroOn);
+    EXPECT_EQ(board.RelZeroX, 1000);
+    EXPECT_EQ(board.RelZeroY, 700);
+
+    PutCursor(1500, 700);
+    GridMenuHook(0);
+    EXPECT_EQ(Options.RelCoordsItem, 1);
+    Options.RelCoordsItem = 0;
+    GridMenuHook(1);
+    EXPECT_FALSE(board.RelZeroOn);
+    EXPECT_EQ(board.RelZeroX, 1000);
+}
+
+// A new cursor grid redraws the board only where the board shows what the grid draws: the
+// grid dots, or the histogram whose bins follow it; else only the read-outs change.
+TEST_F(GridMenuHookTest, ANewCursorGridRedrawsOnlyWhatShowsTheGrid) {
+    struct Case {
+        int32_t DotsScale;
+        uint8_t DotsVisible;
+        int32_t NetlistState;
+        bool Redrawn;
+    };
+    for (const Case& c : {Case{1, 1, 0, true}, Case{1, 0, 0, false}, Case{801, 1, 0, false},
+                          Case{801, 0, 3, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.DotsScale << " " << int(c.DotsVisible) << " " << c.NetlistState);
+        DisplaySettings.GridDotsScale = c.DotsScale;
+        ScreenColors.GridDotsColor.Visible = c.DotsVisible;
+        Editors.NetlistState = c.NetlistState;
+        board.RedrawPending = false;
+        GridMenuHook(0);
+        Options.CursorGridItem = GridStep == 25 ? 40 : 25;
+        GridMenuHook(1);
+        EXPECT_EQ(GridStep, Options.CursorGridItem);
+        EXPECT_EQ(board.RedrawPending, c.Redrawn);
+    }
+    Editors.NetlistState = 0;
+}
+
+TEST_F(GridMenuHookTest, TheGridOffsetRedrawsWhileTheRelativeZeroIsOn) {
+    board.RelZeroOn = true;
+    GridMenuHook(0);
+    GridRelative = 1; // the item's new value
+    GridMenuHook(1);
+    EXPECT_TRUE(board.RedrawPending);
+    EXPECT_EQ(Options.GridRelativePrev, 1);
+
+    // Nothing changed: nothing is drawn again.
+    board.RedrawPending = false;
+    GridMenuHook(1);
+    EXPECT_FALSE(board.RedrawPending);
+}
+
+class EditorConfigTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        ResetElemEdit();
+        DimMenu.Reset();
+        Isolate.Reset();
+        BindAll();
+    }
+    void TearDown() override {
+        ConfigTest::TearDown();
+        ResetElemEdit();
+        DimMenu.Reset();
+        Isolate.Reset();
+    }
+    void BindAll() {
+        BindShellConfigBlocks();
+        BindEditorConfigBlocks(board);
+        BindIsolateConfigBlocks();
+    }
+
+    TBoardEditor board{1000, 100};
+};
+
+TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
+    for (uint32_t seed = 11; seed <= 14; ++seed) {
+        SCOPED_TRACE(seed);
+        ResetConfigOwners();
+        ResetElemEdit();
+        BindAll();
+        const std::string file = TRandomConfig(seed).Make();
+        ReadAtStart(file);
+        SaveConfigOnExit();
+        EXPECT_EQ(ReadFile(Cnf), TRandomConfig::Expected(file));
+    }
+}
+
+TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
+    EditorSettings.TextString = "Rev. B";
+    EditorSettings.HandPointCursor = 2;
+    CheckMode = cmMarkedOnly;
+    board.RelZeroOn = true;
+    SortPadTable = 0;
+    const std::string file = Written();
+    EXPECT_EQ(Block(file, cbTextString).substr(0, 8), std::string("\x06Rev. B\0", 8));
+    EXPECT_EQ(Block(file, cbHandPointCursor), "\x02");
+    EXPECT_EQ(Block(file, cbIsolationMode), "\x02");
+    EXPECT_EQ(Block(file, cbRelZeroOn), "\x01");
+    EXPECT_EQ(Block(file, cbSortPadTable), std::string(1, '\0'));
+
+    ResetElemEdit();
+    board.RelZeroOn = false;
+    std::string bad = file;
+    bad[std::size_t(ConfigBlockOffset(cbSnapToElements))] = 3;
+    ReadAtStart(bad);
+    EXPECT_EQ(EditorSettings.TextString, "Rev. B");
+    EXPECT_TRUE(board.RelZeroOn);
+    EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
+}
+
+} // namespace
+} // namespace pcb::test
