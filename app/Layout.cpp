@@ -28,11 +28,14 @@
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/LibMenu.h"
+#include "editing/LibViewPick.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtProcess.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "routing/IsolateMenu.h"
@@ -43,6 +46,7 @@
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
+#include "shell/view/LibView.h"
 #include "shell/view/PadView.h"
 
 #include <cstdio>
@@ -50,6 +54,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pcb {
@@ -107,6 +112,19 @@ bool WriteStatusFile(TGraphScreen& screen, const std::string& file) {
     return bool(out);
 }
 
+// The file after "--" is the file whatever its first character, and Qt never sees it; Qt
+// takes its options from the arguments before. True when "--" is there.
+bool FileAfterDashes(int argc, char** argv, int& qtArgc, std::string& file) {
+    qtArgc = argc;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--") {
+            qtArgc = i;
+            file = i + 1 < argc ? argv[i + 1] : "";
+            return true;
+        }
+    return false;
+}
+
 int Run(int argc, char** argv) {
     InitDimensions();
     ResetUndoRedo();
@@ -121,8 +139,13 @@ int Run(int argc, char** argv) {
     RdWrElem.Host = &fileHost;
     // The board's own packages form the catalogue of entry -1.
     LibraryList.SetBoard(&board);
+    InitLibraryFolder();
 
-    TQtApplication app(argc, argv);
+    int qtArgc = argc;
+    std::string fileArgument;
+    const bool dashes = FileAfterDashes(argc, argv, qtArgc, fileArgument);
+    TQtApplication app(qtArgc, argv);
+    if (!dashes && qtArgc > 1) fileArgument = argv[1];
     app.SetTitle(ApplicationTitle);
     AttachBoardFiles(board, app);
     TPanelMessages messages;
@@ -143,6 +166,12 @@ int Run(int argc, char** argv) {
     MainMenuState.Desktop = &desktop;
     // Hidden until a pad-type list shows it beside itself.
     TQtToolWindowKit toolWindows;
+    // The package preview, hidden until a pick list of packages shows it.
+    TComponentView componentView(toolWindows);
+    TComponentPreview componentPreview(componentView);
+    // Open Library File starts our own program again.
+    TQtProcessStarter processStarter;
+    LibMenu.Starter = &processStarter;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
     // The autorouter routes on the board; Route the Rest calls it.
@@ -169,14 +198,10 @@ int Run(int argc, char** argv) {
     ShowDeferredConfigError();
     if (Help.Settings.MenuPromptsOn) LoadPrompts();
 
+    if (!PCBFiles.Quitting && !LibraryFolder.empty()) LoadLibraryFolder(LibraryFolder);
     if (!PCBFiles.Quitting) {
-        std::string programDir;
-        ProgramDir(programDir);
-        LoadLibraryFolder(programDir + "lib/");
-    }
-    if (!PCBFiles.Quitting) {
-        if (argc > 1)
-            LoadCommandLineFile(argv[1]);
+        if (!fileArgument.empty())
+            LoadCommandLineFile(fileArgument);
         else
             LoadMostRecentBoard();
         // Drawn once, by the loop's first pass, in the view the file sets.
@@ -209,6 +234,7 @@ int Run(int argc, char** argv) {
     if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
     ShutDownHelp();
+    LibMenu.Starter = nullptr;
     MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "app/MainMenu.h"
 
 #include "editing/DimMenu.h"
+#include "editing/LibMenu.h"
 #include "shell/panels/Help.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
@@ -53,7 +54,8 @@ TSubMenu* CreateMainMenu() {
     TMenuEntry* items =
         new TSubMenu(">Help", HelpMenuHelp, NoMenuAction, CreateHelpMenu(), nullptr);
     const auto hang = [items](TMenuEntry* item) { items->Link(item); };
-    // ">Files" (126), "Li>brary" (146)
+    // ">Files" (126)
+    hang(CreateLibraryMenu());
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
     // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303), ">Tools" (0)
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));

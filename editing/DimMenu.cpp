@@ -2,7 +2,6 @@
 
 #include "board/base/IntMath.h"
 #include "shell/keys/KbdForm.h"
-#include "shell/panels/TextMsg.h"
 #include "shell/view/PadView.h"
 
 #include <algorithm>
@@ -93,16 +92,7 @@ void LineTypeRowText(int32_t t, int32_t count, std::string& row) {
 void PadTypePreview(TSubMenu& list, int32_t padType) {
     TPadStackView* view = PadViewState.PadStackView;
     if (!view || view->UserClosed) return;
-    if (!view->Visible() && list.Panel) {
-        const TSurface& panel = list.Panel->Surface();
-        const TScreenPoint corner = panel.ClientToScreen({list.Panel->Width(), 0});
-        const TScreenRect b = view->Form->Bounds();
-        view->Form->SetBounds(
-            {corner.x + 10, corner.y, corner.x + 10 + b.Width(), corner.y + b.Height()});
-        view->Show();
-        // The keyboard stays with the main window.
-        if (TextMsg.Form) TextMsg.Form->Window().Activate();
-    }
+    ShowBesideList(*view->Form, list, [view] { view->Show(); });
     view->ShowPadType(padType);
 }
 

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 
 extern char** environ;
 
@@ -30,6 +32,12 @@ bool RunProgram(const std::vector<std::string>& args) {
         done = waitpid(pid, &status, 0);
     while (done < 0 && errno == EINTR);
     return done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string OwnExecutablePath() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
 }
 
 } // namespace pcb

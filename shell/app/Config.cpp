@@ -14,6 +14,7 @@
 #include "shell/view/BoardView.h"
 #include "shell/view/GraphScreen.h"
 #include "shell/view/GrphMenu.h"
+#include "shell/view/LibView.h"
 #include "shell/view/PadView.h"
 
 #include <algorithm>
@@ -267,6 +268,8 @@ void BindShellConfigBlocks() {
     for (int32_t n = ReservedFirst; n <= ReservedLast; ++n)
         bind(n, ConfigChoice(Config.ConfigSpareByte, 256));
     bind(cbWindowPlacement, std::make_unique<TPlacementBinding>());
+    bind(101, ConfigInt(PreviewWidth, {ComponentViewMinWidth, MaxWindowExtent}));
+    bind(102, ConfigInt(PreviewHeight, {ComponentViewMinHeight, MaxWindowExtent}));
     bind(103, ConfigInt(PadStackViewWidth, {PadStackViewMinWidth, MaxWindowExtent}));
     bind(104, ConfigInt(PadStackViewHeight, {PadStackViewMinHeight, MaxWindowExtent}));
     bind(cbBoardFileName, ConfigString(BoardFile.Name, 256));
@@ -305,6 +308,7 @@ bool TConfigFile::ReadBody() {
     }
     if (Config.ConfigBlockCount < ConfigBlocksAll) return !r.Failed();
     if (Config.Screen) Config.Screen->RestoreWindowPlacement();
+    RestoreComponentViewSize();
     RestorePadStackViewSize();
     LibraryList.ReadList(r);
     // A list cut short keeps the paths that are there, as its reader does.
@@ -314,6 +318,7 @@ bool TConfigFile::ReadBody() {
 
 bool TConfigFile::WriteBody() {
     if (Config.Screen) Config.Screen->SaveWindowPlacement();
+    SaveComponentViewSize();
     SavePadStackViewSize();
     TFileWriter& w = *Writer;
     std::vector<uint8_t> bytes;

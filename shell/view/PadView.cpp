@@ -4,6 +4,7 @@
 #include "board/store/Dimens.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/keys/MacroLow.h"
+#include "shell/panels/TextMsg.h"
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
 
@@ -127,10 +128,7 @@ void TPadStackView::FormResize() {
 }
 
 void TPadStackView::SetWindowColor(TColor color) {
-    TCanvas& canvas = Form->Canvas();
-    canvas.SetPen(color, 0, TRasterMode::Copy);
-    canvas.SetBrush(color);
-    canvas.Rectangle(0, 0, Form->ClientWidth(), Form->ClientHeight());
+    FillWindow(*Form, color);
 }
 
 void TPadStackView::FormPaint() {
@@ -160,19 +158,42 @@ void TPadStackView::FormPaint() {
     GraphDrvState = saved;
 }
 
+void ShowBesideList(TWindow& form, const TSubMenu& list, const std::function<void()>& show) {
+    if (form.IsVisible() || !list.Panel) return;
+    const TScreenPoint corner = list.Panel->Surface().ClientToScreen({list.Panel->Width(), 0});
+    const TScreenRect b = form.Bounds();
+    form.SetBounds({corner.x + 10, corner.y, corner.x + 10 + b.Width(), corner.y + b.Height()});
+    show();
+    if (TextMsg.Form) TextMsg.Form->Window().Activate();
+}
+
+void FillWindow(TWindow& form, TColor color) {
+    TCanvas& canvas = form.Canvas();
+    canvas.SetPen(color, 0, TRasterMode::Copy);
+    canvas.SetBrush(color);
+    canvas.Rectangle(0, 0, form.ClientWidth(), form.ClientHeight());
+}
+
+void SaveWindowSize(const TWindow& form, int32_t& width, int32_t& height) {
+    width = form.Bounds().Width();
+    height = form.Bounds().Height();
+}
+
+void RestoreWindowSize(TWindow& form, int32_t width, int32_t height, int32_t minWidth,
+                       int32_t minHeight) {
+    const TScreenRect b = form.Bounds();
+    form.SetBounds({b.left, b.top, b.left + Max(width, minWidth), b.top + Max(height, minHeight)});
+}
+
 void SavePadStackViewSize() {
-    if (!PadViewState.PadStackView) return;
-    const TWindow& form = *PadViewState.PadStackView->Form;
-    PadStackViewWidth = form.Bounds().Width();
-    PadStackViewHeight = form.Bounds().Height();
+    if (PadViewState.PadStackView)
+        SaveWindowSize(*PadViewState.PadStackView->Form, PadStackViewWidth, PadStackViewHeight);
 }
 
 void RestorePadStackViewSize() {
-    if (!PadViewState.PadStackView) return;
-    TWindow& form = *PadViewState.PadStackView->Form;
-    const TScreenRect b = form.Bounds();
-    form.SetBounds({b.left, b.top, b.left + Max(PadStackViewWidth, PadStackViewMinWidth),
-                    b.top + Max(PadStackViewHeight, PadStackViewMinHeight)});
+    if (PadViewState.PadStackView)
+        RestoreWindowSize(*PadViewState.PadStackView->Form, PadStackViewWidth, PadStackViewHeight,
+                          PadStackViewMinWidth, PadStackViewMinHeight);
 }
 
 } // namespace pcb

@@ -5,8 +5,10 @@
 
 #include "platform/ToolWindow.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/panels/MenuSyst.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pcb {
@@ -83,6 +85,18 @@ public:
 private:
     TToolWindowKit& kit_;
 };
+
+// A hidden preview window goes 10 pixels right of a pick list's panel, at the panel's top,
+// keeping its size, and Show shows it; the keyboard stays with the main window. Nothing
+// while it is visible or the list has no panel.
+void ShowBesideList(TWindow& form, const TSubMenu& list, const std::function<void()>& show);
+
+// Both previews' forms: painted all in one colour, and their size kept for the
+// configuration and given back, at least the minimum.
+void FillWindow(TWindow& form, TColor color);
+void SaveWindowSize(const TWindow& form, int32_t& width, int32_t& height);
+void RestoreWindowSize(TWindow& form, int32_t width, int32_t height, int32_t minWidth,
+                       int32_t minHeight);
 
 // The configuration's copy of the form's size.
 void SavePadStackViewSize();

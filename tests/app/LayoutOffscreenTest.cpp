@@ -5,6 +5,7 @@
 #include "tests/app/LayoutRun.h"
 #include "tests/support/GoldenImage.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -79,6 +80,19 @@ TEST(LayoutOffscreen, TheCaptionAndLabelsComeFromTheEditorAndAPinShowsItsLine) {
     const std::string& bottom = labels["BottomLine"];
     EXPECT_EQ(bottom.substr(0, 11), "Pad:  Type ");
     EXPECT_NE(bottom.find("  \x95  Pin 1 of J1  \x95  ii = "), std::string::npos) << bottom;
+}
+
+// After "--" the argument is the board even when it begins with '-'.
+TEST(LayoutOffscreen, TheArgumentAfterTwoDashesIsTheBoard) {
+    TempDir dir;
+    const std::string status = dir / "status.txt";
+    std::filesystem::copy_file(ExampleBoard, dir / "-odd.PCB");
+    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STATUS_FILE=" + status},
+                   std::vector<std::string>{"--", "-odd.PCB"});
+    ASSERT_TRUE(run.Started());
+    SleepMs(300);
+    ASSERT_EQ(run.Close(), 0);
+    EXPECT_EQ(ReadStatus(status)["Caption"], "Tavrino 4.40 Layout - [" + dir / "-odd.PCB" + "]");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace pcb::test {
 
@@ -13,6 +14,10 @@ constexpr int StartMs = 60000, EndMs = 60000;
 } // namespace
 
 TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const std::string& board)
+    : TLayoutRun(dir, std::move(env), std::vector<std::string>{board}) {}
+
+TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env,
+                       const std::vector<std::string>& arguments)
     : backBuffer_(dir / "backbuffer.png") {
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
     env.push_back("XDG_RUNTIME_DIR=" + dir.Path());
@@ -23,7 +28,9 @@ TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const s
     const std::string config = dir / "Layout.Cnf";
     if (!std::filesystem::exists(config))
         WriteFile(config, std::string("Layout Configuration (Ver. 4.40 P98)\r\n\x1A", 39));
-    pid_ = StartChild({LayoutProgram, board}, env, -1, dir.Path());
+    std::vector<std::string> argv = {LayoutProgram};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = StartChild(argv, env, -1, dir.Path());
     // Until it catches the request, the request would kill it.
     if (pid_ > 0 && !WaitForHandler(pid_, SIGTERM, StartMs)) {
         WaitChild(pid_, 0);

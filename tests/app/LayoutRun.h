@@ -21,6 +21,9 @@ public:
     // runs in Dir, with a configuration of its defaults there unless Dir holds one.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
                const std::string& board = ExampleBoard);
+    // The arguments after the program's path.
+    TLayoutRun(const TempDir& dir, std::vector<std::string> env,
+               const std::vector<std::string>& arguments);
     ~TLayoutRun();
 
     bool Started() const { return pid_ > 0; }

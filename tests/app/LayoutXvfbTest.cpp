@@ -122,14 +122,16 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
 // example board, its window focused and the board drawn.
 class LayoutUnderX : public ::testing::Test {
 protected:
-    void Start(const std::string& boardFile = ExampleBoard) {
+    void Start(const std::string& boardFile = ExampleBoard) { StartWith({}, {boardFile}); }
+    // Env added to the display's, and the arguments after the program.
+    void StartWith(std::vector<std::string> env, const std::vector<std::string>& arguments) {
         for (const char* tool : {"Xvfb", "xdotool"})
             ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
         x = std::make_unique<TXServer>(dir);
         ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
-        run = std::make_unique<TLayoutRun>(
-            dir, std::vector<std::string>{"DISPLAY=" + x->Display, "QT_QPA_PLATFORM=xcb"},
-            boardFile);
+        env.push_back("DISPLAY=" + x->Display);
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        run = std::make_unique<TLayoutRun>(dir, env, arguments);
         ASSERT_TRUE(run->Started());
     }
     void ShowBoard() {
@@ -196,6 +198,24 @@ TEST_F(LayoutUnderX, SpaceOpensTheMainMenuAndEscLeavesTheWindowAsItWas) {
     EXPECT_EQ(run->BackBuffer().copy(0, 48, 800, 600 - 48), before.copy(board));
 }
 
+// Space B V opens the Library menu's file list over the main menu and the Library menu; three
+// Esc close the list, the Library menu and the main menu.
+TEST_F(LayoutUnderX, SpaceBVListsTheLibraryFilesAndThreeEscRestoreTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
+    Xdotool(*x, {"key", "--delay", "150", "space", "b"});
+    const QImage library = x->SettledScreen(board, before.copy(board));
+    Xdotool(*x, {"key", "v"});
+    const QImage list = x->SettledScreen(board, library.copy(board));
+    // The list lies right of the Library menu's left edge, over the board's top.
+    EXPECT_NE(list.copy(board.left() + 60, board.top(), 300, 60),
+              library.copy(board.left() + 60, board.top(), 300, 60))
+        << "no list on the screen";
+    Xdotool(*x, {"key", "--delay", "150", "Escape", "Escape", "Escape"});
+    const QImage after = x->SettledScreen(board, list.copy(board));
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the menus";
+    ASSERT_EQ(run->Close(), 0);
+}
+
 // The pixels of Image in Colour.
 int CountColour(const QImage& image, QRgb colour) {
     int count = 0;
@@ -231,17 +251,9 @@ TEST_F(LayoutUnderX, AFifoAsTheBoardShowsTheErrorAndTheProgramEndsOnRequest) {
 // The board given is the board of the title; closing the window on an unchanged board asks
 // nothing and ends the program.
 TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
-    ASSERT_FALSE(FindTool("Xvfb").empty()) << "Xvfb is missing: run scripts/deps";
     const std::string board = dir / "Copy.PCB", status = dir / "status.txt";
     std::filesystem::copy_file(ExampleBoard, board);
-    x = std::make_unique<TXServer>(dir);
-    ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
-    run = std::make_unique<TLayoutRun>(dir,
-                                       std::vector<std::string>{"DISPLAY=" + x->Display,
-                                                                "QT_QPA_PLATFORM=xcb",
-                                                                "PCB_STATUS_FILE=" + status},
-                                       board);
-    ASSERT_TRUE(run->Started());
+    ASSERT_NO_FATAL_FAILURE(StartWith({"PCB_STATUS_FILE=" + status}, {board}));
     SleepMs(300);
     EXPECT_EQ(run->Close(), 0);
     std::ifstream in(status, std::ios::binary);
@@ -249,6 +261,21 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     std::getline(in, caption);
     EXPECT_EQ(caption, "Caption=Tavrino 4.40 Layout - [" + board + "]");
     EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$"));
+}
+
+// A board whose name begins with '-', given after "--", is the board of the window's title.
+TEST_F(LayoutUnderX, AfterTwoDashesABoardNamedLikeAnOptionIsTheBoardOfTheTitle) {
+    const std::string board = dir / "-odd.PCB";
+    std::filesystem::copy_file(ExampleBoard, board);
+    ASSERT_NO_FATAL_FAILURE(StartWith({}, {"--", "-odd.PCB"}));
+    const std::string title = "Tavrino 4.40 Layout - [" + board + "]";
+    const std::string window =
+        Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "/-odd\\.PCB"});
+    ASSERT_FALSE(window.empty());
+    // The desktop may add the application's name behind the caption.
+    const std::string name = Xdotool(*x, {"getwindowname", window.substr(0, window.find('\n'))});
+    EXPECT_EQ(name.substr(0, title.size()), title) << name;
+    EXPECT_EQ(run->Close(), 0);
 }
 
 // A configuration of another kind: its error shows once the window is there, Enter closes

@@ -128,7 +128,7 @@ public:
         const int left = Range(-100, 600), top = Range(-100, 400);
         f += Int(left) + Int(top) + Int(left + Range(640, 1600)) + Int(top + Range(480, 1200));
         f += Byte(Pick(3)) + Byte(Any()) + Byte(Any()) + Byte(Any());
-        f += Int(Any()) + Int(Any()); // 101, 102
+        f += Int(Range(200, 2000)) + Int(Range(300, 2000)); // 101, 102
         f += Int(Range(150, 2000)) + Int(Range(372, 2000));
         f += Int(Any()) + Bytes(4608); // 105, 106
         f += NewBoardName() + Str(256) + Str(256);

@@ -85,7 +85,7 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrder) {
     EXPECT_EQ(main->CaptionText, "Main Menu");
     EXPECT_EQ(main->Help, 0);
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {">Help", 119},       {">Layers", 153},   {">Undo", 337},
+        {">Help", 119},       {"Li>brary", 146},  {">Layers", 153}, {">Undo", 337},
         {">Dimensions", 361}, {">Graphics", 413}, {">Zoom", 447},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
@@ -136,7 +136,7 @@ TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndAboutOnlyRin
 }
 
 TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheRange) {
-    TSubMenu& undo = Submenu(*main, 2);
+    TSubMenu& undo = Submenu(*main, 3);
     EXPECT_EQ(undo.CaptionText, ">Undo");
     std::vector<std::string> captions;
     for (const TItemRow& row : Rows(undo))

@@ -2,15 +2,24 @@
 // file, the start-up read of whole and cut files, values out of range, the exit save and
 // the commands that load and save by hand.
 #include "platform/Process.h"
+#include "shell/view/LibView.h"
 #include "tests/support/ConfigFixture.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/TestToolWindow.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 
 namespace pcb::test {
 namespace {
+
+std::string Int32Bytes(int32_t v) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &v, 4);
+    return b;
+}
 
 TEST(ConfigLayout, TheBlocksLieAtTheTablesOffsets) {
     // Block -> offset, as the file layout lists them.
@@ -84,6 +93,25 @@ TEST_F(ConfigTest, AnOutsideReaderFindsTheValuesAtTheirOffsets) {
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(values[name], value) << name;
+}
+
+// Blocks 101 and 102 keep the package preview's size; a size below the minimum is refused.
+TEST_F(ConfigTest, ThePackagePreviewsSizeGoesThroughBlocks101And102) {
+    TTestApplication app;
+    TTestToolWindowKit kit{app};
+    TComponentView view{kit};
+    view.Form->SetBounds({10, 20, 310, 520});
+    const std::string file = Written();
+    EXPECT_EQ(Block(file, 101), Int32Bytes(300));
+    EXPECT_EQ(Block(file, 102), Int32Bytes(500));
+    view.Form->SetBounds({10, 20, 260, 370});
+    ReadAtStart(file);
+    EXPECT_EQ(view.Form->Bounds(), (TScreenRect{10, 20, 310, 520}));
+    std::string small = file;
+    small.replace(std::size_t(ConfigBlockOffset(101)), 4, Int32Bytes(150));
+    ReadAtStart(small);
+    EXPECT_NE(PreviewWidth, 150);
+    EXPECT_GE(view.Form->Bounds().Width(), ComponentViewMinWidth);
 }
 
 TEST_F(ConfigTest, ARandomFileReadAtStartIsWrittenBackAsItWas) {
