@@ -141,6 +141,7 @@ int Run(int argc, char** argv) {
 
     TQtApplication app(argc, argv);
     app.SetTitle(ApplicationTitle);
+    InitElemEdit(app);
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();

@@ -29,6 +29,7 @@ public:
     bool ClipboardText(std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
     TTextSize TextExtent(const TFont& font, const std::string& text) const override;
+    void SetHintStyle(TColor color, int hidePauseMs) override;
 
 private:
     std::unique_ptr<QApplication> app_;
