@@ -1,5 +1,5 @@
-#include "platform/VirtualKeys.h"
 #include "platform/Controls.h"
+#include "platform/VirtualKeys.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHints.h"
 #include "platform/qt/QtWindow.h"
