@@ -25,6 +25,7 @@
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
+#include "routing/EditorNetlist.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
@@ -161,6 +162,12 @@ int Run(int argc, char** argv) {
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
 
+    // The netlist commands work on the board, which draws their overlays, and know Quit.
+    TEditorNetlist netlistEditor(board);
+    Netlist.Editor = &netlistEditor;
+    Netlist.Hooks.Quitting = [] { return Layout.Quitting; };
+    netlistEditor.HookEditor();
+
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
     UseMainWindow();
@@ -206,6 +213,8 @@ int Run(int argc, char** argv) {
     AttachPanels(nullptr, nullptr);
     SetCurrentEditor(nullptr);
     ElemEdit.Screen = nullptr;
+    ResetEditors();
+    ResetNetlist();
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);
     RdWrElem.Host = nullptr;
