@@ -555,7 +555,7 @@ void TCompList::Explode(int32_t position) {
 }
 
 void TCompList::CheckConsistency(std::vector<std::string>& findings) const {
-    TCheckFacts facts;
+    TCheckFacts& facts = CheckScratch();
     if (!CheckIndex(findings, facts)) return;
     auto report = [&](std::string text) { findings.push_back(std::move(text)); };
     int32_t components = 0;

@@ -359,7 +359,7 @@ void TElemList::GetBounds(TBox& box) const {
 }
 
 void TElemList::CheckConsistency(std::vector<std::string>& findings) const {
-    TCheckFacts facts;
+    TCheckFacts& facts = CheckScratch();
     CheckIndex(findings, facts);
 }
 

@@ -177,6 +177,8 @@ protected:
     bool CheckIndex(std::vector<std::string>& findings, TCheckFacts& facts) const;
     // Reads the facts of a stored element that the index did not reach.
     TCheckFacts& FactsOf(int32_t handle, TCheckFacts& facts) const;
+    // Kept from one check to the next, which runs after every key.
+    TCheckFacts& CheckScratch() const { return checkScratch_; }
 
     // Puts Block under the free Handle and enters it in the index.
     int32_t StoreBlock(TElem* block, int32_t handle);
@@ -196,6 +198,7 @@ private:
     bool sorted_ = false;
     TPosRange ranges_[ElemTypeCount];
     TExtent maxExtent_[ElemTypeCount];
+    mutable TCheckFacts checkScratch_;
 };
 
 } // namespace pcb
