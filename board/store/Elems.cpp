@@ -385,7 +385,7 @@ TElemList::TCheckFacts& TElemList::FactsOf(int32_t handle, TCheckFacts& facts) c
 }
 
 namespace {
-constexpr int32_t CheckPrefetch = 16;
+constexpr int32_t CheckBlock = 32;
 } // namespace
 
 bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& facts) const {
@@ -397,19 +397,12 @@ bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& fact
     if (used != count_)
         report("store holds " + std::to_string(used) + " elements but counts " +
                std::to_string(count_));
-    // The handles and the records lie anywhere in memory: ask for those a few positions on,
-    // the record once its handle's entry has come.
-    auto ahead = [&](int32_t p) {
-        const int32_t h = p <= count_ ? HandleAt(p) : 0;
-        return h > 0 && h <= capacity_ ? h : 0;
-    };
-    auto prefetch = [&](int32_t p) {
-        if (const int32_t h = ahead(p + 2 * CheckPrefetch)) {
-            __builtin_prefetch(&handles_[std::size_t(h)]);
-            __builtin_prefetch(facts.MarksAt(h));
-        }
-        if (const int32_t h = ahead(p + CheckPrefetch))
-            __builtin_prefetch(handles_[std::size_t(h)]);
+    // The records lie anywhere on the heap: at the start of each block of positions the
+    // records of the next block are asked for at once, so that their loads overlap.
+    auto prefetchBlock = [&](int32_t from) {
+        for (int32_t q = from; q < from + CheckBlock && q <= count_; ++q)
+            if (const int32_t h = HandleAt(q); h > 0 && h <= capacity_)
+                __builtin_prefetch(handles_[std::size_t(h)]);
     };
     auto indexed = [&](int32_t p) {
         int32_t h = HandleAt(p);
@@ -453,7 +446,7 @@ bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& fact
         std::vector<std::string> buckets;
         std::optional<int32_t> before;
         for (int32_t p = 1, t = 0; p <= count_; ++p) {
-            prefetch(p);
+            if (p % CheckBlock == 1) prefetchBlock(p + CheckBlock);
             if (!indexed(p)) return false;
             for (; p > ranges_[t].To; ++t)
                 before.reset();
@@ -473,7 +466,7 @@ bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& fact
                        std::to_string(t - 1));
             std::optional<int32_t> before;
             for (int32_t p = ranges_[t].From; p <= ranges_[t].To; ++p) {
-                prefetch(p);
+                if (p % CheckBlock == 1) prefetchBlock(p + CheckBlock);
                 inBucket(t, p, before, findings);
             }
         }

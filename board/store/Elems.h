@@ -166,7 +166,6 @@ protected:
         int Type(int32_t handle) const { return marks_[std::size_t(handle)] & efTypeMask; }
         int32_t Pin(int32_t pad) const { return pins_[std::size_t(pad)]; }
         int32_t NextInNet(int32_t pad) const { return nexts_[std::size_t(pad)]; }
-        const uint16_t* MarksAt(int32_t handle) const { return &marks_[std::size_t(handle)]; }
 
     private:
         std::vector<uint16_t> marks_;
