@@ -385,7 +385,7 @@ TElemList::TCheckFacts& TElemList::FactsOf(int32_t handle, TCheckFacts& facts) c
 }
 
 namespace {
-constexpr int32_t CheckBlock = 32;
+constexpr int32_t CheckBlock = 32; // a power of two
 } // namespace
 
 bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& facts) const {
@@ -397,13 +397,6 @@ bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& fact
     if (used != count_)
         report("store holds " + std::to_string(used) + " elements but counts " +
                std::to_string(count_));
-    // The records lie anywhere on the heap: at the start of each block of positions the
-    // records of the next block are asked for at once, so that their loads overlap.
-    auto prefetchBlock = [&](int32_t from) {
-        for (int32_t q = from; q < from + CheckBlock && q <= count_; ++q)
-            if (const int32_t h = HandleAt(q); h > 0 && h <= capacity_)
-                __builtin_prefetch(handles_[std::size_t(h)]);
-    };
     auto indexed = [&](int32_t p) {
         int32_t h = HandleAt(p);
         if (h < 1 || h > capacity_ || !handles_[std::size_t(h)]) {
@@ -443,10 +436,15 @@ bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& fact
         tiled = tiled && ranges_[t].From == ranges_[t - 1].To + 1;
     if (tiled) {
         // One walk in position order is the buckets' walk; the index's findings come first.
+        // The records lie anywhere on the heap: at the start of each block of positions the
+        // records of the next block are asked for at once, so that their loads overlap.
         std::vector<std::string> buckets;
         std::optional<int32_t> before;
         for (int32_t p = 1, t = 0; p <= count_; ++p) {
-            if (p % CheckBlock == 1) prefetchBlock(p + CheckBlock);
+            if ((p & (CheckBlock - 1)) == 1)
+                for (int32_t q = p + CheckBlock; q < p + 2 * CheckBlock && q <= count_; ++q)
+                    if (const int32_t h = HandleAt(q); h > 0 && h <= capacity_)
+                        __builtin_prefetch(handles_[std::size_t(h)]);
             if (!indexed(p)) return false;
             for (; p > ranges_[t].To; ++t)
                 before.reset();
@@ -465,10 +463,8 @@ bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& fact
                 report("bucket " + std::to_string(t) + " does not follow bucket " +
                        std::to_string(t - 1));
             std::optional<int32_t> before;
-            for (int32_t p = ranges_[t].From; p <= ranges_[t].To; ++p) {
-                if (p % CheckBlock == 1) prefetchBlock(p + CheckBlock);
+            for (int32_t p = ranges_[t].From; p <= ranges_[t].To; ++p)
                 inBucket(t, p, before, findings);
-            }
         }
         if (ranges_[ElemTypeCount - 1].To != count_) report("last bucket does not end at Count");
     }
