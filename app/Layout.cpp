@@ -38,6 +38,7 @@
 #include "platform/qt/QtProcess.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
+#include "routing/EditorNetlist.h"
 #include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
 #include "routing/Routing.h"
@@ -148,6 +149,7 @@ int Run(int argc, char** argv) {
     if (!dashes && qtArgc > 1) fileArgument = argv[1];
     app.SetTitle(ApplicationTitle);
     AttachBoardFiles(board, app);
+    InitElemEdit(app);
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
@@ -177,6 +179,12 @@ int Run(int argc, char** argv) {
     // The autorouter routes on the board; Route the Rest calls it.
     Routing.Editor = &board;
     ElemEdit.RouteSingleConnection = RouteSingleConnection;
+
+    // The netlist commands work on the board, which draws their overlays, and know Quit.
+    TEditorNetlist netlistEditor(board);
+    Netlist.Editor = &netlistEditor;
+    Netlist.Hooks.Quitting = [] { return PCBFiles.Quitting; };
+    netlistEditor.HookEditor();
 
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
@@ -242,6 +250,8 @@ int Run(int argc, char** argv) {
     ElemEdit.RouteSingleConnection = nullptr;
     Routing.Editor = nullptr;
     ElemEdit.Screen = nullptr;
+    ResetEditors();
+    ResetNetlist();
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);
     LibraryList.SetBoard(nullptr);

@@ -20,10 +20,11 @@ void TBoardEditor::Changed(bool modified) {
     const bool wasModified = BoardFile.ModifiedFlag;
     BoardFile.ModifiedFlag = true;
     if (!wasModified) UpdateCaption();
-    if (!modified || Editors.NetlistState == 0) return;
-    const int32_t shown = Editors.NetlistState;
-    Editors.NetlistState = 0;
-    if (shown == 2 || shown == 3) RequestRedraw();
+    if (modified && Editors.MakeNetlistStale) Editors.MakeNetlistStale();
+}
+
+void TBoardEditor::DrawOverlays() {
+    if (Editors.DrawNetlistOverlays) Editors.DrawNetlistOverlays();
 }
 
 TUndoList& TEditorUndoShell::CurrentEditor() {

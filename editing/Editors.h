@@ -7,12 +7,18 @@
 #include "editing/ElemEdit.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace pcb {
 
 struct TEditorsState {
-    // 0 stale; 2 the rats' nest and 3 the histogram overlay are shown.
-    int32_t NetlistState = 0;
+    // The netlist check's state: 0 stale, 1 compared, 2 the rats' nest and 3 the
+    // histogram shown over the board.
+    uint8_t NetlistState = 0;
+    // The netlist check lives above the editor and fills these: its overlay after every
+    // full redraw, and its state made stale when the elements change.
+    std::function<void()> DrawNetlistOverlays;
+    std::function<void()> MakeNetlistStale;
 };
 extern TEditorsState Editors;
 void ResetEditors();
@@ -25,8 +31,10 @@ public:
     // Components that the last replacement pushed back inside the board limits.
     int32_t ShiftedCount = 0;
 
-    // Marks the board file modified; the first mark shows in the caption.
+    // Marks the board file modified; the first mark shows in the caption. A change of the
+    // elements makes the netlist check stale.
     void Changed(bool modified) override;
+    void DrawOverlays() override;
 };
 
 // The undo log's shell: the current editor, the message line and the open menus.

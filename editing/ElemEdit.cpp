@@ -47,6 +47,10 @@ void ResetElemEdit() {
     ElemEdit = TElemEditState{};
 }
 
+void InitElemEdit(TApplication& app) {
+    app.SetHintStyle(EditorHintColor, EditorHintHidePauseMs);
+}
+
 void SetCurrentEditor(TElemEditor* editor) {
     CurrentEditor = editor;
     GraphScreenState.CurrentEditor = editor;

@@ -14,6 +14,7 @@
 #include "board/boardfiles/BoardSetup.h"
 #include "board/copper/ClearanceCuts.h"
 #include "board/copper/Connect.h"
+#include "platform/Application.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/view/BoardView.h"
@@ -244,6 +245,12 @@ struct TElemEditState {
 };
 extern TElemEditState ElemEdit;
 void ResetElemEdit();
+
+// The application's hints as the editor shows them: light yellow, up for four seconds.
+constexpr TColor EditorHintColor = 0xBBECFF;
+constexpr int EditorHintHidePauseMs = 4000;
+// The editor unit's start-up on the application.
+void InitElemEdit(TApplication& app);
 
 inline auto& EditorSettings = ElemEdit.Settings;
 inline auto& TextSize = BoardSetup.TextSize;

@@ -46,6 +46,9 @@ public:
     virtual bool SetClipboardText(const std::string& text) = 0;
     // The cell a text in the single-byte code page takes when drawn in Font.
     virtual TTextSize TextExtent(const TFont& font, const std::string& text) const = 0;
+    // The background colour of every hint and how long a hint stays up; a desktop that
+    // shows no hints ignores it.
+    virtual void SetHintStyle(TColor /*color*/, int /*hidePauseMs*/) {}
 
     // The system asks the program to end (a termination signal); it arrives while a loop
     // pumps events, as a window's close does.

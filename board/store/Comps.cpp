@@ -555,54 +555,57 @@ void TCompList::Explode(int32_t position) {
 }
 
 void TCompList::CheckConsistency(std::vector<std::string>& findings) const {
-    TElemList::CheckConsistency(findings);
+    TCheckFacts& facts = CheckScratch();
+    if (!CheckIndex(findings, facts)) return;
     auto report = [&](std::string text) { findings.push_back(std::move(text)); };
     int32_t components = 0;
-    std::vector<int32_t> owners(std::size_t(Capacity()) + 1, 0);
-    ForEachComponent([&](int32_t p) {
+    const TPosRange comps = Sorted() ? Range(etComponent) : TPosRange{1, Count()};
+    for (int32_t p = comps.From; p <= comps.To; ++p) {
+        if (facts.Type(HandleAt(p)) != etComponent) continue;
         const TElem& comp = *ElemAt(p);
         ++components;
-        std::string name;
-        GetName(comp, name);
+        auto name = [&] {
+            std::string s;
+            GetName(comp, s);
+            return s;
+        };
         for (int32_t i = 0; i < comp.Count(); ++i) {
             int32_t member = comp.HandleAt(i);
             if (member == 0) continue;
-            const TElem* e = Elem(member);
-            if (!e) {
-                report("Missing element (i = " + std::to_string(member) + ") of component " + name);
+            if (!Elem(member)) {
+                report("Missing element (i = " + std::to_string(member) + ") of component " +
+                       name());
                 continue;
             }
-            if (!e->Has(efMember))
+            if (!FactsOf(member, facts).Has(member, efMember))
                 report("Unflagged element (i = " + std::to_string(member) + ") of component " +
-                       name);
-            if (owners[std::size_t(member)]++)
+                       name());
+            if (facts.Mark(member, TCheckFacts::Owned))
                 report("element " + std::to_string(member) + " is listed twice");
         }
         for (int32_t n = 1; n <= comp.PinCount(); ++n) {
-            const TElem* pad = HasPin(comp, n) ? Elem(comp.HandleAt(PinSlot(n))) : nullptr;
-            if (pad && pad->Type() == etPad && pad->Pin() != n)
+            const int32_t pin = HasPin(comp, n) ? comp.HandleAt(PinSlot(n)) : 0;
+            if (!Elem(pin) || FactsOf(pin, facts).Type(pin) != etPad) continue;
+            if (facts.Pin(pin) != n)
                 report("Inconsistent pin number " + std::to_string(n) + " <> " +
-                       std::to_string(pad->Pin()));
+                       std::to_string(facts.Pin(pin)));
         }
-        return true;
-    });
+    }
     if (components != NameCount())
         report("Inconsistent number of components (" + std::to_string(components) + " <> " +
                std::to_string(NameCount()) + ")");
     int32_t pins = 0, freePins = 0;
-    std::vector<int32_t> predecessors(std::size_t(Capacity()) + 1, 0);
     for (int32_t p = 1; p <= Count(); ++p) {
         int32_t h = HandleAt(p);
-        const TElem& e = *ElemAt(p);
-        if (e.Has(efMember) && !owners[std::size_t(h)])
+        if (facts.Has(h, efMember) && !facts.Has(h, TCheckFacts::Owned))
             report("element " + std::to_string(h) + " is flagged as member but has no owner");
-        if (e.Type() != etPad) continue;
-        if (!e.Has(efMember) && e.Pin() != 0) ++freePins;
-        const TElem* next = Elem(e.NextInNet());
-        if (!next || next->Type() != etPad)
+        if (facts.Type(h) != etPad) continue;
+        if (!facts.Has(h, efMember) && facts.Pin(h) != 0) ++freePins;
+        const int32_t next = facts.NextInNet(h);
+        if (!Elem(next) || FactsOf(next, facts).Type(next) != etPad)
             report("pad " + std::to_string(h) + " links its net to no pad");
-        else if (predecessors[std::size_t(e.NextInNet())]++)
-            report("pad " + std::to_string(e.NextInNet()) + " follows two pads of a net");
+        else if (facts.Mark(next, TCheckFacts::Followed))
+            report("pad " + std::to_string(next) + " follows two pads of a net");
     }
     if (freePins)
         report("Improper pin numbers in free pads (" + std::to_string(freePins) + " times)");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace pcb {
 
@@ -358,50 +359,119 @@ void TElemList::GetBounds(TBox& box) const {
 }
 
 void TElemList::CheckConsistency(std::vector<std::string>& findings) const {
+    TCheckFacts& facts = CheckScratch();
+    CheckIndex(findings, facts);
+}
+
+void TElemList::TCheckFacts::Reset(int32_t capacity) {
+    marks_.assign(std::size_t(capacity) + 1, 0);
+    // Read only where a filled mark says so: left as they come.
+    pins_.resize(std::size_t(capacity) + 1);
+    nexts_.resize(std::size_t(capacity) + 1);
+}
+
+void TElemList::TCheckFacts::Fill(int32_t handle, const TElem& e) {
+    const std::size_t h = std::size_t(handle);
+    marks_[h] = uint16_t((marks_[h] & ~(efTypeMask | efMember)) |
+                         (e.Flags() & (efTypeMask | efMember)) | Read);
+    if (e.Type() != etPad) return;
+    pins_[h] = e.Pin();
+    nexts_[h] = e.NextInNet();
+}
+
+TElemList::TCheckFacts& TElemList::FactsOf(int32_t handle, TCheckFacts& facts) const {
+    if (!facts.Has(handle, TCheckFacts::Read)) facts.Fill(handle, *handles_[std::size_t(handle)]);
+    return facts;
+}
+
+namespace {
+constexpr int32_t CheckBlock = 32; // a power of two
+} // namespace
+
+bool TElemList::CheckIndex(std::vector<std::string>& findings, TCheckFacts& facts) const {
     auto report = [&](std::string text) { findings.push_back(std::move(text)); };
+    facts.Reset(capacity_);
     int32_t used = 0;
-    std::vector<int> seen(std::size_t(capacity_) + 1, 0);
     for (int32_t h = 1; h <= capacity_; ++h)
         used += handles_[std::size_t(h)] != nullptr;
     if (used != count_)
         report("store holds " + std::to_string(used) + " elements but counts " +
                std::to_string(count_));
-    for (int32_t p = 1; p <= count_; ++p) {
+    auto indexed = [&](int32_t p) {
         int32_t h = HandleAt(p);
         if (h < 1 || h > capacity_ || !handles_[std::size_t(h)]) {
             report("position " + std::to_string(p) + " holds no element (handle " +
                    std::to_string(h) + ")");
-            return;
+            return false;
         }
-        if (seen[std::size_t(h)]++) report("handle " + std::to_string(h) + " is indexed twice");
-    }
-    if (!sorted_) return;
-    if (ranges_[0].From != 1) report("first bucket does not start at position 1");
-    for (int t = 0; t < ElemTypeCount; ++t) {
-        TPosRange r = ranges_[t];
-        if (t > 0 && r.From != ranges_[t - 1].To + 1)
-            report("bucket " + std::to_string(t) + " does not follow bucket " +
-                   std::to_string(t - 1));
-        for (int32_t p = r.From; p <= r.To; ++p) {
-            const TElem& e = *ElemAt(p);
-            auto at = [&] { return std::to_string(t) + "; ii = " + std::to_string(p); };
-            if (e.Type() != t)
-                report(p == r.From ? "Bad section origin: " + at()
-                       : p == r.To
-                           ? "Bad section end: " + at()
-                           : "position " + std::to_string(p) + " of bucket " + std::to_string(t) +
-                                 " holds type " + std::to_string(e.Type()));
-            if (p > r.From && ElemKey(*ElemAt(p - 1)) > ElemKey(e))
-                report("Bad element order in section " + at());
-            TBox box;
-            ElemBox(e, box);
-            if (!IsEmptyBox(box) &&
-                (box.X2 - box.X1 > maxExtent_[t].W || box.Y2 - box.Y1 > maxExtent_[t].H))
-                report("element at position " + std::to_string(p) +
-                       " is larger than its bucket's extent");
+        if (facts.Mark(h, TCheckFacts::Indexed))
+            report("handle " + std::to_string(h) + " is indexed twice");
+        return true;
+    };
+    // Before is the key at the previous position of the bucket, none at its first.
+    auto inBucket = [&](int t, int32_t p, std::optional<int32_t>& before,
+                        std::vector<std::string>& out) {
+        const TElem& e = *ElemAt(p);
+        facts.Fill(HandleAt(p), e);
+        const TPosRange r = ranges_[t];
+        const int32_t key = ElemKey(e);
+        auto at = [&] { return std::to_string(t) + "; ii = " + std::to_string(p); };
+        if (e.Type() != t)
+            out.push_back(p == r.From ? "Bad section origin: " + at()
+                          : p == r.To
+                              ? "Bad section end: " + at()
+                              : "position " + std::to_string(p) + " of bucket " +
+                                    std::to_string(t) + " holds type " + std::to_string(e.Type()));
+        if (before && *before > key) out.push_back("Bad element order in section " + at());
+        before = key;
+        TBox box;
+        ElemBox(e, box);
+        if (!IsEmptyBox(box) &&
+            (box.X2 - box.X1 > maxExtent_[t].W || box.Y2 - box.Y1 > maxExtent_[t].H))
+            out.push_back("element at position " + std::to_string(p) +
+                          " is larger than its bucket's extent");
+    };
+    bool tiled = sorted_ && ranges_[0].From == 1 && ranges_[ElemTypeCount - 1].To == count_;
+    for (int t = 1; t < ElemTypeCount; ++t)
+        tiled = tiled && ranges_[t].From == ranges_[t - 1].To + 1;
+    if (tiled) {
+        // One walk in position order is the buckets' walk; the index's findings come first.
+        // The records lie anywhere on the heap: at the start of each block of positions the
+        // records of the next block are asked for at once, so that their loads overlap.
+        std::vector<std::string> buckets;
+        std::optional<int32_t> before;
+        for (int32_t p = 1, t = 0; p <= count_; ++p) {
+            if ((p & (CheckBlock - 1)) == 1)
+                for (int32_t q = p + CheckBlock; q < p + 2 * CheckBlock && q <= count_; ++q)
+                    if (const int32_t h = HandleAt(q); h > 0 && h <= capacity_)
+                        __builtin_prefetch(handles_[std::size_t(h)]);
+            if (!indexed(p)) return false;
+            for (; p > ranges_[t].To; ++t)
+                before.reset();
+            inBucket(t, p, before, buckets);
         }
+        for (std::string& finding : buckets)
+            report(std::move(finding));
+        return true;
     }
-    if (ranges_[ElemTypeCount - 1].To != count_) report("last bucket does not end at Count");
+    for (int32_t p = 1; p <= count_; ++p)
+        if (!indexed(p)) return false;
+    if (sorted_) {
+        if (ranges_[0].From != 1) report("first bucket does not start at position 1");
+        for (int t = 0; t < ElemTypeCount; ++t) {
+            if (t > 0 && ranges_[t].From != ranges_[t - 1].To + 1)
+                report("bucket " + std::to_string(t) + " does not follow bucket " +
+                       std::to_string(t - 1));
+            std::optional<int32_t> before;
+            for (int32_t p = ranges_[t].From; p <= ranges_[t].To; ++p)
+                inBucket(t, p, before, findings);
+        }
+        if (ranges_[ElemTypeCount - 1].To != count_) report("last bucket does not end at Count");
+    }
+    // Positions that no bucket reached.
+    for (int32_t p = 1; p <= count_; ++p)
+        FactsOf(HandleAt(p), facts);
+    return true;
 }
 
 } // namespace pcb

@@ -147,6 +147,38 @@ public:
     virtual void CheckConsistency(std::vector<std::string>& findings) const;
 
 protected:
+    // What the check needs of the elements, by handle, so that it reads each record once:
+    // the type, the member flag and the check's own marks in one word, and a pad's pin
+    // number and net link.
+    class TCheckFacts {
+    public:
+        enum : uint16_t { Read = 0x20, Indexed = 0x40, Owned = 0x80, Followed = 0x100 };
+        void Reset(int32_t capacity);
+        // Takes the record's type, member flag, pin and net link.
+        void Fill(int32_t handle, const TElem& e);
+        bool Has(int32_t handle, uint16_t mark) const { return marks_[std::size_t(handle)] & mark; }
+        // True when the mark was set before.
+        bool Mark(int32_t handle, uint16_t mark) {
+            const bool was = Has(handle, mark);
+            marks_[std::size_t(handle)] |= mark;
+            return was;
+        }
+        int Type(int32_t handle) const { return marks_[std::size_t(handle)] & efTypeMask; }
+        int32_t Pin(int32_t pad) const { return pins_[std::size_t(pad)]; }
+        int32_t NextInNet(int32_t pad) const { return nexts_[std::size_t(pad)]; }
+
+    private:
+        std::vector<uint16_t> marks_;
+        std::vector<int32_t> pins_, nexts_; // written for pads only
+    };
+    // The index, the buckets and every record; false when a position holds no element, so
+    // that nothing further can be checked.
+    bool CheckIndex(std::vector<std::string>& findings, TCheckFacts& facts) const;
+    // Reads the facts of a stored element that the index did not reach.
+    TCheckFacts& FactsOf(int32_t handle, TCheckFacts& facts) const;
+    // Kept from one check to the next, which runs after every key.
+    TCheckFacts& CheckScratch() const { return checkScratch_; }
+
     // Puts Block under the free Handle and enters it in the index.
     int32_t StoreBlock(TElem* block, int32_t handle);
     // Reallocates the handle table and the index for Capacity handles; every handle in use
@@ -165,6 +197,7 @@ private:
     bool sorted_ = false;
     TPosRange ranges_[ElemTypeCount];
     TExtent maxExtent_[ElemTypeCount];
+    mutable TCheckFacts checkScratch_;
 };
 
 } // namespace pcb

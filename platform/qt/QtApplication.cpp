@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtHints.h"
 #include "platform/qt/QtWindow.h"
 
 #include <QApplication>
@@ -88,6 +89,10 @@ TQtApplication::~TQtApplication() {
 
 void TQtApplication::SetTitle(const std::string& title) {
     QGuiApplication::setApplicationDisplayName(ToQt(title));
+}
+
+void TQtApplication::SetHintStyle(TColor color, int hidePauseMs) {
+    SetQtHintStyle(color, hidePauseMs);
 }
 
 void TQtApplication::Pump(bool wait) {

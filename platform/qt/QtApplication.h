@@ -31,6 +31,7 @@ public:
     TTextSize TextExtent(const TFont& font, const std::string& text) const override;
     // Enough of the rectangle lies on one of the screens to take hold of the window.
     bool OnAScreen(const TScreenRect& rect) const;
+    void SetHintStyle(TColor color, int hidePauseMs) override;
 
 private:
     std::unique_ptr<QApplication> app_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "platform/qt/QtHints.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     bool IsVisible() const override { return !widget_->isHidden(); }
     void SetHint(const std::string& hint) override {
         hint_ = hint;
-        widget_->setToolTip(ToQt(hint));
+        SetQtHint(*widget_, hint);
     }
     std::string Hint() const override { return hint_; }
 

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/ScrollBar.h"
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtHints.h"
 #include "platform/qt/QtKeys.h"
 
 #include <QCloseEvent>
@@ -281,7 +282,7 @@ template <class Base> std::unique_ptr<TScrollBar> TQtSurfaceOf<Base>::CreateScro
 
 template <class Base> void TQtSurfaceOf<Base>::SetHint(const std::string& text) {
     TSurface::SetHint(text);
-    widget_->setToolTip(QString::fromStdString(Cp1250ToUtf8(text)));
+    SetQtHint(*widget_, text);
 }
 
 template <class Base> void TQtSurfaceOf<Base>::CancelHint() {

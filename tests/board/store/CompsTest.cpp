@@ -263,6 +263,61 @@ TEST(Comps, ConsistencyCheckNamesBrokenInvariants) {
                     ") of component U1"));
 }
 
+// Every kind of finding the check can reach from outside the store, in the order the check
+// gives them: the index by bucket and position, then the components, the elements by
+// position, the free pads, the name index.
+TEST(Comps, ConsistencyFindingsComeInTheirOrder) {
+    TCompList store(100, 10);
+    const int32_t u1 = AddComp(store, "U1", 1000, 1000, {{1, 1000, 900}, {2, 1100, 900}});
+    const int32_t u2 = AddComp(store, "U2", 2000, 1000, {{1, 2000, 900}});
+    const int32_t u3 = AddComp(store, "U3", 3000, 1000, {{1, 3000, 900}});
+    int32_t lines[4];
+    for (int32_t i = 0; i < 4; ++i)
+        lines[i] = store.Insert(Segment(etHorizontal, 100 * (i + 1), 5000, 50).elem());
+    const int32_t freePad = store.Insert(Pad(4000, 4000, 1).elem());
+    const int32_t loosePad = store.Insert(Pad(4100, 4000, 1).elem());
+    const int32_t stray = store.Insert(Segment(etVertical, 6000, 6000, 50).elem());
+    ASSERT_TRUE(store.Sorted());
+    const TPosRange horizontal = store.Range(etHorizontal);
+    store.ElemAt(horizontal.From)->SetType(etVertical);
+    store.Elem(lines[1])->SetType(etVertical);
+    store.Elem(lines[2])->SetX(50);
+    store.Elem(lines[3])->SetLength(20000);
+    store.ElemAt(horizontal.To)->SetType(etVertical);
+    store.Elem(PinHandle(store, u1, 2))->SetPin(7);
+    store.Elem(freePad)->SetPin(5);
+    store.Elem(loosePad)->SetNextInNet(stray);
+    ChangeFlags(*store.Elem(stray), FlagOperand(efMember));
+    const int32_t valueText = store.Elem(u2)->HandleAt(ValueSlot);
+    ChangeFlags(*store.Elem(valueText), FlagOperand(0, efMember));
+    const int32_t u3Body = store.Elem(u3)->HandleAt(PinSlot(1) + 1);
+    store.FreeAt(store.PositionOf(u3Body));
+    store.Rename(u2, "U1");
+    store.RemoveName(u3);
+
+    const auto h = [](int32_t handle) { return std::to_string(handle); };
+    const std::vector<std::string> expected = {
+        "Bad section origin: 0; ii = 1",
+        "element at position 1 is larger than its bucket's extent",
+        "Bad element order in section 0; ii = 2",
+        "position 4 of bucket 0 holds type 2",
+        "Bad element order in section 0; ii = 4",
+        "element at position 4 is larger than its bucket's extent",
+        "Bad section end: 0; ii = 6",
+        "Bad element order in section 0; ii = 6",
+        "element at position 6 is larger than its bucket's extent",
+        "Inconsistent pin number 2 <> 7",
+        "Unflagged element (i = " + h(valueText) + ") of component U1",
+        "Missing element (i = " + h(u3Body) + ") of component U3",
+        "Inconsistent number of components (3 <> 2)",
+        "element " + h(stray) + " is flagged as member but has no owner",
+        "pad " + h(loosePad) + " links its net to no pad",
+        "Improper pin numbers in free pads (1 times)",
+        "Duplicate component name: U1",
+    };
+    EXPECT_EQ(test::Findings(store), expected);
+}
+
 TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
     test::CheckedStore<TCompList> store(400, 40);
     for (const char* name : {"U7", "U8", "R13A", "GND1", "X", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"})

@@ -1,12 +1,16 @@
+#include "platform/Controls.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/QtHints.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/keys/KbdForm.h"
 #include "tests/support/RecordingMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -189,6 +193,32 @@ TEST_F(QtDesktopTest, WindowServices) {
     while (fired == 0 && App().Now() < end)
         App().Pump(true);
     EXPECT_GT(fired, 0);
+}
+
+// Hints shown before and after the style was set take its colour and pause.
+TEST_F(QtDesktopTest, HintsTakeTheApplicationsColourAndHidePause) {
+    auto early = window.CreateChild({0, 0, 50, 20});
+    early->SetHint("Vrstva");
+    App().SetHintStyle(0xBBECFF, 4000);
+    auto later = window.CreateChild({0, 30, 50, 50});
+    later->SetHint("Mm\xb9");
+    auto panel = window.CreatePanel({0, 60, 100, 90});
+    auto label = panel->CreateLabel({0, 0, 50, 20}, TFont{});
+    label->SetHint("Grid");
+
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xEC, 0xBB));
+    for (TSurface* s : {early.get(), later.get()})
+        EXPECT_EQ(static_cast<TQtSurfaceOf<TSurface>*>(s)->Widget()->toolTipDuration(), 4000);
+    EXPECT_EQ(static_cast<TQtSurfaceOf<TSurface>&>(*later).Widget()->toolTip(),
+              QString::fromUtf8("Mm\u0105"));
+    int labels = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->toolTip() == "Grid") {
+            ++labels;
+            EXPECT_EQ(w->toolTipDuration(), 4000);
+        }
+    EXPECT_EQ(labels, 1);
+    QtHints.Reset();
 }
 
 } // namespace
