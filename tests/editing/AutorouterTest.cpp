@@ -3,6 +3,7 @@
 #include "routing/Routing.h"
 
 #include "board/copper/Connect.h"
+#include "routing/EditorNetlist.h"
 #include "routing/RBitmap.h"
 #include "tests/editing/EditOpsFixture.h"
 #include "tests/support/RouterCorridor.h"
@@ -25,6 +26,9 @@ protected:
         ResetRouting();
         ResetNetlist();
         Routing.Editor = &board;
+        // A change makes the comparison stale, as in the program.
+        Netlist.Editor = &netlistEditor;
+        netlistEditor.HookEditor();
         Routing.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
             Errors.push_back({text, help});
         };
@@ -49,6 +53,7 @@ protected:
         RouterState.Reset();
         ResetRouting();
         ResetNetlist();
+        ResetEditors();
     }
 
     TLink Net(TPoint from, TPoint to) {
@@ -104,6 +109,7 @@ protected:
 
     int parts = 0;
     TLink n1, n2, n3, closed;
+    TEditorNetlist netlistEditor{board};
     std::vector<TShown> Errors;
     std::vector<std::string> Busy;
 };
