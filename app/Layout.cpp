@@ -188,6 +188,9 @@ int Run(int argc, char** argv) {
     BindShellConfigBlocks();
     BindEditorConfigBlocks(board);
     BindIsolateConfigBlocks();
+    BindPCBFilesConfigBlocks();
+    BindPrinterConfigBlocks();
+    BindOutputConfigBlocks();
     Config.Screen = &screen;
     Config.OnScreen = [&app](const TScreenRect& r) { return app.OnAScreen(r); };
     ReadConfigAtStart();
