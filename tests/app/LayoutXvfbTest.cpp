@@ -287,7 +287,14 @@ TEST_F(LayoutUnderX, SpaceFSEnterSavesTheBoardWithItsBackupAndSpaceQEndsTheProgr
     const std::string board = dir / "Copy.PCB";
     std::filesystem::copy_file(ExampleBoard, board);
     ASSERT_NO_FATAL_FAILURE(ShowBoard(board));
-    Xdotool(*x, {"key", "--delay", "150", "space", "f", "s", "Return"});
+    Xdotool(*x, {"key", "--delay", "150", "space", "f", "s"});
+    // Enter goes to the save dialog once it is there and has the keyboard.
+    std::istringstream ids(Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Save As"}));
+    std::string id;
+    ids >> id;
+    ASSERT_FALSE(id.empty());
+    Xdotool(*x, {"windowfocus", "--sync", id});
+    Xdotool(*x, {"key", "Return"});
     ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";
     EXPECT_EQ(ReadFile(dir / "Copy.PC$"), ReadFile(ExampleBoard));
     EXPECT_FALSE(ReadFile(board).empty());
