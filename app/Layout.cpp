@@ -32,9 +32,13 @@
 #include "editing/LibViewPick.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
+#include "output/AWMenu.h"
+#include "output/PrntMenu.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtProcess.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
@@ -44,6 +48,7 @@
 #include "routing/Routing.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/keys/MacroDialogs.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
@@ -58,11 +63,17 @@
 #include <string_view>
 #include <vector>
 
+#ifndef PCB_VIEWER
+#define PCB_VIEWER 0
+#endif
+
 namespace pcb {
 namespace {
 
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
+// The viewer prints and writes no output.
+inline constexpr bool ViewerBuild = PCB_VIEWER != 0;
 
 void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
     const char* text = std::getenv("PCB_STARTUP_KEYS");
@@ -89,6 +100,25 @@ void AttachBoardFiles(TBoardEditor& board, TApplication& app) {
     PCBFiles.Hooks.ShowNetlistReports = [](TBoardView& b) { ShowNetlistReports(b); };
     PCBFiles.Hooks.ReportLine = NetlistReportLine;
     InstallCrashHandlers();
+}
+
+// Quit's questions of the printer and the output equipments, the desktop's print dialog,
+// and the editor's pending action ended before an output menu works.
+void AttachOutput() {
+    PCBFiles.Hooks.SavePrinterConfigIfChanged = SavePrinterConfigIfChanged;
+    PCBFiles.Hooks.SaveOutputConfigsIfChanged = SaveOutputConfigsIfChanged;
+    PrntMenu.CreatePrintDialog = [](TWindow* owner) -> std::unique_ptr<TPrintDialog> {
+        return std::make_unique<TQtPrintDialog>(owner);
+    };
+    PrntMenu.Viewer = AWMenu.Viewer = ViewerBuild;
+    AWDriver.CancelPendingOperation = [] {
+        if (CurrentEditor) CurrentEditor->CancelPendingOperation();
+    };
+}
+
+void DetachOutput() {
+    AWDriver.CancelPendingOperation = nullptr;
+    PrntMenu.CreatePrintDialog = nullptr;
 }
 
 // One line per read-out: its name, "=", its text as shown.
@@ -150,9 +180,15 @@ int Run(int argc, char** argv) {
     app.SetTitle(ApplicationTitle);
     AttachBoardFiles(board, app);
     InitElemEdit(app);
+    AttachOutput();
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
+    // The open, save and colour dialogs of the desktop, through the macro system.
+    TQtDialogFactory dialogFactory;
+    TMacroDialogRunner dialogs(dialogFactory, &screen.Window(), macros);
+    SetDialogRunner(&dialogs);
+    MenuSyst.Dialogs = &dialogs;
     GraphScreenState.QuitProgram = [] { return QuitProgram(); };
     app.OnTerminate = [&screen] {
         if (screen.DoCloseQuery()) screen.Window().Hide();
@@ -196,6 +232,9 @@ int Run(int argc, char** argv) {
     BindShellConfigBlocks();
     BindEditorConfigBlocks(board);
     BindIsolateConfigBlocks();
+    BindPCBFilesConfigBlocks();
+    BindPrinterConfigBlocks();
+    BindOutputConfigBlocks();
     Config.Screen = &screen;
     Config.OnScreen = [&app](const TScreenRect& r) { return app.OnAScreen(r); };
     ReadConfigAtStart();
@@ -246,6 +285,9 @@ int Run(int argc, char** argv) {
     MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
+    DetachOutput();
+    MenuSyst.Dialogs = nullptr;
+    SetDialogRunner(nullptr);
     SetCurrentEditor(nullptr);
     ElemEdit.RouteSingleConnection = nullptr;
     Routing.Editor = nullptr;

@@ -139,8 +139,6 @@ void ShowRatsNest();
 void ShowHistogram();
 void ViewLinks();
 void NetlistStatistics();
-void ConnectPinsCommand();
-void DisconnectPinCommand();
 
 // The part-list reader's report windows: created empty, filled through NetlistReportLine,
 // shown and freed by ShowNetlistReports.

@@ -1,6 +1,7 @@
 #include "board/base/IntMath.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/copper/Connect.h"
+#include "editing/ElemEdit.h"
 #include "routing/Netlist.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/panels/MenuSyst.h"
@@ -342,35 +343,31 @@ void NetlistStatistics() {
     ShowLines(window, lines);
 }
 
-void ConnectPinsCommand() {
-    if (TNetlistEditor* editor = Editor()) editor->SetCursorMode(ConnectFirstPinMode);
-}
-
-void DisconnectPinCommand() {
-    if (TNetlistEditor* editor = Editor()) editor->SetCursorMode(DisconnectMode);
-}
-
 TMenuEntry* CreateNetlistMenu() {
     struct TItem {
         const char* Caption;
         uint16_t Help;
-        void (*Proc)();
+        void (*Proc)(); // none for the items that enter a mode
+        int Mode;
     };
     static constexpr TItem items[] = {
-        {">Load Netlist", LoadNetlistHelp, LoadNetlist},
-        {">Erase Netlist", EraseNetlistHelp, EraseNetlist},
-        {">Add Tracks|", AddTracksHelp, AddTracks},
-        {">Connect Pins", ConnectPinsHelp, ConnectPinsCommand},
-        {">Disconnect Pin|", DisconnectPinHelp, DisconnectPinCommand},
-        {"C>ompare", CompareHelp, CompareCommand},
-        {"Show >Rats' Nest", RatsNestHelp, ShowRatsNest},
-        {"Show >Histogram|", HistogramHelp, ShowHistogram},
-        {">View Links", ViewLinksHelp, ViewLinks},
-        {">Statistics", StatisticsHelp, NetlistStatistics},
+        {">Load Netlist", LoadNetlistHelp, LoadNetlist, 0},
+        {">Erase Netlist", EraseNetlistHelp, EraseNetlist, 0},
+        {">Add Tracks|", AddTracksHelp, AddTracks, 0},
+        {">Connect Pins", ConnectPinsHelp, nullptr, ConnectFirstPinMode},
+        {">Disconnect Pin|", DisconnectPinHelp, nullptr, DisconnectMode},
+        {"C>ompare", CompareHelp, CompareCommand, 0},
+        {"Show >Rats' Nest", RatsNestHelp, ShowRatsNest, 0},
+        {"Show >Histogram|", HistogramHelp, ShowHistogram, 0},
+        {">View Links", ViewLinksHelp, ViewLinks, 0},
+        {">Statistics", StatisticsHelp, NetlistStatistics, 0},
     };
     TMenuEntry* first = nullptr;
     for (auto it = std::rbegin(items); it != std::rend(items); ++it)
-        first = new TMenuCommand(it->Caption, it->Help, it->Proc, first);
+        first =
+            it->Proc
+                ? static_cast<TMenuEntry*>(new TMenuCommand(it->Caption, it->Help, it->Proc, first))
+                : new TModeItem(it->Caption, it->Help, TCursorMode(it->Mode), first);
     return first;
 }
 

@@ -1,3 +1,4 @@
+#include "editing/ElemEdit.h"
 #include "shell/view/BoardView.h"
 #include "tests/routing/NetlistFixture.h"
 #include "tests/support/RecordingCanvas.h"
@@ -95,10 +96,16 @@ TEST_F(NetlistOverlayTest, TheRatsNestComparesAStaleBoardAndAChangeMakesItStaleA
     ShowHistogram();
     EXPECT_EQ(view.state, nsHistogram);
     EXPECT_GE(Lines(), 2); // one column bar and one row bar at least
+}
 
-    ConnectPinsCommand();
-    DisconnectPinCommand();
-    EXPECT_EQ(view.modes, (std::vector<int>{45, 44}));
+// Connect Pins and Disconnect Pin enter their modes as the editor's mode items, which close
+// the menus; the other items are commands.
+TEST(NetlistMenuTest, ConnectAndDisconnectAreModeItems) {
+    const TSubMenu menu(">Netlist", NetlistMenuHelp, NoMenuAction, CreateNetlistMenu(), nullptr);
+    std::vector<int> modes;
+    for (TMenuEntry* e = menu.FirstItem; e; e = e->Next)
+        if (auto* item = dynamic_cast<TModeItem*>(e)) modes.push_back(int(item->Mode));
+    EXPECT_EQ(modes, (std::vector<int>{45, 44}));
 }
 
 } // namespace
