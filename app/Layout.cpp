@@ -148,6 +148,9 @@ int Run(int argc, char** argv) {
     // The autorouter routes on the board; Route the Rest calls it.
     Routing.Editor = &board;
     ElemEdit.RouteSingleConnection = RouteSingleConnection;
+    // The isolation check runs on whichever editor has the keyboard.
+    TCurrentGapEditor gapEditor;
+    Isolate.Editor = &gapEditor;
 
     ElemEdit.Screen = &screen;
     board.SetDefaultTypes();
@@ -215,6 +218,7 @@ int Run(int argc, char** argv) {
     SetCurrentEditor(nullptr);
     ElemEdit.RouteSingleConnection = nullptr;
     Routing.Editor = nullptr;
+    Isolate.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "app/MainMenu.h"
 
 #include "editing/DimMenu.h"
+#include "routing/IsolateMenu.h"
 #include "shell/panels/Help.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
@@ -58,7 +59,7 @@ TSubMenu* CreateMainMenu() {
     // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303), ">Tools" (0)
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
     // ">Netlist" (343), ">Autorouter" (525)
-    hang(CreateDimensionsMenu());
+    hang(CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr)));
     hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
     hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
     // ">Options" (460), ">Information" (509), ">Macros" (511), ">Quit" (142)
