@@ -222,6 +222,16 @@ TEST_F(LayoutUnderX, SpaceOpensTheMainMenuAndEscLeavesTheWindowAsItWas) {
     EXPECT_EQ(run->BackBuffer().copy(0, 48, 800, 600 - 48), before.copy(board));
 }
 
+// Area of Shown down to the end of the panel that covers column From.x from row From.y on,
+// where Shown meets Before again: a hint that a pause shows below the panel stays out.
+QImage DownToPanelEnd(const QImage& shown, const QImage& before, const QRect& area,
+                      const QPoint& from) {
+    int y = from.y();
+    while (y <= area.bottom() && shown.pixel(from.x(), y) != before.pixel(from.x(), y))
+        ++y;
+    return shown.copy(area.left(), area.top(), area.width(), y - area.top());
+}
+
 // The pad-type list opens with the preview beside its panel, 10 pixels to the right at the
 // panel's top, showing the highlighted type; the keyboard stays with the main window, so
 // three Esc close the list, the Dimensions menu and the main menu, and the preview goes.
@@ -243,7 +253,8 @@ TEST_F(LayoutUnderX, SpaceDPShowsThePadTypeListWithThePreviewBesideIt) {
     // Above the main window, which has the keyboard back.
     const QRect over = preview & window;
     EXPECT_NE(list.copy(over), before.copy(over)) << "the preview lies under the main window";
-    ExpectGoldenImage(list.copy(window.united(preview)), "pad_type_list");
+    ExpectGoldenImage(DownToPanelEnd(list, before, window.united(preview), edge - QPoint(10, 0)),
+                      "pad_type_list");
 
     Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "Escape"});
     EXPECT_TRUE(OtherWindowsWhen(0).empty()) << "the preview stayed";
@@ -261,7 +272,8 @@ TEST_F(LayoutUnderX, SpaceDCAShowsTheCollisionStatisticsAndEscLeavesTheWindowAsI
     Xdotool(*x, {"key", "--delay", "100", "space", "d", "c", "a"});
     const QImage report = x->SettledScreen(board, before.copy(board));
     EXPECT_NE(report.copy(board), before.copy(board)) << "no report on the screen";
-    ExpectGoldenImage(report.copy(window), "collision_statistics");
+    ExpectGoldenImage(DownToPanelEnd(report, before, window, board.topLeft() + QPoint(300, 60)),
+                      "collision_statistics");
 
     Xdotool(*x, {"key", "Escape"});
     const QImage after = x->SettledScreen(board, report.copy(board));
