@@ -215,6 +215,9 @@ int Run(int argc, char** argv) {
     // The autorouter routes on the board; Route the Rest calls it.
     Routing.Editor = &board;
     ElemEdit.RouteSingleConnection = RouteSingleConnection;
+    // The isolation check runs on whichever editor has the keyboard.
+    TCurrentGapEditor gapEditor;
+    Isolate.Editor = &gapEditor;
 
     // The netlist commands work on the board, which draws their overlays, and know Quit.
     TEditorNetlist netlistEditor(board);
@@ -291,6 +294,7 @@ int Run(int argc, char** argv) {
     SetCurrentEditor(nullptr);
     ElemEdit.RouteSingleConnection = nullptr;
     Routing.Editor = nullptr;
+    Isolate.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     ResetEditors();
     ResetNetlist();

@@ -7,6 +7,7 @@
 #include "output/AWMenu.h"
 #include "output/PovRay.h"
 #include "output/PrntMenu.h"
+#include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
 #include "routing/Routing.h"
 #include "shell/panels/Help.h"
@@ -82,7 +83,7 @@ TSubMenu* CreateMainMenu() {
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
     hang(new TSubMenu(">Netlist", NetlistMenuHelp, NoMenuAction, CreateNetlistMenu(), nullptr));
     hang(CreateAutorouterMenu());
-    hang(CreateDimensionsMenu());
+    hang(CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr)));
     hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
     hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
     hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));

@@ -124,9 +124,9 @@ void RelativeCoordinatesLines(const TBoardView& view, std::vector<std::string>& 
 void ShowRelativeCoordinates();
 
 // The hook of the Statistics and Check Violations submenus: the pending operation ends.
-void CancelPendingOnOpening(int code);
+void CancelOnOpenHook(int code);
 // The Dimensions menu for the program body to hang in the main menu; its last item is
-// CheckViolations (the isolation check's submenu, built with CancelPendingOnOpening), or an
+// CheckViolations (the isolation check's submenu, built with CancelOnOpenHook), or an
 // empty stand-in with that hook.
 TSubMenu* CreateDimensionsMenu(TSubMenu* checkViolations = nullptr);
 

@@ -391,14 +391,14 @@ TMenuEntry* StatisticsItems() {
 
 } // namespace
 
-void CancelPendingOnOpening(int code) {
+void CancelOnOpenHook(int code) {
     if (code == 0 && CurrentEditor) CurrentEditor->CancelPendingOperation();
 }
 
 TSubMenu* CreateDimensionsMenu(TSubMenu* checkViolations) {
     if (!checkViolations)
-        checkViolations = new TSubMenu(">Check Violations", CheckViolationsHelp,
-                                       CancelPendingOnOpening, nullptr, nullptr);
+        checkViolations = new TSubMenu(">Check Violations", CheckViolationsHelp, CancelOnOpenHook,
+                                       nullptr, nullptr);
     return new TSubMenu(
         ">Dimensions", DimensionsMenuHelp, DimensionsHook,
         new TMenuChoice(
@@ -410,7 +410,7 @@ TSubMenu* CreateDimensionsMenu(TSubMenu* checkViolations) {
                     new TMenuCommand(
                         ">Isolation Gaps|\x07\xBB", 383, EditIsolationGaps,
                         new TSubMenu(">Tools", 390, NoMenuAction, ToolsItems(),
-                                     new TSubMenu(">Statistics", 401, CancelPendingOnOpening,
+                                     new TSubMenu(">Statistics", 401, CancelOnOpenHook,
                                                   StatisticsItems(), checkViolations)))))),
         nullptr);
 }

@@ -1,5 +1,7 @@
 #include "routing/IsolateMenu.h"
 
+#include "board/base/Assertions.h"
+#include "editing/ElemEdit.h"
 #include "routing/RuledItem.h"
 #include "shell/app/Config.h"
 
@@ -33,7 +35,41 @@ TLayerMask LayerBitOf(int layer) {
     return TLayerMask(1) << layer;
 }
 
+TElemEditor& Current() {
+    Assert(CurrentEditor != nullptr, "IsolateMenu", __LINE__);
+    return *CurrentEditor;
+}
+
 } // namespace
+
+TElemList& TCurrentGapEditor::Store() {
+    return Current();
+}
+
+TBox TCurrentGapEditor::LastWindow() {
+    return Current().LastWindow;
+}
+
+void TCurrentGapEditor::FlagRedraw() {
+    Current().RedrawPending = true;
+}
+
+void TCurrentGapEditor::RedrawNow() {
+    Current().RedrawNow();
+    RefreshMenus();
+}
+
+int TCurrentGapEditor::LayerA() {
+    return Current().LayerA;
+}
+
+int TCurrentGapEditor::LayerB() {
+    return Current().LayerB;
+}
+
+int TCurrentGapEditor::DefaultLayer() {
+    return Current().DefaultLayer;
+}
 
 void RunIsolationCheck(TLayerMask layers) {
     if (!Isolate.Editor) return;

@@ -8,6 +8,19 @@
 
 namespace pcb {
 
+// The check's view of CurrentEditor, whichever editor that is when a command runs (in the
+// component editor, its package); the program body points Isolate.Editor at one.
+class TCurrentGapEditor : public TGapEditor {
+public:
+    TElemList& Store() override;
+    TBox LastWindow() override;
+    void FlagRedraw() override;
+    void RedrawNow() override;
+    int LayerA() override;
+    int LayerB() override;
+    int DefaultLayer() override;
+};
+
 // The check of a set of layers and the holes, reported in the window "Collision
 // Statistics"; then every menu closes.
 void RunIsolationCheck(TLayerMask layers);

@@ -6,6 +6,7 @@
 #include "platform/qt/QtHints.h"
 #include "platform/qt/QtKeys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -310,6 +311,10 @@ bool TQtWindow::IsForeground() const {
 void TQtWindow::Activate() {
     Widget()->raise();
     Widget()->activateWindow();
+    // Windows that stay on top stay above it also where no window manager keeps them there.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != Widget() && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            w->raise();
 }
 
 TScreenRect TQtWindow::NormalBounds() const {

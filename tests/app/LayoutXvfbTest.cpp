@@ -4,6 +4,7 @@
 // scripts/deps.
 #include "tests/app/ConfigBytes.h"
 #include "tests/app/LayoutRun.h"
+#include "tests/support/GoldenImage.h"
 
 #include <QImage>
 #include <csignal>
@@ -139,16 +140,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start(boardFile));
         std::istringstream ids(
             Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
-        std::string id;
-        ids >> id;
-        ASSERT_FALSE(id.empty());
-        Xdotool(*x, {"windowfocus", "--sync", id});
-        std::map<std::string, int> geometry;
-        std::istringstream shell(Xdotool(*x, {"getwindowgeometry", "--shell", id}));
-        for (std::string line; std::getline(shell, line);)
-            if (const std::size_t eq = line.find('='); eq != std::string::npos)
-                geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-        window = QRect(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
+        ids >> mainId;
+        ASSERT_FALSE(mainId.empty());
+        Xdotool(*x, {"windowfocus", "--sync", mainId});
+        window = Geometry(mainId);
         ASSERT_EQ(window.size(), QSize(800, 600));
         board = window.adjusted(0, 48, 0, 0);
         // Before the board is drawn, its area is one colour.
@@ -158,9 +153,40 @@ protected:
         ASSERT_FALSE(before.isNull());
     }
 
+    // A window's place on the screen.
+    QRect Geometry(const std::string& id) const {
+        std::map<std::string, int> geometry;
+        std::istringstream shell(Xdotool(*x, {"getwindowgeometry", "--shell", id}));
+        for (std::string line; std::getline(shell, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos)
+                geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+        return {geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
+    }
+    // The shown windows with a name besides the main window (the server has no other
+    // client).
+    std::vector<std::string> OtherWindows() const {
+        int status = -1;
+        std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."},
+                                       {"DISPLAY=" + x->Display}, ToolMs, status));
+        std::vector<std::string> others;
+        for (std::string id; ids >> id;)
+            if (id != mainId) others.push_back(id);
+        return others;
+    }
+    // The other windows once their number is Count, or when waiting ends.
+    std::vector<std::string> OtherWindowsWhen(std::size_t count) const {
+        std::vector<std::string> others = OtherWindows();
+        for (int waited = 0; waited < SettleMs && others.size() != count; waited += 100) {
+            SleepMs(100);
+            others = OtherWindows();
+        }
+        return others;
+    }
+
     TempDir dir;
     std::unique_ptr<TXServer> x;
     std::unique_ptr<TLayoutRun> run;
+    std::string mainId;
     QRect window, board; // on the screen
     QImage before;       // the screen with the board drawn
 };
@@ -215,6 +241,66 @@ TEST_F(LayoutUnderX, SpaceBVListsTheLibraryFilesAndThreeEscRestoreTheWindow) {
     const QImage after = x->SettledScreen(board, list.copy(board));
     EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the menus";
     ASSERT_EQ(run->Close(), 0);
+}
+
+// Area of Shown down to the end of the panel that covers column From.x from row From.y on,
+// where Shown meets Before again: a hint that a pause shows below the panel stays out.
+QImage DownToPanelEnd(const QImage& shown, const QImage& before, const QRect& area,
+                      const QPoint& from) {
+    int y = from.y();
+    while (y <= area.bottom() && shown.pixel(from.x(), y) != before.pixel(from.x(), y))
+        ++y;
+    return shown.copy(area.left(), area.top(), area.width(), y - area.top());
+}
+
+// The pad-type list opens with the preview beside its panel, 10 pixels to the right at the
+// panel's top, showing the highlighted type; the keyboard stays with the main window, so
+// three Esc close the list, the Dimensions menu and the main menu, and the preview goes.
+TEST_F(LayoutUnderX, SpaceDPShowsThePadTypeListWithThePreviewBesideIt) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
+    Xdotool(*x, {"key", "--delay", "100", "space", "d", "p"});
+    const std::vector<std::string> shown = OtherWindowsWhen(1);
+    ASSERT_EQ(shown.size(), 1u) << "no preview beside the list";
+    const QRect preview = Geometry(shown[0]);
+    EXPECT_EQ(preview.size(), QSize(150, 372));
+    EXPECT_TRUE(window.contains(preview.topLeft())) << "the preview lies off the window";
+    // The type shown names the caption.
+    EXPECT_NE(Xdotool(*x, {"getwindowname", shown[0]}), "PadStackView\n");
+    const QImage list = x->SettledScreen(board, before.copy(board));
+    // The list's panel ends 10 pixels left of the preview, at its top.
+    const QPoint edge = preview.topLeft() + QPoint(-11, 5);
+    EXPECT_NE(list.pixel(edge), before.pixel(edge)) << "no panel left of the preview";
+    EXPECT_EQ(list.pixel(edge + QPoint(5, 0)), before.pixel(edge + QPoint(5, 0)));
+    // Above the main window, which has the keyboard back.
+    const QRect over = preview & window;
+    EXPECT_NE(list.copy(over), before.copy(over)) << "the preview lies under the main window";
+    ExpectGoldenImage(DownToPanelEnd(list, before, window.united(preview), edge - QPoint(10, 0)),
+                      "pad_type_list");
+
+    Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "Escape"});
+    EXPECT_TRUE(OtherWindowsWhen(0).empty()) << "the preview stayed";
+    const QImage after = x->SettledScreen(board, list.copy(board));
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the list";
+    ASSERT_EQ(run->Close(), 0);
+}
+
+// All Layers of Check Violations on a board without violations: the report window, and
+// one Esc closes it and every menu, leaving the board unmarked.
+TEST_F(LayoutUnderX, SpaceDCAShowsTheCollisionStatisticsAndEscLeavesTheWindowAsItWas) {
+    const std::string copy = dir / "Copy.PCB";
+    std::filesystem::copy_file(ExampleBoard, copy);
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    Xdotool(*x, {"key", "--delay", "100", "space", "d", "c", "a"});
+    const QImage report = x->SettledScreen(board, before.copy(board));
+    EXPECT_NE(report.copy(board), before.copy(board)) << "no report on the screen";
+    ExpectGoldenImage(DownToPanelEnd(report, before, window, board.topLeft() + QPoint(300, 60)),
+                      "collision_statistics");
+
+    Xdotool(*x, {"key", "Escape"});
+    const QImage after = x->SettledScreen(board, report.copy(board));
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the report";
+    ASSERT_EQ(run->Close(), 0);
+    EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
 }
 
 // The pixels of Image in Colour.

@@ -15,7 +15,8 @@
 // Expectations hold at the moment the program waits for the next input (or at the end).
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
-// stands in for the menus that enter the cursor modes, with the Undo menu. After every key
+// stands in for the menus that enter the cursor modes, with the Undo and Dimensions menus
+// (the latter with its Check Violations submenu, run on the current editor). After every key
 // the store's consistency check must find nothing; at the end the board is written in the
 // text form and compared byte for byte with the expected board (PCB_UPDATE_GOLDEN=1
 // rewrites the expected boards for review).
@@ -23,7 +24,9 @@
 
 #include "app/MainMenu.h"
 #include "board/boardfiles/RdWrElem.h"
+#include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "routing/IsolateMenu.h"
 #include "shell/keys/Keyboard.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
@@ -183,7 +186,7 @@ inline void PlaceComponentUnderCursor() {
 }
 
 // The test top menu: a mode item for each mode that the Place, Edit and Select menus enter,
-// and the Undo menu.
+// the Undo menu and the Dimensions menu.
 inline TSubMenu* CreateTestTopMenu() {
     struct TModeRow {
         const char* Caption;
@@ -229,13 +232,14 @@ inline TSubMenu* CreateTestTopMenu() {
                                {">Copy Group", cmCopyGroupPick},
                                {"Cop>y Window", cmCopyWindowFirst}},
                               nullptr);
+    TSubMenu* dimensions = CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr));
     auto* menu = new TSubMenu(
         "Test Menu", 0, NoMenuAction,
         new TSubMenu(">Place", 0, NoMenuAction, place,
                      new TSubMenu(">Edit", 0, NoMenuAction, edit,
                                   new TSubMenu(">Group", 0, NoMenuAction, group,
                                                new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook,
-                                                            CreateUndoMenu(), nullptr)))),
+                                                            CreateUndoMenu(), dimensions)))),
         nullptr);
     CheckMenuTree(*menu);
     return menu;
@@ -297,6 +301,8 @@ public:
         UndoRecording = true;
         AttachPanels(&screen_, &labels_);
         ElemEdit.ConsistencySink = [this](const std::string& s) { findings_.push_back(s); };
+        TCurrentGapEditor gapEditor;
+        Isolate.Editor = &gapEditor;
 
         Schedule();
         try {
@@ -312,6 +318,7 @@ public:
         ExpectBoard(script.Expected);
 
         ElemEdit.ConsistencySink = ReportFinding;
+        Isolate.Editor = nullptr;
         AttachPanels(&screen_, &screen_);
         UndoRecording = false;
         SetUndoShell(nullptr);

@@ -173,5 +173,20 @@ TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheR
     EXPECT_EQ(UndoBufferSetting, MinUndoBuffers);
 }
 
+// The isolation check's items fill the Dimensions menu's last slot.
+TEST_F(MainMenuTest, TheDimensionsMenuEndsInTheIsolationChecksItems) {
+    TMenuEntry* last = Submenu(*main, 3).FirstItem;
+    while (last->Next)
+        last = last->Next;
+    auto* checks = dynamic_cast<TSubMenu*>(last);
+    ASSERT_NE(checks, nullptr);
+    EXPECT_EQ(checks->CaptionText, ">Check Violations");
+    EXPECT_EQ(checks->Help, 405);
+    std::vector<uint16_t> helps;
+    for (const TItemRow& row : Rows(*checks))
+        helps.push_back(row.help);
+    EXPECT_EQ(helps, (std::vector<uint16_t>{406, 407, 408, 409, 410, 411}));
+}
+
 } // namespace
 } // namespace pcb::test
