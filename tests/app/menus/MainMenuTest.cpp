@@ -175,7 +175,7 @@ TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheR
 
 // The isolation check's items fill the Dimensions menu's last slot.
 TEST_F(MainMenuTest, TheDimensionsMenuEndsInTheIsolationChecksItems) {
-    TMenuEntry* last = Submenu(*main, 3).FirstItem;
+    TMenuEntry* last = Submenu(*main, 8).FirstItem;
     while (last->Next)
         last = last->Next;
     auto* checks = dynamic_cast<TSubMenu*>(last);
