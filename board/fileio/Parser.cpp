@@ -92,11 +92,11 @@ void ReadBool(uint8_t& b) {
     ReadByteValue(0, 1, b);
 }
 
-void ReadIntSetting(const TIntSetting& d) {
+void ReadIntSetting(const TIntDescriptor& d) {
     ReadInt(d.Min, d.Max, *d.Target);
 }
 
-void ReadByteSetting(const TByteSetting& d) {
+void ReadByteSetting(const TByteDescriptor& d) {
     ReadByteValue(d.Min, d.Max, *d.Target);
 }
 

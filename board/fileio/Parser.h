@@ -48,16 +48,17 @@ void ReadOptInt(int32_t min, int32_t max, int32_t& v);
 void ReadByteValue(int32_t min, int32_t max, uint8_t& b);
 void ReadBool(uint8_t& b);
 
-struct TIntSetting {
+// The setting descriptors of the configuration readers: a range and the variable it fills.
+struct TIntDescriptor {
     int32_t Min, Max;
     int32_t* Target;
 };
-struct TByteSetting {
+struct TByteDescriptor {
     int32_t Min, Max;
     uint8_t* Target;
 };
-void ReadIntSetting(const TIntSetting& d);
-void ReadByteSetting(const TByteSetting& d);
+void ReadIntSetting(const TIntDescriptor& d);
+void ReadByteSetting(const TByteDescriptor& d);
 
 // A text longer than MaxLen is an error; a shorter one is cut to Size.
 void ReadString(std::size_t maxLen, std::string& s, std::size_t size);
