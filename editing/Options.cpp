@@ -3,6 +3,7 @@
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
 #include "shell/app/Config.h"
+#include "shell/app/TextView.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/History.h"
@@ -159,11 +160,13 @@ TMenuEntry* MiscellaneousMenu(TMenuEntry* next) {
         "M>iscellaneous|", 501, nullptr,
         new TMenuChoice(
             ">Open Most Recent Board at Start", 502, f.OpenRecentAtStart, OnOff,
-            new TMenuChoice(">Initialize Dimensions from Library", 503, f.InitDimsFromLibrary,
-                            OnOff,
-                            new TMenuChoice(">Show Full Path", 503, f.ShowFullPath, OnOff,
-                                            new TMenuCommand(">Associate File Types", 505,
-                                                             AssociateFileTypes, nullptr)))),
+            new TMenuChoice(
+                ">Initialize Dimensions from Library", 503, f.InitDimsFromLibrary, OnOff,
+                new TMenuChoice(">Show Full Path", 503, f.ShowFullPath, OnOff,
+                                new TMenuChoice(">Use Notepad to View Text Files|", 504,
+                                                TextView.UseNotepad, OnOff,
+                                                new TMenuCommand(">Associate File Types", 505,
+                                                                 AssociateFileTypes, nullptr))))),
         next);
 }
 

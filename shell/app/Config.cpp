@@ -1,4 +1,5 @@
 #include "shell/app/Config.h"
+#include "shell/app/TextView.h"
 
 #include "board/base/Assertions.h"
 #include "board/boardfiles/BoardSetup.h"
@@ -260,6 +261,7 @@ void BindShellConfigBlocks() {
     bind(71, ConfigChoice(History.ErrorBellOn, 2));
     bind(72, ConfigChoice(History.BadOperandBellOn, 2));
     bind(73, ConfigChoice(History.BadKeyBellOn, 2));
+    bind(cbUseNotepad, ConfigChoice(TextView.UseNotepad, 2));
     bind(cbSaveOnExit, ConfigChoice(Config.SaveOnExit, 2));
     bind(78, ConfigChoice(BoardSetup.SetToCursorGrid, 2));
     bind(79, ConfigChoice(BoardSetup.RouteScope, 2));

@@ -65,6 +65,7 @@ enum TConfigBlockNo : int32_t {
     cbEscapeBreaksPlacement = 62,
     cbOpenRecentAtStart = 74,
     cbShowFullPath = 75,
+    cbUseNotepad = 76,
     cbSaveOnExit = 77,
     cbEditInvisible = 90,
     cbSortPadTable = 91,

@@ -46,6 +46,7 @@ TEST(OptionsMenu, ItsSubmenusComeInOrderWithoutDoubleHotLetters) {
                         {">Open Most Recent Board at Start", 502},
                         {">Initialize Dimensions from Library", 503},
                         {">Show Full Path", 503},
+                        {">Use Notepad to View Text Files|", 504},
                         {">Associate File Types", 505}}));
     PCBFiles.Reset();
     const std::vector<uint8_t*> vars = {&PCBFiles.Settings.OpenRecentAtStart,

@@ -122,7 +122,7 @@ public:
         f += Int(2) + Int(99) + Int(Range(2, 99));
         for (int n : {3, 2, 2, 2, 2})
             f += Byte(Pick(n));                           // 69-73
-        f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Any()); // 74-76
+        f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(2)); // 74-76
         f += Byte(1) + Byte(Pick(2)) + Byte(Pick(2));     // Save on Exit Yes, 78, 79
         for (int n = 80; n <= 88; ++n)
             f += Int(Any());

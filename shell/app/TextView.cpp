@@ -1,0 +1,7 @@
+#include "shell/app/TextView.h"
+
+namespace pcb {
+
+TTextViewState TextView;
+
+} // namespace pcb
