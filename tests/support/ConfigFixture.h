@@ -121,9 +121,9 @@ public:
             f += Byte(Pick(n)); // 51-67
         f += Int(2) + Int(99) + Int(Range(2, 99));
         for (int n : {3, 2, 2, 2, 2})
-            f += Byte(Pick(n));                           // 69-73
+            f += Byte(Pick(n));                             // 69-73
         f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(2)); // 74-76
-        f += Byte(1) + Byte(Pick(2)) + Byte(Pick(2));     // Save on Exit Yes, 78, 79
+        f += Byte(1) + Byte(Pick(2)) + Byte(Pick(2));       // Save on Exit Yes, 78, 79
         for (int n = 80; n <= 88; ++n)
             f += Int(Any());
         f += Int(Any() & 0xFFFFFF) + Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(2));
