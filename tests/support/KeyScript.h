@@ -12,24 +12,28 @@
 //   expect message TEXT       a message line since the last input showed TEXT
 //   expect board FILE.PCB     the board is now FILE (beside the script), byte for byte
 //   expect menu CAPTION       the innermost open menu has this caption ("none": no menu)
+//   expect links N            the netlist comparison finds N missing links
+//   expect violations N       the isolation check (conductive layers, holes) finds N
 // Expectations hold at the moment the program waits for the next input (or at the end).
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
-// stands in for the menus that enter the cursor modes, with the Undo menu. After every key
-// the store's consistency check must find nothing; at the end the board is written in the
-// text form and compared byte for byte with the expected board (PCB_UPDATE_GOLDEN=1
-// rewrites the expected boards for review).
+// stands in for the menus that enter the cursor modes, with the Undo and Autorouter
+// menus. After every key the store's consistency check must find nothing; at the end the
+// board is written in the text form and compared byte for byte with the expected board
+// (PCB_UPDATE_GOLDEN=1 rewrites the expected boards for review).
 #pragma once
 
 #include "app/MainMenu.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "editing/Editors.h"
+#include "routing/Routing.h"
 #include "shell/keys/Keyboard.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
 #include "tests/support/Golden.h"
+#include "tests/support/IsolationCount.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPlatform.h"
 
@@ -54,7 +58,9 @@ struct TScriptStep {
         BellsExpected,
         MessageExpected,
         BoardExpected,
-        MenuExpected
+        MenuExpected,
+        LinksExpected,
+        ViolationsExpected
     };
     TScriptStep(TKind kind, int line) : Kind(kind), Line(line) {}
 
@@ -62,7 +68,7 @@ struct TScriptStep {
     int Line;
     TKeyCode Key = 0;
     int32_t X = 0, Y = 0; // the pointer's board point
-    int Mode = 0;
+    int Mode = 0;         // or the links or violations expected
     std::vector<TBeepKind> Bells;
     std::string Text;
     std::filesystem::path Board;
@@ -138,6 +144,10 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
             } else if (kind == "menu") {
                 step.Kind = TScriptStep::MenuExpected;
                 step.Text = value;
+            } else if (kind == "links" || kind == "violations") {
+                step.Kind =
+                    kind == "links" ? TScriptStep::LinksExpected : TScriptStep::ViolationsExpected;
+                if (!(std::istringstream(value) >> step.Mode)) fail(kind + " needs a count");
             } else if (kind == "message") {
                 step.Kind = TScriptStep::MessageExpected;
                 step.Text = value;
@@ -183,7 +193,7 @@ inline void PlaceComponentUnderCursor() {
 }
 
 // The test top menu: a mode item for each mode that the Place, Edit and Select menus enter,
-// and the Undo menu.
+// the Undo menu and the Autorouter menu.
 inline TSubMenu* CreateTestTopMenu() {
     struct TModeRow {
         const char* Caption;
@@ -231,11 +241,12 @@ inline TSubMenu* CreateTestTopMenu() {
                               nullptr);
     auto* menu = new TSubMenu(
         "Test Menu", 0, NoMenuAction,
-        new TSubMenu(">Place", 0, NoMenuAction, place,
-                     new TSubMenu(">Edit", 0, NoMenuAction, edit,
-                                  new TSubMenu(">Group", 0, NoMenuAction, group,
-                                               new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook,
-                                                            CreateUndoMenu(), nullptr)))),
+        new TSubMenu(
+            ">Place", 0, NoMenuAction, place,
+            new TSubMenu(">Edit", 0, NoMenuAction, edit,
+                         new TSubMenu(">Group", 0, NoMenuAction, group,
+                                      new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook,
+                                                   CreateUndoMenu(), CreateAutorouterMenu())))),
         nullptr);
     CheckMenuTree(*menu);
     return menu;
@@ -296,6 +307,8 @@ public:
         ResetUndo();
         UndoRecording = true;
         AttachPanels(&screen_, &labels_);
+        ResetRouting();
+        Routing.Editor = &board_;
         ElemEdit.ConsistencySink = [this](const std::string& s) { findings_.push_back(s); };
 
         Schedule();
@@ -312,6 +325,8 @@ public:
         ExpectBoard(script.Expected);
 
         ElemEdit.ConsistencySink = ReportFinding;
+        ResetRouting();
+        ResetNetlist();
         AttachPanels(&screen_, &screen_);
         UndoRecording = false;
         SetUndoShell(nullptr);
@@ -437,6 +452,13 @@ private:
             break;
         }
         case TScriptStep::BoardExpected: ExpectBoard(step.Board); break;
+        case TScriptStep::LinksExpected:
+            CompareNetlist(board_, false);
+            EXPECT_EQ(Netlist.LinkCount, step.Mode) << "missing links";
+            break;
+        case TScriptStep::ViolationsExpected:
+            EXPECT_EQ(Violations(board_), step.Mode) << "violations";
+            break;
         case TScriptStep::MenuExpected: {
             const TSubMenu* open = MenuSyst.OpenMenuChain;
             EXPECT_EQ(open ? std::string(open->CaptionText) : std::string("none"), step.Text);
