@@ -30,9 +30,12 @@
 #include "editing/Editors.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
+#include "output/AWMenu.h"
+#include "output/PrntMenu.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "routing/IsolateMenu.h"
@@ -52,11 +55,17 @@
 #include <string>
 #include <vector>
 
+#ifndef PCB_VIEWER
+#define PCB_VIEWER 0
+#endif
+
 namespace pcb {
 namespace {
 
 inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
+// The viewer prints and writes no output.
+inline constexpr bool ViewerBuild = PCB_VIEWER != 0;
 
 void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
     const char* text = std::getenv("PCB_STARTUP_KEYS");
@@ -83,6 +92,25 @@ void AttachBoardFiles(TBoardEditor& board, TApplication& app) {
     PCBFiles.Hooks.ShowNetlistReports = [](TBoardView& b) { ShowNetlistReports(b); };
     PCBFiles.Hooks.ReportLine = NetlistReportLine;
     InstallCrashHandlers();
+}
+
+// Quit's questions of the printer and the output equipments, the desktop's print dialog,
+// and the editor's pending action ended before an output menu works.
+void AttachOutput() {
+    PCBFiles.Hooks.SavePrinterConfigIfChanged = SavePrinterConfigIfChanged;
+    PCBFiles.Hooks.SaveOutputConfigsIfChanged = SaveOutputConfigsIfChanged;
+    PrntMenu.CreatePrintDialog = [](TWindow* owner) -> std::unique_ptr<TPrintDialog> {
+        return std::make_unique<TQtPrintDialog>(owner);
+    };
+    PrntMenu.Viewer = AWMenu.Viewer = ViewerBuild;
+    AWDriver.CancelPendingOperation = [] {
+        if (CurrentEditor) CurrentEditor->CancelPendingOperation();
+    };
+}
+
+void DetachOutput() {
+    AWDriver.CancelPendingOperation = nullptr;
+    PrntMenu.CreatePrintDialog = nullptr;
 }
 
 // One line per read-out: its name, "=", its text as shown.
@@ -125,6 +153,7 @@ int Run(int argc, char** argv) {
     TQtApplication app(argc, argv);
     app.SetTitle(ApplicationTitle);
     AttachBoardFiles(board, app);
+    AttachOutput();
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
@@ -212,6 +241,7 @@ int Run(int argc, char** argv) {
     MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
+    DetachOutput();
     SetCurrentEditor(nullptr);
     ElemEdit.RouteSingleConnection = nullptr;
     Routing.Editor = nullptr;

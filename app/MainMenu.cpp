@@ -1,6 +1,12 @@
 #include "app/MainMenu.h"
 
 #include "editing/DimMenu.h"
+#include "editing/Options.h"
+#include "editing/PCBFiles.h"
+#include "output/AWMenu.h"
+#include "output/PovRay.h"
+#include "output/PrntMenu.h"
+#include "routing/Routing.h"
 #include "shell/panels/Help.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
@@ -48,20 +54,38 @@ TMenuEntry* CreateUndoMenu() {
     return items;
 }
 
+namespace {
+
+// The Files menu with the output menus in their places.
+TSubMenu* CreateMainFilesMenu() {
+    TFilesMenuParts parts;
+    parts.Print = BuildPrintMenu(">Print", PrintMenuHelp, nullptr);
+    parts.Artwork = BuildArtworkMenu(">Artwork", ArtworkMenuHelp, nullptr);
+    parts.Drill = BuildDrillMenu(">NC Drill", DrillMenuHelp, nullptr);
+    return CreateFilesMenu(parts);
+}
+
+} // namespace
+
 // Each submenu in its place; a module whose menu is still to come leaves its line out.
 TSubMenu* CreateMainMenu() {
     TMenuEntry* items =
         new TSubMenu(">Help", HelpMenuHelp, NoMenuAction, CreateHelpMenu(), nullptr);
     const auto hang = [items](TMenuEntry* item) { items->Link(item); };
-    // ">Files" (126), "Li>brary" (146)
+    hang(CreateMainFilesMenu());
+    // "Li>brary" (146)
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303), ">Tools" (0)
+    // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303)
+    hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, NewPovRayItem(nullptr), nullptr));
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
-    // ">Netlist" (343), ">Autorouter" (525)
+    // ">Netlist" (343)
+    hang(CreateAutorouterMenu());
     hang(CreateDimensionsMenu());
     hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
     hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
-    // ">Options" (460), ">Information" (509), ">Macros" (511), ">Quit" (142)
+    hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
+    // ">Information" (509), ">Macros" (511)
+    hang(NewQuitItem(nullptr));
     auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
     CheckMenuTree(*menu);
     return menu;

@@ -13,6 +13,7 @@ namespace pcb {
 
 constexpr uint16_t HelpMenuHelp = 119, HelpContentsHelp = 120, HelpOnHelpHelp = 121;
 constexpr uint16_t PreviousHelpHelp = 122, WebPagesHelp = 123, AboutHelp = 125;
+constexpr uint16_t ToolsMenuHelp = 0;
 // The product's web page that WWW Pages opens.
 inline constexpr const char* WebPagesAddress = "https://www.example.org/pcb-layout/";
 

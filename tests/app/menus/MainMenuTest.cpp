@@ -81,12 +81,13 @@ protected:
     std::unique_ptr<TSubMenu> main{CreateMainMenu()};
 };
 
-TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrder) {
+TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
     EXPECT_EQ(main->CaptionText, "Main Menu");
     EXPECT_EQ(main->Help, 0);
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {">Help", 119},       {">Layers", 153},   {">Undo", 337},
-        {">Dimensions", 361}, {">Graphics", 413}, {">Zoom", 447},
+        {">Help", 119}, {">Files", 126},      {">Layers", 153},     {">Tools", 0},
+        {">Undo", 337}, {">Autorouter", 525}, {">Dimensions", 361}, {">Graphics", 413},
+        {">Zoom", 447}, {">Options", 460},    {">Quit", 142},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
     for (const TItemRow& row : Rows(*main)) {
@@ -94,10 +95,23 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrder) {
         EXPECT_TRUE(row.enabled) << row.caption;
     }
     EXPECT_EQ(shown, expected);
-    for (TMenuEntry* e = main->FirstItem; e; e = e->Next)
+    for (TMenuEntry* e = main->FirstItem; e->Next; e = e->Next)
         EXPECT_NE(dynamic_cast<TSubMenu*>(e), nullptr) << e->CaptionText;
     // Every menu of the tree passes the start-up check of hot letters.
     EXPECT_NO_THROW(CheckMenuTree(*main));
+}
+
+// The output menus stand enabled in their places of the Files menu; Tools holds its export.
+TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
+    std::vector<std::string> submenus;
+    for (TMenuEntry* e = Submenu(*main, 1).FirstItem; e; e = e->Next)
+        if (dynamic_cast<TSubMenu*>(e) && e->Enabled()) submenus.emplace_back(e->CaptionText);
+    EXPECT_EQ(submenus, (std::vector<std::string>{"Read File S>ections|", ">Print", ">Artwork",
+                                                  ">NC Drill"}));
+    const std::vector<TItemRow> tools = Rows(Submenu(*main, 3));
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].caption, ">POV-Ray Export");
+    EXPECT_EQ(tools[0].help, 0);
 }
 
 TEST_F(MainMenuTest, TheHelpMenuOpensContentsHelpOnHelpAndThePreviousContext) {
@@ -136,7 +150,7 @@ TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndAboutOnlyRin
 }
 
 TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheRange) {
-    TSubMenu& undo = Submenu(*main, 2);
+    TSubMenu& undo = Submenu(*main, 4);
     EXPECT_EQ(undo.CaptionText, ">Undo");
     std::vector<std::string> captions;
     for (const TItemRow& row : Rows(undo))
