@@ -34,6 +34,7 @@
 #include "output/PrntMenu.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtToolWindow.h"
@@ -43,6 +44,7 @@
 #include "routing/Routing.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/keys/MacroDialogs.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
@@ -157,6 +159,11 @@ int Run(int argc, char** argv) {
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
+    // The open, save and colour dialogs of the desktop, through the macro system.
+    TQtDialogFactory dialogFactory;
+    TMacroDialogRunner dialogs(dialogFactory, &screen.Window(), macros);
+    SetDialogRunner(&dialogs);
+    MenuSyst.Dialogs = &dialogs;
     GraphScreenState.QuitProgram = [] { return QuitProgram(); };
     app.OnTerminate = [&screen] {
         if (screen.DoCloseQuery()) screen.Window().Hide();
@@ -188,6 +195,9 @@ int Run(int argc, char** argv) {
     BindShellConfigBlocks();
     BindEditorConfigBlocks(board);
     BindIsolateConfigBlocks();
+    BindPCBFilesConfigBlocks();
+    BindPrinterConfigBlocks();
+    BindOutputConfigBlocks();
     Config.Screen = &screen;
     Config.OnScreen = [&app](const TScreenRect& r) { return app.OnAScreen(r); };
     ReadConfigAtStart();
@@ -242,6 +252,8 @@ int Run(int argc, char** argv) {
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     DetachOutput();
+    MenuSyst.Dialogs = nullptr;
+    SetDialogRunner(nullptr);
     SetCurrentEditor(nullptr);
     ElemEdit.RouteSingleConnection = nullptr;
     Routing.Editor = nullptr;

@@ -1,6 +1,7 @@
 #include "editing/Options.h"
 
 #include "editing/DimMenu.h"
+#include "editing/PCBFiles.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
@@ -153,9 +154,17 @@ TMenuEntry* MenuSystemMenu(TMenuEntry* next) {
 }
 
 TMenuEntry* MiscellaneousMenu(TMenuEntry* next) {
-    return new TSubMenu("M>iscellaneous|", 501, nullptr,
-                        new TMenuCommand(">Associate File Types", 505, AssociateFileTypes, nullptr),
-                        next);
+    TPCBFilesSettings& f = PCBFiles.Settings;
+    return new TSubMenu(
+        "M>iscellaneous|", 501, nullptr,
+        new TMenuChoice(
+            ">Open Most Recent Board at Start", 502, f.OpenRecentAtStart, OnOff,
+            new TMenuChoice(">Initialize Dimensions from Library", 503, f.InitDimsFromLibrary,
+                            OnOff,
+                            new TMenuChoice(">Show Full Path", 503, f.ShowFullPath, OnOff,
+                                            new TMenuCommand(">Associate File Types", 505,
+                                                             AssociateFileTypes, nullptr)))),
+        next);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/QuestionPanel.h"
 #include "platform/Application.h"
+#include "shell/app/Config.h"
 #include "shell/panels/TextMsg.h"
 
 #include <sys/stat.h>
@@ -60,6 +61,21 @@ void NewBoardDimensions(bool ok, bool isNew) {
 
 int32_t RecentEntries() {
     return Limit(PCBFiles.RecentCount, 0, MaxRecentFiles);
+}
+
+void BindPCBFilesConfigBlocks() {
+    TPCBFilesState& f = PCBFiles;
+    const auto bind = BindConfigBlock;
+    bind(cbReadFileSections, ConfigChoice(f.ReadDimensionsChoice, 6));
+    bind(cbReadFileSections + 1, ConfigChoice(f.ReadLayoutChoice, 2));
+    bind(cbReadFileSections + 2, ConfigChoice(f.ReadComponentsChoice, 2));
+    bind(cbReadFileSections + 3, ConfigChoice(f.ReadNetlistChoice, 2));
+    bind(cbReadFileSections + 4, ConfigChoice(f.ReadSetupChoice, 2));
+    bind(cbOpenRecentAtStart, ConfigChoice(f.Settings.OpenRecentAtStart, 2));
+    bind(cbShowFullPath, ConfigChoice(f.Settings.ShowFullPath, 2));
+    bind(cbInitDimsFromLibrary, ConfigChoice(f.Settings.InitDimsFromLibrary, 2));
+    bind(cbRecentCount, ConfigInt(f.RecentCount, {0, MaxRecentFiles}));
+    bind(cbRecentFiles, ConfigStrings(f.RecentFiles, 256));
 }
 
 void LoadBoard() {

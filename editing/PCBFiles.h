@@ -90,6 +90,8 @@ inline auto& RecentPreselect = PCBFiles.RecentPreselect;
 
 // The entries in use: RecentCount within 0..18, whatever a configuration gave.
 int32_t RecentEntries();
+// The recent list, the section choices and the options bound to their configuration blocks.
+void BindPCBFilesConfigBlocks();
 
 // The Files menu's commands.
 void LoadBoard();

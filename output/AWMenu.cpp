@@ -3,6 +3,7 @@
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/IOFile.h"
 #include "output/EquipMenus.h"
+#include "shell/app/Config.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
@@ -406,6 +407,14 @@ TSubMenu* BuildDrillMenu(std::string_view caption, uint16_t help, TMenuEntry* ne
     items = Scaling(e, items);
     items = Head(e, items);
     return EquipmentMenu(caption, help, DrillMenuEnter, items, next);
+}
+
+void BindOutputConfigBlocks() {
+    const auto bind = BindConfigBlock;
+    bind(cbArtworkDriverPath, ConfigString(ArtworkEquipment.DriverPath, 256));
+    bind(cbArtworkConfigName, ConfigString(ArtworkEquipment.ConfigDocument.Name, 256));
+    bind(cbDrillDriverPath, ConfigString(DrillEquipment.DriverPath, 256));
+    bind(cbDrillConfigName, ConfigString(DrillEquipment.ConfigDocument.Name, 256));
 }
 
 } // namespace pcb

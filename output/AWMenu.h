@@ -64,5 +64,7 @@ void LayerColorsCommand();
 // The two submenus, as the Files menu hangs them; NEXT follows each.
 TSubMenu* BuildArtworkMenu(std::string_view caption, uint16_t help, TMenuEntry* next);
 TSubMenu* BuildDrillMenu(std::string_view caption, uint16_t help, TMenuEntry* next);
+// The driver paths and configuration names of both equipments bound to their blocks.
+void BindOutputConfigBlocks();
 
 } // namespace pcb

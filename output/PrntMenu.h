@@ -103,6 +103,8 @@ void FitToPage();
 void PrintBoard();
 // The save question for WPrinter.Cfg; false on Cancel.
 bool SavePrinterConfigIfChanged();
+// The printer configuration's name bound to its configuration block.
+void BindPrinterConfigBlocks();
 // The Print submenu, as the Files menu hangs it; NEXT follows it.
 TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* next);
 

@@ -1,5 +1,6 @@
 #include "output/EquipMenus.h"
 #include "output/PrntMenu.h"
+#include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/MenuSyst.h"
 
@@ -129,6 +130,10 @@ TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* ne
         },
         items);
     return EquipmentMenu(caption, help, PrintMenuEnter, items, next);
+}
+
+void BindPrinterConfigBlocks() {
+    BindConfigBlock(cbPrinterConfigName, ConfigString(PrntMenu.ConfigFile.Name, 256));
 }
 
 } // namespace pcb

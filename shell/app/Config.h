@@ -45,6 +45,7 @@ enum TConfigBlockNo : int32_t {
     cbCopyNameStep = 19,
     cbIsolationMode = 25,
     cbIsolationTextToText = 26,
+    cbReadFileSections = 29, // five blocks
     cbRelZeroOn = 39,
     cbInternalCoordinates = 41,
     cbMetricCoordinates = 42,
@@ -72,6 +73,11 @@ enum TConfigBlockNo : int32_t {
     cbRecentCount = 105,
     cbRecentFiles = 106,
     cbBoardFileName = 107,
+    cbPrinterConfigName = 111,
+    cbArtworkDriverPath = 112,
+    cbArtworkConfigName = 113,
+    cbDrillDriverPath = 114,
+    cbDrillConfigName = 115,
 };
 
 // clang-format off

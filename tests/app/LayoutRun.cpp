@@ -41,6 +41,11 @@ TLayoutRun::~TLayoutRun() {
 int TLayoutRun::Close() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
+    return Wait();
+}
+
+int TLayoutRun::Wait() {
+    if (pid_ <= 0) return -1;
     const int status = WaitChild(pid_, EndMs);
     pid_ = -1;
     return status;

@@ -27,6 +27,8 @@ public:
     // Asks the program to end as closing its window does; its exit status, -1 when it did
     // not end in time.
     int Close();
+    // Waits for the program to end by itself: its exit status, -1 when it did not in time.
+    int Wait();
     QImage BackBuffer() const;
 
 private:

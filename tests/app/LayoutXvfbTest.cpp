@@ -2,6 +2,7 @@
 // through the X test extension (xdotool), and the screen, read from the server's frame
 // buffer file, shows the board moved by the view's pan. The packages come from
 // scripts/deps.
+#include "tests/app/ConfigBytes.h"
 #include "tests/app/LayoutRun.h"
 
 #include <QImage>
@@ -119,7 +120,7 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
 }
 
 // The program under an X server of its own, started on a board; with ShowBoard on the
-// example board, its window focused and the board drawn.
+// example board or a copy of it, its window focused and the board drawn.
 class LayoutUnderX : public ::testing::Test {
 protected:
     void Start(const std::string& boardFile = ExampleBoard) {
@@ -132,8 +133,8 @@ protected:
             boardFile);
         ASSERT_TRUE(run->Started());
     }
-    void ShowBoard() {
-        ASSERT_NO_FATAL_FAILURE(Start());
+    void ShowBoard(const std::string& boardFile = ExampleBoard) {
+        ASSERT_NO_FATAL_FAILURE(Start(boardFile));
         std::istringstream ids(
             Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
         std::string id;
@@ -252,7 +253,7 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
 }
 
 // A configuration of another kind: its error shows once the window is there, Enter closes
-// it, and the file is left as it was at the end.
+// it, and the file is left as it was when Space Q ends the program.
 TEST_F(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
     const std::string other =
         "Layout Configuration (Ver. 4.30 P97)\r\n\x1A" + std::string(900, 'x');
@@ -268,8 +269,42 @@ TEST_F(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
     Xdotool(*x, {"key", "Return"});
     EXPECT_LT(RedOnScreen(*x, [withPanel](int red) { return red < withPanel; }), withPanel)
         << "the error panel stayed";
-    EXPECT_EQ(run->Close(), 0);
+    Xdotool(*x, {"key", "--delay", "150", "space", "q"});
+    EXPECT_EQ(run->Wait(), 0);
     EXPECT_EQ(ReadFile(dir / "Layout.Cnf"), other);
+}
+
+// Whether File exists within the settle time.
+bool Appears(const std::filesystem::path& file) {
+    for (int waited = 0; waited < SettleMs && !std::filesystem::exists(file); waited += 50)
+        SleepMs(50);
+    return std::filesystem::exists(file);
+}
+
+// The keys a user types: Space F S Enter saves the board under its own name and keeps the
+// old file as its backup; Space Q then ends the program without a question.
+TEST_F(LayoutUnderX, SpaceFSEnterSavesTheBoardWithItsBackupAndSpaceQEndsTheProgram) {
+    const std::string board = dir / "Copy.PCB";
+    std::filesystem::copy_file(ExampleBoard, board);
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(board));
+    Xdotool(*x, {"key", "--delay", "150", "space", "f", "s", "Return"});
+    ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";
+    EXPECT_EQ(ReadFile(dir / "Copy.PC$"), ReadFile(ExampleBoard));
+    EXPECT_FALSE(ReadFile(board).empty());
+
+    Xdotool(*x, {"key", "--delay", "150", "space", "q"});
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+// Space Q in a folder whose configuration holds only its header: the whole file of the
+// defaults is written with the board as its newest recent file, the old one as the backup.
+TEST_F(LayoutUnderX, SpaceQWritesTheWholeConfigurationBesideTheOldOne) {
+    WriteFile(dir / "Layout.Cnf", ConfigHeader);
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
+    Xdotool(*x, {"key", "--delay", "150", "space", "q"});
+    ASSERT_EQ(run->Wait(), 0);
+    ExpectDefaultsWrittenAfter(ReadFile(dir / "Layout.Cnf"), ExampleBoard);
+    EXPECT_EQ(ReadFile(dir / "Layout.Cn$"), ConfigHeader);
 }
 
 } // namespace

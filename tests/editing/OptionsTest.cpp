@@ -2,6 +2,7 @@
 // configuration with the editor's and the router's blocks bound.
 #include "editing/Options.h"
 #include "editing/DimMenu.h"
+#include "editing/PCBFiles.h"
 #include "routing/IsolateMenu.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/ConfigFixture.h"
@@ -35,6 +36,29 @@ TEST(OptionsMenu, ItsSubmenusComeInOrderWithoutDoubleHotLetters) {
     auto* detection = static_cast<TSubMenu*>(Item(options.FirstItem, ">Detection"));
     ASSERT_NE(detection, nullptr);
     EXPECT_NE(Item(detection->FirstItem, "Stop at >Isolation Distance   "), nullptr);
+    // The board-file options, each on its setting.
+    auto* misc = static_cast<TSubMenu*>(Item(options.FirstItem, "M>iscellaneous|"));
+    ASSERT_NE(misc, nullptr);
+    std::vector<std::pair<std::string, uint16_t>> rows;
+    for (TMenuEntry* e = misc->FirstItem; e; e = e->Next)
+        rows.emplace_back(e->CaptionText, e->Help);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, uint16_t>>{
+                        {">Open Most Recent Board at Start", 502},
+                        {">Initialize Dimensions from Library", 503},
+                        {">Show Full Path", 503},
+                        {">Associate File Types", 505}}));
+    PCBFiles.Reset();
+    const std::vector<uint8_t*> vars = {&PCBFiles.Settings.OpenRecentAtStart,
+                                        &PCBFiles.Settings.InitDimsFromLibrary,
+                                        &PCBFiles.Settings.ShowFullPath};
+    TMenuEntry* e = misc->FirstItem;
+    for (uint8_t* var : vars) {
+        EXPECT_EQ(e->GetValue(), 1) << e->CaptionText;
+        e->SetValue(0);
+        EXPECT_EQ(*var, 0) << e->CaptionText;
+        e = e->Next;
+    }
+    PCBFiles.Reset();
 
     // Prompts and Hints need the prompt text; Save on Exit is the configuration's own.
     Help.Reset();
@@ -124,6 +148,7 @@ protected:
         ResetElemEdit();
         DimMenu.Reset();
         Isolate.Reset();
+        PCBFiles.Reset();
         BindAll();
     }
     void TearDown() override {
@@ -131,11 +156,13 @@ protected:
         ResetElemEdit();
         DimMenu.Reset();
         Isolate.Reset();
+        PCBFiles.Reset();
     }
     void BindAll() {
         BindShellConfigBlocks();
         BindEditorConfigBlocks(board);
         BindIsolateConfigBlocks();
+        BindPCBFilesConfigBlocks();
     }
 
     TBoardEditor board{1000, 100};
@@ -146,11 +173,12 @@ TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
         SCOPED_TRACE(seed);
         ResetConfigOwners();
         ResetElemEdit();
+        PCBFiles.Reset();
         BindAll();
         const std::string file = TRandomConfig(seed).Make();
         ReadAtStart(file);
         SaveConfigOnExit();
-        EXPECT_EQ(ReadFile(Cnf), TRandomConfig::Expected(file));
+        EXPECT_EQ(ReadFile(Cnf), TRandomConfig::Expected(file, {cbTextString, cbRecentFiles}));
     }
 }
 
@@ -175,6 +203,35 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     EXPECT_EQ(EditorSettings.TextString, "Rev. B");
     EXPECT_TRUE(board.RelZeroOn);
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
+}
+
+// The board-file commands' blocks: the recent list newest first, the section choices and
+// the three options of the Miscellaneous menu; a count past the list takes its default.
+TEST_F(EditorConfigTest, TheRecentListTheSectionChoicesAndTheFileOptionsLieInTheirBlocks) {
+    PCBFiles.RecentFiles[0] = "/boards/b.PCB";
+    PCBFiles.RecentFiles[1] = "/boards/a.PCB";
+    PCBFiles.RecentCount = 2;
+    PCBFiles.ReadDimensionsChoice = 4;
+    PCBFiles.ReadSetupChoice = 1;
+    PCBFiles.Settings = {.ShowFullPath = 0, .InitDimsFromLibrary = 0, .OpenRecentAtStart = 0};
+    const std::string file = Written();
+    EXPECT_EQ(Block(file, cbRecentCount), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(Block(file, cbRecentFiles).substr(0, 15), std::string("\x0D/boards/b.PCB\0", 15));
+    EXPECT_EQ(Block(file, cbRecentFiles).substr(256, 14), "\x0D/boards/a.PCB");
+    EXPECT_EQ(Block(file, cbReadFileSections) + Block(file, cbReadFileSections + 4),
+              std::string("\x04\x01"));
+    for (const int32_t n : {cbOpenRecentAtStart, cbShowFullPath, cbInitDimsFromLibrary})
+        EXPECT_EQ(Block(file, n), std::string(1, '\0')) << n;
+
+    PCBFiles.Reset();
+    std::string bad = file;
+    bad[std::size_t(ConfigBlockOffset(cbRecentCount))] = 19;
+    ReadAtStart(bad);
+    EXPECT_EQ(PCBFiles.RecentCount, 0);
+    EXPECT_EQ(PCBFiles.RecentFiles[1], "/boards/a.PCB");
+    EXPECT_EQ(PCBFiles.ReadDimensionsChoice, 4);
+    EXPECT_EQ(PCBFiles.Settings.OpenRecentAtStart, 0);
+    EXPECT_EQ(PCBFiles.Settings.ShowFullPath, 0);
 }
 
 } // namespace

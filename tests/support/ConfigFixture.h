@@ -22,6 +22,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace pcb::test {
 
@@ -108,7 +109,10 @@ public:
         f += Int(Any()) + Int(Any()) + Int(Any()); // 20-22
         f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(4)) + Byte(Pick(2)) + Byte(Pick(3)) +
              Byte(Pick(2)); // 23-28
-        for (int n = 29; n <= 38; ++n)
+        f += Byte(Pick(6)); // 29: Read File Sections' Dimensions
+        for (int n = 30; n <= 33; ++n)
+            f += Byte(Pick(2));
+        for (int n = 34; n <= 38; ++n)
             f += Byte(Any());
         for (int n : {2, 2, 2, 2, 2, 3, 7, 2})
             f += Byte(Pick(n)); // 39-46
@@ -117,12 +121,12 @@ public:
             f += Byte(Pick(n)); // 51-67
         f += Int(2) + Int(99) + Int(Range(2, 99));
         for (int n : {3, 2, 2, 2, 2})
-            f += Byte(Pick(n));                       // 69-73
-        f += Byte(Any()) + Byte(Any()) + Byte(Any()); // 74-76
-        f += Byte(1) + Byte(Pick(2)) + Byte(Pick(2)); // Save on Exit Yes, 78, 79
+            f += Byte(Pick(n));                           // 69-73
+        f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Any()); // 74-76
+        f += Byte(1) + Byte(Pick(2)) + Byte(Pick(2));     // Save on Exit Yes, 78, 79
         for (int n = 80; n <= 88; ++n)
             f += Int(Any());
-        f += Int(Any() & 0xFFFFFF) + Byte(Pick(2)) + Byte(Pick(2)) + Byte(Any());
+        f += Int(Any() & 0xFFFFFF) + Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(2));
         for (int n = 93; n <= 99; ++n)
             f += Byte(Any());
         const int left = Range(-100, 600), top = Range(-100, 400);
@@ -130,10 +134,12 @@ public:
         f += Byte(Pick(3)) + Byte(Any()) + Byte(Any()) + Byte(Any());
         f += Int(Any()) + Int(Any()); // 101, 102
         f += Int(Range(150, 2000)) + Int(Range(372, 2000));
-        f += Int(Any()) + Bytes(4608); // 105, 106
-        f += NewBoardName() + Str(256) + Str(256);
-        for (int n = 110; n <= 115; ++n)
-            f += Bytes(256);
+        f += Int(Range(0, 18)); // the recent list
+        for (int i = 0; i < 18; ++i)
+            f += Str(256);
+        f += NewBoardName() + Str(256) + Str(256) + Bytes(256);
+        for (int n = 111; n <= 115; ++n)
+            f += Str(256);
         f += Str(256) + Bytes(256) + Bytes(1024);
         f += Int(Range(10, 500)) + Byte(Pick(2)) + Int(Range(1, 4000));
         f += Int(Range(0, 99));
@@ -143,8 +149,9 @@ public:
     }
 
     // What reading and writing that file again must give: the reserved blocks seven copies
-    // of the last one read, zeros after every text (Text String's only where it is bound).
-    static std::string Expected(const std::string& file, bool textStringBound = true) {
+    // of the last one read, zeros after every text of the shell and of the blocks Bound of
+    // the owners above it.
+    static std::string Expected(const std::string& file, const std::vector<int32_t>& bound = {}) {
         std::string e = file;
         const char spare = file[std::size_t(ConfigBlockOffset(99))];
         for (int32_t n = 93; n <= 99; ++n)
@@ -154,7 +161,11 @@ public:
             for (int32_t i = at + 1 + length; i < at + size; ++i)
                 e[std::size_t(i)] = 0;
         };
-        if (textStringBound) clearTail(ConfigBlockOffset(7), 73);
+        for (const int32_t n : bound) {
+            const int32_t size = ConfigBlockSizes[std::size_t(n)], each = size == 73 ? 73 : 256;
+            for (int32_t at = 0; at < size; at += each)
+                clearTail(ConfigBlockOffset(n) + at, each);
+        }
         for (int32_t n : {107, 108, 109, 116})
             clearTail(ConfigBlockOffset(n), 256);
         for (int32_t a = 0; a <= 99; ++a)

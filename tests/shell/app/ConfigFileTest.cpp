@@ -96,7 +96,7 @@ TEST_F(ConfigTest, ARandomFileReadAtStartIsWrittenBackAsItWas) {
         ReadAtStart(file);
         EXPECT_TRUE(errors.shown.empty());
         SaveConfigOnExit();
-        EXPECT_EQ(ReadFile(Cnf), TRandomConfig::Expected(file, false));
+        EXPECT_EQ(ReadFile(Cnf), TRandomConfig::Expected(file));
         EXPECT_EQ(ReadFile(dir / "Layout.Cn$"), file);
     }
 }
@@ -116,7 +116,7 @@ TEST_F(ConfigTest, AFileCutShortGivesTheBlocksBeforeTheCut) {
             EXPECT_TRUE(errors.shown.empty());
             EXPECT_EQ(LibraryList.Count(), 0);
             const std::string now = Written();
-            const std::string expected = TRandomConfig::Expected(file, false);
+            const std::string expected = TRandomConfig::Expected(file);
             for (int32_t n = 0; n < ConfigBlocksAll; ++n) {
                 // Block 107 is the board's name, which the start-up read renames.
                 if (n == cbBoardFileName || (n >= 93 && n <= 99)) continue;
@@ -211,7 +211,7 @@ TEST_F(ConfigTest, AValueOutOfRangeTakesItsDefault) {
             EXPECT_TRUE(Help.Settings.MenuPromptsOn);
         }
         const std::string now = Written();
-        const std::string expected = TRandomConfig::Expected(file);
+        const std::string expected = TRandomConfig::Expected(file, {7});
         EXPECT_EQ(Block(now, c.Block), Block(defaults, c.Block));
         if (c.Block > 0) {
             EXPECT_EQ(Block(now, c.Block - 1), Block(expected, c.Block - 1));
