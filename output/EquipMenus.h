@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/AWDriver.h"
+#include "routing/RuledItem.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/view/Layers.h"
 
@@ -18,18 +19,6 @@ inline constexpr const char* OffOn = "O>ff|>On";
 inline constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
 inline constexpr const char* OutputChoices = ">Disabled|>Enabled|>Marked Only";
 inline constexpr const char* SideChoices = ">Rejected|Side >A|Side >B";
-
-// An item kind that is enabled only while its rule holds.
-template <class Item> class TRuled : public Item {
-public:
-    template <class... Args>
-    TRuled(std::function<bool()> rule, Args&&... args)
-        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
-    bool Enabled() override { return rule_(); }
-
-private:
-    std::function<bool()> rule_;
-};
 
 // A number item on a field read and written through functions (a packed record's).
 class TAccessorNumber : public TMenuNumber {

@@ -3,6 +3,7 @@
 
 #include "shell/panels/MenuSyst.h"
 
+#include <functional>
 #include <utility>
 
 namespace pcb {
@@ -10,12 +11,12 @@ namespace pcb {
 template <class Item> class TRuled : public Item {
 public:
     template <class... Args>
-    explicit TRuled(bool (*rule)(), Args&&... args)
-        : Item(std::forward<Args>(args)...), rule_(rule) {}
+    explicit TRuled(std::function<bool()> rule, Args&&... args)
+        : Item(std::forward<Args>(args)...), rule_(std::move(rule)) {}
     bool Enabled() override { return rule_() && Item::Enabled(); }
 
 private:
-    bool (*rule_)();
+    std::function<bool()> rule_;
 };
 
 } // namespace pcb

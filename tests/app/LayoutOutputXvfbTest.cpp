@@ -62,15 +62,14 @@ TEST_F(LayoutUnderX, RouteAllLaysTheTracksAgainAndSaveKeepsThem) {
     Xdotool(*x, {"key", "a"});
     // Esc between links would stop the run: the next keys wait for the routed board.
     x->SettledScreen(board, menu.copy(board));
-    Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "space", "f", "s"});
-    ASSERT_EQ(OtherWindowsWhen(1).size(), 1u) << "no save dialog";
-    Xdotool(*x, {"key", "Return"});
-    ASSERT_TRUE(OtherWindowsWhen(0).empty()) << "the save dialog stayed";
-    RefocusMain();
+    ASSERT_FALSE(RunDialog({"Escape", "Escape", "space", "f", "s"}, "", "Return").empty())
+        << "no save dialog, or it stayed";
     Xdotool(*x, {"key", "--delay", "100", "space", "q"});
     ASSERT_EQ(run->Wait(), 0);
     EXPECT_EQ(LineLayers(ReadFile(copy)), (std::set<int>{9, 14, 23}));
 }
+
+const std::string InkpageDriver = std::string(PCB_PROGRAM_DIR) + "/Inkpage.so";
 
 // Load Driver's file dialog takes the typed path of Inkpage.so; Go then writes the board's
 // page beside the board, which Ghostscript runs.
@@ -78,15 +77,8 @@ TEST_F(LayoutUnderX, SpaceFALoadsInkpageAndGoWritesTheBoardsPageBesideIt) {
     const std::string copy = dir / "Copy.PCB", page = dir / "Copy.PS";
     std::filesystem::copy_file(ExampleBoard, copy);
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
-    Xdotool(*x, {"key", "--delay", "100", "space", "f", "a", "l"});
-    const std::vector<std::string> dialog = OtherWindowsWhen(1);
-    ASSERT_EQ(dialog.size(), 1u) << "no file dialog";
-    EXPECT_NE(Xdotool(*x, {"getwindowname", dialog[0]}).find("Enter driver name:"),
-              std::string::npos);
-    Xdotool(*x, {"type", "--delay", "20", std::string(PCB_PROGRAM_DIR) + "/Inkpage.so"});
-    Xdotool(*x, {"key", "Return"});
-    ASSERT_TRUE(OtherWindowsWhen(0).empty()) << "the file dialog stayed";
-    RefocusMain();
+    const std::string title = RunDialog({"space", "f", "a", "l"}, InkpageDriver, "Return");
+    EXPECT_NE(title.find("Enter driver name:"), std::string::npos) << "no file dialog: " << title;
     Xdotool(*x, {"key", "g"});
     ASSERT_TRUE(Appears(page)) << "no page beside the board";
     Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "Escape", "space", "q"});
@@ -100,6 +92,31 @@ TEST_F(LayoutUnderX, SpaceFALoadsInkpageAndGoWritesTheBoardsPageBesideIt) {
     EXPECT_EQ(status, 0) << out;
 }
 
+// A changed artwork setting (Artwork Rotation On): Space Q asks to save its configuration;
+// Esc cancels and the program goes on; Space Q and Yes write it and end the program.
+TEST_F(LayoutUnderX, SpaceQAsksForTheChangedArtworkConfigurationAndCancelGoesOn) {
+    const std::string copy = dir / "Copy.PCB", config = dir / "Inkpage.Cfg";
+    std::filesystem::copy_file(ExampleBoard, copy);
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    ASSERT_FALSE(RunDialog({"space", "f", "a", "l"}, InkpageDriver, "Return").empty());
+    Xdotool(*x, {"key", "--delay", "100", "t", "r", "Escape", "Escape", "Escape", "Escape"});
+    // The menus closed show the board as before: no change to wait for, only the end of one.
+    const QImage closed = x->SettledScreen(board, QImage());
+    Xdotool(*x, {"key", "--delay", "100", "space", "q"});
+    const QImage asked = x->SettledScreen(board, closed.copy(board));
+    EXPECT_NE(asked.copy(board), closed.copy(board)) << "no question";
+    Xdotool(*x, {"key", "Escape"});
+    x->SettledScreen(board, asked.copy(board));
+    int status = -1;
+    RunTool({"xdotool", "search", "--onlyvisible", "--name", "Tavrino 4.40 Layout"},
+            {"DISPLAY=" + x->Display}, ToolMs, status);
+    EXPECT_EQ(status, 0) << "the program ended on Cancel";
+    EXPECT_FALSE(std::filesystem::exists(config));
+    Xdotool(*x, {"key", "--delay", "100", "Escape", "space", "q", "y"});
+    ASSERT_EQ(run->Wait(), 0);
+    EXPECT_FALSE(ReadFile(config).empty());
+}
+
 // Go of the Print menu opens the print dialog on the private scheduler's queue; Esc
 // closes it and nothing reaches the queue or a file.
 TEST_F(LayoutUnderX, SpaceFPGOpensThePrintDialogAndEscPrintsNothing) {
@@ -110,13 +127,8 @@ TEST_F(LayoutUnderX, SpaceFPGOpensThePrintDialogAndEscPrintsNothing) {
     const std::string copy = dir / "Copy.PCB";
     std::filesystem::copy_file(ExampleBoard, copy);
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
-    Xdotool(*x, {"key", "--delay", "100", "space", "f", "p", "g"});
-    const std::vector<std::string> dialog = OtherWindowsWhen(1);
-    ASSERT_EQ(dialog.size(), 1u) << "no print dialog";
-    EXPECT_EQ(Xdotool(*x, {"getwindowname", dialog[0]}).substr(0, 5), "Print");
-    Xdotool(*x, {"key", "Escape"});
-    ASSERT_TRUE(OtherWindowsWhen(0).empty()) << "the print dialog stayed";
-    RefocusMain();
+    const std::string title = RunDialog({"space", "f", "p", "g"}, "", "Escape");
+    EXPECT_EQ(title.substr(0, 5), "Print") << "no print dialog, or Esc left it open: " << title;
     Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "Escape", "space", "q"});
     ASSERT_EQ(run->Wait(), 0);
     EXPECT_TRUE(cups.Jobs("raw").empty());

@@ -148,6 +148,22 @@ protected:
     // Without a window manager the focus goes nowhere when a dialog closes: the main window
     // gets it back as from the user's click.
     void RefocusMain() const { Xdotool(*x, {"windowfocus", "--sync", mainId}); }
+    // The keys Opening open a dialog; Typed goes into it, then the key Closing. The dialog's
+    // title, empty when none opened or it stayed; the main window then has the focus.
+    std::string RunDialog(const std::vector<std::string>& opening, const std::string& typed,
+                          const std::string& closing) {
+        std::vector<std::string> keys{"key", "--delay", "100"};
+        keys.insert(keys.end(), opening.begin(), opening.end());
+        Xdotool(*x, keys);
+        const std::vector<std::string> shown = OtherWindowsWhen(1);
+        if (shown.size() != 1) return {};
+        std::string title = Xdotool(*x, {"getwindowname", shown[0]});
+        if (!typed.empty()) Xdotool(*x, {"type", "--delay", "20", typed});
+        Xdotool(*x, {"key", closing});
+        if (!OtherWindowsWhen(0).empty()) return {};
+        RefocusMain();
+        return title;
+    }
     // A window's place on the screen.
     QRect Geometry(const std::string& id) const {
         std::map<std::string, int> geometry;
