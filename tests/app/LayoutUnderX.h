@@ -157,12 +157,23 @@ protected:
         Xdotool(*x, keys);
         const std::vector<std::string> shown = OtherWindowsWhen(1);
         if (shown.size() != 1) return {};
+        // Keys sent before the dialog has the focus would go to the main window.
+        for (int waited = 0; waited < SettleMs && !HasFocus(shown[0]); waited += 100)
+            SleepMs(100);
         std::string title = Xdotool(*x, {"getwindowname", shown[0]});
         if (!typed.empty()) Xdotool(*x, {"type", "--delay", "20", typed});
         Xdotool(*x, {"key", closing});
         if (!OtherWindowsWhen(0).empty()) return {};
         RefocusMain();
         return title;
+    }
+    bool HasFocus(const std::string& id) const {
+        int status = -1;
+        std::istringstream focus(
+            RunTool({"xdotool", "getwindowfocus"}, {"DISPLAY=" + x->Display}, ToolMs, status));
+        std::string focused;
+        focus >> focused;
+        return focused == id;
     }
     // A window's place on the screen.
     QRect Geometry(const std::string& id) const {

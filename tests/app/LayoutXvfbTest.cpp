@@ -152,7 +152,8 @@ TEST_F(LayoutUnderX, SpaceFSEnterSavesTheBoardWithItsBackupAndSpaceQEndsTheProgr
     const std::string board = dir / "Copy.PCB";
     std::filesystem::copy_file(ExampleBoard, board);
     ASSERT_NO_FATAL_FAILURE(ShowBoard(board));
-    Xdotool(*x, {"key", "--delay", "150", "space", "f", "s", "Return"});
+    // Enter waits for the save dialog to have the focus.
+    ASSERT_FALSE(RunDialog({"space", "f", "s"}, "", "Return").empty()) << "no save dialog";
     ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";
     EXPECT_EQ(ReadFile(dir / "Copy.PC$"), ReadFile(ExampleBoard));
     EXPECT_FALSE(ReadFile(board).empty());
