@@ -1,4 +1,5 @@
-// A menu item that is enabled only while a rule of its module holds.
+// A menu item that is enabled only while a rule of its module holds. One template for every
+// module: two of one name would break the program that links both.
 #pragma once
 
 #include "shell/panels/MenuSyst.h"
