@@ -32,8 +32,10 @@
 #include "editing/LibViewPick.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
+#include "output/AWDriver.h"
 #include "output/AWMenu.h"
 #include "output/PrntMenu.h"
+#include "output/SpecText.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
@@ -121,6 +123,26 @@ void DetachOutput() {
     PrntMenu.CreatePrintDialog = nullptr;
 }
 
+// The board that the output equipments and the printer read: the board editor's store,
+// its view's last window and its layer.
+class TEditorOutputBoard : public TOutputBoard {
+public:
+    explicit TEditorOutputBoard(TBoardEditor& board) : board_(board) {}
+    const TElemList& Store() const override { return board_; }
+    TBox Window() const override { return board_.LastWindow; }
+    int CurrentLayer() const override { return board_.DefaultLayer; }
+
+private:
+    TBoardEditor& board_;
+};
+
+// The board file as the output texts, the target names and the print job's title see it.
+class TBoardFileInfo : public TDocumentInfo {
+public:
+    std::string Path() const override { return BoardFile.Name; }
+    bool Modified() const override { return BoardFile.Modified(); }
+};
+
 // One line per read-out: its name, "=", its text as shown.
 bool WriteStatusFile(TGraphScreen& screen, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
@@ -180,7 +202,13 @@ int Run(int argc, char** argv) {
     app.SetTitle(ApplicationTitle);
     AttachBoardFiles(board, app);
     InitElemEdit(app);
+    // The output equipments start from their defaults: the layers' sides and extensions.
+    ResetAWDriver();
     AttachOutput();
+    TEditorOutputBoard outputBoard(board);
+    AWDriver.Board = &outputBoard;
+    TBoardFileInfo boardFileInfo;
+    SpecText.BoardFile = &boardFileInfo;
     TPanelMessages messages;
     TGraphScreen screen(app, messages);
     TMacroSystem& macros = screen.Macros();
@@ -289,6 +317,8 @@ int Run(int argc, char** argv) {
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);
     DetachOutput();
+    AWDriver.Board = nullptr;
+    SpecText.BoardFile = nullptr;
     MenuSyst.Dialogs = nullptr;
     SetDialogRunner(nullptr);
     SetCurrentEditor(nullptr);

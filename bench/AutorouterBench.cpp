@@ -6,9 +6,9 @@
 // inches, and the violations that the isolation check (all layers, holes) finds; for
 // Optimize the slowest and the mean pass, expansions per pass, and what it kept.
 #include "editing/Editors.h"
-#include "routing/Isolate.h"
 #include "routing/Routing.h"
 #include "shell/draw/GraphDrv.h"
+#include "tests/support/IsolationCount.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RouterBoardGen.h"
 
@@ -23,21 +23,6 @@
 
 namespace pcb {
 namespace {
-
-class TCheckedBoard : public TGapEditor {
-public:
-    explicit TCheckedBoard(TElemEditor& board) : board_(board) {}
-    TElemList& Store() override { return board_; }
-    TBox LastWindow() override { return board_.LastWindow; }
-    void FlagRedraw() override {}
-    void RedrawNow() override {}
-    int LayerA() override { return board_.LayerA; }
-    int LayerB() override { return board_.LayerB; }
-    int DefaultLayer() override { return board_.DefaultLayer; }
-
-private:
-    TElemEditor& board_;
-};
 
 struct TCopper {
     int32_t Vias = 0;
@@ -58,20 +43,6 @@ TCopper CopperOf(const TElemEditor& board) {
         }
     }
     return c;
-}
-
-int32_t Violations(TElemEditor& board) {
-    TCheckedBoard checked(board);
-    Isolate.Reset();
-    std::vector<std::string> lines;
-    CollectIsolationReport(checked, ConductiveLayerMask(), lines);
-    int32_t n = 0;
-    for (int c = 0; c < GapClassCount; ++c)
-        n += Isolate.Current.Count[std::size_t(c)];
-    SelectGapItems(checked);
-    CheckHoleGaps(checked);
-    ClearGapSelection(checked);
-    return n + Isolate.Current.Count[gcHoleToHole];
 }
 
 // The program's modules around a board editor on a recording canvas, the board generated.
@@ -159,7 +130,7 @@ void BM_RouteAll(benchmark::State& state) {
     }
     RouteAllCounters(state, *b, links);
     state.counters["links"] = links;
-    state.counters["violations"] = Violations(*b->board);
+    state.counters["violations"] = test::Violations(*b->board);
 }
 BENCHMARK(BM_RouteAll)->ArgName("links")->Arg(1500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -182,7 +153,7 @@ void Optimize(benchmark::State& state, const test::TBoardSpec& spec) {
         RouteAll();
         completedBefore = Routing.RouteCompleted;
         routed = CopperOf(*b->board);
-        violationsBefore = Violations(*b->board);
+        violationsBefore = test::Violations(*b->board);
         b->Compared.clear();
         expansions = LeeState.Expansions;
         state.ResumeTiming();
@@ -209,7 +180,7 @@ void Optimize(benchmark::State& state, const test::TBoardSpec& spec) {
     AutorouterMenuHook(2);
     AutorouterMenuHook(0);
     state.counters["kept_%"] = 100.0 * (links - Netlist.LinkCount) / double(links);
-    state.counters["violations"] = Violations(*b->board);
+    state.counters["violations"] = test::Violations(*b->board);
 }
 
 void BM_OptimizeSparse(benchmark::State& state) {

@@ -12,11 +12,13 @@
 //   expect message TEXT       a message line since the last input showed TEXT
 //   expect board FILE.PCB     the board is now FILE (beside the script), byte for byte
 //   expect menu CAPTION       the innermost open menu has this caption ("none": no menu)
+//   expect links N            the netlist comparison finds N missing links
+//   expect violations N       the isolation check (conductive layers, holes) finds N
 // Expectations hold at the moment the program waits for the next input (or at the end).
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
-// stands in for the menus that enter the cursor modes, with the Undo and Dimensions menus
-// (the latter with its Check Violations submenu, run on the current editor). After every key
+// stands in for the menus that enter the cursor modes, with the Undo, Dimensions (with its
+// Check Violations submenu, run on the current editor) and Autorouter menus. After every key
 // the store's consistency check must find nothing; at the end the board is written in the
 // text form and compared byte for byte with the expected board (PCB_UPDATE_GOLDEN=1
 // rewrites the expected boards for review).
@@ -27,12 +29,14 @@
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
 #include "routing/IsolateMenu.h"
+#include "routing/Routing.h"
 #include "shell/keys/Keyboard.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
 #include "tests/support/Golden.h"
+#include "tests/support/IsolationCount.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPlatform.h"
 
@@ -57,7 +61,9 @@ struct TScriptStep {
         BellsExpected,
         MessageExpected,
         BoardExpected,
-        MenuExpected
+        MenuExpected,
+        LinksExpected,
+        ViolationsExpected
     };
     TScriptStep(TKind kind, int line) : Kind(kind), Line(line) {}
 
@@ -65,7 +71,7 @@ struct TScriptStep {
     int Line;
     TKeyCode Key = 0;
     int32_t X = 0, Y = 0; // the pointer's board point
-    int Mode = 0;
+    int Mode = 0;         // or the links or violations expected
     std::vector<TBeepKind> Bells;
     std::string Text;
     std::filesystem::path Board;
@@ -141,6 +147,10 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
             } else if (kind == "menu") {
                 step.Kind = TScriptStep::MenuExpected;
                 step.Text = value;
+            } else if (kind == "links" || kind == "violations") {
+                step.Kind =
+                    kind == "links" ? TScriptStep::LinksExpected : TScriptStep::ViolationsExpected;
+                if (!(std::istringstream(value) >> step.Mode)) fail(kind + " needs a count");
             } else if (kind == "message") {
                 step.Kind = TScriptStep::MessageExpected;
                 step.Text = value;
@@ -186,7 +196,7 @@ inline void PlaceComponentUnderCursor() {
 }
 
 // The test top menu: a mode item for each mode that the Place, Edit and Select menus enter,
-// the Undo menu and the Dimensions menu.
+// the Undo menu, the Dimensions menu and the Autorouter menu.
 inline TSubMenu* CreateTestTopMenu() {
     struct TModeRow {
         const char* Caption;
@@ -233,6 +243,7 @@ inline TSubMenu* CreateTestTopMenu() {
                                {"Cop>y Window", cmCopyWindowFirst}},
                               nullptr);
     TSubMenu* dimensions = CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr));
+    dimensions->Link(CreateAutorouterMenu());
     auto* menu = new TSubMenu(
         "Test Menu", 0, NoMenuAction,
         new TSubMenu(">Place", 0, NoMenuAction, place,
@@ -300,6 +311,8 @@ public:
         ResetUndo();
         UndoRecording = true;
         AttachPanels(&screen_, &labels_);
+        ResetRouting();
+        Routing.Editor = &board_;
         ElemEdit.ConsistencySink = [this](const std::string& s) { findings_.push_back(s); };
         TCurrentGapEditor gapEditor;
         Isolate.Editor = &gapEditor;
@@ -319,6 +332,8 @@ public:
 
         ElemEdit.ConsistencySink = ReportFinding;
         Isolate.Editor = nullptr;
+        ResetRouting();
+        ResetNetlist();
         AttachPanels(&screen_, &screen_);
         UndoRecording = false;
         SetUndoShell(nullptr);
@@ -444,6 +459,13 @@ private:
             break;
         }
         case TScriptStep::BoardExpected: ExpectBoard(step.Board); break;
+        case TScriptStep::LinksExpected:
+            CompareNetlist(board_, false);
+            EXPECT_EQ(Netlist.LinkCount, step.Mode) << "missing links";
+            break;
+        case TScriptStep::ViolationsExpected:
+            EXPECT_EQ(Violations(board_), step.Mode) << "violations";
+            break;
         case TScriptStep::MenuExpected: {
             const TSubMenu* open = MenuSyst.OpenMenuChain;
             EXPECT_EQ(open ? std::string(open->CaptionText) : std::string("none"), step.Text);

@@ -32,7 +32,9 @@ TEST(KeyScriptFile, ReadsInputsAndExpectationsAndNamesItsFaultsByLine) {
                            "keys <Nope>\n"
                            "expect bells loud\n"
                            "at 5\n"
-                           "press x\n";
+                           "press x\n"
+                           "expect links 2\n"
+                           "expect violations many\n";
     const TKeyScript script = ReadKeyScript(file);
     EXPECT_EQ(script.Board, std::filesystem::path(dir.Path()) / "other.PCB");
     EXPECT_EQ(script.Expected, std::filesystem::path(dir.Path()) / "t.expected.PCB");
@@ -47,10 +49,14 @@ TEST(KeyScriptFile, ReadsInputsAndExpectationsAndNamesItsFaultsByLine) {
     EXPECT_EQ(script.Steps[5].Bells,
               (std::vector<TBeepKind>{TBeepKind::Simple, TBeepKind::Information}));
     EXPECT_EQ(script.Steps[6].Text, "Pin 3 already exists");
+    const TScriptStep& links = script.Steps[script.Steps.size() - 2];
+    EXPECT_EQ(links.Kind, TScriptStep::LinksExpected);
+    EXPECT_EQ(links.Mode, 2);
     EXPECT_EQ(script.Errors, (std::vector<std::string>{"line 8: no key is called <Nope>",
                                                        "line 9: no bell is called loud",
                                                        "line 10: at needs X and Y",
-                                                       "line 11: no line starts with press"}));
+                                                       "line 11: no line starts with press",
+                                                       "line 13: violations needs a count"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest,
