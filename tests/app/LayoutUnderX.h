@@ -1,0 +1,196 @@
+// The real program under a real X server (Xvfb) of its own: key events come from outside
+// the process through the X test extension (xdotool), and the screen is read from the
+// server's frame buffer file. The packages come from scripts/deps.
+#pragma once
+
+#include "tests/app/LayoutRun.h"
+
+#include <QImage>
+#include <QRect>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace pcb::test {
+
+inline constexpr int ToolMs = 30000, SettleMs = 30000;
+
+class TXServer {
+public:
+    // Without a pointer sprite, the frame buffer holds only what the windows show.
+    explicit TXServer(const TempDir& dir) : frameFile_(dir / "Xvfb_screen0") {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                           "1024x768x24", "-nocursor", "-nolisten", "tcp", "-fbdir", dir.Path()},
+                          {});
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty()) Display = ":" + number;
+    }
+    ~TXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        WaitChild(pid_, ToolMs);
+    }
+
+    // The screen as the server's frame buffer holds it (an XWD image, 32 bits a pixel).
+    QImage Screen() const {
+        std::ifstream in(frameFile_, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto field = [&bytes](int i) {
+            uint32_t v = 0;
+            for (int k = 0; k < 4; ++k)
+                v = v << 8 | uint8_t(bytes[4 * std::size_t(i) + std::size_t(k)]);
+            return v;
+        };
+        if (bytes.size() < 100) return {};
+        const uint32_t headerSize = field(0), width = field(4), height = field(5);
+        const uint32_t lsbFirst = field(7) == 0, bitsPerPixel = field(11);
+        const uint32_t bytesPerLine = field(12), colours = field(19);
+        const std::size_t start = headerSize + 12 * std::size_t(colours);
+        if (bitsPerPixel != 32 || bytes.size() < start + std::size_t(bytesPerLine) * height)
+            return {};
+        QImage image(int(width), int(height), QImage::Format_RGB32);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start +
+                                std::size_t(y) * bytesPerLine + 4 * std::size_t(x);
+                const uint32_t v =
+                    lsbFirst ? p[0] | p[1] << 8 | p[2] << 16 : p[3] | p[2] << 8 | p[1] << 16;
+                image.setPixel(int(x), int(y), 0xFF000000u | v);
+            }
+        return image;
+    }
+    // The screen once Area no longer shows Unlike and has stopped changing.
+    QImage SettledScreen(const QRect& area, const QImage& unlike) const {
+        QImage last = Screen();
+        for (int waited = 0; waited < SettleMs && last.copy(area) == unlike; waited += 50) {
+            SleepMs(50);
+            last = Screen();
+        }
+        for (int waited = 0; waited < SettleMs; waited += 250) {
+            SleepMs(250);
+            QImage now = Screen();
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
+
+    std::string Display;
+
+private:
+    std::filesystem::path frameFile_;
+    pid_t pid_ = -1;
+};
+
+inline std::string Xdotool(const TXServer& x, std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    int status = -1;
+    std::string out = RunTool(args, {"DISPLAY=" + x.Display}, ToolMs, status);
+    EXPECT_EQ(status, 0) << args[1];
+    return out;
+}
+
+// The program under an X server of its own, started on a board; with ShowBoard on the
+// example board or a copy of it, its window focused and the board drawn.
+class LayoutUnderX : public ::testing::Test {
+protected:
+    void Start(const std::string& boardFile = ExampleBoard) { StartWith({}, {boardFile}); }
+    // Env added to the display's, and the arguments after the program.
+    void StartWith(std::vector<std::string> env, const std::vector<std::string>& arguments) {
+        for (const char* tool : {"Xvfb", "xdotool"})
+            ASSERT_FALSE(FindTool(tool).empty()) << tool << " is missing: run scripts/deps";
+        x = std::make_unique<TXServer>(dir);
+        ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
+        env.push_back("DISPLAY=" + x->Display);
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        run = std::make_unique<TLayoutRun>(dir, env, arguments);
+        ASSERT_TRUE(run->Started());
+    }
+    void ShowBoard(const std::string& boardFile = ExampleBoard) {
+        ASSERT_NO_FATAL_FAILURE(Start(boardFile));
+        std::istringstream ids(
+            Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
+        ids >> mainId;
+        ASSERT_FALSE(mainId.empty());
+        Xdotool(*x, {"windowfocus", "--sync", mainId});
+        window = Geometry(mainId);
+        ASSERT_EQ(window.size(), QSize(800, 600));
+        board = window.adjusted(0, 48, 0, 0);
+        // Before the board is drawn, its area is one colour.
+        QImage blank(board.size(), QImage::Format_RGB32);
+        blank.fill(x->Screen().pixel(board.topLeft()));
+        before = x->SettledScreen(board, blank);
+        ASSERT_FALSE(before.isNull());
+    }
+
+    // A window's place on the screen.
+    QRect Geometry(const std::string& id) const {
+        std::map<std::string, int> geometry;
+        std::istringstream shell(Xdotool(*x, {"getwindowgeometry", "--shell", id}));
+        for (std::string line; std::getline(shell, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos)
+                geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+        return {geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
+    }
+    // The shown windows with a name besides the main window (the server has no other
+    // client).
+    std::vector<std::string> OtherWindows() const {
+        int status = -1;
+        std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."},
+                                       {"DISPLAY=" + x->Display}, ToolMs, status));
+        std::vector<std::string> others;
+        for (std::string id; ids >> id;)
+            if (id != mainId) others.push_back(id);
+        return others;
+    }
+    // The other windows once their number is Count, or when waiting ends.
+    std::vector<std::string> OtherWindowsWhen(std::size_t count) const {
+        std::vector<std::string> others = OtherWindows();
+        for (int waited = 0; waited < SettleMs && others.size() != count; waited += 100) {
+            SleepMs(100);
+            others = OtherWindows();
+        }
+        return others;
+    }
+
+    TempDir dir;
+    std::unique_ptr<TXServer> x;
+    std::unique_ptr<TLayoutRun> run;
+    std::string mainId;
+    QRect window, board; // on the screen
+    QImage before;       // the screen with the board drawn
+};
+
+// Area of Shown down to the end of the panel that covers column From.x from row From.y on,
+// where Shown meets Before again: a hint that a pause shows below the panel stays out.
+inline QImage DownToPanelEnd(const QImage& shown, const QImage& before, const QRect& area,
+                             const QPoint& from) {
+    int y = from.y();
+    while (y <= area.bottom() && shown.pixel(from.x(), y) != before.pixel(from.x(), y))
+        ++y;
+    return shown.copy(area.left(), area.top(), area.width(), y - area.top());
+}
+
+// Whether File exists within the settle time.
+inline bool Appears(const std::filesystem::path& file) {
+    for (int waited = 0; waited < SettleMs && !std::filesystem::exists(file); waited += 50)
+        SleepMs(50);
+    return std::filesystem::exists(file);
+}
+
+} // namespace pcb::test
