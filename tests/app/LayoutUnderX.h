@@ -138,6 +138,23 @@ protected:
         ASSERT_FALSE(before.isNull());
     }
 
+    // The example board copied into the run's folder as Copy.PCB.
+    std::string CopyOfExampleBoard() const {
+        const std::string copy = dir / "Copy.PCB";
+        std::filesystem::copy_file(ExampleBoard, copy);
+        return copy;
+    }
+    // Enter goes to the save dialog once it is there and has the keyboard.
+    void EnterInSaveDialog() const {
+        std::istringstream ids(
+            Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Save As"}));
+        std::string id;
+        ids >> id;
+        ASSERT_FALSE(id.empty()) << "no save dialog";
+        Xdotool(*x, {"windowfocus", "--sync", id});
+        Xdotool(*x, {"key", "Return"});
+    }
+
     // A window's place on the screen.
     QRect Geometry(const std::string& id) const {
         std::map<std::string, int> geometry;

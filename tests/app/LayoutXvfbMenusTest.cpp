@@ -44,16 +44,10 @@ TEST_F(LayoutUnderX, SpaceNVShowsTheMissingLinksAndThreeEscRestoreTheWindow) {
 // Space F T (the Files menu's ">Ros>ter|") and Enter in the save dialog: the part list
 // beside the board under its name, by the built-in writer (no plug-in beside the program).
 TEST_F(LayoutUnderX, SpaceFTEnterWritesThePartListBesideTheBoard) {
-    const std::string copy = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, copy);
+    const std::string copy = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
     Xdotool(*x, {"key", "--delay", "150", "space", "f", "t"});
-    std::istringstream ids(Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Save As"}));
-    std::string id;
-    ids >> id;
-    ASSERT_FALSE(id.empty());
-    Xdotool(*x, {"windowfocus", "--sync", id});
-    Xdotool(*x, {"key", "Return"});
+    ASSERT_NO_FATAL_FAILURE(EnterInSaveDialog());
     ASSERT_TRUE(Appears(dir / "Copy.Csv")) << "no part list after the save";
     // The run ends after the command that is writing it.
     ASSERT_EQ(run->Close(), 0);
@@ -66,8 +60,7 @@ TEST_F(LayoutUnderX, SpaceFTEnterWritesThePartListBesideTheBoard) {
 // Space T P: the board's scene beside it, which POV-Ray parses and renders.
 TEST_F(LayoutUnderX, SpaceTPWritesTheSceneThatPOVRayRenders) {
     if (FindTool("povray").empty()) GTEST_SKIP() << "no povray: run scripts/deps";
-    const std::string copy = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, copy);
+    const std::string copy = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
     Xdotool(*x, {"key", "--delay", "150", "space", "t", "p"});
     // The scene replaces its temporary file once complete.

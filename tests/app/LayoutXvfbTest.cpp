@@ -116,8 +116,7 @@ TEST_F(LayoutUnderX, SpaceDPShowsThePadTypeListWithThePreviewBesideIt) {
 // All Layers of Check Violations on a board without violations: the report window, and
 // one Esc closes it and every menu, leaving the board unmarked.
 TEST_F(LayoutUnderX, SpaceDCAShowsTheCollisionStatisticsAndEscLeavesTheWindowAsItWas) {
-    const std::string copy = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, copy);
+    const std::string copy = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
     Xdotool(*x, {"key", "--delay", "100", "space", "d", "c", "a"});
     const QImage report = x->SettledScreen(board, before.copy(board));
@@ -219,17 +218,10 @@ TEST_F(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
 // The keys a user types: Space F S Enter saves the board under its own name and keeps the
 // old file as its backup; Space Q then ends the program without a question.
 TEST_F(LayoutUnderX, SpaceFSEnterSavesTheBoardWithItsBackupAndSpaceQEndsTheProgram) {
-    const std::string board = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, board);
+    const std::string board = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(board));
     Xdotool(*x, {"key", "--delay", "150", "space", "f", "s"});
-    // Enter goes to the save dialog once it is there and has the keyboard.
-    std::istringstream ids(Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Save As"}));
-    std::string id;
-    ids >> id;
-    ASSERT_FALSE(id.empty());
-    Xdotool(*x, {"windowfocus", "--sync", id});
-    Xdotool(*x, {"key", "Return"});
+    ASSERT_NO_FATAL_FAILURE(EnterInSaveDialog());
     ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";
     EXPECT_EQ(ReadFile(dir / "Copy.PC$"), ReadFile(ExampleBoard));
     EXPECT_FALSE(ReadFile(board).empty());
