@@ -140,7 +140,7 @@ protected:
 
     // The example board copied into the run's folder as Copy.PCB.
     std::string CopyOfExampleBoard() const {
-        const std::string copy = dir / "Copy.PCB";
+        std::string copy = dir / "Copy.PCB";
         std::filesystem::copy_file(ExampleBoard, copy);
         return copy;
     }
