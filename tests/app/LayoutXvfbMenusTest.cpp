@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -52,8 +53,17 @@ TEST_F(LayoutUnderX, SpaceFTEnterWritesThePartListBesideTheBoard) {
     // The run ends after the command that is writing it.
     ASSERT_EQ(run->Close(), 0);
     const std::string list = ReadFile(dir / "Copy.Csv");
-    EXPECT_EQ(list.substr(0, 32), "Roster from TAVRINO 4.40 / P96\r\n");
-    EXPECT_GT(std::count(list.begin(), list.end(), '\n'), 1) << "no component in the list";
+    std::istringstream lines(list);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Roster from TAVRINO 4.40 / P96\r");
+    // One line of 9 tab-separated fields for each component.
+    std::set<std::string> names;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
+        names.insert(line.substr(0, line.find('\t')));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"C1", "D1", "J1", "R1"}));
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
 }
 
