@@ -14,26 +14,20 @@
 namespace pcb::test {
 namespace {
 
-// The smallest rectangle of Area that holds every pixel where A and B differ.
-QRect DifferingArea(const QImage& a, const QImage& b, const QRect& area) {
-    QRect differing;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) differing |= QRect(x, y, 1, 1);
-    return differing;
-}
-
 // Space N V on the example board: the Missing Links window over the main menu and the
 // Netlist menu; three Esc close it and both menus.
 TEST_F(LayoutUnderX, SpaceNVShowsTheMissingLinksAndThreeEscRestoreTheWindow) {
     ASSERT_NO_FATAL_FAILURE(ShowBoard());
-    Xdotool(*x, {"key", "--delay", "150", "space", "n"});
-    const QImage netlist = x->SettledScreen(board, before.copy(board));
+    // Each key once the screen shows what the last one opened.
+    Xdotool(*x, {"key", "space"});
+    const QImage menu = x->SettledScreen(board, before.copy(board));
+    Xdotool(*x, {"key", "n"});
+    const QImage netlist = x->SettledScreen(board, menu.copy(board));
     Xdotool(*x, {"key", "v"});
     const QImage links = x->SettledScreen(board, netlist.copy(board));
-    const QRect shown = DifferingArea(links, netlist, board);
-    ASSERT_FALSE(shown.isEmpty()) << "no window on the screen";
-    // The window's rows, read in the image.
+    // The window at its place right of the Netlist menu's left edge, where no hint lies.
+    const QRect shown(board.left() + 32, board.top() + 25, 221, 49);
+    EXPECT_NE(links.copy(shown), netlist.copy(shown)) << "no window on the screen";
     ExpectGoldenImage(links.copy(shown), "missing_links");
 
     Xdotool(*x, {"key", "--delay", "150", "Escape", "Escape", "Escape"});
