@@ -147,6 +147,12 @@ protected:
         ASSERT_FALSE(before.isNull());
     }
 
+    // The example board copied into the run's folder as Copy.PCB.
+    std::string CopyOfExampleBoard() const {
+        std::string copy = dir / "Copy.PCB";
+        std::filesystem::copy_file(ExampleBoard, copy);
+        return copy;
+    }
     // Without a window manager the focus goes nowhere when a dialog closes: the main window
     // gets it back as from the user's click.
     void RefocusMain() const { Xdotool(*x, {"windowfocus", "--sync", mainId}); }

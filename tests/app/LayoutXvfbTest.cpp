@@ -1,23 +1,17 @@
-// The real program under a real X server (Xvfb): key events come from outside the process
-// through the X test extension (xdotool), and the screen, read from the server's frame
-// buffer file, shows the board moved by the view's pan. The packages come from
-// scripts/deps.
+// The real program under a real X server (Xvfb): the screen shows the board moved by the
+// view's pan, the menus and panels over it, and the files the keys write.
 #include "tests/app/ConfigBytes.h"
 #include "tests/app/LayoutUnderX.h"
 #include "tests/support/GoldenImage.h"
 
 #include <QImage>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace pcb::test {
 namespace {
@@ -88,16 +82,6 @@ TEST_F(LayoutUnderX, SpaceBVListsTheLibraryFilesAndThreeEscRestoreTheWindow) {
     ASSERT_EQ(run->Close(), 0);
 }
 
-// Area of Shown down to the end of the panel that covers column From.x from row From.y on,
-// where Shown meets Before again: a hint that a pause shows below the panel stays out.
-QImage DownToPanelEnd(const QImage& shown, const QImage& before, const QRect& area,
-                      const QPoint& from) {
-    int y = from.y();
-    while (y <= area.bottom() && shown.pixel(from.x(), y) != before.pixel(from.x(), y))
-        ++y;
-    return shown.copy(area.left(), area.top(), area.width(), y - area.top());
-}
-
 // The pad-type list opens with the preview beside its panel, 10 pixels to the right at the
 // panel's top, showing the highlighted type; the keyboard stays with the main window, so
 // three Esc close the list, the Dimensions menu and the main menu, and the preview goes.
@@ -132,8 +116,7 @@ TEST_F(LayoutUnderX, SpaceDPShowsThePadTypeListWithThePreviewBesideIt) {
 // All Layers of Check Violations on a board without violations: the report window, and
 // one Esc closes it and every menu, leaving the board unmarked.
 TEST_F(LayoutUnderX, SpaceDCAShowsTheCollisionStatisticsAndEscLeavesTheWindowAsItWas) {
-    const std::string copy = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, copy);
+    const std::string copy = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
     Xdotool(*x, {"key", "--delay", "100", "space", "d", "c", "a"});
     const QImage report = x->SettledScreen(board, before.copy(board));
@@ -235,8 +218,7 @@ TEST_F(LayoutUnderX, AConfigurationOfAnotherKindShowsItsErrorAndIsLeftAlone) {
 // The keys a user types: Space F S Enter saves the board under its own name and keeps the
 // old file as its backup; Space Q then ends the program without a question.
 TEST_F(LayoutUnderX, SpaceFSEnterSavesTheBoardWithItsBackupAndSpaceQEndsTheProgram) {
-    const std::string board = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, board);
+    const std::string board = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(board));
     // Enter waits for the save dialog to have the focus.
     ASSERT_FALSE(RunDialog({"space", "f", "s"}, "", "Return").empty()) << "no save dialog";

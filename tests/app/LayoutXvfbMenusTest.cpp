@@ -1,0 +1,62 @@
+// The menus' commands under a real X server: the windows they show over the board and the
+// files they write beside it.
+#include "tests/app/LayoutUnderX.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace pcb::test {
+namespace {
+
+// Space F T (the Files menu's ">Ros>ter|") and Enter in the save dialog: the part list
+// beside the board under its name, by the built-in writer (no plug-in beside the program).
+TEST_F(LayoutUnderX, SpaceFTEnterWritesThePartListBesideTheBoard) {
+    const std::string copy = CopyOfExampleBoard();
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    // Enter waits for the save dialog to have the focus.
+    ASSERT_FALSE(RunDialog({"space", "f", "t"}, "", "Return").empty()) << "no save dialog";
+    ASSERT_TRUE(Appears(dir / "Copy.Csv")) << "no part list after the save";
+    // The run ends after the command that is writing it.
+    ASSERT_EQ(run->Close(), 0);
+    const std::string list = ReadFile(dir / "Copy.Csv");
+    std::istringstream lines(list);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Roster from TAVRINO 4.40 / P96\r");
+    // One line of 9 tab-separated fields for each component.
+    std::set<std::string> names;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
+        names.insert(line.substr(0, line.find('\t')));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"C1", "D1", "J1", "R1"}));
+    EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
+}
+
+// Space T P: the board's scene beside it, which POV-Ray parses and renders.
+TEST_F(LayoutUnderX, SpaceTPWritesTheSceneThatPOVRayRenders) {
+    if (FindTool("povray").empty()) GTEST_SKIP() << "no povray: run scripts/deps";
+    const std::string copy = CopyOfExampleBoard();
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    Xdotool(*x, {"key", "--delay", "150", "space", "t", "p"});
+    // The scene replaces its temporary file once complete.
+    ASSERT_TRUE(Appears(dir / "Copy.pov")) << "no scene after the export";
+    ASSERT_EQ(run->Close(), 0);
+
+    // POV-Ray writes only in its current folder; its messages go to the log there.
+    const pid_t povray = StartChild(
+        {"povray", "-D", "+V", "+W64", "+H48", "+ICopy.pov", "+OCopy.png", "+GApovray.log", "-GA"},
+        {"HOME=" + dir.Path()}, -1, dir.Path());
+    ASSERT_GT(povray, 0);
+    EXPECT_EQ(WaitChild(povray, 120000), 0) << ReadFile(dir / "povray.log");
+    const std::string log = ReadFile(dir / "povray.log");
+    EXPECT_EQ(log.find("Parse Error"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(dir / "Copy.png")) << log;
+}
+
+} // namespace
+} // namespace pcb::test
