@@ -221,4 +221,14 @@ protected:
     QImage before;       // the screen with the board drawn
 };
 
+// Area of Shown down to the end of the panel that covers column From.x from row From.y on,
+// where Shown meets Before again: a hint that a pause shows below the panel stays out.
+inline QImage DownToPanelEnd(const QImage& shown, const QImage& before, const QRect& area,
+                             const QPoint& from) {
+    int y = from.y();
+    while (y <= area.bottom() && shown.pixel(from.x(), y) != before.pixel(from.x(), y))
+        ++y;
+    return shown.copy(area.left(), area.top(), area.width(), y - area.top());
+}
+
 } // namespace pcb::test
