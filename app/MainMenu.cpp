@@ -70,6 +70,28 @@ TSubMenu* CreateMainFilesMenu() {
 
 } // namespace
 
+TMenuEntry* CreateToolsMenu() {
+    // The geometric tools stand greyed out in their places until they are built.
+    static constexpr const char* toolsToCome[] = {
+        "User >Flags|",
+        ">Rotate",
+        ">Scale",
+        "Scale >X",
+        "Scale >Y",
+        "S>lant|",
+        ">Quadrant to Segments",
+        ">Text to Segments|",
+        ">Arbitrary Arc|",
+        ">Window|",
+        ">Dimensioning|",
+    };
+    TMenuEntry* items = NewPovRayItem(nullptr);
+    for (auto c = std::rbegin(toolsToCome); c != std::rend(toolsToCome); ++c)
+        items = new TMenuRuleCommand(
+            *c, 0, [] { return false; }, nullptr, items);
+    return items;
+}
+
 // Each submenu in its place; a module whose menu is still to come leaves its line out.
 TSubMenu* CreateMainMenu() {
     TMenuEntry* items =
@@ -79,7 +101,7 @@ TSubMenu* CreateMainMenu() {
     hang(CreateLibraryMenu());
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
     // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303)
-    hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, NewPovRayItem(nullptr), nullptr));
+    hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
     hang(new TSubMenu(">Netlist", NetlistMenuHelp, NoMenuAction, CreateNetlistMenu(), nullptr));
     hang(CreateAutorouterMenu());

@@ -102,7 +102,8 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
     EXPECT_NO_THROW(CheckMenuTree(*main));
 }
 
-// The output menus stand enabled in their places of the Files menu; Tools holds its export.
+// The output menus stand enabled in their places of the Files menu; Tools ends in its export,
+// the geometric tools greyed out before it.
 TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
     std::vector<std::string> submenus;
     for (TMenuEntry* e = Submenu(*main, 1).FirstItem; e; e = e->Next)
@@ -110,9 +111,13 @@ TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
     EXPECT_EQ(submenus, (std::vector<std::string>{"Read File S>ections|", ">Print", ">Artwork",
                                                   ">NC Drill"}));
     const std::vector<TItemRow> tools = Rows(Submenu(*main, 4));
-    ASSERT_EQ(tools.size(), 1u);
-    EXPECT_EQ(tools[0].caption, ">POV-Ray Export");
-    EXPECT_EQ(tools[0].help, 0);
+    ASSERT_EQ(tools.size(), 12u);
+    EXPECT_EQ(tools.front().caption, "User >Flags|");
+    EXPECT_EQ(tools.back().caption, ">POV-Ray Export");
+    for (const TItemRow& row : tools) {
+        EXPECT_EQ(row.help, 0) << row.caption;
+        EXPECT_EQ(row.enabled, &row == &tools.back()) << row.caption;
+    }
 }
 
 TEST_F(MainMenuTest, TheHelpMenuOpensContentsHelpOnHelpAndThePreviousContext) {
