@@ -16,20 +16,6 @@ TOptionsState Options;
 
 namespace {
 
-constexpr const char* OnOff = "O>ff|>On";
-
-// A choice over a Boolean setting.
-class TFlagChoice : public TMenuChoice {
-public:
-    TFlagChoice(std::string_view caption, uint16_t help, bool& var, TMenuEntry* next)
-        : TMenuChoice(caption, help, OnOff, next), var_(var) {}
-    int32_t GetValue() override { return var_ ? 1 : 0; }
-    void SetValue(int32_t value) override { var_ = value != 0; }
-
-private:
-    bool& var_;
-};
-
 // Menu Prompts and Hints need the prompt text.
 class TPromptChoice : public TFlagChoice {
 public:
@@ -48,9 +34,9 @@ TMenuEntry* GridMenu(TMenuEntry* next) {
         new TMenuFloat(
             ">Cursor Grid", 462, CursorGridSetting,
             new TMenuChoice(
-                ">Relative Coordinates", 463, Options.RelCoordsItem, OnOff,
+                ">Relative Coordinates", 463, Options.RelCoordsItem, OnOffChoices,
                 new TMenuChoice(
-                    ">Grid Offset|", 464, GridRelative, OnOff,
+                    ">Grid Offset|", 464, GridRelative, OnOffChoices,
                     new TMenuChoice(
                         ">Internal Coordinates", 465, e.InternalCoordinates, "of >Cursor|of >Grid",
                         new TMenuChoice(
@@ -73,10 +59,10 @@ TMenuEntry* PanningMenu(TMenuEntry* next) {
                     ">Panning Mode", 471, PanBothAxes, ">One Axis|>Both Axes",
                     new TMenuNumber("Panning >Step (%)|", 472, PanStepSetting,
                                     new TMenuChoice(">Redraw Immediately", 473, RedrawImmediately,
-                                                    OnOff,
+                                                    OnOffChoices,
                                                     new TMenuChoice("Reverse Wheel >Zoom", 474,
                                                                     EditorSettings.ReverseWheelZoom,
-                                                                    OnOff, nullptr)))))),
+                                                                    OnOffChoices, nullptr)))))),
         next);
 }
 
@@ -87,13 +73,13 @@ TMenuEntry* DetectionMenu(TMenuEntry* next) {
         new TMenuNumber(
             "Detection >Range (px)", 476, DetectionRangeSetting,
             new TMenuChoice(
-                ">Dimensions Considered", 477, e.DimensionsConsidered, OnOff,
+                ">Dimensions Considered", 477, e.DimensionsConsidered, OnOffChoices,
                 new TMenuChoice(
-                    "Detect on >Any Layer", 478, e.DetectOnAnyLayer, OnOff,
+                    "Detect on >Any Layer", 478, e.DetectOnAnyLayer, OnOffChoices,
                     new TMenuChoice(
-                        "Detect >Components", 479, e.DetectComponents, OnOff,
+                        "Detect >Components", 479, e.DetectComponents, OnOffChoices,
                         new TMenuChoice(
-                            ">Smart Identification", 480, e.SmartIdentification, OnOff,
+                            ">Smart Identification", 480, e.SmartIdentification, OnOffChoices,
                             new TMenuChoice(
                                 ">Hand Point Cursor|", 481, e.HandPointCursor,
                                 ">Never|When >Snapped|When >Detected",
@@ -112,19 +98,20 @@ TMenuEntry* EditorMenu(TMenuEntry* next) {
     return new TSubMenu(
         ">Editor", 484, nullptr,
         new TMenuChoice(
-            ">Special Editor Keys", 485, e.SpecialEditorKeys, OnOff,
+            ">Special Editor Keys", 485, e.SpecialEditorKeys, OnOffChoices,
             new TMenuChoice(
-                "Smart >Dragging", 486, e.SmartDragging, OnOff,
+                "Smart >Dragging", 486, e.SmartDragging, OnOffChoices,
                 new TMenuChoice(
                     ">Move Component Elements Separately", 488, e.MoveSeparately, ">On|O>ff",
                     new TMenuChoice(
-                        "Edit >Invisible Elements of Window", 0, e.EditInvisible, OnOff,
+                        "Edit >Invisible Elements of Window", 0, e.EditInvisible, OnOffChoices,
                         new TMenuChoice(
-                            ">Tab Mirrors When Rotating", 487, e.TabMirrors, OnOff,
-                            new TMenuChoice(
-                                ">Escape Breaks Placement", 489, e.EscapeBreaksPlacement, OnOff,
-                                new TMenuChoice(">Uppercase in Component Names", 490,
-                                                History.UppercaseNames, OnOff, nullptr))))))),
+                            ">Tab Mirrors When Rotating", 487, e.TabMirrors, OnOffChoices,
+                            new TMenuChoice(">Escape Breaks Placement", 489,
+                                            e.EscapeBreaksPlacement, OnOffChoices,
+                                            new TMenuChoice(">Uppercase in Component Names", 490,
+                                                            History.UppercaseNames, OnOffChoices,
+                                                            nullptr))))))),
         next);
 }
 
@@ -139,18 +126,18 @@ TMenuEntry* MenuSystemMenu(TMenuEntry* next) {
                 new TPromptChoice(
                     ">Hints", 494, Help.Settings.HintsOn,
                     new TMenuChoice(
-                        ">Submenu Arrows", 495, MenuSyst.SubmenuArrowsOn, OnOff,
+                        ">Submenu Arrows", 495, MenuSyst.SubmenuArrowsOn, OnOffChoices,
                         new TInlineNumber(
                             ">Choice Threshold", 496, MenuSyst.ChoiceThreshold,
                             new TMenuChoice(
                                 "Text Cursor >Mode|", 497, h.TextCursorMode,
                                 ">Overwrite|>Insert|>Previous",
                                 new TMenuChoice(
-                                    ">Error Bell", 498, h.ErrorBellOn, OnOff,
+                                    ">Error Bell", 498, h.ErrorBellOn, OnOffChoices,
                                     new TMenuChoice(
-                                        ">Bad Operand Bell", 499, h.BadOperandBellOn, OnOff,
-                                        new TMenuChoice("Bad >Key Bell", 500, h.BadKeyBellOn, OnOff,
-                                                        nullptr))))))))),
+                                        ">Bad Operand Bell", 499, h.BadOperandBellOn, OnOffChoices,
+                                        new TMenuChoice("Bad >Key Bell", 500, h.BadKeyBellOn,
+                                                        OnOffChoices, nullptr))))))))),
         next);
 }
 
@@ -159,12 +146,12 @@ TMenuEntry* MiscellaneousMenu(TMenuEntry* next) {
     return new TSubMenu(
         "M>iscellaneous|", 501, nullptr,
         new TMenuChoice(
-            ">Open Most Recent Board at Start", 502, f.OpenRecentAtStart, OnOff,
+            ">Open Most Recent Board at Start", 502, f.OpenRecentAtStart, OnOffChoices,
             new TMenuChoice(
-                ">Initialize Dimensions from Library", 503, f.InitDimsFromLibrary, OnOff,
-                new TMenuChoice(">Show Full Path", 503, f.ShowFullPath, OnOff,
+                ">Initialize Dimensions from Library", 503, f.InitDimsFromLibrary, OnOffChoices,
+                new TMenuChoice(">Show Full Path", 503, f.ShowFullPath, OnOffChoices,
                                 new TMenuChoice(">Use Notepad to View Text Files|", 504,
-                                                TextView.UseNotepad, OnOff,
+                                                TextView.UseNotepad, OnOffChoices,
                                                 new TMenuCommand(">Associate File Types", 505,
                                                                  AssociateFileTypes, nullptr))))),
         next);

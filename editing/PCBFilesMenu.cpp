@@ -8,20 +8,6 @@ namespace pcb {
 
 namespace {
 
-constexpr std::string_view OffOn = "O>ff|>On";
-
-// A Boolean flag shown as an Off/On choice.
-class TFlagChoice : public TMenuChoice {
-public:
-    TFlagChoice(std::string_view caption, uint16_t help, bool& flag, TMenuEntry* next)
-        : TMenuChoice(caption, help, OffOn, next), flag_(flag) {}
-    int32_t GetValue() override { return flag_ ? 1 : 0; }
-    void SetValue(int32_t value) override { flag_ = value != 0; }
-
-private:
-    bool& flag_;
-};
-
 // A row of the recent list: its label is the hot letter, the path shows as it is.
 class TRecentRow : public TMenuEntry {
 public:
@@ -80,12 +66,12 @@ TSubMenu* CreateReadFileSectionsMenu(TMenuEntry* next) {
             ">Dimensions   ", 131, PCBFiles.ReadDimensionsChoice,
             "O>ff|>On|>Used Only|U>nused Only|>Marked Only|Unm>arked Only",
             new TMenuChoice(
-                ">Layout", 132, PCBFiles.ReadLayoutChoice, OffOn,
+                ">Layout", 132, PCBFiles.ReadLayoutChoice, OnOffChoices,
                 new TMenuChoice(
-                    ">Components", 133, PCBFiles.ReadComponentsChoice, OffOn,
+                    ">Components", 133, PCBFiles.ReadComponentsChoice, OnOffChoices,
                     new TMenuChoice(
-                        ">Netlist", 134, PCBFiles.ReadNetlistChoice, OffOn,
-                        new TMenuChoice(">Setup|", 135, PCBFiles.ReadSetupChoice, OffOn,
+                        ">Netlist", 134, PCBFiles.ReadNetlistChoice, OnOffChoices,
+                        new TMenuChoice(">Setup|", 135, PCBFiles.ReadSetupChoice, OnOffChoices,
                                         new TMenuCommand(">Read File", ReadFileHelp,
                                                          ReadFileSections, nullptr)))))),
         next);

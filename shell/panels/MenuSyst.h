@@ -326,6 +326,21 @@ private:
     uint8_t* var_ = nullptr;
 };
 
+// The choices of an Off/On setting.
+inline constexpr std::string_view OnOffChoices = "O>ff|>On";
+
+// A Boolean setting shown as an Off/On choice.
+class TFlagChoice : public TMenuChoice {
+public:
+    TFlagChoice(std::string_view caption, uint16_t help, bool& flag, TMenuEntry* next)
+        : TMenuChoice(caption, help, OnOffChoices, next), flag_(flag) {}
+    int32_t GetValue() override { return flag_ ? 1 : 0; }
+    void SetValue(int32_t value) override { flag_ = value != 0; }
+
+private:
+    bool& flag_;
+};
+
 class TRangeChoice : public TMenuChoice {
 public:
     TRangeChoice(std::string_view caption, uint16_t help, TRangeChoiceVar& var,

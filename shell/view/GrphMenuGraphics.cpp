@@ -22,7 +22,6 @@ constexpr uint16_t LayerColorsHelp = 435, LayerColorHelp = 436, VisibilityHelp =
 constexpr uint16_t OtherColorsHelp = 438, SetDefaultsHelp = 446;
 // A threshold above the largest scale: off at every scale.
 constexpr int32_t NeverScale = MaxZoom + 1;
-constexpr const char* OnOff = "O>ff|>On";
 
 void RequestViewRedraw() {
     if (TBoardView* v = GraphScreenState.CurrentEditor) v->RequestRedraw();
@@ -70,12 +69,12 @@ TMenuEntry* ItemsMenu(TMenuEntry* next) {
         new TMenuChoice(
             ">Pads", PadsHelp, g.ShowPadsAs, ">Filled|>Contours",
             new TMenuChoice(
-                "Pad >Holes", PadHolesHelp, g.ShowPadHoles, OnOff,
+                "Pad >Holes", PadHolesHelp, g.ShowPadHoles, OnOffChoices,
                 new TMenuChoice(
                     ">Lines", LinesHelp, g.ShowLinesAs, ">Axes Only|>Filled|>Contours",
-                    new TMenuChoice("Pin >Numbers", PinNumbersHelp, g.ShowPinNumbers, OnOff,
+                    new TMenuChoice("Pin >Numbers", PinNumbersHelp, g.ShowPinNumbers, OnOffChoices,
                                     new TMenuChoice(">Grid Dots|", GridDotsHelp, g.ShowGridDots,
-                                                    OnOff,
+                                                    OnOffChoices,
                                                     new TMenuCommand(
                                                         ">Set All Scales", SetAllScalesHelp,
                                                         [] {
@@ -118,8 +117,8 @@ constexpr std::size_t ThresholdCount = std::size(Thresholds);
 std::array<TIntSetting, ThresholdCount> ThresholdSettings;
 
 TMenuEntry* ThresholdsMenu(TMenuEntry* next) {
-    TMenuEntry* first =
-        new TMenuChoice("Fill >XOR-ed", FillXoredHelp, DisplaySettings.FillXored, OnOff, nullptr);
+    TMenuEntry* first = new TMenuChoice("Fill >XOR-ed", FillXoredHelp, DisplaySettings.FillXored,
+                                        OnOffChoices, nullptr);
     for (std::size_t i = ThresholdCount; i-- > 0;) {
         const TThreshold& t = Thresholds[i];
         TIntSetting& s = ThresholdSettings[i];
@@ -168,8 +167,9 @@ public:
         Rebuild();
         for (int32_t layer = LayerCount; layer-- > 0;) {
             TScreenColor& record = ScreenColors.Layers[layer];
-            visible_[std::size_t(layer)] = new TMenuChoice(
-                marks_[std::size_t(layer)], VisibilityHelp, record.Visible, OnOff, FirstItem);
+            visible_[std::size_t(layer)] =
+                new TMenuChoice(marks_[std::size_t(layer)], VisibilityHelp, record.Visible,
+                                OnOffChoices, FirstItem);
             colors_[std::size_t(layer)] = new TScreenColorItem(
                 names_[std::size_t(layer)], LayerColorHelp, record, visible_[std::size_t(layer)]);
             FirstItem = colors_[std::size_t(layer)];
@@ -217,9 +217,9 @@ TMenuEntry* OtherColorsMenu(TMenuEntry* next) {
         new TScreenColorItem(">Background", OtherColorsHelp, BackgroundColor, nullptr);
     for (std::size_t i = std::size(others); i-- > 0;) {
         TScreenColor& record = ScreenColors.*others[i].Record;
-        first =
-            new TScreenColorItem(others[i].Caption, others[i].Help, record,
-                                 new TMenuChoice("", VisibilityHelp, record.Visible, OnOff, first));
+        first = new TScreenColorItem(
+            others[i].Caption, others[i].Help, record,
+            new TMenuChoice("", VisibilityHelp, record.Visible, OnOffChoices, first));
     }
     return SetMenuColumns(
         2, new TSubMenu(">Other Colors|", OtherColorsHelp, RedrawOnChange, first, next));
