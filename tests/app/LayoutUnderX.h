@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/app/LayoutRun.h"
+#include "tests/support/GoldenImage.h"
 
 #include <QImage>
 #include <QRect>
@@ -90,6 +91,21 @@ public:
             last = now;
         }
         return last;
+    }
+
+    // A screen whose part Cut matches the golden image Name: a menu that puts the pointer on
+    // its current item gets that item's hint from the desktop after a pause, over the panel,
+    // for a few seconds; the screen is read again until the hint has gone. Updating the
+    // golden images takes Shown as it is.
+    template <class Cut>
+    QImage GoldenScreen(QImage shown, const std::string& name, const Cut& cut) const {
+        for (int waited = 0;
+             !UpdatingGolden() && waited < SettleMs && !MatchesGoldenImage(cut(shown), name);
+             waited += 250) {
+            SleepMs(250);
+            shown = Screen();
+        }
+        return shown;
     }
 
     std::string Display;

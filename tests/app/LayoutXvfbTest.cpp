@@ -95,16 +95,20 @@ TEST_F(LayoutUnderX, SpaceDPShowsThePadTypeListWithThePreviewBesideIt) {
     EXPECT_TRUE(window.contains(preview.topLeft())) << "the preview lies off the window";
     // The type shown names the caption.
     EXPECT_NE(Xdotool(*x, {"getwindowname", shown[0]}), "PadStackView\n");
-    const QImage list = x->SettledScreen(board, before.copy(board));
     // The list's panel ends 10 pixels left of the preview, at its top.
     const QPoint edge = preview.topLeft() + QPoint(-11, 5);
+    const QRect shownArea = window.united(preview);
+    const auto cut = [&](const QImage& shown) {
+        return DownToPanelEnd(shown, before, shownArea, edge - QPoint(10, 0));
+    };
+    const QImage list =
+        x->GoldenScreen(x->SettledScreen(board, before.copy(board)), "pad_type_list", cut);
     EXPECT_NE(list.pixel(edge), before.pixel(edge)) << "no panel left of the preview";
     EXPECT_EQ(list.pixel(edge + QPoint(5, 0)), before.pixel(edge + QPoint(5, 0)));
     // Above the main window, which has the keyboard back.
     const QRect over = preview & window;
     EXPECT_NE(list.copy(over), before.copy(over)) << "the preview lies under the main window";
-    ExpectGoldenImage(DownToPanelEnd(list, before, window.united(preview), edge - QPoint(10, 0)),
-                      "pad_type_list");
+    ExpectGoldenImage(cut(list), "pad_type_list");
 
     Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "Escape"});
     EXPECT_TRUE(OtherWindowsWhen(0).empty()) << "the preview stayed";
@@ -119,10 +123,13 @@ TEST_F(LayoutUnderX, SpaceDCAShowsTheCollisionStatisticsAndEscLeavesTheWindowAsI
     const std::string copy = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
     Xdotool(*x, {"key", "--delay", "100", "space", "d", "c", "a"});
-    const QImage report = x->SettledScreen(board, before.copy(board));
+    const auto cut = [&](const QImage& shown) {
+        return DownToPanelEnd(shown, before, window, board.topLeft() + QPoint(300, 60));
+    };
+    const QImage report =
+        x->GoldenScreen(x->SettledScreen(board, before.copy(board)), "collision_statistics", cut);
     EXPECT_NE(report.copy(board), before.copy(board)) << "no report on the screen";
-    ExpectGoldenImage(DownToPanelEnd(report, before, window, board.topLeft() + QPoint(300, 60)),
-                      "collision_statistics");
+    ExpectGoldenImage(cut(report), "collision_statistics");
 
     Xdotool(*x, {"key", "Escape"});
     const QImage after = x->SettledScreen(board, report.copy(board));
