@@ -55,6 +55,18 @@ protected:
         return name + "/" + std::to_string(pin);
     }
 
+    // The comparison's links and counts as the script prints them.
+    static std::string Compared(TUndoList& store) {
+        CompareNetlist(store, false);
+        std::string out;
+        for (int32_t i = 0; i < Netlist.LinkCount; ++i)
+            out += PinName(store, Netlist.LinkList[std::size_t(i)].From) + " " +
+                   PinName(store, Netlist.LinkList[std::size_t(i)].To) + "\n";
+        out += "TOTAL " + std::to_string(Netlist.TotalLinks) + "\n";
+        out += "SHORTS " + std::to_string(Netlist.ShortTracks) + " " +
+               std::to_string(Netlist.ShortPins) + "\n";
+        return out;
+    }
     // Saves Source, reads it back (which cleans the copper up), saves that and compares
     // the check of what was read again with the script's reading of the same file.
     void ExpectSameAsScript(TCompList& source) {
@@ -65,15 +77,7 @@ protected:
         Save(*cleaned, dir / "board.PCB");
         auto store = std::make_unique<TUndoList>(60000, 2000);
         ASSERT_TRUE(Load(*store, dir / "board.PCB"));
-        CompareNetlist(*store, false);
-        std::string expected;
-        for (int32_t i = 0; i < Netlist.LinkCount; ++i)
-            expected += PinName(*store, Netlist.LinkList[std::size_t(i)].From) + " " +
-                        PinName(*store, Netlist.LinkList[std::size_t(i)].To) + "\n";
-        expected += "TOTAL " + std::to_string(Netlist.TotalLinks) + "\n";
-        expected += "SHORTS " + std::to_string(Netlist.ShortTracks) + " " +
-                    std::to_string(Netlist.ShortPins) + "\n";
-        EXPECT_EQ(Run(Python + " " + Script + " " + dir / "board.PCB"), expected);
+        EXPECT_EQ(Run(Python + " " + Script + " " + dir / "board.PCB"), Compared(*store));
     }
 
     TempDir dir;
@@ -107,6 +111,35 @@ TEST_F(NetlistScriptTest, FixturesAndRandomBoards) {
         RandomBoard(rng);
         ExpectSameAsScript(board);
     }
+    EXPECT_TRUE(panel.shown.empty());
+}
+
+// Boards written by hand, read as they are: pad types of the built-in table, drilled ones
+// whose shapes lie off the copper layers, pins named by file numbers, a line on the layer
+// of the text before it; and the example board, whose tracks join every net.
+TEST_F(NetlistScriptTest, HandWrittenBoardsGiveTheSameLinksInBothPathsAndTheScript) {
+    if (Run(Python + " -c 'print(1)'") != "1\n") GTEST_SKIP() << "no python3";
+    const std::string fixture =
+        std::string(PCB_TEST_DATA_DIR) +
+        "/fixtures/pads_join_by_built_in_drilled_and_file_numbered_types.PCB";
+    const std::string example = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
+    const std::pair<std::string, std::string> cases[] = {
+        {fixture, "U1/2 U2/2\nTOTAL 1\nSHORTS 0 0\n"},
+        {example, "TOTAL 0\nSHORTS 0 0\n"},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        // The reader starts from the editor's pad type and layer, as the program starts.
+        ResetBoardSetup();
+        auto store = std::make_unique<TUndoList>(60000, 2000);
+        ASSERT_TRUE(Load(*store, file));
+        for (bool literal : {true, false}) {
+            Netlist.LiteralMode = literal;
+            EXPECT_EQ(Compared(*store), expected) << "literal " << literal;
+        }
+        EXPECT_EQ(Run(Python + " " + Script + " " + file), expected);
+    }
+    ResetBoardSetup();
     EXPECT_TRUE(panel.shown.empty());
 }
 
