@@ -104,6 +104,21 @@ TEST_F(NetlistScriptTest, FixturesAndRandomBoards) {
         ExpectSameAsScript(board);
         EXPECT_EQ(Netlist.ShortTracks, 4);
     }
+    {
+        SCOPED_TRACE("joins and their ties");
+        board.Clear();
+        // Three in a row, a square of equal sides, two islands joined at their nearest pins.
+        const int32_t r1 = Pin(1000, 1000), r2 = Pin(1100, 1000), r3 = Pin(1300, 1000);
+        Net({r3, r1, r2});
+        Net({Pin(2000, 2000), Pin(2100, 2000), Pin(2100, 2100), Pin(2000, 2100)});
+        const int32_t i1 = Pin(3000, 1000), i2 = Pin(3000, 1500), i3 = Pin(4000, 1600),
+                      i4 = Pin(3400, 1600);
+        Net({i1, i2, i3, i4});
+        Copper(i1, i2);
+        Copper(i3, i4);
+        ExpectSameAsScript(board);
+        EXPECT_EQ(Netlist.TotalLinks, 2 + 3 + 1);
+    }
     std::mt19937 rng(4107);
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
