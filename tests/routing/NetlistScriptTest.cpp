@@ -47,6 +47,12 @@ protected:
         }
         return out;
     }
+    // The script's report on a board file.
+    static std::string RunScript(const std::string& board) {
+        std::string command = Python;
+        command.append(" ").append(Script).append(" ").append(board);
+        return Run(command);
+    }
     static std::string PinName(const TCompList& store, int32_t handle) {
         int32_t comp = 0, pin = 0;
         if (!FindNumberedPin(store, handle, comp, pin)) return "?";
@@ -77,7 +83,7 @@ protected:
         Save(*cleaned, dir / "board.PCB");
         auto store = std::make_unique<TUndoList>(60000, 2000);
         ASSERT_TRUE(Load(*store, dir / "board.PCB"));
-        EXPECT_EQ(Run(Python + " " + Script + " " + dir / "board.PCB"), Compared(*store));
+        EXPECT_EQ(RunScript(dir / "board.PCB"), Compared(*store));
     }
 
     TempDir dir;
@@ -152,7 +158,7 @@ TEST_F(NetlistScriptTest, HandWrittenBoardsGiveTheSameLinksInBothPathsAndTheScri
             Netlist.LiteralMode = literal;
             EXPECT_EQ(Compared(*store), expected) << "literal " << literal;
         }
-        EXPECT_EQ(Run(Python + " " + Script + " " + file), expected);
+        EXPECT_EQ(RunScript(file), expected);
     }
     ResetBoardSetup();
     EXPECT_TRUE(panel.shown.empty());
