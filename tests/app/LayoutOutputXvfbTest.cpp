@@ -66,7 +66,12 @@ TEST_F(LayoutUnderX, RouteAllLaysTheTracksAgainAndSaveKeepsThem) {
         << "no save dialog, or it stayed";
     Xdotool(*x, {"key", "--delay", "100", "space", "q"});
     ASSERT_EQ(run->Wait(), 0);
-    EXPECT_EQ(LineLayers(ReadFile(copy)), (std::set<int>{9, 14, 23}));
+    // Every pin is drilled, so the router may keep to one side: tracks on copper again.
+    std::set<int> laid = LineLayers(ReadFile(copy));
+    EXPECT_EQ(laid.erase(23), 1u);
+    EXPECT_FALSE(laid.empty()) << "no tracks saved";
+    for (int layer : laid)
+        EXPECT_TRUE(layer >= 9 && layer <= 14) << layer;
 }
 
 const std::string InkpageDriver = std::string(PCB_PROGRAM_DIR) + "/Inkpage.so";

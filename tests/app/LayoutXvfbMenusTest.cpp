@@ -1,7 +1,9 @@
 // The menus' commands under a real X server: the windows they show over the board and the
 // files they write beside it.
 #include "tests/app/LayoutUnderX.h"
+#include "tests/support/GoldenImage.h"
 
+#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,6 +13,28 @@
 
 namespace pcb::test {
 namespace {
+
+// Space N V on the example board, whose tracks join every net: the Missing Links window over
+// the main menu and the Netlist menu; three Esc close it and both menus.
+TEST_F(LayoutUnderX, SpaceNVShowsNoMissingLinksAndThreeEscRestoreTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
+    // Each key once the screen shows what the last one opened.
+    Xdotool(*x, {"key", "space"});
+    const QImage menu = x->SettledScreen(board, before.copy(board));
+    Xdotool(*x, {"key", "n"});
+    const QImage netlist = x->SettledScreen(board, menu.copy(board));
+    Xdotool(*x, {"key", "v"});
+    const QImage links = x->SettledScreen(board, netlist.copy(board));
+    // The window as it lies over the Netlist menu, its frame included.
+    const QRect shown(board.left() + 53, board.top() + 23, 192, 51);
+    EXPECT_NE(links.copy(shown), netlist.copy(shown)) << "no window on the screen";
+    ExpectGoldenImage(links.copy(shown), "no_missing_links");
+
+    Xdotool(*x, {"key", "--delay", "150", "Escape", "Escape", "Escape"});
+    const QImage after = x->SettledScreen(board, links.copy(board));
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs after the menus";
+    ASSERT_EQ(run->Close(), 0);
+}
 
 // Space F T (the Files menu's ">Ros>ter|") and Enter in the save dialog: the part list
 // beside the board under its name, by the built-in writer (no plug-in beside the program).

@@ -47,6 +47,12 @@ protected:
         }
         return out;
     }
+    // The script's report on a board file.
+    static std::string RunScript(const std::string& board) {
+        std::string command = Python;
+        command.append(" ").append(Script).append(" ").append(board);
+        return Run(command);
+    }
     static std::string PinName(const TCompList& store, int32_t handle) {
         int32_t comp = 0, pin = 0;
         if (!FindNumberedPin(store, handle, comp, pin)) return "?";
@@ -55,6 +61,18 @@ protected:
         return name + "/" + std::to_string(pin);
     }
 
+    // The comparison's links and counts as the script prints them.
+    static std::string Compared(TUndoList& store) {
+        CompareNetlist(store, false);
+        std::string out;
+        for (int32_t i = 0; i < Netlist.LinkCount; ++i)
+            out += PinName(store, Netlist.LinkList[std::size_t(i)].From) + " " +
+                   PinName(store, Netlist.LinkList[std::size_t(i)].To) + "\n";
+        out += "TOTAL " + std::to_string(Netlist.TotalLinks) + "\n";
+        out += "SHORTS " + std::to_string(Netlist.ShortTracks) + " " +
+               std::to_string(Netlist.ShortPins) + "\n";
+        return out;
+    }
     // Saves Source, reads it back (which cleans the copper up), saves that and compares
     // the check of what was read again with the script's reading of the same file.
     void ExpectSameAsScript(TCompList& source) {
@@ -65,15 +83,7 @@ protected:
         Save(*cleaned, dir / "board.PCB");
         auto store = std::make_unique<TUndoList>(60000, 2000);
         ASSERT_TRUE(Load(*store, dir / "board.PCB"));
-        CompareNetlist(*store, false);
-        std::string expected;
-        for (int32_t i = 0; i < Netlist.LinkCount; ++i)
-            expected += PinName(*store, Netlist.LinkList[std::size_t(i)].From) + " " +
-                        PinName(*store, Netlist.LinkList[std::size_t(i)].To) + "\n";
-        expected += "TOTAL " + std::to_string(Netlist.TotalLinks) + "\n";
-        expected += "SHORTS " + std::to_string(Netlist.ShortTracks) + " " +
-                    std::to_string(Netlist.ShortPins) + "\n";
-        EXPECT_EQ(Run(Python + " " + Script + " " + dir / "board.PCB"), expected);
+        EXPECT_EQ(RunScript(dir / "board.PCB"), Compared(*store));
     }
 
     TempDir dir;
@@ -100,6 +110,21 @@ TEST_F(NetlistScriptTest, FixturesAndRandomBoards) {
         ExpectSameAsScript(board);
         EXPECT_EQ(Netlist.ShortTracks, 4);
     }
+    {
+        SCOPED_TRACE("joins and their ties");
+        board.Clear();
+        // Three in a row, a square of equal sides, two islands joined at their nearest pins.
+        const int32_t r1 = Pin(1000, 1000), r2 = Pin(1100, 1000), r3 = Pin(1300, 1000);
+        Net({r3, r1, r2});
+        Net({Pin(2000, 2000), Pin(2100, 2000), Pin(2100, 2100), Pin(2000, 2100)});
+        const int32_t i1 = Pin(3000, 1000), i2 = Pin(3000, 1500), i3 = Pin(4000, 1600),
+                      i4 = Pin(3400, 1600);
+        Net({i1, i2, i3, i4});
+        Copper(i1, i2);
+        Copper(i3, i4);
+        ExpectSameAsScript(board);
+        EXPECT_EQ(Netlist.TotalLinks, 2 + 3 + 1);
+    }
     std::mt19937 rng(4107);
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
@@ -107,6 +132,35 @@ TEST_F(NetlistScriptTest, FixturesAndRandomBoards) {
         RandomBoard(rng);
         ExpectSameAsScript(board);
     }
+    EXPECT_TRUE(panel.shown.empty());
+}
+
+// Boards written by hand, read as they are: pad types of the built-in table, drilled ones
+// whose shapes lie off the copper layers, pins named by file numbers, a line on the layer
+// of the text before it; and the example board, whose tracks join every net.
+TEST_F(NetlistScriptTest, HandWrittenBoardsGiveTheSameLinksInBothPathsAndTheScript) {
+    if (Run(Python + " -c 'print(1)'") != "1\n") GTEST_SKIP() << "no python3";
+    const std::string fixture =
+        std::string(PCB_TEST_DATA_DIR) +
+        "/fixtures/pads_join_by_built_in_drilled_and_file_numbered_types.PCB";
+    const std::string example = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
+    const std::pair<std::string, std::string> cases[] = {
+        {fixture, "U1/2 U2/2\nTOTAL 1\nSHORTS 0 0\n"},
+        {example, "TOTAL 0\nSHORTS 0 0\n"},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        // The reader starts from the editor's pad type and layer, as the program starts.
+        ResetBoardSetup();
+        auto store = std::make_unique<TUndoList>(60000, 2000);
+        ASSERT_TRUE(Load(*store, file));
+        for (bool literal : {true, false}) {
+            Netlist.LiteralMode = literal;
+            EXPECT_EQ(Compared(*store), expected) << "literal " << literal;
+        }
+        EXPECT_EQ(RunScript(file), expected);
+    }
+    ResetBoardSetup();
     EXPECT_TRUE(panel.shown.empty());
 }
 

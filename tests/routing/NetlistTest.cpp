@@ -80,8 +80,8 @@ TEST_F(NetlistTest, LinkTables) {
 }
 
 TEST_F(NetlistTest, TiesInASquareFollowThePinListOrder) {
-    // Ring a b c d, every side 100: a's nearest is b (first in order), so a-b; then b-c
-    // (b is first among the pins at 100 from another island); then c-d.
+    // Ring a b c d, every side 100: a's nearest is b (first in order), so a-b; a's nearest
+    // is then d, and a comes first among the pins at 100, so a-d; then b-c.
     Netlist.LiteralMode = true;
     const int32_t a = Pin(1000, 1000), b = Pin(1100, 1000), c = Pin(1100, 1100),
                   d = Pin(1000, 1100);

@@ -2,7 +2,9 @@
 """An independent netlist check over a board in the keyword text form.
 
 Copper groups come from a union-find over touching points (end points of lines and arcs,
-pad centres, on shared layers; thermal pads on one copper layer form one group). Each net
+pad centres, on shared layers; thermal pads on one copper layer form one group). Pad types
+start as the built-in table and a drilled type has copper on every layer; values a record
+leaves out are taken as the reader takes them (texts share the layer with lines and arcs). Each net
 is compared as the editor does: its ring from the first pin in pad order (rows from the
 bottom, then x), one island per copper group, votes for the wrong side of each short, and
 greedy joins on Manhattan distance with the first pin in ring order winning ties.
@@ -16,6 +18,21 @@ import sys
 MAX_LIST = 10000
 NO_NEAREST = 320000
 THERMAL, SAME_AS = 4, 5
+ALL_LAYERS = set(range(24))
+SIDE_A, SIDE_B = {8, 9}, {14, 15}
+# The reader's pad type and layer before a record names them: the editor's at its start.
+START_PAD, START_LAYER = 4, 9
+
+
+def default_copper():
+    """Copper layers of the built-in pad types (every layer for a drilled one)."""
+    drilled = [*range(0, 13), 15, 16, *range(47, 52), *range(53, 64), 100]
+    copper = {t: ALL_LAYERS for t in drilled}
+    copper.update({13: SIDE_B, 14: SIDE_A})
+    for first, last in ((17, 46), (81, 88)):
+        for t in range(first, last + 1):
+            copper[t] = SIDE_B if t % 2 else SIDE_A
+    return copper
 
 
 def tokens(text):
@@ -70,14 +87,14 @@ def pad_type_from_file(n):
 class Board:
     def __init__(self, text):
         self.first, self.last = 9, 14
-        self.copper = {}   # pad type -> copper layers
+        self.copper = default_copper()  # pad type -> copper layers
         self.thermal = {}  # pad type -> thermal layers
         self.elems = []    # (handle, [points], mask set)
         self.pins = {}     # handle -> (x, y, name, pin)
         self.by_name = {}  # (name, pin) -> handle
         self.nets = []
         self.handle = 0
-        self.state = dict(pad=0, lt=0, layer=0, cx=0, cy=0, r=0, ex=0, ey=0)
+        self.state = dict(pad=START_PAD, lt=0, layer=START_LAYER, cx=0, cy=0, r=0, ex=0, ey=0)
         top = parse(text)
         for key, body in sections(top):
             getattr(self, 'read_' + key.lower(), lambda b: None)(body)
@@ -98,6 +115,7 @@ class Board:
             for rec in items:
                 t = rec[0]
                 copper, thermal = set(), set()
+                hole = next((v for v in rec[1:] if not isinstance(v, list)), 0)
                 for group in rec[1:]:
                     if not isinstance(group, list):
                         continue
@@ -107,7 +125,8 @@ class Board:
                         copper.update(layers)
                     if shape == THERMAL:
                         thermal.update(layers)
-                self.copper[t], self.thermal[t] = copper, thermal
+                self.copper[t] = ALL_LAYERS if hole else copper
+                self.thermal[t] = thermal
 
     def conductive(self, layers):
         return {l for l in layers if self.first <= l <= self.last}
@@ -148,7 +167,8 @@ class Board:
             if pin is not None:
                 self.pins[h] = (x, y, owner, pin)
                 self.by_name[(owner, pin)] = h
-        # texts take a handle and nothing else
+        elif len(rec) > 6:
+            s['layer'] = rec[6]  # a text's layer is the next line's too
 
     def read_layout(self, body):
         for key, items in sections(body):
@@ -160,8 +180,8 @@ class Board:
             texts = [item for item in comp if isinstance(item, list) and item
                      and isinstance(item[0], tuple)]
             name = texts[0][0][1]
-            for _ in texts:
-                self.new_handle()
+            for text in texts:
+                self.element('Text', text)
             for key, items in sections(comp):
                 for rec in items:
                     self.element(key, rec, name if key == 'Pins' else None)

@@ -23,6 +23,10 @@ TEST_F(ExampleBoardTest, ReadsTheCircuitItDescribes) {
     EXPECT_EQ(largest, 3);
     EXPECT_EQ(PadTypes[101].Hole, 40);
     EXPECT_EQ(PadTypes[101].Layers[9].B, 120);
+    // The header's pins are that drilled oval (file number 165), reaching both sides.
+    const int32_t header = FindComp(board, "J1");
+    for (int32_t pin : {1, 2})
+        EXPECT_EQ(board.Elem(board.Elem(header)->HandleAt(PinSlot(pin)))->PadType(), 101) << pin;
     EXPECT_EQ(LineTypes[16][21], 10);
     EXPECT_EQ(BoardSetup.Zoom, 60);
     std::string value;
