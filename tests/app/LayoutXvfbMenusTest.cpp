@@ -24,9 +24,11 @@ TEST_F(LayoutUnderX, SpaceNVShowsNoMissingLinksAndThreeEscRestoreTheWindow) {
     Xdotool(*x, {"key", "n"});
     const QImage netlist = x->SettledScreen(board, menu.copy(board));
     Xdotool(*x, {"key", "v"});
-    const QImage links = x->SettledScreen(board, netlist.copy(board));
     // The window as it lies over the Netlist menu, its frame included.
     const QRect shown(board.left() + 53, board.top() + 23, 192, 51);
+    const QImage links =
+        x->GoldenScreen(x->SettledScreen(board, netlist.copy(board)), "no_missing_links",
+                        [&](const QImage& screen) { return screen.copy(shown); });
     EXPECT_NE(links.copy(shown), netlist.copy(shown)) << "no window on the screen";
     ExpectGoldenImage(links.copy(shown), "no_missing_links");
 
