@@ -170,5 +170,166 @@ TEST_F(PourCopperTest, AFreeRectangleGetsItsHatchAndOutline) {
     }
 }
 
+// The window of the seed fixtures: 21 by 13 cells from (1000, 1000).
+constexpr TBox SeedWindow{1000, 1000, 2000, 1600};
+constexpr uint8_t ZeroPad = 62; // copper on layer 0 only
+
+class PourSeedTest : public PourCopperTest {
+protected:
+    PourSeedTest() {
+        DefinePadType(ZeroPad, {{0, {psRound, 40, 40}}}, 0);
+        BoardSetup.PourSpacingY = 50;
+    }
+    // A pin in a part of its own, of a pad type.
+    int32_t PinOf(TPoint p, uint8_t padType) {
+        TCompBuffer buf;
+        TElem& c = buf.elem();
+        InitCompRecord(c);
+        c.SetHandleAt(NameSlot,
+                      board.AddText(p.X, p.Y + 80, 30, 0, 1, 21, "P" + std::to_string(++parts)));
+        const int32_t pin = board.AddPin(p, padType, 1);
+        SetBuilderPin(c, 1, pin);
+        board.InsertComp(c);
+        return pin;
+    }
+    // Three pins of one net, P1 and P2 on row 1300 with a track each, P3 above marked with
+    // its track.
+    void NetBoard() {
+        p1 = AddPinPart(board, {1200, 1300}, parts);
+        p2 = AddPinPart(board, {1800, 1300}, parts);
+        p3 = AddPinPart(board, {1500, 1450}, parts);
+        board.JoinNets(p1, p2);
+        board.JoinNets(p1, p3);
+        t1 = board.AddLine(1200, 1300, 1300, 1300, Thin, 9);
+        board.AddLine(1700, 1300, 1800, 1300, Thin, 9);
+        const int32_t t3 = board.AddLine(1500, 1450, 1600, 1450, Thin, 9);
+        for (int32_t h : {p3, t3})
+            board.Elem(h)->SetFlags(uint16_t(board.Elem(h)->Flags() | efMarked));
+    }
+    int32_t p1 = 0, p2 = 0, p3 = 0, t1 = 0;
+};
+
+// The cursor on P1's track: Whole Net joins P2's piece; Marked Elements keeps the marked
+// track of P3 clear of the pour.
+TEST_F(PourSeedTest, TheSeedsNetJoinsThePourAndMarkedCopperKeepsItsClearance) {
+    struct TCase {
+        uint8_t WholeNet, Marked;
+        bool P2Joined, P3Joined;
+    } const cases[] = {{1, 1, true, false}, {1, 0, true, true}, {0, 1, false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.WholeNet) + " " + std::to_string(c.Marked));
+        NetBoard();
+        PourSettings = {.PourMarkedElements = c.Marked, .PourWholeNet = c.WholeNet};
+        EXPECT_FALSE(Pour(t1, {1250, 1300}, SeedWindow).empty());
+        EXPECT_EQ(Joined(p1, p2), c.P2Joined);
+        EXPECT_EQ(Joined(p1, p3), c.P3Joined);
+        ExpectSoundAndUndone();
+        board.Clear();
+    }
+}
+
+// Where the pour goes for seeds that give no layer or no copper, and for none.
+TEST_F(PourSeedTest, APadSeedPoursOnTheDefaultLayerATextSeedIsDroppedAndAnObstacleStopsIt) {
+    NetBoard();
+    const int32_t text = board.AddText(1500, 1150, 20, 0, Thin, 9, "GND");
+    board.AddLine(1300, 1550, 1700, 1550, Wide, 9);
+    board.DefaultLayer = 14;
+    TLines added = Pour(p1, {1200, 1300}, SeedWindow);
+    EXPECT_FALSE(added.empty());
+    EXPECT_TRUE(AllOnLayer(added, 14));
+    EXPECT_TRUE(Joined(p1, p2));
+    ExpectSoundAndUndone();
+
+    added = Pour(text, {1500, 1150}, SeedWindow);
+    EXPECT_FALSE(added.empty());
+    EXPECT_TRUE(AllOnLayer(added, 14));
+    ExpectSoundAndUndone();
+
+    board.DefaultLayer = 9;
+    EXPECT_TRUE(Pour(0, {1500, 1550}, SeedWindow).empty());
+    EXPECT_EQ(BoardDump(), before);
+}
+
+// P2's pad has copper on layer 0 only, which stands in for the second grid layer: its
+// seed must not start the fill inside the walls where it stands.
+TEST_F(PourSeedTest, ASeedOnLayerZeroStartsNoFill) {
+    p1 = AddPinPart(board, {1200, 1300}, parts);
+    p2 = PinOf({1700, 1300}, ZeroPad);
+    board.JoinNets(p1, p2);
+    t1 = board.AddLine(1200, 1300, 1300, 1300, Thin, 9);
+    const TBox walls{1550, 1150, 1850, 1450};
+    board.AddLine(walls.X1, walls.Y1, walls.X2, walls.Y1, Thin, 9);
+    board.AddLine(walls.X1, walls.Y2, walls.X2, walls.Y2, Thin, 9);
+    board.AddLine(walls.X1, walls.Y1, walls.X1, walls.Y2, Thin, 9);
+    board.AddLine(walls.X2, walls.Y1, walls.X2, walls.Y2, Thin, 9);
+    const TLines added = Pour(t1, {1250, 1300}, SeedWindow);
+    EXPECT_FALSE(added.empty());
+    for (const auto& l : added)
+        EXPECT_FALSE(l[0] > walls.X1 && l[0] < walls.X2 && l[1] > walls.Y1 && l[1] < walls.Y2)
+            << l[0] << " " << l[1];
+    ExpectSoundAndUndone();
+}
+
+// Two poured cells that touch at a corner: the outline crosses the square between them
+// unless its corner bit is set, which also keeps the fill from crossing it.
+TEST_F(PourCopperTest, CellsTouchingAtACornerGetADiagonalUnlessTheSquareIsBlocked) {
+    struct TCase {
+        bool Rising, Corner, PrePoured;
+        TLines Expected;
+    } const cases[] = {
+        {true, false, false, {Seg(1100, 1100, 1150, 1150)}},  {true, true, false, {}},
+        {true, false, true, {Seg(1100, 1100, 1150, 1150)}},   {true, true, true, {}},
+        {false, false, false, {Seg(1150, 1100, 1100, 1150)}}, {false, true, true, {}},
+    };
+    AttachEditorRouter(board);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Rising) + std::to_string(c.Corner) +
+                     std::to_string(c.PrePoured));
+        ASSERT_EQ(AllocWorkspace(6, 6, 1000, 1000, 50), 0);
+        SetupClearances(9, 0, Thin, ViaPad);
+        // Only the cell at (1100, 1100) or (1150, 1100) and its diagonal neighbour are free.
+        for (int32_t y = 0; y <= MaxRow; ++y)
+            for (int32_t x = 0; x <= MaxColumn; ++x)
+                CellAt(x, y) = FixedTrackA;
+        const int32_t x0 = c.Rising ? 2 : 3, x1 = c.Rising ? 3 : 2;
+        CellAt(x0, 2) = 0;
+        CellAt(x1, 3) = c.PrePoured ? CellPoured : 0;
+        if (c.Corner) CellAt(2, 2) |= CellCorner;
+        MarkUndoStep(board);
+        EXPECT_EQ(PourArea(0, 1000 + 50 * x0, 1100, 0, 0, TBox{0, 0, 5, 5}), 0);
+        EXPECT_EQ(Lines(), c.Expected);
+        UndoStep();
+        FreeWorkspace();
+    }
+}
+
+TEST_F(PourCopperTest, ATooLargeOrInvertedWindowPoursNothing) {
+    GridStep = 1;
+    for (const TBox& window : {TBox{0, 0, 12001, 10}, TBox{1500, 1500, 1000, 1000}}) {
+        EXPECT_TRUE(Pour(0, {1200, 5}, window).empty());
+        EXPECT_EQ(Errors, (std::vector<TShown>{{GridLimitsText, GridLimitsHelp}}));
+        EXPECT_TRUE(Busy.empty());
+        EXPECT_EQ(MaxRow, -1);
+        Errors.clear();
+    }
+}
+
+// Little free room: the outline's strips are joined before the store runs full, and what
+// it still refused is reported when the pour ends.
+TEST_F(PourCopperTest, AStoreNearItsCapacityJoinsEarlyAndReportsTheRest) {
+    BoardSetup.PourSpacingY = 0;
+    while (board.Count() < board.Capacity() - 45)
+        board.AddLine(100, 100, 110, 100, 2, 21);
+    app.Press(window(), 'H', ssAlt);
+    app.Press(window(), vkReturn);
+    const TLines added = Pour(0, {2000, 2000}, TBox{1000, 1000, 3000, 3000});
+    EXPECT_GT(Pouring.EarlyJoins, 0);
+    EXPECT_FALSE(added.empty());
+    EXPECT_EQ(Helps, std::vector<uint16_t>{667});
+    EXPECT_EQ(board.Status, lsNone);
+    board.CheckConsistency();
+    EXPECT_TRUE(Findings.empty());
+}
+
 } // namespace
 } // namespace pcb::test
