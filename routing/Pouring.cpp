@@ -31,6 +31,28 @@ void FloodSeedCopper(int32_t seed, const TVisitor& visitor) {
     FloodConnected(board, board.PositionOf(seed), visitor, PourSettings.PourWholeNet != 0);
 }
 
+bool OnGridPoint(TPoint p) {
+    return (p.X - GridOriginX) % CellSize == 0 && (p.Y - GridOriginY) % CellSize == 0;
+}
+
+// Copper that the pour's lines can end on: a pad centred on a grid point, a straight
+// segment of its own with both ends on grid points.
+bool JoinableByGrid(const TElem& e) {
+    TPoint a, b;
+    if (e.Type() == etPad) return OnGridPoint({e.X(), e.Y()});
+    if (!IsStraightSegment(e.Type()) || e.Has(efMember)) return false;
+    ElemEndPoints(e, a, b);
+    return OnGridPoint(a) && OnGridPoint(b);
+}
+
+// The seed's copper that the grid cannot join would be poured over without a junction, copper
+// touching copper with no common point: it keeps its clearance instead.
+void KeepUnjoinableClear(TElemEditor& board) {
+    for (int32_t p = 1; p <= board.Count(); ++p)
+        if (TElem& e = *board.ElemAt(p); e.Has(efVisited) && !JoinableByGrid(e))
+            ChangeFlags(e, FlagOperand(0, efVisited));
+}
+
 // 0 for no lines, else at least one grid step.
 int32_t SpacingSteps(int32_t setting, int32_t g) {
     return setting == 0 ? 0 : Max(RoundToGrid(setting, g) / g, 1);
@@ -131,7 +153,8 @@ void Outline() {
 // 1. The seed under the cursor; hidden elements go first.
 // 2. The workspace over the marked window at the cursor grid.
 // 3. Every element but the seed's copper is an obstacle on the pour layer; with Marked
-//    Elements the marked copper of the seed's net keeps its clearance as well.
+//    Elements the marked copper of the seed's net keeps its clearance as well, and so does
+//    the seed's copper off the grid's points.
 // 4. The pour, then the clean-up of the window.
 void PourCopper() {
     TElemEditor& board = Board();
@@ -152,6 +175,7 @@ void PourCopper() {
                 for (int32_t p = 1; p <= board.Count(); ++p)
                     if (TElem& e = *board.ElemAt(p); e.Has(efMarked))
                         ChangeFlags(e, FlagOperand(0, efVisited));
+            KeepUnjoinableClear(board);
         }
         const TElem* s = board.Elem(seed);
         const int layer = s != nullptr && s->Type() != etPad ? s->Layer() : board.DefaultLayer;
@@ -177,6 +201,7 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
     IntersectBox(RouteWindow, InnerGridBox());
     TQueue queue;
     WaveQueue = &queue;
+    Pouring.CellsPoured = 0;
     if (seed != 0) {
         board.ClearVisited();
         SeedCode = 2;

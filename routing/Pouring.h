@@ -18,7 +18,9 @@ struct TPouringState {
     // the next strip starts at.
     int32_t FreeAtJoin = 0;
     int32_t JoinColumn = 0;
-    // Strips joined early in the last pour, because the store's free room ran low.
+    // Of the last pour: the cells the fill marked, and the strips joined early because the
+    // store's free room ran low.
+    int64_t CellsPoured = 0;
     int32_t EarlyJoins = 0;
 
     void Reset() { *this = TPouringState{}; }

@@ -67,6 +67,7 @@ void FloodFill() {
         int32_t r = x + 1;
         while (r <= w.X2 && (WordA(r, y) & Blocked) == 0)
             CellAt(r++, y) |= CellPoured;
+        Pouring.CellsPoured += r - l - 1;
         if (y > w.Y1) SeedRow(l + 1, r - 1, y, y - 1);
         if (y < w.Y2) SeedRow(l + 1, r - 1, y, y + 1);
     }

@@ -250,6 +250,21 @@ TEST_F(PourSeedTest, APadSeedPoursOnTheDefaultLayerATextSeedIsDroppedAndAnObstac
     EXPECT_EQ(BoardDump(), before);
 }
 
+// A pin of the seed's net off the grid's points, as placed on a coarser grid, with a
+// track to a via: the pour's lines cannot end on them, so they keep their clearance
+// instead of being poured over without a junction.
+TEST_F(PourSeedTest, TheSeedsCopperOffTheGridKeepsItsClearance) {
+    p1 = AddPinPart(board, {1200, 1300}, parts);
+    p2 = AddPinPart(board, {1725, 1325}, parts);
+    board.JoinNets(p1, p2);
+    t1 = board.AddLine(1200, 1300, 1300, 1300, Thin, 9);
+    board.AddLine(1725, 1325, 1775, 1375, Thin, 9);
+    board.AddPad(1775, 1375, ViaPad);
+    EXPECT_FALSE(Pour(t1, {1250, 1300}, SeedWindow).empty());
+    EXPECT_FALSE(Joined(p1, p2));
+    ExpectSoundAndUndone();
+}
+
 // P2's pad has copper on layer 0 only, which stands in for the second grid layer: its
 // seed must not start the fill inside the walls where it stands.
 TEST_F(PourSeedTest, ASeedOnLayerZeroStartsNoFill) {
