@@ -63,25 +63,22 @@ bool Poured(int32_t x, int32_t y) {
     return int16_t(CellWord(x, y, 0) & (CellTrack | CellWaveCode)) > 0;
 }
 
-void HorizontalHatch(int32_t spacing) {
-    for (int32_t y = 0; y <= MaxRow; y += spacing)
-        for (int32_t x = 0; x <= MaxColumn; ++x) {
-            if (!Poured(x, y)) continue;
-            const int32_t first = x;
-            while (x < MaxColumn && Poured(x + 1, y))
-                ++x;
-            AddPourLine(first, y, x, y);
-        }
-}
-
-void VerticalHatch(int32_t spacing) {
-    for (int32_t x = 0; x <= MaxColumn; x += spacing)
-        for (int32_t y = 0; y <= MaxRow; ++y) {
-            if (!Poured(x, y)) continue;
-            const int32_t first = y;
-            while (y < MaxRow && Poured(x, y + 1))
-                ++y;
-            AddPourLine(x, first, x, y);
+// A line over every maximal run of poured cells of every Spacing-th row, or column.
+void Hatch(int32_t spacing, bool columns) {
+    const int32_t last = columns ? MaxColumn : MaxRow, length = columns ? MaxRow : MaxColumn;
+    const auto poured = [&](int32_t line, int32_t t) {
+        return columns ? Poured(line, t) : Poured(t, line);
+    };
+    for (int32_t line = 0; line <= last; line += spacing)
+        for (int32_t t = 0; t <= length; ++t) {
+            if (!poured(line, t)) continue;
+            const int32_t first = t;
+            while (t < length && poured(line, t + 1))
+                ++t;
+            if (columns)
+                AddPourLine(line, first, line, t);
+            else
+                AddPourLine(first, line, t, line);
         }
 }
 
@@ -217,8 +214,8 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
     Pouring.JoinColumn = 0;
     Pouring.EarlyJoins = 0;
     WaveQueue = nullptr;
-    if (rowSpacing > 0) HorizontalHatch(rowSpacing);
-    if (columnSpacing > 0) VerticalHatch(columnSpacing);
+    if (rowSpacing > 0) Hatch(rowSpacing, false);
+    if (columnSpacing > 0) Hatch(columnSpacing, true);
     Outline();
     return 0;
 }
