@@ -6,6 +6,7 @@
 #include "board/copper/Connect.h"
 #include "editing/PourSettings.h"
 #include "routing/Lee.h"
+#include "routing/Netlist.h"
 #include "routing/RBitmap.h"
 #include "routing/Routing.h"
 #include "tests/editing/EditOpsFixture.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace pcb::test {
 namespace {
@@ -179,6 +181,16 @@ protected:
     PourSeedTest() {
         DefinePadType(ZeroPad, {{0, {psRound, 40, 40}}}, 0);
         BoardSetup.PourSpacingY = 50;
+        ResetNetlist();
+        Netlist.Hooks.ShowBusy = [](const std::string&) {};
+        Netlist.Hooks.EndBusy = [] {};
+        Netlist.Hooks.ShowError = [](const std::string&, uint16_t) {};
+    }
+    ~PourSeedTest() override { ResetNetlist(); }
+    // The netlist comparison: the missing links and the shorts.
+    std::pair<int32_t, int32_t> Compared() {
+        CompareNetlist(board, false);
+        return {Netlist.LinkCount, Netlist.ShortTracks + Netlist.ShortPins};
     }
     // A pin in a part of its own, of a pad type.
     int32_t PinOf(TPoint p, uint8_t padType) {
@@ -215,14 +227,17 @@ TEST_F(PourSeedTest, TheSeedsNetJoinsThePourAndMarkedCopperKeepsItsClearance) {
     struct TCase {
         uint8_t WholeNet, Marked;
         bool P2Joined, P3Joined;
-    } const cases[] = {{1, 1, true, false}, {1, 0, true, true}, {0, 1, false, false}};
+        int32_t Missing;
+    } const cases[] = {{1, 1, true, false, 1}, {1, 0, true, true, 0}, {0, 1, false, false, 2}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.WholeNet) + " " + std::to_string(c.Marked));
         NetBoard();
+        EXPECT_EQ(Compared(), std::make_pair(2, 0));
         PourSettings = {.PourMarkedElements = c.Marked, .PourWholeNet = c.WholeNet};
         EXPECT_FALSE(Pour(t1, {1250, 1300}, SeedWindow).empty());
         EXPECT_EQ(Joined(p1, p2), c.P2Joined);
         EXPECT_EQ(Joined(p1, p3), c.P3Joined);
+        EXPECT_EQ(Compared(), std::make_pair(c.Missing, 0));
         ExpectSoundAndUndone();
         board.Clear();
     }
