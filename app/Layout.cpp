@@ -47,6 +47,7 @@
 #include "routing/EditorNetlist.h"
 #include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
+#include "routing/Pouring.h"
 #include "routing/Routing.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
@@ -240,9 +241,11 @@ int Run(int argc, char** argv) {
     LibMenu.Starter = &processStarter;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
-    // The autorouter routes on the board; Route the Rest calls it.
+    // The autorouter routes on the board; Route the Rest calls it, Enter in Pour Copper
+    // pours on it.
     Routing.Editor = &board;
     ElemEdit.RouteSingleConnection = RouteSingleConnection;
+    ElemEdit.PourCopper = PourCopper;
     // The isolation check runs on whichever editor has the keyboard.
     TCurrentGapEditor gapEditor;
     Isolate.Editor = &gapEditor;
@@ -323,6 +326,7 @@ int Run(int argc, char** argv) {
     SetDialogRunner(nullptr);
     SetCurrentEditor(nullptr);
     ElemEdit.RouteSingleConnection = nullptr;
+    ElemEdit.PourCopper = nullptr;
     Routing.Editor = nullptr;
     Isolate.Editor = nullptr;
     ElemEdit.Screen = nullptr;

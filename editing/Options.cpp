@@ -2,6 +2,7 @@
 
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
+#include "editing/PourSettings.h"
 #include "shell/app/Config.h"
 #include "shell/app/TextView.h"
 #include "shell/draw/ScrGraph.h"
@@ -204,6 +205,8 @@ void BindEditorConfigBlocks(TBoardEditor& board) {
     bind(cbTextMirroring, ConfigChoice(e.TextMirroring, 3));
     bind(cbTextString, ConfigString(e.TextString, editrange::TextStringLength + 1));
     bind(cbTextSize, ConfigInt(TextSize, editrange::TextSize));
+    bind(cbPourWholeNet, ConfigChoice(PourSettings.PourWholeNet, 2));
+    bind(cbPourMarkedElements, ConfigChoice(PourSettings.PourMarkedElements, 2));
     bind(cbPinNumber, ConfigInt(e.PinNumber, editrange::PinNumber));
     bind(cbRowPinCount, ConfigInt(e.RowPinCount, editrange::RowPinCount));
     bind(cbRowIncrement, ConfigInt(e.RowIncrement, editrange::RowIncrement));

@@ -119,23 +119,16 @@ void SetWorkingCosts(const TSetupCosts& c) {
                                c.ViaCost, c.TraceHugging, c.Spare, c.Approach90, c.Chaining};
 }
 
-// 1. The box: the marked window, or the bounds of the board, snapped outwards to the
-//    router grid and kept on the board; an empty box has no grid.
-// 2. The grid; its sizes are counted in 64 bits, so no box can wrap them into range.
-// 3. The obstacles' clearances from the editor's layers and types.
-void SetupWorkspace(bool& ok) {
-    TElemEditor& board = Board();
+void AttachEditorRouter(TElemEditor& board) {
     Routing.Router = std::make_unique<TEditorRouter>(board);
     RouterBoard = Routing.Router.get();
     RouterEditor = Routing.Router.get();
     RouterState.HideOutlines = HideOutlines;
-    ViasAtPadsEnabled = BoardSetup.ViasAtPads == 0;
-    TBox box;
-    if (BoardSetup.RoutingInWindow != 0)
-        box = board.LastWindow;
-    else
-        board.GetBounds(box);
-    const int32_t g = BoardSetup.RouterGridStep;
+}
+
+// The sizes are counted in 64 bits, so no box can wrap them into range.
+int AllocBoxWorkspace(TBox& box, int32_t step) {
+    const int32_t g = step;
     box = TBox{Max(RoundDown(box.X1, g), BoardMin), Max(RoundDown(box.Y1, g), BoardMin),
                Min(RoundUp(box.X2, g), BoardMax), Min(RoundUp(box.Y2, g), BoardMax)};
     int result = 1;
@@ -146,6 +139,29 @@ void SetupWorkspace(bool& ok) {
             result = AllocWorkspace(int32_t(columns), int32_t(rows), box.X1, box.Y1, g);
     }
     if (result != 0) FreeWorkspace();
+    return result;
+}
+
+void ShowWorkspaceError(int result) {
+    if (result == 1)
+        Routing.Hooks.ShowError(GridLimitsText, GridLimitsHelp);
+    else if (result != 0)
+        Routing.Hooks.ShowError(WorkspaceMemoryText, WorkspaceMemoryHelp);
+}
+
+// 1. The box: the marked window, or the bounds of the board, snapped outwards to the
+//    router grid and kept on the board; an empty box has no grid.
+// 2. The obstacles' clearances from the editor's layers and types.
+void SetupWorkspace(bool& ok) {
+    TElemEditor& board = Board();
+    AttachEditorRouter(board);
+    ViasAtPadsEnabled = BoardSetup.ViasAtPads == 0;
+    TBox box;
+    if (BoardSetup.RoutingInWindow != 0)
+        box = board.LastWindow;
+    else
+        board.GetBounds(box);
+    const int result = AllocBoxWorkspace(box, BoardSetup.RouterGridStep);
     Routing.WorkspaceBox = box;
     Routing.CellBox = TBox{0, 0, MaxColumn, MaxRow};
     if (result == 0) {
@@ -153,11 +169,8 @@ void SetupWorkspace(bool& ok) {
         board.ClearVisited();
         SetupClearances(board.LayerA, board.LayerB, board.LineType, board.ViaType);
         Routing.Hooks.EndBusy();
-    } else if (result == 1) {
-        Routing.Hooks.ShowError(GridLimitsText, GridLimitsHelp);
-    } else {
-        Routing.Hooks.ShowError(WorkspaceMemoryText, WorkspaceMemoryHelp);
     }
+    ShowWorkspaceError(result);
     ok = result == 0;
 }
 

@@ -87,6 +87,15 @@ inline void ResetRouting() {
 void AutorouterMenuHook(int event);
 void GridWindowMenuHook(int event);
 
+// The router's interfaces on the board editor, for a workspace over its board.
+void AttachEditorRouter(TElemEditor& board);
+// A workspace over Box at Step, Box snapped outwards to the grid and kept on the board:
+// AllocWorkspace's result, 1 for an empty or inverted box; no workspace on failure.
+int AllocBoxWorkspace(TBox& box, int32_t step);
+// The message of a failed allocation ("Router grid limits are out of range" or "Not
+// enough memory for router workspace"); nothing for 0.
+void ShowWorkspaceError(int result);
+
 // The workspace over the marked window or the whole board; a message and Ok false on
 // failure. CheckViaAndLayers runs only while Ok holds.
 void SetupWorkspace(bool& ok);

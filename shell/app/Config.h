@@ -37,6 +37,8 @@ enum TConfigBlockNo : int32_t {
     cbTextMirroring = 6,
     cbTextString = 7,
     cbTextSize = 8,
+    cbPourWholeNet = 12,
+    cbPourMarkedElements = 13,
     cbPinNumber = 14,
     cbRowPinCount = 15,
     cbRowIncrement = 16,

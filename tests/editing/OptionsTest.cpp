@@ -3,6 +3,7 @@
 #include "editing/Options.h"
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
+#include "editing/PourSettings.h"
 #include "routing/IsolateMenu.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/ConfigFixture.h"
@@ -147,6 +148,7 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         ResetElemEdit();
+        ResetPourSettings();
         DimMenu.Reset();
         Isolate.Reset();
         PCBFiles.Reset();
@@ -155,6 +157,7 @@ protected:
     void TearDown() override {
         ConfigTest::TearDown();
         ResetElemEdit();
+        ResetPourSettings();
         DimMenu.Reset();
         Isolate.Reset();
         PCBFiles.Reset();
@@ -189,21 +192,28 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
     SortPadTable = 0;
+    PourSettings.PourWholeNet = 0;
     const std::string file = Written();
     EXPECT_EQ(Block(file, cbTextString).substr(0, 8), std::string("\x06Rev. B\0", 8));
     EXPECT_EQ(Block(file, cbHandPointCursor), "\x02");
     EXPECT_EQ(Block(file, cbIsolationMode), "\x02");
     EXPECT_EQ(Block(file, cbRelZeroOn), "\x01");
     EXPECT_EQ(Block(file, cbSortPadTable), std::string(1, '\0'));
+    EXPECT_EQ(Block(file, cbPourWholeNet) + Block(file, cbPourMarkedElements),
+              std::string("\0\1", 2));
 
     ResetElemEdit();
     board.RelZeroOn = false;
     std::string bad = file;
     bad[std::size_t(ConfigBlockOffset(cbSnapToElements))] = 3;
+    bad[std::size_t(ConfigBlockOffset(cbPourMarkedElements))] = 2;
+    PourSettings = {.PourMarkedElements = 0, .PourWholeNet = 1};
     ReadAtStart(bad);
     EXPECT_EQ(EditorSettings.TextString, "Rev. B");
     EXPECT_TRUE(board.RelZeroOn);
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
+    EXPECT_EQ(PourSettings.PourWholeNet, 0);
+    EXPECT_EQ(PourSettings.PourMarkedElements, 1);
 }
 
 // The board-file commands' blocks: the recent list newest first, the section choices and

@@ -103,7 +103,7 @@ public:
         f += Byte(Pick(3)) + Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(3)); // 3-6
         f += Str(73);
         f += Int(Range(6, 6000)) + Int(Range(0, 31)) + Int(Range(0, 1000)) + Int(Range(0, 1000));
-        f += Byte(Any()) + Byte(Any()); // 12, 13: no owner yet
+        f += Byte(Pick(2)) + Byte(Pick(2)); // 12, 13
         f += Int(Range(1, 999)) + Int(Range(2, 999)) + Int(Range(1, 999));
         f += Int(Range(0, 10000)) + Int(Range(0, 10000)) + Int(Range(-10000, 10000));
         f += Int(Any()) + Int(Any()) + Int(Any()); // 20-22

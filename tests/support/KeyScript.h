@@ -29,6 +29,7 @@
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
 #include "routing/IsolateMenu.h"
+#include "routing/Pouring.h"
 #include "routing/Routing.h"
 #include "shell/keys/Keyboard.h"
 #include "shell/panels/History.h"
@@ -218,7 +219,8 @@ inline TSubMenu* CreateTestTopMenu() {
                {">Text", cmPlaceText},
                {"Na>me", cmPlaceName},
                {">Value", cmPlaceValue},
-               {"Pac>kage", cmPlacePackage}},
+               {"Pac>kage", cmPlacePackage},
+               {"P>our Copper", cmPourCopper}},
               new TMenuCommand(">Component", 0, PlaceComponentUnderCursor, nullptr));
     TMenuEntry* edit = modes({{">Mark", cmMarkElement},
                               {"Mark >Link", cmMarkLink},
@@ -313,6 +315,7 @@ public:
         AttachPanels(&screen_, &labels_);
         ResetRouting();
         Routing.Editor = &board_;
+        ElemEdit.PourCopper = PourCopper;
         ElemEdit.ConsistencySink = [this](const std::string& s) { findings_.push_back(s); };
         TCurrentGapEditor gapEditor;
         Isolate.Editor = &gapEditor;
@@ -331,6 +334,7 @@ public:
         ExpectBoard(script.Expected);
 
         ElemEdit.ConsistencySink = ReportFinding;
+        ElemEdit.PourCopper = nullptr;
         Isolate.Editor = nullptr;
         ResetRouting();
         ResetNetlist();

@@ -1,0 +1,78 @@
+// The program's modules around a board editor on a recording canvas, with a generated
+// board for the Autorouter menu's commands and the pour.
+#pragma once
+
+#include "editing/Editors.h"
+#include "routing/Routing.h"
+#include "shell/draw/GraphDrv.h"
+#include "tests/support/RecordingCanvas.h"
+#include "tests/support/RouterBoardGen.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pcb {
+
+// The board generated on the board editor, the modules around it set up.
+class TRoutedBoard {
+public:
+    explicit TRoutedBoard(const test::TBoardSpec& spec) {
+        InitDimensions();
+        ResetBoardSetup();
+        ResetElemEdit();
+        ResetEditors();
+        ResetBoardViewState();
+        ResetUndoRedo();
+        ResetNetlist();
+        ResetRouting();
+        UndoRecording = false;
+        ElemEdit.ConsistencySink = [](const std::string&) {};
+        SetDrawWindows(&window, nullptr, nullptr);
+        board = std::make_unique<TBoardEditor>(40000, 2000);
+        test::GenerateBoard(*board, spec);
+        board->SetDefaultTypes();
+        board->InitView();
+        SetCurrentEditor(board.get());
+        SetUndoShell(&shell);
+        AllocUndoBuffers();
+        UndoRecording = true;
+        GridStep = 25;
+        BoardSetup.RoutingInWindow = 0;
+        Routing.Editor = board.get();
+        Routing.Hooks = {[](const std::string&, uint16_t) {}, [](const std::string&) {}, [] {}};
+        Netlist.Hooks.ShowBusy = [this](const std::string&) { Compared.push_back(Now()); };
+        Netlist.Hooks.EndBusy = [] {};
+        Netlist.Hooks.ShowError = [](const std::string&, uint16_t) {};
+    }
+    ~TRoutedBoard() {
+        AutorouterMenuHook(2);
+        UndoRecording = false;
+        SetUndoShell(nullptr);
+        SetCurrentEditor(nullptr);
+        SetDrawWindows(nullptr, nullptr, nullptr);
+        ResetRouting();
+        ResetNetlist();
+        RBitmapState.Reset();
+        RouterState.Reset();
+        ResetUndoRedo();
+    }
+    TRoutedBoard(const TRoutedBoard&) = delete;
+    TRoutedBoard& operator=(const TRoutedBoard&) = delete;
+
+    static double Now() {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    test::TRecordingCanvas canvas;
+    test::TTestWindow window{canvas, 800, 600, 48};
+    TEditorUndoShell shell;
+    std::unique_ptr<TBoardEditor> board;
+    // When each comparison of the whole board began: one at the start of every pass.
+    std::vector<double> Compared;
+};
+
+} // namespace pcb

@@ -1,0 +1,45 @@
+// Copper pouring: the free copper of one layer that the cursor points at inside the marked
+// window, kept clear of all other copper by the isolation gaps and joined to the copper of
+// the net under the cursor. The pour layer's obstacles are drawn into word A of a router
+// grid at the cursor grid, a scan-line fill marks the reachable cells poured, and the
+// poured cells become track segments of the pour line type: hatch lines along rows and
+// columns and an outline around the poured area. Runs on Routing.Editor, the board editor,
+// and shows its messages through Routing.Hooks.
+#pragma once
+
+#include "board/store/ElemsGeometry.h"
+
+#include <cstdint>
+
+namespace pcb {
+
+struct TPouringState {
+    // The store's free room when the outline's strips were last joined, and the column
+    // the next strip starts at.
+    int32_t FreeAtJoin = 0;
+    int32_t JoinColumn = 0;
+    // Of the last pour: the cells the fill marked, and the strips joined early because the
+    // store's free room ran low.
+    int64_t CellsPoured = 0;
+    int32_t EarlyJoins = 0;
+
+    void Reset() { *this = TPouringState{}; }
+};
+extern TPouringState Pouring;
+
+// Enter in Pour Copper: the cursor, the element under it, the marked window and the
+// cursor grid of the board editor.
+void PourCopper();
+// Fills from the seed's copper (a handle, or 0) and the cursor cell of board point X, Y
+// inside CellWindow, then draws the poured cells; the spacings in grid steps, 0 for none.
+int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t columnSpacing,
+             const TBox& cellWindow);
+// The scan-line fill of word A inside RouteWindow from the cells of WaveQueue; cells
+// queued on word B start nothing.
+void FloodFill();
+void FloodSeed(int32_t x, int32_t y);
+// A segment between two grid points on RoutedLayerA with RoutedLineType; none when the
+// points are one.
+void AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+} // namespace pcb
