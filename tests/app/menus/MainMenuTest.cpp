@@ -6,6 +6,7 @@
 #include "platform/VirtualKeys.h"
 #include "shell/panels/Help.h"
 #include "tests/support/MenuFixture.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingHelpWindow.h"
 #include "tests/support/TestFiles.h"
 
@@ -20,15 +21,6 @@
 
 namespace pcb::test {
 namespace {
-
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> opened;
-    bool refuse = false;
-    bool OpenWebAddress(const std::string& address) override {
-        opened.push_back(address);
-        return !refuse;
-    }
-};
 
 struct TItemRow {
     std::string caption;
@@ -79,7 +71,7 @@ protected:
 
     TempDir dir;
     RecordingHelpWindow help;
-    RecordingDesktop desktop;
+    TRecordingDesktop desktop;
     std::unique_ptr<TSubMenu> main{CreateMainMenu()};
 };
 
@@ -157,12 +149,12 @@ TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndReportsAFail
     RecordingPanel errors;
     Push({'h', 'w', EscKey, EscKey});
     main->Execute();
-    EXPECT_EQ(desktop.opened, (std::vector<std::string>{ProductWebAddress}));
+    EXPECT_EQ(desktop.Opened, (std::vector<std::string>{ProductWebAddress}));
     EXPECT_TRUE(errors.shown.empty());
-    desktop.refuse = true;
+    desktop.Refuse = true;
     Push({'h', 'w', EscKey, EscKey});
     main->Execute();
-    EXPECT_EQ(desktop.opened.size(), 2u);
+    EXPECT_EQ(desktop.Opened.size(), 2u);
     ASSERT_EQ(errors.shown.size(), 1u);
     EXPECT_EQ(errors.shown[0].text,
               "The web page https://www.example.org/pcb-layout/ could not be opened");

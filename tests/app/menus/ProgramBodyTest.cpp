@@ -5,6 +5,7 @@
 #include "editing/PCBFiles.h"
 #include "platform/VirtualKeys.h"
 #include "tests/support/CompTestSupport.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -87,15 +88,6 @@ TEST(AboutBox, HoldsItsTextsIconAndButtonsAsDesigned) {
     EXPECT_TRUE(box.Timer->IsActive());
 }
 
-struct TRecordingDesktop : TDesktop {
-    std::vector<std::string> opened;
-    bool refuse = false;
-    bool OpenWebAddress(const std::string& address) override {
-        opened.push_back(address);
-        return !refuse;
-    }
-};
-
 // The web button keeps the box open; a failure is said in a message over it.
 TEST(AboutBox, TheWebButtonOpensTheProductPageOrSaysWhyNot) {
     TTestApplication app;
@@ -103,11 +95,11 @@ TEST(AboutBox, TheWebButtonOpensTheProductPageOrSaysWhyNot) {
     TAboutBox box(app, &desktop);
     TTestDialogForm& form = *app.DialogForms.back();
     app.Then([&] { form.Click(*box.WWWButton); });
-    app.Then([&] { desktop.refuse = true; });
+    app.Then([&] { desktop.Refuse = true; });
     app.Then([&] { form.Click(*box.WWWButton); });
     app.Then([&] { form.Press(vkEscape); });
     EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
-    EXPECT_EQ(desktop.opened, (std::vector<std::string>(2, ProductWebAddress)));
+    EXPECT_EQ(desktop.Opened, (std::vector<std::string>(2, ProductWebAddress)));
     EXPECT_EQ(form.Messages, (std::vector<std::string>{WebPageFailureText()}));
 }
 

@@ -4,6 +4,7 @@
 #include "board/fileio/IOFile.h"
 #include "platform/DesktopApps.h"
 #include "tests/support/DocumentTestSupport.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,6 @@
 
 namespace pcb::test {
 namespace {
-
-class TRecordingStarter : public TProcessStarter {
-public:
-    bool Start(const std::vector<std::string>& arguments, const std::string& folder,
-               std::string& error) override {
-        Arguments.push_back(arguments);
-        Folder = folder;
-        if (!Result) error = "Permission denied";
-        return Result;
-    }
-    bool Result = true;
-    std::vector<std::vector<std::string>> Arguments;
-    std::string Folder = "unset";
-};
 
 // Sets a variable of the environment for the test's time.
 class TScopedEnv {
@@ -162,7 +149,7 @@ TEST_F(TextViewTest, AMissingFileShowsTheFileErrorAndNoWindow) {
     EXPECT_EQ(errors.shown[0].help, TextFileErrorHelp);
     EXPECT_NE(errors.shown[0].text.find("missing.txt"), std::string::npos) << errors.shown[0].text;
     EXPECT_EQ(TextView.TextFileName, dir / "missing.txt");
-    EXPECT_TRUE(starter.Arguments.empty());
+    EXPECT_EQ(starter.Starts, 0);
 }
 
 TEST_F(TextViewTest, TheDialogStartsFromTheFileViewedLastElseTheDocumentWrittenLast) {
@@ -182,7 +169,7 @@ TEST_F(TextViewTest, TheDialogStartsFromTheFileViewedLastElseTheDocumentWrittenL
     EXPECT_TRUE(first.MustExist);
     EXPECT_EQ(dialogs.requests[1].FileName, dir / "last.PNL");
     EXPECT_EQ(dialogs.requests[1].FilterIndex, 2);
-    EXPECT_TRUE(starter.Arguments.empty());
+    EXPECT_EQ(starter.Starts, 0);
     EXPECT_TRUE(errors.shown.empty());
 }
 
@@ -192,8 +179,8 @@ TEST_F(TextViewTest, TheDesktopsTextProgramGetsThePathAsItsOneArgument) {
     const std::string odd = dir / "-odd name 'q' \"x\" $(y).txt";
     dialogs.Choose(odd);
     ViewTextFile();
-    ASSERT_EQ(starter.Arguments.size(), 1u);
-    EXPECT_EQ(starter.Arguments[0], (std::vector<std::string>{program, odd}));
+    EXPECT_EQ(starter.Starts, 1);
+    EXPECT_EQ(starter.Arguments, (std::vector<std::string>{program, odd}));
     EXPECT_EQ(starter.Folder, "");
     EXPECT_TRUE(errors.shown.empty()) << "the missing file is not read";
 
@@ -202,8 +189,8 @@ TEST_F(TextViewTest, TheDesktopsTextProgramGetsThePathAsItsOneArgument) {
     const TScopedEnv path("PATH", dir / "bin");
     dialogs.Choose(dir / "board.PCB");
     ViewTextFile();
-    ASSERT_EQ(starter.Arguments.size(), 2u);
-    EXPECT_EQ(starter.Arguments[1],
+    EXPECT_EQ(starter.Starts, 2);
+    EXPECT_EQ(starter.Arguments,
               (std::vector<std::string>{program, "--new-window", dir / "board.PCB", "--line=1"}));
 }
 
@@ -220,12 +207,12 @@ TEST_F(TextViewTest, NoProgramOrOneThatDoesNotStartIsReported) {
     ASSERT_EQ(errors.shown.size(), 3u);
     EXPECT_EQ(errors.shown[0].text,
               "Cannot view the text file: the desktop names no program for text/plain files");
-    EXPECT_EQ(errors.shown[1].text, "Cannot view the text file: Permission denied");
+    EXPECT_EQ(errors.shown[1].text, "Cannot view the text file: No such file or directory");
     EXPECT_EQ(errors.shown[2].text, errors.shown[0].text);
     for (const ShownError& e : errors.shown)
         EXPECT_EQ(e.help, ViewTextHelp);
-    ASSERT_EQ(starter.Arguments.size(), 1u);
-    EXPECT_EQ(starter.Arguments[0], (std::vector<std::string>{program, dir / "a.txt"}));
+    EXPECT_EQ(starter.Starts, 1);
+    EXPECT_EQ(starter.Arguments, (std::vector<std::string>{program, dir / "a.txt"}));
 }
 
 TEST(ExecLine, QuotesEscapesAndFieldCodesFollowTheDesktopEntryRules) {
