@@ -18,6 +18,12 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+// Font lookups of the form's buttons keep caches that fontconfig frees only at its own exit.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace pcb {
 namespace {
 
