@@ -65,8 +65,12 @@ bool IsExecutable(const std::string& path) {
 std::string ProgramPath(const std::string& program) {
     if (program.find('/') != std::string::npos)
         return program[0] == '/' && IsExecutable(program) ? program : std::string();
-    for (const std::string& dir : SplitList(Env("PATH", "/usr/local/bin:/usr/bin:/bin"), ':'))
-        if (dir[0] == '/' && IsExecutable(dir + "/" + program)) return dir + "/" + program;
+    for (std::string dir : SplitList(Env("PATH", "/usr/local/bin:/usr/bin:/bin"), ':')) {
+        if (dir[0] != '/') continue;
+        dir += '/';
+        dir += program;
+        if (IsExecutable(dir)) return dir;
+    }
     return {};
 }
 
@@ -139,7 +143,9 @@ bool DefaultProgramCommand(const std::string& mimeType, const std::string& file,
             // A desktop-file ID is a plain name; anything else names no installed entry.
             if (id.find('/') != std::string::npos) continue;
             for (const std::string& dir : applicationDirs) {
-                const std::string entry = dir + "/" + id;
+                std::string entry = dir;
+                entry += '/';
+                entry += id;
                 if (!IsRegularFile(entry)) continue;
                 std::vector<std::string> command;
                 bool filePlaced = false;

@@ -96,7 +96,9 @@ public:
         for (int y = 0; y < picture.Height; ++y)
             for (int x = 0; x < picture.Width; ++x)
                 image.setPixel(x, y,
-                               ToQColor(picture.Pixels[std::size_t(y * picture.Width + x)]).rgb());
+                               ToQColor(picture.Pixels[std::size_t(y) * std::size_t(picture.Width) +
+                                                       std::size_t(x)])
+                                   .rgb());
         W()->setPixmap(QPixmap::fromImage(image));
     }
     const TPicture& Picture() const override { return picture_; }

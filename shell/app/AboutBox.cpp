@@ -14,6 +14,7 @@ constexpr TScreenRect WWWBounds{8, 355, 128, 385}, OKBounds{403, 355, 523, 385};
 
 // A green board with gold pads of a chip and tracks to two rows of pins, 36 pixels square.
 constexpr int IconPixels = 36;
+constexpr std::size_t IconSide = IconPixels;
 
 } // namespace
 
@@ -28,11 +29,11 @@ std::string WebPageFailureText() {
 TPicture ProgramIcon() {
     constexpr TColor board = RGBColor(20, 110, 50), edge = RGBColor(10, 60, 25);
     constexpr TColor copper = RGBColor(212, 160, 40), chip = RGBColor(30, 30, 30);
-    TPicture icon{IconPixels, IconPixels, std::vector<TColor>(IconPixels * IconPixels, board)};
+    TPicture icon{IconPixels, IconPixels, std::vector<TColor>(IconSide * IconSide, board)};
     const auto fill = [&icon](int x1, int y1, int x2, int y2, TColor c) {
         for (int y = y1; y < y2; ++y)
             for (int x = x1; x < x2; ++x)
-                icon.Pixels[std::size_t(y * IconPixels + x)] = c;
+                icon.Pixels[std::size_t(y) * IconSide + std::size_t(x)] = c;
     };
     fill(0, 0, IconPixels, 2, edge);
     fill(0, IconPixels - 2, IconPixels, IconPixels, edge);
