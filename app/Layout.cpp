@@ -6,11 +6,12 @@
 // 2. The board editor, titled as a new board; the application and its title, the main
 //    window with the key source.
 // 3. The board's default types, its view on the main window and its read-outs; the board
-//    becomes the current editor; the panels, help and prompts attached.
+//    becomes the current editor; the panels, help and prompts attached; the About box,
+//    shown as the start screen without an argument.
 // 4. The configuration read with all its blocks; the new board's name beside the board
 //    it names; the undo buffers resized.
-// 5. The main window shown with the configuration's placement, and the configuration's
-//    error, if any, shown on it; the prompts read when Menu Prompts is on.
+// 5. The main window shown with the configuration's placement and the keyboard, and the
+//    configuration's error, if any, shown on it; the prompts read when Menu Prompts is on.
 // 6. An empty library list filled from the lib/ folder beside the program.
 // 7. The board or part list named on the command line, else the most recent board.
 // 8. The STARTUP macro, then the board's edit loop until Quit; a fault that leaves it is
@@ -22,6 +23,7 @@
 // receives the main window's back buffer at the end of the run, and PCB_STATUS_FILE a text
 // file that receives the caption and the status labels (whole-program tests).
 #include "app/MainMenu.h"
+#include "app/StartScreen.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
@@ -49,7 +51,9 @@
 #include "routing/Netlist.h"
 #include "routing/Pouring.h"
 #include "routing/Routing.h"
+#include "shell/app/AboutBox.h"
 #include "shell/app/Config.h"
+#include "shell/app/TextView.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/keys/MacroDialogs.h"
 #include "shell/panels/Help.h"
@@ -239,6 +243,7 @@ int Run(int argc, char** argv) {
     // Open Library File starts our own program again.
     TQtProcessStarter processStarter;
     LibMenu.Starter = &processStarter;
+    TextView.Starter = &processStarter;
     TPadStackView padStackView(toolWindows);
     DimMenu.Board = &board;
     // The autorouter routes on the board; Route the Rest calls it, Enter in Pour Copper
@@ -271,13 +276,20 @@ int Run(int argc, char** argv) {
     BindOutputConfigBlocks();
     Config.Screen = &screen;
     Config.OnScreen = [&app](const TScreenRect& r) { return app.OnAScreen(r); };
-    ReadConfigAtStart();
+    TAboutBox aboutBox(app, &desktop);
+    MainMenuState.AboutBox = &aboutBox;
+    ShowStartScreen(aboutBox, app, !fileArgument.empty());
+    if (!PCBFiles.Quitting) ReadConfigAtStart();
 
-    screen.Window().Show();
+    if (!PCBFiles.Quitting) {
+        screen.Window().Show();
+        // The keyboard goes to the window, also after the start screen.
+        screen.Window().Activate();
+    }
     // Shown and active before the board's view arrives, so the pointer goes to its cursor.
     app.Pump(false);
     ShowDeferredConfigError();
-    if (Help.Settings.MenuPromptsOn) LoadPrompts();
+    if (!PCBFiles.Quitting && Help.Settings.MenuPromptsOn) LoadPrompts();
 
     if (!PCBFiles.Quitting && !LibraryFolder.empty()) LoadLibraryFolder(LibraryFolder);
     if (!PCBFiles.Quitting) {
@@ -316,6 +328,8 @@ int Run(int argc, char** argv) {
     app.OnTerminate = nullptr;
     ShutDownHelp();
     LibMenu.Starter = nullptr;
+    TextView.Starter = nullptr;
+    MainMenuState.AboutBox = nullptr;
     MainMenuState.Desktop = nullptr;
     SetHelpWindow(nullptr);
     AttachPanels(nullptr, nullptr);

@@ -1,5 +1,7 @@
 #include "app/MainMenu.h"
 
+#include "app/Information.h"
+#include "board/fileio/ErrorPanel.h"
 #include "editing/DimMenu.h"
 #include "editing/LibMenu.h"
 #include "editing/Options.h"
@@ -10,6 +12,7 @@
 #include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
 #include "routing/Routing.h"
+#include "shell/app/TextView.h"
 #include "shell/panels/Help.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
@@ -33,7 +36,17 @@ void PreviousHelp() {
 }
 
 void OpenWebPages() {
-    if (MainMenuState.Desktop) MainMenuState.Desktop->OpenWebAddress(WebPagesAddress);
+    if (MainMenuState.Desktop && !OpenProductWebPage(MainMenuState.Desktop))
+        CurrentErrorPanel().ShowError(WebPageFailureText(), WebPagesHelp);
+}
+
+// Without its timer, and with a system menu to close it by.
+void ShowAbout() {
+    TAboutBox* box = MainMenuState.AboutBox;
+    if (!box) return;
+    box->Timer->Stop();
+    box->Form->SetSystemMenu(true);
+    box->Form->ShowModal();
 }
 
 TMenuEntry* CreateHelpMenu() {
@@ -41,12 +54,10 @@ TMenuEntry* CreateHelpMenu() {
         ">Contents", HelpContentsHelp, HelpContents,
         new TMenuCommand(
             ">Help on Help", HelpOnHelpHelp, HelpOnHelp,
-            new TMenuCommand(">Previous Help|", PreviousHelpHelp, PreviousHelp,
-                             new TMenuCommand(">WWW Pages|", WebPagesHelp, OpenWebPages,
-                                              // Greyed out until the About box exists.
-                                              new TMenuRuleCommand(
-                                                  ">About", AboutHelp, [] { return false; },
-                                                  nullptr, nullptr)))));
+            new TMenuCommand(
+                ">Previous Help|", PreviousHelpHelp, PreviousHelp,
+                new TMenuCommand(">WWW Pages|", WebPagesHelp, OpenWebPages,
+                                 new TMenuCommand(">About", AboutHelp, ShowAbout, nullptr)))));
 }
 
 TMenuEntry* CreateUndoMenu() {
@@ -65,6 +76,7 @@ TSubMenu* CreateMainFilesMenu() {
     parts.Print = BuildPrintMenu(">Print", PrintMenuHelp, nullptr);
     parts.Artwork = BuildArtworkMenu(">Artwork", ArtworkMenuHelp, nullptr);
     parts.Drill = BuildDrillMenu(">NC Drill", DrillMenuHelp, nullptr);
+    parts.ViewTextFile = ViewTextFile;
     return CreateFilesMenu(parts);
 }
 
@@ -109,7 +121,8 @@ TSubMenu* CreateMainMenu() {
     hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
     hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
     hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
-    // ">Information" (509), ">Macros" (511)
+    hang(new TMenuCommand(">Information", InformationItemHelp, ShowInformation, nullptr));
+    // ">Macros" (511)
     hang(NewQuitItem(nullptr));
     auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
     CheckMenuTree(*menu);

@@ -5,6 +5,7 @@
 
 #include "board/undo/UndoRedo.h"
 #include "platform/Desktop.h"
+#include "shell/app/AboutBox.h"
 #include "shell/panels/MenuSyst.h"
 
 #include <cstdint>
@@ -14,12 +15,12 @@ namespace pcb {
 constexpr uint16_t HelpMenuHelp = 119, HelpContentsHelp = 120, HelpOnHelpHelp = 121;
 constexpr uint16_t PreviousHelpHelp = 122, WebPagesHelp = 123, AboutHelp = 125;
 constexpr uint16_t ToolsMenuHelp = 0;
-// The product's web page that WWW Pages opens.
-inline constexpr const char* WebPagesAddress = "https://www.example.org/pcb-layout/";
 
 struct TMainMenuState {
     // Where WWW Pages sends the address; none in tests that do not look.
     TDesktop* Desktop = nullptr;
+    // What About shows; none: About does nothing.
+    TAboutBox* AboutBox = nullptr;
     // The Buffers item of the Undo menu.
     TIntSetting UndoBuffers{{MinUndoBuffers, MaxUndoBuffers}, &UndoBufferSetting};
 
@@ -32,6 +33,7 @@ void HelpContents();
 void HelpOnHelp();
 void PreviousHelp();
 void OpenWebPages();
+void ShowAbout();
 
 // The items of the Help and Undo menus, for a top menu to hang in.
 TMenuEntry* CreateHelpMenu();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/Form.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     virtual std::unique_ptr<TTimer> CreateTimer() = 0;
     // A hidden top-level window.
     virtual std::unique_ptr<TWindow> CreateWindow() = 0;
+    // A hidden dialog form.
+    virtual std::unique_ptr<TDialogForm> CreateDialogForm() = 0;
     // The mouse pointer in screen pixels; moving it may be refused by the desktop.
     virtual TScreenPoint PointerPos() const = 0;
     virtual void SetPointerPos(const TScreenPoint& p) = 0;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pcb {
 
@@ -52,12 +53,27 @@ public:
     virtual void Repaint() = 0;
 };
 
+// Pixels row by row from the top, 0x00BBGGRR each.
+struct TPicture {
+    int Width = 0, Height = 0;
+    std::vector<TColor> Pixels;
+};
+
+// A picture stretched over the control's bounds.
+class TImage : public TControl {
+public:
+    virtual void SetPicture(const TPicture& picture) = 0;
+    virtual const TPicture& Picture() const = 0;
+};
+
 // A plain panel in the button-face colour; its controls are created in it and go with it.
 class TPanel : public TControl {
 public:
     virtual std::unique_ptr<TBevel> CreateBevel(const TScreenRect& bounds) = 0;
     // A label with the given font, opaque in the panel's colour, left-aligned, shown.
     virtual std::unique_ptr<TLabel> CreateLabel(const TScreenRect& bounds, const TFont& font) = 0;
+    // Shown, empty until it gets a picture.
+    virtual std::unique_ptr<TImage> CreateImage(const TScreenRect& bounds) = 0;
 };
 
 } // namespace pcb

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtForm.h"
 #include "platform/qt/QtHints.h"
 #include "platform/qt/QtWindow.h"
 
@@ -106,6 +107,10 @@ std::unique_ptr<TTimer> TQtApplication::CreateTimer() {
 
 std::unique_ptr<TWindow> TQtApplication::CreateWindow() {
     return std::make_unique<TQtWindow>();
+}
+
+std::unique_ptr<TDialogForm> TQtApplication::CreateDialogForm() {
+    return std::make_unique<TQtDialogForm>();
 }
 
 TScreenPoint TQtApplication::PointerPos() const {

@@ -23,6 +23,7 @@ public:
     int64_t Now() const override { return clock_.elapsed(); }
     std::unique_ptr<TTimer> CreateTimer() override;
     std::unique_ptr<TWindow> CreateWindow() override;
+    std::unique_ptr<TDialogForm> CreateDialogForm() override;
     TScreenPoint PointerPos() const override;
     void SetPointerPos(const TScreenPoint& p) override;
     void Beep(TBeepKind kind) override;

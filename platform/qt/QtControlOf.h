@@ -1,9 +1,11 @@
 // A platform control over a Qt widget: its bounds, visibility and hint are the widget's.
 #pragma once
 
+#include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/qt/QtHints.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,6 +17,10 @@ namespace pcb {
 // Texts of the code page as Qt's.
 inline QString ToQt(const std::string& text) {
     return QString::fromStdString(Cp1250ToUtf8(text));
+}
+
+inline QColor ToQColor(TColor c) {
+    return QColor(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c)));
 }
 
 // The parent widget deletes its children, so a widget may be gone before its control.

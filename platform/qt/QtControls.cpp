@@ -4,7 +4,9 @@
 #include "platform/qt/QtFonts.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 
 namespace pcb {
@@ -12,10 +14,6 @@ namespace pcb {
 namespace {
 
 constexpr QColor ButtonFace(240, 240, 240);
-
-QColor ToQColor(TColor c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 class TQtBevel : public TQtControlOf<TBevel, QFrame> {
 public:
@@ -87,6 +85,28 @@ private:
     TAlignment alignment_ = TAlignment::Left;
 };
 
+class TQtImage : public TQtControlOf<TImage, QLabel> {
+public:
+    explicit TQtImage(QWidget* parent) : TQtControlOf(new QLabel(parent)) {
+        W()->setScaledContents(true);
+    }
+    void SetPicture(const TPicture& picture) override {
+        picture_ = picture;
+        QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
+        for (int y = 0; y < picture.Height; ++y)
+            for (int x = 0; x < picture.Width; ++x)
+                image.setPixel(x, y,
+                               ToQColor(picture.Pixels[std::size_t(y) * std::size_t(picture.Width) +
+                                                       std::size_t(x)])
+                                   .rgb());
+        W()->setPixmap(QPixmap::fromImage(image));
+    }
+    const TPicture& Picture() const override { return picture_; }
+
+private:
+    TPicture picture_;
+};
+
 class TQtPanel : public TQtControlOf<TPanel, QWidget> {
 public:
     explicit TQtPanel(QWidget* parent) : TQtControlOf(new QWidget(parent)) {
@@ -109,6 +129,12 @@ public:
         label->SetBounds(bounds);
         label->Show();
         return label;
+    }
+    std::unique_ptr<TImage> CreateImage(const TScreenRect& bounds) override {
+        auto image = std::make_unique<TQtImage>(W());
+        image->SetBounds(bounds);
+        image->Show();
+        return image;
     }
 };
 

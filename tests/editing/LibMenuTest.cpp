@@ -5,6 +5,7 @@
 
 #include "editing/LibCorePick.h"
 #include "tests/editing/PCBFilesFixture.h"
+#include "tests/support/RecordingDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,6 @@
 
 namespace pcb::test {
 namespace {
-
-// Keeps what it was asked to start; answers with Result.
-class TRecordingStarter : public TProcessStarter {
-public:
-    bool Start(const std::vector<std::string>& arguments, const std::string& folder,
-               std::string& error) override {
-        Arguments = arguments;
-        Folder = folder;
-        if (!Result) error = "No such file or directory";
-        return Result;
-    }
-    bool Result = true;
-    std::vector<std::string> Arguments;
-    std::string Folder = "unset";
-};
 
 class LibMenuTest : public PCBFilesTest {
 protected:

@@ -157,7 +157,74 @@ std::unique_ptr<TLabel> TTestPanel::CreateLabel(const TScreenRect& bounds, const
     auto label = std::make_unique<TTestLabel>();
     label->SetBounds(bounds);
     label->SetFont(font);
+    Labels.push_back(label.get());
     return label;
+}
+
+std::unique_ptr<TImage> TTestPanel::CreateImage(const TScreenRect& bounds) {
+    auto image = std::make_unique<TTestImage>();
+    image->SetBounds(bounds);
+    Images.push_back(image.get());
+    return image;
+}
+
+TTestPushButton::TTestPushButton(TTestDialogForm& form, const std::string& caption)
+    : form_(form), caption_(caption) {
+    form_.Buttons.push_back(this);
+}
+
+TTestPushButton::~TTestPushButton() {
+    std::erase(form_.Buttons, static_cast<TPushButton*>(this));
+}
+
+TTestDialogForm::TTestDialogForm(TTestApplication& app) : app_(app) {
+    app_.DialogForms.push_back(this);
+}
+
+TTestDialogForm::~TTestDialogForm() {
+    std::erase(app_.DialogForms, this);
+}
+
+std::unique_ptr<TPanel> TTestDialogForm::CreatePanel(const TScreenRect& bounds) {
+    auto panel = std::make_unique<TTestPanel>();
+    panel->SetBounds(bounds);
+    Panels.push_back(panel.get());
+    return panel;
+}
+
+std::unique_ptr<TPushButton> TTestDialogForm::CreateButton(const TScreenRect& bounds,
+                                                           const std::string& caption) {
+    auto button = std::make_unique<TTestPushButton>(*this, caption);
+    button->SetBounds(bounds);
+    return button;
+}
+
+TModalResult TTestDialogForm::ShowModal() {
+    showing_ = true;
+    result_ = TModalResult::None;
+    ShownAt.push_back(app_.Now());
+    while (showing_)
+        app_.Pump(true);
+    ClosedAt.push_back(app_.Now());
+    return result_;
+}
+
+void TTestDialogForm::Close(TModalResult result) {
+    if (!showing_) return;
+    showing_ = false;
+    result_ = result;
+}
+
+void TTestDialogForm::Press(int virtualKey) {
+    if (!showing_) return;
+    const bool enter = virtualKey == vkReturn;
+    if (!enter && virtualKey != vkEscape) return;
+    for (TPushButton* b : Buttons)
+        if (enter ? b->Default() : b->Cancel()) {
+            Click(*b);
+            return;
+        }
+    if (!enter) Close(TModalResult::Cancel);
 }
 
 TTestApplication::TTestApplication() = default;
@@ -197,6 +264,10 @@ std::unique_ptr<TTimer> TTestApplication::CreateTimer() {
 
 std::unique_ptr<TWindow> TTestApplication::CreateWindow() {
     return std::make_unique<TTestWindow>(*this);
+}
+
+std::unique_ptr<TDialogForm> TTestApplication::CreateDialogForm() {
+    return std::make_unique<TTestDialogForm>(*this);
 }
 
 void TTestApplication::SetPointerPos(const TScreenPoint& p) {

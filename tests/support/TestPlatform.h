@@ -120,10 +120,82 @@ private:
     TAlignment alignment_ = TAlignment::Left;
 };
 
+class TTestImage : public TTestControlOf<TImage> {
+public:
+    void SetPicture(const TPicture& picture) override { picture_ = picture; }
+    const TPicture& Picture() const override { return picture_; }
+
+private:
+    TPicture picture_;
+};
+
 class TTestPanel : public TTestControlOf<TPanel> {
 public:
     std::unique_ptr<TBevel> CreateBevel(const TScreenRect& bounds) override;
     std::unique_ptr<TLabel> CreateLabel(const TScreenRect& bounds, const TFont& font) override;
+    std::unique_ptr<TImage> CreateImage(const TScreenRect& bounds) override;
+    // In creation order, while they live.
+    std::vector<TLabel*> Labels;
+    std::vector<TImage*> Images;
+};
+
+class TTestDialogForm;
+
+class TTestPushButton : public TTestControlOf<TPushButton> {
+public:
+    TTestPushButton(TTestDialogForm& form, const std::string& caption);
+    ~TTestPushButton() override;
+    std::string Caption() const override { return caption_; }
+    void SetDefault(bool on) override { default_ = on; }
+    bool Default() const override { return default_; }
+    void SetCancel(bool on) override { cancel_ = on; }
+    bool Cancel() const override { return cancel_; }
+
+private:
+    TTestDialogForm& form_;
+    std::string caption_;
+    bool default_ = false, cancel_ = false;
+};
+
+// ShowModal pumps the application, waiting, until the form closes.
+class TTestDialogForm : public TDialogForm {
+public:
+    explicit TTestDialogForm(TTestApplication& app);
+    ~TTestDialogForm() override;
+
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    std::string Caption() const override { return caption_; }
+    void SetClientSize(int width, int height) override { size_ = {width, height}; }
+    int ClientWidth() const override { return size_.x; }
+    int ClientHeight() const override { return size_.y; }
+    void SetColor(TColor color) override { color_ = color; }
+    TColor Color() const override { return color_; }
+    void SetSystemMenu(bool on) override { systemMenu_ = on; }
+    bool SystemMenu() const override { return systemMenu_; }
+    std::unique_ptr<TPanel> CreatePanel(const TScreenRect& bounds) override;
+    std::unique_ptr<TPushButton> CreateButton(const TScreenRect& bounds,
+                                              const std::string& caption) override;
+    TModalResult ShowModal() override;
+    bool Showing() const override { return showing_; }
+    void Close(TModalResult result) override;
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+
+    // A key while the form is shown: Enter clicks the default button, Esc the cancel one.
+    void Press(int virtualKey);
+
+    std::vector<TPushButton*> Buttons;
+    std::vector<TTestPanel*> Panels;
+    std::vector<std::string> Messages;
+    // The application's clock when each ShowModal began and ended.
+    std::vector<int64_t> ShownAt, ClosedAt;
+
+private:
+    TTestApplication& app_;
+    std::string caption_;
+    TScreenPoint size_;
+    TColor color_ = 0;
+    bool systemMenu_ = false, showing_ = false;
+    TModalResult result_ = TModalResult::None;
 };
 
 class TTestWindow : public TTestSurfaceOf<TWindow> {
@@ -166,6 +238,7 @@ public:
     int64_t Now() const override { return now_; }
     std::unique_ptr<TTimer> CreateTimer() override;
     std::unique_ptr<TWindow> CreateWindow() override;
+    std::unique_ptr<TDialogForm> CreateDialogForm() override;
     TScreenPoint PointerPos() const override { return Pointer; }
     void SetPointerPos(const TScreenPoint& p) override;
     void Beep(TBeepKind kind) override { Beeps.push_back(kind); }
@@ -200,7 +273,8 @@ public:
     std::string Clipboard;
     bool ClipboardHasText = false;
     bool ClipboardFails = false;
-    std::vector<TSurface*> Surfaces; // alive, in creation order
+    std::vector<TSurface*> Surfaces;           // alive, in creation order
+    std::vector<TTestDialogForm*> DialogForms; // alive, in creation order
     std::vector<bool> CloseAnswers;
     // Blocking pumps that returned: the times a waiting loop woke.
     int Wakes = 0;

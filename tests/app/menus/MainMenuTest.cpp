@@ -3,8 +3,10 @@
 #include "app/MainMenu.h"
 
 #include "board/undo/UndoRedo.h"
+#include "platform/VirtualKeys.h"
 #include "shell/panels/Help.h"
 #include "tests/support/MenuFixture.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingHelpWindow.h"
 #include "tests/support/TestFiles.h"
 
@@ -19,14 +21,6 @@
 
 namespace pcb::test {
 namespace {
-
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> opened;
-    bool OpenWebAddress(const std::string& address) override {
-        opened.push_back(address);
-        return true;
-    }
-};
 
 struct TItemRow {
     std::string caption;
@@ -77,7 +71,7 @@ protected:
 
     TempDir dir;
     RecordingHelpWindow help;
-    RecordingDesktop desktop;
+    TRecordingDesktop desktop;
     std::unique_ptr<TSubMenu> main{CreateMainMenu()};
 };
 
@@ -85,10 +79,10 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
     EXPECT_EQ(main->CaptionText, "Main Menu");
     EXPECT_EQ(main->Help, 0);
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {">Help", 119},       {">Files", 126},    {"Li>brary", 146}, {">Layers", 153},
-        {">Tools", 0},        {">Undo", 337},     {">Netlist", 343}, {">Autorouter", 525},
-        {">Dimensions", 361}, {">Graphics", 413}, {">Zoom", 447},    {">Options", 460},
-        {">Quit", 142},
+        {">Help", 119},        {">Files", 126},    {"Li>brary", 146}, {">Layers", 153},
+        {">Tools", 0},         {">Undo", 337},     {">Netlist", 343}, {">Autorouter", 525},
+        {">Dimensions", 361},  {">Graphics", 413}, {">Zoom", 447},    {">Options", 460},
+        {">Information", 509}, {">Quit", 142},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
     for (const TItemRow& row : Rows(*main)) {
@@ -96,7 +90,7 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
         EXPECT_TRUE(row.enabled) << row.caption;
     }
     EXPECT_EQ(shown, expected);
-    for (TMenuEntry* e = main->FirstItem; e->Next; e = e->Next)
+    for (TMenuEntry* e = main->FirstItem; e->Next->Next; e = e->Next)
         EXPECT_NE(dynamic_cast<TSubMenu*>(e), nullptr) << e->CaptionText;
     // Every menu of the tree passes the start-up check of hot letters.
     EXPECT_NO_THROW(CheckMenuTree(*main));
@@ -110,6 +104,11 @@ TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
         if (dynamic_cast<TSubMenu*>(e) && e->Enabled()) submenus.emplace_back(e->CaptionText);
     EXPECT_EQ(submenus, (std::vector<std::string>{"Read File S>ections|", ">Print", ">Artwork",
                                                   ">NC Drill"}));
+    TMenuEntry* view = Submenu(*main, 1).FirstItem;
+    while (view && view->CaptionText != ">View Text File|")
+        view = view->Next;
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Enabled());
     const std::vector<TItemRow> tools = Rows(Submenu(*main, 4));
     ASSERT_EQ(tools.size(), 12u);
     EXPECT_EQ(tools.front().caption, "User >Flags|");
@@ -133,7 +132,7 @@ TEST_F(MainMenuTest, TheHelpMenuOpensContentsHelpOnHelpAndThePreviousContext) {
     EXPECT_EQ(captions, (std::vector<std::string>{">Contents", ">Help on Help", ">Previous Help|",
                                                   ">WWW Pages|", ">About"}));
     EXPECT_EQ(helps, (std::vector<uint16_t>{120, 121, 122, 123, 125}));
-    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, true}));
 
     // At start-up Previous Help shows the contents; later the last context shown.
     Push({'h', 'p', 'h', 'p', 'c', EscKey, EscKey});
@@ -146,13 +145,37 @@ TEST_F(MainMenuTest, TheHelpMenuOpensContentsHelpOnHelpAndThePreviousContext) {
     EXPECT_EQ(LastHelpContext(), 338);
 }
 
-TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndAboutOnlyRings) {
-    Push({'h', 'w', 'a', EscKey, EscKey});
+TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndReportsAFailure) {
+    RecordingPanel errors;
+    Push({'h', 'w', EscKey, EscKey});
     main->Execute();
-    EXPECT_EQ(desktop.opened, (std::vector<std::string>{WebPagesAddress}));
-    EXPECT_EQ(Bells(TBeepKind::Simple) + Bells(TBeepKind::Warning) + Bells(TBeepKind::Information),
-              1);
+    EXPECT_EQ(desktop.Opened, (std::vector<std::string>{ProductWebAddress}));
+    EXPECT_TRUE(errors.shown.empty());
+    desktop.Refuse = true;
+    Push({'h', 'w', EscKey, EscKey});
+    main->Execute();
+    EXPECT_EQ(desktop.Opened.size(), 2u);
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].text,
+              "The web page https://www.example.org/pcb-layout/ could not be opened");
+    EXPECT_EQ(errors.shown[0].help, 123);
     EXPECT_TRUE(help.shown.empty());
+}
+
+// About shows the box with a system menu and without its timer: it stays until Esc.
+TEST_F(MainMenuTest, AboutShowsTheBoxWithoutItsTimer) {
+    TAboutBox box(app, &desktop);
+    MainMenuState.AboutBox = &box;
+    TTestDialogForm& form = *app.DialogForms.back();
+    app.Idle(15000);
+    app.Then([&form] { form.Press(vkEscape); });
+    Push({'h', 'a', EscKey, EscKey});
+    main->Execute();
+    EXPECT_EQ(form.ShownAt, (std::vector<int64_t>{0}));
+    EXPECT_EQ(form.ClosedAt, (std::vector<int64_t>{15010}));
+    EXPECT_TRUE(form.SystemMenu());
+    EXPECT_FALSE(box.Timer->IsActive());
+    MainMenuState.AboutBox = nullptr;
 }
 
 TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheRange) {

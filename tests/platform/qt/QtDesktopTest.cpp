@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/QtForm.h"
 #include "platform/qt/QtHints.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/keys/KbdForm.h"
@@ -8,11 +9,20 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+// Font lookups of the form's buttons keep caches that fontconfig frees only at its own exit.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace pcb {
 namespace {
@@ -219,6 +229,66 @@ TEST_F(QtDesktopTest, HintsTakeTheApplicationsColourAndHidePause) {
         }
     EXPECT_EQ(labels, 1);
     QtHints.Reset();
+}
+
+// A form whose OK button is default and cancel, beside a plain button that counts its clicks.
+struct TQtFormFixture {
+    TQtFormFixture() : form(App().CreateDialogForm()) {
+        form->SetCaption("Form");
+        form->SetClientSize(300, 120);
+        other = form->CreateButton({10, 80, 90, 110}, "Other");
+        other->OnClick = [this] { ++otherClicks; };
+        ok = form->CreateButton({200, 80, 290, 110}, "OK");
+        ok->SetDefault(true);
+        ok->SetCancel(true);
+        ok->ModalResult = TModalResult::Ok;
+    }
+    QDialog* Dialog() const { return static_cast<TQtDialogForm&>(*form).Dialog(); }
+    // Key sent to the form once its modal loop runs.
+    void KeyWhenShown(int key) const {
+        QDialog* dialog = Dialog();
+        QTimer::singleShot(0, dialog, [dialog, key] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(dialog, &press);
+        });
+    }
+
+    std::unique_ptr<TDialogForm> form;
+    std::unique_ptr<TPushButton> other, ok;
+    int otherClicks = 0;
+};
+
+TEST(QtDialogForm, EnterAndEscClickTheOkButtonAndAClickOnAnotherKeepsTheFormOpen) {
+    TQtFormFixture f;
+    EXPECT_EQ(f.Dialog()->size(), QSize(300, 120));
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        f.KeyWhenShown(key);
+        EXPECT_EQ(f.form->ShowModal(), TModalResult::Ok) << key;
+        EXPECT_FALSE(f.form->Showing());
+    }
+    QTimer::singleShot(0, f.Dialog(), [&f] {
+        f.Dialog()->findChildren<QPushButton*>().front()->click();
+        EXPECT_TRUE(f.form->Showing());
+        f.form->Close(TModalResult::Cancel);
+    });
+    EXPECT_EQ(f.form->ShowModal(), TModalResult::Cancel);
+    EXPECT_EQ(f.otherClicks, 1);
+}
+
+// The application's timers fire in the form's modal loop; without a cancel button Esc
+// closes the form with the cancel result.
+TEST(QtDialogForm, TimersRunWhileItIsShownAndEscWithoutACancelButtonCancels) {
+    TQtFormFixture f;
+    std::unique_ptr<TTimer> timer = App().CreateTimer();
+    timer->OnTimer = [&f] { f.form->Click(*f.ok); };
+    timer->Start(50);
+    EXPECT_EQ(f.form->ShowModal(), TModalResult::Ok);
+    timer->Stop();
+    f.ok->SetCancel(false);
+    f.form->SetSystemMenu(true);
+    EXPECT_TRUE(f.Dialog()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    f.KeyWhenShown(Qt::Key_Escape);
+    EXPECT_EQ(f.form->ShowModal(), TModalResult::Cancel);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ public:
     int64_t Now() const override { return Qt().Now(); }
     std::unique_ptr<TTimer> CreateTimer() override { return Qt().CreateTimer(); }
     std::unique_ptr<TWindow> CreateWindow() override { return Qt().CreateWindow(); }
+    std::unique_ptr<TDialogForm> CreateDialogForm() override { return Qt().CreateDialogForm(); }
     TScreenPoint PointerPos() const override { return Qt().PointerPos(); }
     void SetPointerPos(const TScreenPoint& p) override { Qt().SetPointerPos(p); }
     void Beep(TBeepKind kind) override { Qt().Beep(kind); }
