@@ -10,6 +10,7 @@
 #include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
 #include "routing/Routing.h"
+#include "shell/app/MacroMenu.h"
 #include "shell/panels/Help.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
@@ -109,7 +110,8 @@ TSubMenu* CreateMainMenu() {
     hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
     hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
     hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
-    // ">Information" (509), ">Macros" (511)
+    // ">Information" (509)
+    hang(CreateMacrosMenu(nullptr));
     hang(NewQuitItem(nullptr));
     auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
     CheckMenuTree(*menu);
