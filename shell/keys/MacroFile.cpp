@@ -166,15 +166,15 @@ void MarkAutomaticMacroSource(TKeyCode key, bool trusted) {
 }
 
 void LoadMacrosAtStart() {
-    const bool named = MacroFile.Name.find('/') != std::string::npos;
-    std::string dir, base;
-    SplitPath(MacroFile.Name, dir, base);
     bool isNew = true;
     bool ok = MacroFile.ReadWithFallback(isNew);
-    // Found nowhere else: the user's own folder, where a save goes when the program's
-    // folder is closed to writing, is looked in last.
+    // Not found, and the program's folder would hold it: the user's own folder, where a
+    // save goes when the program's folder is closed to writing, is looked in last.
+    std::string dir, base, programDir;
+    SplitPath(MacroFile.Name, dir, base);
+    ProgramDir(programDir);
     const std::string userName = UserConfigFolder() + base;
-    if (isNew && !named && userName != base && FileExists(userName)) {
+    if (isNew && SameFile(dir, programDir) && userName != base && FileExists(userName)) {
         isNew = false;
         MacroFile.ReadNamed(userName, ok, isNew);
     }

@@ -1,7 +1,7 @@
 // The real program offscreen on the example board, driven by the start-up macro of a macro
 // file in its user configuration folder: cursor steps that walk out of the view and pan it,
-// a key it does not know yet, then a pause before it is asked to end. Its back buffer is compared with a golden image;
-// PCB_UPDATE_GOLDEN=1 rewrites the image.
+// a key it does not know yet, then a pause before it is asked to end. Its back buffer is compared
+// with a golden image; PCB_UPDATE_GOLDEN=1 rewrites the image.
 #include "tests/app/LayoutRun.h"
 #include "tests/support/GoldenImage.h"
 
