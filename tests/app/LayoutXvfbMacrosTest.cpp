@@ -1,6 +1,7 @@
 // The macro file of the real program under Xvfb: a STARTUP macro that saves a copy of the
 // example board runs by itself from the user's configuration folder, and from the current
-// folder only after the question is answered Yes.
+// folder only after the question is answered Yes; and Create's wait for a key ends with
+// the window.
 #include "tests/app/LayoutUnderX.h"
 
 #include <filesystem>
@@ -41,6 +42,14 @@ TEST_F(LayoutUnderX, AStartupMacroInTheCurrentFolderRunsOnlyAfterYes) {
         run.reset();
         x.reset();
     }
+}
+
+// Closing the window while Macros > Create waits for the key to be defined ends the run.
+TEST_F(LayoutUnderX, ClosingTheWindowAtTheKeyToBeDefinedEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard());
+    Xdotool(*x, {"key", "--delay", "150", "space", "m", "c"});
+    SleepMs(500);
+    EXPECT_EQ(run->Close(), 0);
 }
 
 } // namespace
