@@ -20,8 +20,9 @@ namespace {
 struct TFullTable {
     TFullTable() {
         std::vector<TKeyCode> keys;
-        for (std::size_t i = 0; i < MaxMacroKeys; ++i)
-            keys.push_back(i % 3 ? TKeyCode('a' + i % 26) : ShiftBit | CtrlBit | (0x21 + i % 8));
+        keys.reserve(MaxMacroKeys);
+        for (TKeyCode i = 0; i < TKeyCode(MaxMacroKeys); ++i)
+            keys.push_back(i % 3 ? 'a' + i % 26 : ShiftBit | CtrlBit | (0x21 + i % 8));
         for (int slot = BuiltInMacroCount; slot < MacroSlotCount; ++slot)
             macros.SetMacro(slot, "macro " + std::to_string(slot), keys);
         ResetMacroFile();
