@@ -11,17 +11,17 @@
 // 4. The configuration read with all its blocks; the new board's name beside the board
 //    it names; the undo buffers resized.
 // 5. The main window shown with the configuration's placement and the keyboard, and the
-//    configuration's error, if any, shown on it; the prompts read when Menu Prompts is on.
+//    configuration's error, if any, shown on it; the prompts read when Menu Prompts is on;
+//    the macro file read.
 // 6. An empty library list filled from the lib/ folder beside the program.
 // 7. The board or part list named on the command line, else the most recent board.
 // 8. The STARTUP macro, then the board's edit loop until Quit; a fault that leaves it is
 //    shown and ends the run with the board saved to ".Err".
 // 9. The configuration written back when Save on Exit is Yes.
 //
-// Until the macro file is read, PCB_STARTUP_KEYS may hold the STARTUP macro's keys in the
-// macro file's key syntax ("<RArr> <UArr>"), PCB_BACK_BUFFER_FILE names a PNG file that
-// receives the main window's back buffer at the end of the run, and PCB_STATUS_FILE a text
-// file that receives the caption and the status labels (whole-program tests).
+// PCB_BACK_BUFFER_FILE names a PNG file that receives the main window's back buffer at the
+// end of the run, and PCB_STATUS_FILE a text file that receives the caption and the status
+// labels (whole-program tests).
 #include "app/MainMenu.h"
 #include "app/StartScreen.h"
 #include "board/boardfiles/LibCore.h"
@@ -53,9 +53,11 @@
 #include "routing/Routing.h"
 #include "shell/app/AboutBox.h"
 #include "shell/app/Config.h"
+#include "shell/app/MacroMenu.h"
 #include "shell/app/TextView.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/keys/MacroDialogs.h"
+#include "shell/keys/MacroFile.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
@@ -68,7 +70,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #ifndef PCB_VIEWER
 #define PCB_VIEWER 0
@@ -81,23 +82,6 @@ inline constexpr const char* ApplicationTitle = "PCB Layout Editor";
 inline constexpr const char* NewBoardTitle = "  (New Board)";
 // The viewer prints and writes no output.
 inline constexpr bool ViewerBuild = PCB_VIEWER != 0;
-
-void SetStartupMacroFromEnvironment(TMacroSystem& macros) {
-    const char* text = std::getenv("PCB_STARTUP_KEYS");
-    if (!text) return;
-    const int slot = macros.FindMacro(StartupKey);
-    std::vector<std::string> unknown;
-    const std::vector<TKeyCode> keys = ParseKeys(text, unknown);
-    for (const std::string& name : unknown)
-        std::fprintf(stderr, "Layout: no key is called <%s>\n", name.c_str());
-    if (slot >= 0) macros.SetMacro(slot, "STARTUP", keys);
-}
-
-void PushStartupMacro(TMacroSystem& macros) {
-    if (!macros.HasMacro(StartupKey)) return;
-    macros.FlushKeys();
-    macros.PushKey(StartupKey);
-}
 
 // The board-file commands on the board, the part list's reports in the netlist windows.
 void AttachBoardFiles(TBoardEditor& board, TApplication& app) {
@@ -223,6 +207,10 @@ int Run(int argc, char** argv) {
     SetDialogRunner(&dialogs);
     MenuSyst.Dialogs = &dialogs;
     GraphScreenState.QuitProgram = [] { return QuitProgram(); };
+    // Macros asks last at Quit; its key waits end when the run or the menus close.
+    PCBFiles.Hooks.SaveMacrosIfChanged = SaveMacrosIfChanged;
+    macros.RealKeyWaitEnded = [] { return TextMsg.ClosingAll || PCBFiles.Quitting; };
+    MacroFileState.AskRunUntrusted = AskRunUntrustedMacros;
     app.OnTerminate = [&screen] {
         if (screen.DoCloseQuery()) screen.Window().Hide();
     };
@@ -290,6 +278,10 @@ int Run(int argc, char** argv) {
     app.Pump(false);
     ShowDeferredConfigError();
     if (!PCBFiles.Quitting && Help.Settings.MenuPromptsOn) LoadPrompts();
+    if (!PCBFiles.Quitting) {
+        TextMsg.ClosingAll = false;
+        LoadMacrosAtStart();
+    }
 
     if (!PCBFiles.Quitting && !LibraryFolder.empty()) LoadLibraryFolder(LibraryFolder);
     if (!PCBFiles.Quitting) {
@@ -302,9 +294,8 @@ int Run(int argc, char** argv) {
     }
     bool faulted = false;
     if (!PCBFiles.Quitting) {
-        SetStartupMacroFromEnvironment(macros);
         TextMsg.ClosingAll = false;
-        PushStartupMacro(macros);
+        PushStartupMacro();
         faulted = !RunBoardEditLoop(board);
     }
     int status = faulted ? EXIT_FAILURE : EXIT_SUCCESS;
@@ -326,6 +317,7 @@ int Run(int argc, char** argv) {
     Config.OnScreen = nullptr;
     if (faulted) SaveOnRuntimeError(EXIT_FAILURE);
     app.OnTerminate = nullptr;
+    MacroFileState.AskRunUntrusted = nullptr;
     ShutDownHelp();
     LibMenu.Starter = nullptr;
     TextView.Starter = nullptr;

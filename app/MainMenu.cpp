@@ -12,6 +12,7 @@
 #include "routing/IsolateMenu.h"
 #include "routing/Netlist.h"
 #include "routing/Routing.h"
+#include "shell/app/MacroMenu.h"
 #include "shell/app/TextView.h"
 #include "shell/panels/Help.h"
 #include "shell/view/GrphMenu.h"
@@ -122,7 +123,7 @@ TSubMenu* CreateMainMenu() {
     hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
     hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
     hang(new TMenuCommand(">Information", InformationItemHelp, ShowInformation, nullptr));
-    // ">Macros" (511)
+    hang(CreateMacrosMenu(nullptr));
     hang(NewQuitItem(nullptr));
     auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
     CheckMenuTree(*menu);

@@ -80,20 +80,6 @@ std::string TakeDialogName(const std::string& chosen, const std::string& default
     return name;
 }
 
-// Where the user's own copies of written documents live when the program's folder is
-// closed to writing.
-std::string UserConfigDir() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        base = std::string(home) + "/.config";
-    else
-        return {};
-    return base + "/pcb-layout/";
-}
-
 bool RunDialog(const TFileDialogRequest& request, std::vector<std::string>& files) {
     files.clear();
     return CurrentDialogRunner().RunFileDialog(request, files) && !files.empty();
@@ -258,7 +244,7 @@ bool TIOFile::ReadWithFallback(bool& isNew) {
     std::string programDir;
     ProgramDir(programDir);
     Name = programDir + base;
-    const std::string userDir = UserConfigDir();
+    const std::string userDir = UserConfigFolder();
     const bool written = !SaveFilter.empty();
     if (written && !userDir.empty() && access(programDir.c_str(), W_OK) != 0) {
         // The user's copy is the one saved last; the program's copy only seeds it.
@@ -342,6 +328,18 @@ bool TIOFile::AskSave() {
     }
     default: return false;
     }
+}
+
+std::string UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        base = std::string(home) + "/.config";
+    else
+        return {};
+    return base + "/pcb-layout/";
 }
 
 TWindowFile::TWindowFile() : TIOFile(DocumentSpecs[dkWindowText]) {}

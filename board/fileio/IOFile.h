@@ -126,6 +126,10 @@ public:
 
 extern TWindowFile WindowFile;
 
+// The user's own folder of written documents ("pcb-layout/" in the XDG configuration
+// folder, with its trailing '/'); empty when neither XDG_CONFIG_HOME nor HOME is absolute.
+std::string UserConfigFolder();
+
 // File dialogs for callers without a document. On acceptance Name is the chosen file.
 void OpenFileDialog(const std::string& title, uint16_t helpContext, const std::string& filter,
                     bool& ok, std::string& name, const std::string& defaultExt);

@@ -121,6 +121,8 @@ public:
     virtual void Keyword(uint8_t keyword);
     virtual void Integer(int32_t value);
     virtual void String(const std::string& text);
+    // A token's text as it stands, such as a key name with its angle brackets.
+    void Token(std::string_view text) { Emit(text); }
     virtual void OpenBracket();
     virtual void CloseBracket();
     virtual void NewLine();

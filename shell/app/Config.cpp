@@ -9,6 +9,7 @@
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/keys/MacroFile.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
@@ -277,6 +278,7 @@ void BindShellConfigBlocks() {
     bind(cbBoardFileName, ConfigString(BoardFile.Name, 256));
     bind(108, ConfigString(GroupFile.Name, 256));
     bind(109, ConfigString(NetlistFile.Name, 256));
+    bind(110, ConfigString(MacroFile.Name, 256));
     bind(116, ConfigString(WindowFile.Name, 256));
     // The line editor's own reader stops at an entry that runs past the buffer.
     bind(118, ConfigRecord(History.HistoryBuffer.data(), HistorySize, nullptr));

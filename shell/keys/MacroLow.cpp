@@ -212,11 +212,10 @@ void TMacroSystem::Abort(const std::string& text) {
 }
 
 TKeyCode TMacroSystem::WaitRealKey() {
-    TKeyCode key;
-    do
-        key = TKeyboard::ReadKey();
-    while (key == NoKey);
-    return key;
+    for (;;) {
+        if (RealKeyWaitEnded && RealKeyWaitEnded()) return NoKey;
+        if (const TKeyCode key = TKeyboard::ReadKey(); key != NoKey) return key;
+    }
 }
 
 std::string TMacroSystem::GetMacroName(TKeyCode key) const {

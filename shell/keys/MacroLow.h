@@ -7,6 +7,7 @@
 #include "shell/keys/MessageSink.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ public:
     void ShowRecordingMessage();
     std::string CurrentTitle() const;
     void Abort(const std::string& text);
+    // NoKey once RealKeyWaitEnded says so (the menus or the run are closing).
     TKeyCode WaitRealKey();
+    std::function<bool()> RealKeyWaitEnded;
 
     std::string GetMacroName(TKeyCode key) const;
     std::string StartListing(TKeyCode key);

@@ -1,7 +1,7 @@
-// The real program offscreen on the example board, driven by its start-up macro: cursor
-// steps that walk out of the view and pan it, a key it does not know yet, then a pause
-// before it is asked to end. Its back buffer is compared with a golden image;
-// PCB_UPDATE_GOLDEN=1 rewrites the image.
+// The real program offscreen on the example board, driven by the start-up macro of a macro
+// file in its user configuration folder: cursor steps that walk out of the view and pan it,
+// a key it does not know yet, then a pause before it is asked to end. Its back buffer is compared
+// with a golden image; PCB_UPDATE_GOLDEN=1 rewrites the image.
 #include "tests/app/LayoutRun.h"
 #include "tests/support/GoldenImage.h"
 
@@ -24,7 +24,8 @@ std::string Repeat(const std::string& key, int count) {
 TEST(LayoutOffscreen, CursorStepsOnTheExampleBoardGiveTheGoldenBackBuffer) {
     TempDir dir;
     const std::string keys = Repeat("<RArr>", 30) + "x" + Repeat("<DArr>", 3) + "<PgUp>";
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STARTUP_KEYS=" + keys});
+    WriteStartupMacro(dir, keys);
+    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(run.Started()) << LayoutProgram;
     SleepMs(300);
     ASSERT_EQ(run.Close(), 0);
@@ -41,8 +42,8 @@ TEST(LayoutOffscreen, TheStartUpKeysChangeWhatTheProgramShows) {
     ASSERT_EQ(plain.Close(), 0);
     const QImage first = plain.BackBuffer();
 
-    TLayoutRun stepped(dir,
-                       {"QT_QPA_PLATFORM=offscreen", "PCB_STARTUP_KEYS=" + Repeat("<RArr>", 18)});
+    WriteStartupMacro(dir, Repeat("<RArr>", 18));
+    TLayoutRun stepped(dir, {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(stepped.Started());
     ASSERT_EQ(stepped.Close(), 0);
     EXPECT_NE(first, stepped.BackBuffer());
@@ -64,8 +65,8 @@ TEST(LayoutOffscreen, TheCaptionAndLabelsComeFromTheEditorAndAPinShowsItsLine) {
     const std::string status = dir / "status.txt";
     // From the saved cursor (1800, 1150) onto J1's pin 1, off its centre.
     const std::string keys = Repeat("<LArr>", 16) + Repeat("<DArr>", 2);
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STARTUP_KEYS=" + keys,
-                         "PCB_STATUS_FILE=" + status});
+    WriteStartupMacro(dir, keys);
+    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STATUS_FILE=" + status});
     ASSERT_TRUE(run.Started());
     SleepMs(300);
     ASSERT_EQ(run.Close(), 0);

@@ -13,6 +13,24 @@ constexpr int StartMs = 60000, EndMs = 60000;
 
 } // namespace
 
+std::string StartupMacroFile(const std::string& keys) {
+    std::string list;
+    int count = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t end = keys[i] == '<' ? keys.find('>', i + 1) : i;
+        const std::string key =
+            end == i ? "<" + keys.substr(i, 1) + ">" : keys.substr(i, end - i + 1);
+        list += (count++ % 6 == 0 ? "\r\n    " : " ") + key;
+        i = end;
+    }
+    return "Macros (\r\n  <Ctrl-Alt-S> \"STARTUP\" (" + list + ")\r\n)\r\n";
+}
+
+void WriteStartupMacro(const TempDir& dir, const std::string& keys) {
+    std::filesystem::create_directories(UserConfigDir(dir));
+    WriteFile(UserConfigDir(dir) + "Layout.Mac", StartupMacroFile(keys));
+}
+
 TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const std::string& board)
     : TLayoutRun(dir, std::move(env), std::vector<std::string>{board}) {}
 
@@ -22,6 +40,7 @@ TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env,
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
     env.push_back("XDG_RUNTIME_DIR=" + dir.Path());
     env.push_back("HOME=" + dir.Path());
+    env.push_back("XDG_CONFIG_HOME=" + dir / ".config");
     // A sanitizer build of the program checks for leaks at its exit.
     env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PCB_TEST_DATA_DIR) + "/lsan.supp");
     // Read in the current folder first: no run sees what another one saved.

@@ -15,6 +15,16 @@ namespace pcb::test {
 inline const std::string LayoutProgram = std::string(PCB_PROGRAM_DIR) + "/Layout";
 inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
 
+// The user's configuration folder of a run in Dir, with its trailing '/'.
+inline std::string UserConfigDir(const TempDir& dir) {
+    return dir / ".config/pcb-layout/";
+}
+// A macro file whose STARTUP macro types Keys, written as macro key texts ("<RArr>x": a
+// plain character stands for itself).
+std::string StartupMacroFile(const std::string& keys);
+// That file as Layout.Mac in the run's user configuration folder, where it runs unasked.
+void WriteStartupMacro(const TempDir& dir, const std::string& keys);
+
 class TLayoutRun {
 public:
     // Env: what the run adds to the environment besides its back-buffer file. The program

@@ -8,6 +8,7 @@
 #include "board/undo/UndoRedo.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/keys/MacroFile.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
@@ -49,6 +50,7 @@ inline void ResetConfigOwners() {
     BoardFile.Name = std::string(DocumentSpecs[dkBoard].Name);
     BoardFile.Backup = true;
     WindowFile.Name = std::string(DocumentSpecs[dkWindowText].Name);
+    ResetMacroFile();
     ResetConfig();
 }
 
@@ -166,7 +168,7 @@ public:
             for (int32_t at = 0; at < size; at += each)
                 clearTail(ConfigBlockOffset(n) + at, each);
         }
-        for (int32_t n : {107, 108, 109, 116})
+        for (int32_t n : {107, 108, 109, 110, 116})
             clearTail(ConfigBlockOffset(n), 256);
         for (int32_t a = 0; a <= 99; ++a)
             clearTail(ConfigBlockOffset(ConfigBlocksAll) + 4 + a * 256, 256);

@@ -82,7 +82,7 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
         {">Help", 119},        {">Files", 126},    {"Li>brary", 146}, {">Layers", 153},
         {">Tools", 0},         {">Undo", 337},     {">Netlist", 343}, {">Autorouter", 525},
         {">Dimensions", 361},  {">Graphics", 413}, {">Zoom", 447},    {">Options", 460},
-        {">Information", 509}, {">Quit", 142},
+        {">Information", 509}, {">Macros", 511},   {">Quit", 142},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
     for (const TItemRow& row : Rows(*main)) {
