@@ -70,7 +70,6 @@ bool EnterMask(const char* prompt, uint16_t help, const TCharSet& chars, std::st
     mask = text;
     matcher = TFileMask(mask);
     if (matcher.Valid()) return true;
-    CloseAllMenus();
     ShowError(ImproperMaskText, 0);
     return false;
 }
