@@ -85,10 +85,10 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
     EXPECT_EQ(main->CaptionText, "Main Menu");
     EXPECT_EQ(main->Help, 0);
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {">Help", 119},       {">Files", 126},    {"Li>brary", 146}, {">Layers", 153},
-        {">Select", 235},     {">Edit", 303},     {">Tools", 0},        {">Undo", 337},     {">Netlist", 343}, {">Autorouter", 525},
-        {">Dimensions", 361}, {">Graphics", 413}, {">Zoom", 447},    {">Options", 460},
-        {">Quit", 142},
+        {">Help", 119},    {">Files", 126},      {"Li>brary", 146},    {">Layers", 153},
+        {">Select", 235},  {">Edit", 303},       {">Tools", 0},        {">Undo", 337},
+        {">Netlist", 343}, {">Autorouter", 525}, {">Dimensions", 361}, {">Graphics", 413},
+        {">Zoom", 447},    {">Options", 460},    {">Quit", 142},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
     for (const TItemRow& row : Rows(*main)) {
