@@ -20,6 +20,9 @@ namespace pcb {
 constexpr uint16_t SelectMenuHelp = 235, EditMenuHelp = 303, ExplodeQuestionHelp = 326;
 constexpr uint16_t MoreComponentsHelp = 662, ComponentIntervalHelp = 179;
 
+// The mirrored bit of a component's attribute word, beside CompFixed.
+constexpr uint16_t CompMirrored = 0x04;
+
 // The operations: what a criterion does to the marks of the chosen kinds.
 enum TSelectOperation : uint8_t { soAdd = 0, soIntersect = 1, soSubtract = 2, soInvert = 3 };
 

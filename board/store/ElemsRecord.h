@@ -60,7 +60,7 @@ constexpr uint16_t efUserD = 0x8000;
 // Pad-type word of pads: bits 0-7 the pad type, 0x100 turned by a quarter turn.
 constexpr uint16_t PadTurned = 0x100;
 // Attribute word of components: bits 0-1 quarter turns, bit 2 mirrored, 0x20 fixed.
-constexpr uint16_t CompMirrored = 0x04, CompFixed = 0x20;
+constexpr uint16_t CompFixed = 0x20;
 
 // Byte offsets of the fields; every record starts with the common head.
 namespace rec {
