@@ -177,7 +177,7 @@ TEST_F(SelectTest, AnImproperMaskIsReportedAndEscInAListChangesNothing) {
     EXPECT_EQ(SelectState.ComponentMask, "[");
     LibraryList.SetBoard(&board);
     Run(soAdd, SelectComponentInterval, {vkEscape});
-    Run(soAdd, [this] { SelectOneWidth(kinds::Segments); }, {vkEscape});
+    Run(soAdd, [] { SelectOneWidth(kinds::Segments); }, {vkEscape});
     EXPECT_TRUE(MarkedHandles().empty());
     LibraryList.SetBoard(nullptr);
 }
