@@ -6,6 +6,7 @@
 #include "editing/LibMenu.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
+#include "editing/Select.h"
 #include "output/AWMenu.h"
 #include "output/PovRay.h"
 #include "output/PrntMenu.h"
@@ -113,7 +114,9 @@ TSubMenu* CreateMainMenu() {
     hang(CreateMainFilesMenu());
     hang(CreateLibraryMenu());
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303)
+    // ">Place" (162), ">Jump To" (223)
+    hang(CreateSelectMenu());
+    hang(CreateEditMenu());
     hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
     hang(new TSubMenu(">Netlist", NetlistMenuHelp, NoMenuAction, CreateNetlistMenu(), nullptr));

@@ -5,6 +5,7 @@
 #include "board/store/Comps.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/panels/History.h"
 
 #include <cstdint>
 
@@ -49,6 +50,15 @@ inline bool BoxInside(const TBox& inner, const TBox& outer) {
 inline void EraseDetail() {
     SetDrawDetail(Scr.Flags);
     Scr.Flags |= dfErase;
+}
+
+// What a text may hold: every character but the control characters.
+inline TCharSet TextChars() {
+    TCharSet chars;
+    chars.set();
+    for (int c = 0; c < 32; ++c)
+        chars.reset(std::size_t(c));
+    return chars;
 }
 
 } // namespace pcb::edit

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace pcb {
 
@@ -19,6 +20,8 @@ struct TEditorsState {
     // full redraw, and its state made stale when the elements change.
     std::function<void()> DrawNetlistOverlays;
     std::function<void()> MakeNetlistStale;
+    // Both pins of every missing link, the comparison run first when it is stale.
+    std::function<void(std::vector<int32_t>& pins)> MissingLinkPins;
 };
 extern TEditorsState Editors;
 void ResetEditors();

@@ -19,14 +19,6 @@ void GroupBounds(TBox& box) {
 }
 
 // Every printable character of the code page.
-TCharSet TextChars() {
-    TCharSet chars;
-    chars.set();
-    for (int c = 0; c < 32; ++c)
-        chars.reset(std::size_t(c));
-    return chars;
-}
-
 } // namespace
 
 void ReportFinding(const std::string& text) {
@@ -379,8 +371,8 @@ void TElemEditor::EditText() {
         names.Init(s, ok, CtrlVariant);
     } else {
         TValidator input;
-        input.Init(" Edit text string: ", 112, TextChars(), int(editrange::TextStringLength), s,
-                   editrange::TextStringLength, ok);
+        input.Init(" Edit text string: ", 112, edit::TextChars(), int(editrange::TextStringLength),
+                   s, editrange::TextStringLength, ok);
     }
     if (!ok) return;
     const bool board = !IsComponentEditor() && comp != 0;
@@ -413,8 +405,8 @@ void TElemEditor::EnterNextText() {
     bool ok = false;
     std::string s = EditorSettings.TextString;
     TValidator input;
-    input.Init(" Enter next text string: ", 76, TextChars(), int(editrange::TextStringLength), s,
-               editrange::TextStringLength, ok);
+    input.Init(" Enter next text string: ", 76, edit::TextChars(), int(editrange::TextStringLength),
+               s, editrange::TextStringLength, ok);
     if (ok) EditorSettings.TextString = s;
 }
 

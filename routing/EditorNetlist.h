@@ -6,6 +6,9 @@
 #include "editing/Editors.h"
 #include "routing/Netlist.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace pcb {
 
 class TEditorNetlist : public TNetlistEditor {
@@ -20,6 +23,13 @@ public:
     void HookEditor() {
         Editors.DrawNetlistOverlays = [this] { DrawNetlistOverlays(*this); };
         Editors.MakeNetlistStale = [this] { MakeNetlistStale(*this); };
+        Editors.MissingLinkPins = [this](std::vector<int32_t>& pins) {
+            if (NetlistState() == nsStale) CompareNetlist(board_, false, &NetlistState());
+            for (int32_t i = 0; i < Netlist.LinkCount; ++i) {
+                pins.push_back(Netlist.LinkList[std::size_t(i)].From);
+                pins.push_back(Netlist.LinkList[std::size_t(i)].To);
+            }
+        };
     }
 
 private:

@@ -1,7 +1,7 @@
-// The real program under Xvfb driven through its menus from outside: the Autorouter lays the
-// example board's tracks again and Files Save keeps them, the Artwork menu loads a driver
-// through the file dialog and writes the board's page, and the Print menu's Go opens the
-// print dialog, which Esc closes without printing.
+// The real program under Xvfb driven through its menus from outside: after the Select and
+// Edit menus erase every segment, the Autorouter lays the example board's tracks again and Files
+// Save keeps them, the Artwork menu loads a driver through the file dialog and writes the board's
+// page, and the Print menu's Go opens the print dialog, which Esc closes without printing.
 #include "tests/app/LayoutUnderX.h"
 #include "tests/support/PrivateCups.h"
 
@@ -16,17 +16,6 @@
 
 namespace pcb::test {
 namespace {
-
-// A board file's text without the Lines block that opens its Layout section: the example
-// board's tracks on layers 9 and 14.
-std::string WithoutTracks(const std::string& text) {
-    const std::size_t layout = text.find("Layout (\r\n");
-    const std::size_t lines = text.find("  Lines (\r\n", layout);
-    const std::size_t end = text.find("\r\n  )\r\n", lines);
-    if (layout == std::string::npos || lines == std::string::npos || end == std::string::npos)
-        return text;
-    return text.substr(0, lines) + text.substr(end + 7);
-}
 
 // The layers of the straight segments in a board file's Layout section (the example's
 // outline lies on layer 23): each line of a Lines block with all six values names its
@@ -51,14 +40,15 @@ std::set<int> LineLayers(const std::string& text) {
 }
 
 TEST_F(LayoutUnderX, RouteAllLaysTheTracksAgainAndSaveKeepsThem) {
-    const std::string copy = dir / "Copy.PCB";
-    WriteFile(copy, WithoutTracks(ReadFile(ExampleBoard)));
+    const std::string copy = CopyOfExampleBoard();
     ASSERT_EQ(LineLayers(ReadFile(ExampleBoard)), (std::set<int>{9, 14, 23}));
-    ASSERT_EQ(LineLayers(ReadFile(copy)), std::set<int>{23});
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    // Every segment (the outline's too) marked and erased as a group.
+    Xdotool(*x, {"key", "--delay", "100", "space", "s", "s", "l", "a", "space", "e", "g", "e"});
+    const QImage erased = x->SettledScreen(board, before.copy(board));
     // Routing in Window Off, then Route All.
     Xdotool(*x, {"key", "--delay", "100", "space", "a", "g", "w", "Escape"});
-    const QImage menu = x->SettledScreen(board, before.copy(board));
+    const QImage menu = x->SettledScreen(board, erased.copy(board));
     Xdotool(*x, {"key", "a"});
     // Esc between links would stop the run: the next keys wait for the routed board.
     x->SettledScreen(board, menu.copy(board));
@@ -66,9 +56,9 @@ TEST_F(LayoutUnderX, RouteAllLaysTheTracksAgainAndSaveKeepsThem) {
         << "no save dialog, or it stayed";
     Xdotool(*x, {"key", "--delay", "100", "space", "q"});
     ASSERT_EQ(run->Wait(), 0);
-    // Every pin is drilled, so the router may keep to one side: tracks on copper again.
-    std::set<int> laid = LineLayers(ReadFile(copy));
-    EXPECT_EQ(laid.erase(23), 1u);
+    // All Segments took the outline too; every pin is drilled, so the router may keep to one
+    // side: tracks on copper again.
+    const std::set<int> laid = LineLayers(ReadFile(copy));
     EXPECT_FALSE(laid.empty()) << "no tracks saved";
     for (int layer : laid)
         EXPECT_TRUE(layer >= 9 && layer <= 14) << layer;

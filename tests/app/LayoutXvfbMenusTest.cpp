@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace pcb::test {
 namespace {
@@ -61,6 +62,30 @@ TEST_F(LayoutUnderX, SpaceFTEnterWritesThePartListBesideTheBoard) {
     }
     EXPECT_EQ(names, (std::set<std::string>{"C1", "D1", "J1", "R1"}));
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
+}
+
+// Space S S E marks everything, Space E C R turns the marked texts, Space U C and two Esc
+// take the turn back, Space S U E unmarks: the window is as at the start, pixel for pixel;
+// Space Q asks to save and N leaves the board's file as it was.
+TEST_F(LayoutUnderX, SelectAllRotateTextsUndoAndUnselectLeaveTheWindowAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(CopyOfExampleBoard()));
+    const auto keys = [this](std::vector<std::string> typed, const QImage& unlike) {
+        typed.insert(typed.begin(), {"key", "--delay", "100"});
+        Xdotool(*x, typed);
+        return x->SettledScreen(board, unlike.copy(board));
+    };
+    const QImage marked = keys({"space", "s", "s", "e"}, before);
+    EXPECT_NE(marked.copy(board), before.copy(board)) << "nothing marked";
+    const QImage turned = keys({"space", "e", "c", "r"}, marked);
+    EXPECT_NE(turned.copy(board), marked.copy(board)) << "no text turned";
+    const QImage undone = keys({"space", "u", "c", "Escape", "Escape"}, turned);
+    EXPECT_EQ(undone.copy(board), marked.copy(board)) << "the turn is not taken back";
+    const QImage after = keys({"space", "s", "u", "e"}, undone);
+    EXPECT_EQ(after.copy(window), before.copy(window)) << "the window differs at the end";
+    // The changes count: Quit asks to save the board, and No ends the program.
+    Xdotool(*x, {"key", "--delay", "100", "space", "q", "n"});
+    ASSERT_EQ(run->Wait(), 0);
+    EXPECT_EQ(ReadFile(dir / "Copy.PCB"), ReadFile(ExampleBoard));
 }
 
 // Space T P: the board's scene beside it, which POV-Ray parses and renders.

@@ -18,7 +18,8 @@
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
 // stands in for the menus that enter the cursor modes, with the Undo, Dimensions (with its
-// Check Violations submenu, run on the current editor) and Autorouter menus. After every key
+// Check Violations submenu, run on the current editor), Autorouter and Select menus and the
+// program's Edit menu as "Edit Menu" (Space M). After every key
 // the store's consistency check must find nothing; at the end the board is written in the
 // text form and compared byte for byte with the expected board (PCB_UPDATE_GOLDEN=1
 // rewrites the expected boards for review).
@@ -28,6 +29,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/Select.h"
 #include "routing/IsolateMenu.h"
 #include "routing/Pouring.h"
 #include "routing/Routing.h"
@@ -197,7 +199,8 @@ inline void PlaceComponentUnderCursor() {
 }
 
 // The test top menu: a mode item for each mode that the Place, Edit and Select menus enter,
-// the Undo menu, the Dimensions menu and the Autorouter menu.
+// the Undo menu, the Dimensions menu, the Autorouter menu, the Select menu and the program's
+// Edit menu (hot letter M).
 inline TSubMenu* CreateTestTopMenu() {
     struct TModeRow {
         const char* Caption;
@@ -246,6 +249,11 @@ inline TSubMenu* CreateTestTopMenu() {
                               nullptr);
     TSubMenu* dimensions = CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr));
     dimensions->Link(CreateAutorouterMenu());
+    dimensions->Link(CreateSelectMenu());
+    // The program's Edit menu beside the test's own.
+    TSubMenu* bulkEdit = CreateEditMenu();
+    bulkEdit->CaptionText = "Edit >Menu";
+    dimensions->Link(bulkEdit);
     auto* menu = new TSubMenu(
         "Test Menu", 0, NoMenuAction,
         new TSubMenu(">Place", 0, NoMenuAction, place,

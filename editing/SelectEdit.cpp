@@ -1,0 +1,257 @@
+// The Edit menu: its window and group submenus, the Change submenu, the clean-up, the
+// single-element modes, picking a board component and collecting the marks into a new
+// component; with Group Erase, Explode and Collect.
+#include "board/base/IntMath.h"
+#include "board/undo/UndoRedo.h"
+#include "editing/LibCorePick.h"
+#include "editing/Select.h"
+#include "shell/draw/GraphDrv.h"
+#include "shell/panels/TextMsg.h"
+#include "shell/view/Layers.h"
+
+#include <vector>
+
+namespace pcb {
+
+namespace {
+
+constexpr int32_t CollectRoom = 1999;
+
+TElemEditor& Ed() {
+    return *CurrentEditor;
+}
+
+bool MarkedFreeExist() {
+    return CurrentEditor && CurrentEditor->MarkedFreeCount > 0;
+}
+
+bool BoardEditor() {
+    return CurrentEditor && !CurrentEditor->IsComponentEditor();
+}
+
+// A submenu enabled by a rule.
+class TRuleSubMenu : public TSubMenu {
+public:
+    TRuleSubMenu(std::string_view caption, uint16_t help, std::function<bool()> rule,
+                 TMenuEntry* items, TMenuEntry* next)
+        : TSubMenu(caption, help, NoMenuAction, items, next), rule_(std::move(rule)) {}
+    bool Enabled() override { return rule_(); }
+
+private:
+    std::function<bool()> rule_;
+};
+
+TMenuEntry* Cmd(std::string_view caption, uint16_t help, TMenuProc proc, TMenuEntry* next) {
+    return new TMenuCommand(caption, help, std::move(proc), next);
+}
+
+TMenuEntry* Mode(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next) {
+    return new TModeItem(caption, help, mode, next);
+}
+
+TMenuEntry* Step(TMenuEntry* next) {
+    return new TMenuNumber(">Step", 308, SelectState.CopyNameStep, next);
+}
+
+TMenuEntry* ChangeItems() {
+    return Cmd(
+        ">Layer\x07\xBB", 315, ChangeLayer,
+        Cmd(">Swap Layers|", 316, SwapLayers,
+            Cmd(">Pad Type\x07\xBB", 317, ChangePadType,
+                Cmd("Line >Width|\x07\xBB", 318, ChangeLineWidth,
+                    Cmd(">Text Size\x07\xBB", 319, ChangeTextSize,
+                        Cmd("Text >Direction", 320, TextDirection,
+                            Cmd(">Rotate Text", 321, RotateText,
+                                Cmd(">Mirror Text|", 322, MirrorText,
+                                    Cmd(">Center Names", 0, CenterNames,
+                                        Cmd(">Align Names|", 0, AlignNames,
+                                            Cmd(
+                                                ">Fix Components", 323, [] { FixComponents(true); },
+                                                Cmd(
+                                                    ">Unfix Components", 324,
+                                                    [] { FixComponents(false); },
+                                                    Cmd(">Explode|", 325, ExplodeMarked,
+                                                        Cmd("Tru>ncate", 327, TruncateMarked,
+                                                            nullptr))))))))))))));
+}
+
+// The dissolved components' texts of zero height, which nothing could show or pick.
+void CollectZeroTexts(const TElemEditor& ed, const TElem& comp, std::vector<int32_t>& texts) {
+    for (int32_t i = 0; i < comp.Count(); ++i) {
+        const int32_t h = comp.HandleAt(i);
+        const TElem* e = ed.Elem(h);
+        if (e && e->Type() == etText && e->Height() == 0) texts.push_back(h);
+    }
+}
+
+} // namespace
+
+void EditMenuHook(int code) {
+    if ((code == 0 || code == 1) && CurrentEditor) CurrentEditor->CountMarked();
+}
+
+void CleanupCommand() {
+    CloseAllMenus();
+    TElemEditor& ed = Ed();
+    ed.CancelPendingOperation();
+    ed.Cleanup();
+}
+
+void EraseMarkedGroup() {
+    CloseAllMenus();
+    TElemEditor& ed = Ed();
+    MarkUndoCommand(ed);
+    ed.CancelPendingOperation();
+    ed.SetFlagWhere(efMarked, efVisited);
+    ed.ExcludeProtected(efVisited);
+    ed.EraseFlagged(efVisited, true);
+    MarkUndoCommand(ed);
+}
+
+void ExplodeMarked() {
+    if (!AskYesNo(" All marked components will be deleted from the list ", " Continue anyway? ",
+                  ExplodeQuestionHelp))
+        return;
+    TElemEditor& ed = Ed();
+    MarkUndoCommand(ed);
+    std::vector<int32_t> zeroTexts;
+    bool exploded = false;
+    for (int32_t p = ed.Range(etComponent).To; p >= ed.Range(etComponent).From; --p) {
+        const TElem& c = *ed.ElemAt(p);
+        if (!c.Has(efMarked) || c.Has(efHidden)) continue;
+        CollectZeroTexts(ed, c, zeroTexts);
+        ed.Explode(p);
+        ed.Changed(true);
+        exploded = true;
+    }
+    uint16_t detail = 0;
+    SetDrawDetail(detail);
+    if (exploded && (detail & dfPinNumbers) != 0) ed.RequestRedraw();
+    for (int32_t h : zeroTexts)
+        if (const TElem* t = ed.Elem(h); t && !t->Has(efMember)) ed.Delete(ed.PositionOf(h));
+    CloseAllMenus();
+    MarkUndoCommand(ed);
+}
+
+// 1. One marked component at most. 2. Its entries of marked elements, the trailing empty
+//    pins dropped, the body closed up; or an empty component. 3. The marked free elements
+//    as body entries while there is room. 4. Into FloatGroup in Place Component, with a
+//    blank name text when it has none. 5. The members flagged, the group on the cursor.
+void CollectMarked() {
+    TElemEditor& ed = Ed();
+    int32_t marked = 0;
+    for (int32_t p = ed.Range(etComponent).From; p <= ed.Range(etComponent).To; ++p) {
+        if (!ed.ElemAt(p)->Has(efMarked)) continue;
+        if (marked != 0) {
+            ShowError("More components marked", MoreComponentsHelp);
+            return;
+        }
+        marked = ed.HandleAt(p);
+    }
+    TCompBuffer buffer;
+    TElem& comp = buffer.elem();
+    if (marked != 0) {
+        CopyElem(*ed.Elem(marked), comp);
+        for (int32_t i = 1; i < comp.Count(); ++i) {
+            const TElem* m = ed.Elem(comp.HandleAt(i));
+            if (!m || !m->Has(efMarked)) comp.SetHandleAt(i, 0);
+        }
+        const int32_t pins = comp.PinCount();
+        int32_t kept = pins;
+        while (kept > 0 && comp.HandleAt(PinSlot(kept)) == 0)
+            --kept;
+        for (int32_t i = FirstPinSlot + pins; i < comp.Count(); ++i)
+            comp.SetHandleAt(i - (pins - kept), comp.HandleAt(i));
+        comp.SetCount(comp.Count() - (pins - kept));
+        comp.SetPinCount(kept);
+    } else {
+        comp.SetType(etComponent);
+        comp.SetCount(3);
+    }
+    int32_t leftOut = 0;
+    for (int32_t p = 1; p <= ed.Count(); ++p) {
+        const TElem& e = *ed.ElemAt(p);
+        if (!e.Has(efMarked) || e.Has(efMember) || e.Type() > etArc3) continue;
+        if (comp.Count() < CollectRoom) {
+            comp.SetCount(comp.Count() + 1);
+            comp.SetHandleAt(comp.Count() - 1, ed.HandleAt(p));
+        } else {
+            ++leftOut;
+        }
+    }
+    ed.CompBounds(comp);
+    CloseAllMenus();
+    MarkUndoCommand(ed);
+    ed.SetCursorMode(cmPlaceComponent);
+    const int32_t copy = FloatGroup.InsertCopy(ed, comp);
+    if (copy == 0) return;
+    TElem* placed = FloatGroup.Elem(copy);
+    if (placed->HandleAt(NameSlot) == 0) {
+        const int32_t name = FloatGroup.AddText(
+            (placed->X() + placed->X2()) / 2, (placed->Y() + placed->Y2()) / 2, 10, 0, 1, 21, " ");
+        placed = FloatGroup.Elem(copy);
+        if (name != 0) {
+            placed->SetHandleAt(NameSlot, name);
+            // The component stays the group's last element.
+            FloatGroup.IndexRemove(FloatGroup.Count() - 1);
+            FloatGroup.IndexAdd(copy);
+        }
+    }
+    for (int32_t i = 0; i < placed->Count(); ++i)
+        if (TElem* m = FloatGroup.Elem(placed->HandleAt(i)))
+            ChangeFlags(*m, FlagOperand(efMember, efMarked));
+    AttachPickToCursor();
+    SelectState.LeftOut = leftOut;
+    if (leftOut > 0)
+        ShowMessageLine(2, IntStr(leftOut) + " marked elements left out: no room in the component");
+}
+
+void PickComponentCommand() {
+    const int32_t comp = ChooseBoardComponent("Select Component:");
+    if (comp == 0) return;
+    CloseAllMenus();
+    TElemEditor& ed = Ed();
+    MarkUndoCommand(ed);
+    ed.CursorPos = ed.PositionOf(comp);
+    ed.CursorComp = 0;
+    ed.ClearDamage();
+    ed.SetCursorMode(cmMoveComponent);
+    ed.RepairDamage();
+    if (const TElem* c = ed.Elem(comp)) ed.CompOrigin(*c, ed.PickX, ed.PickY);
+    AttachPickToCursor();
+}
+
+TSubMenu* CreateEditMenu() {
+    TMenuEntry* window = Mode(">Erase", 305, cmEraseWindowFirst,
+                              Mode(">Move", 306, cmMoveWindowFirst,
+                                   Mode(">Copy|", 307, cmCopyWindowFirst, Step(nullptr))));
+    TMenuEntry* group = Cmd(">Erase", 310, EraseMarkedGroup,
+                            Mode(">Move", 311, cmMoveGroupPick,
+                                 Mode(">Drag", 312, cmDragGroupPick,
+                                      Mode(">Copy|", 313, cmCopyGroupPick, Step(nullptr)))));
+    TMenuEntry* items = new TSubMenu(
+        ">Window", 304, NoMenuAction, window,
+        new TRuleSubMenu(
+            ">Group|", 309, MarkedFreeExist, group,
+            new TRuleSubMenu(
+                ">Change", 314, [] { return CurrentEditor && CurrentEditor->MarkedCount > 0; },
+                ChangeItems(),
+                Cmd("C>leanup|", 328, CleanupCommand,
+                    Mode("Pick and >Move", 329, cmMovePick,
+                         Mode(">Pick and Drag", 330, cmDragPick,
+                              Mode(">Insert Vertex", 331, cmInsertVertex,
+                                   Mode(">Edit Text", 332, cmEditText,
+                                        Mode(">Delete", 333, cmDeleteElement,
+                                             Mode("Delete Lin>k|", 334, cmDeleteLink,
+                                                  new TMenuRuleCommand(
+                                                      "Pick C>omponent\x07\xBB", 335,
+                                                      [] { return BoardEditor() && CurrentEditor->NameCount() > 0; },
+                                                      PickComponentCommand,
+                                                      new TMenuRuleCommand(
+                                                          "Collec>t", 336,
+                                                          [] { return BoardEditor() && MarkedFreeExist(); },
+                                                          CollectMarked, nullptr))))))))))));
+    return new TSubMenu(">Edit", EditMenuHelp, EditMenuHook, items, nullptr);
+}
+
+} // namespace pcb
