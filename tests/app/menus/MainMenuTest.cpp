@@ -91,8 +91,11 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
         EXPECT_TRUE(row.enabled) << row.caption;
     }
     EXPECT_EQ(shown, expected);
-    for (TMenuEntry* e = main->FirstItem; e->Next->Next; e = e->Next)
-        EXPECT_NE(dynamic_cast<TSubMenu*>(e), nullptr) << e->CaptionText;
+    // Information and Quit are commands, every other item a submenu.
+    for (TMenuEntry* e = main->FirstItem; e; e = e->Next)
+        EXPECT_EQ(dynamic_cast<TSubMenu*>(e) != nullptr,
+                  e->CaptionText != ">Information" && e->CaptionText != ">Quit")
+            << e->CaptionText;
     // Every menu of the tree passes the start-up check of hot letters.
     EXPECT_NO_THROW(CheckMenuTree(*main));
 }
