@@ -4,6 +4,7 @@
 #include "editing/LibMenu.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
+#include "editing/Place.h"
 #include "output/AWMenu.h"
 #include "output/PovRay.h"
 #include "output/PrntMenu.h"
@@ -100,7 +101,9 @@ TSubMenu* CreateMainMenu() {
     hang(CreateMainFilesMenu());
     hang(CreateLibraryMenu());
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    // ">Place" (162), ">Jump To" (223), ">Select" (235), ">Edit" (303)
+    hang(CreateBoardPlaceMenu());
+    hang(CreateJumpToMenu());
+    // ">Select" (235), ">Edit" (303)
     hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
     hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
     hang(new TSubMenu(">Netlist", NetlistMenuHelp, NoMenuAction, CreateNetlistMenu(), nullptr));

@@ -3,6 +3,7 @@
 #include "editing/Options.h"
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
+#include "editing/Place.h"
 #include "routing/IsolateMenu.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/ConfigFixture.h"
@@ -184,7 +185,7 @@ TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
 }
 
 TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
-    EditorSettings.TextString = "Rev. B";
+    PlaceState.TextString = "Rev. B";
     EditorSettings.HandPointCursor = 2;
     CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
@@ -201,7 +202,7 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     std::string bad = file;
     bad[std::size_t(ConfigBlockOffset(cbSnapToElements))] = 3;
     ReadAtStart(bad);
-    EXPECT_EQ(EditorSettings.TextString, "Rev. B");
+    EXPECT_EQ(PlaceState.TextString, "Rev. B");
     EXPECT_TRUE(board.RelZeroOn);
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
 }
