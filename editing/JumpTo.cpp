@@ -74,11 +74,11 @@ void JumpToComponentPin() {
     if (!SelectBoardComponent(handle)) return;
     const TElem& comp = *Editor()->Elem(handle);
     // A range of 1..0 could never be accepted.
-    if (comp.PinCount() < 1) return ShowError("Specified pin does not exist", NoSuchPinHelp);
+    if (comp.PinCount() < 1) return PlaceError("Specified pin does not exist", NoSuchPinHelp);
     int32_t pin = 1;
     if (!EnterIndex(" Enter Pin Number: ", JumpPinHelp, comp.PinCount(), pin)) return;
     const TElem* pad = Editor()->Elem(comp.HandleAt(PinSlot(pin)));
-    if (!pad) return ShowError("Specified pin does not exist", NoSuchPinHelp);
+    if (!pad) return PlaceError("Specified pin does not exist", NoSuchPinHelp);
     JumpTo(pad->X(), pad->Y());
 }
 
@@ -118,7 +118,7 @@ void JumpToPrimaryIndex() {
     int32_t handle = 0;
     if (!e || !EnterIndex(" Enter i-Index: ", 0, e->Capacity(), handle)) return;
     const TElem* elem = e->Elem(handle);
-    if (!elem) return ShowError("Improper primary index", 0);
+    if (!elem) return PlaceError("Improper primary index", 0);
     JumpToRefPoint(*elem);
 }
 

@@ -54,6 +54,13 @@ void AfterTypeChange() {
 
 } // namespace
 
+void PlaceError(const std::string& text, uint16_t help) {
+    if (PlaceState.ShowError)
+        PlaceState.ShowError(text, help);
+    else
+        ShowError(text, help);
+}
+
 void StartPlacing(TCursorMode mode) {
     CloseAllMenus();
     TElemEditor* editor = CurrentEditor;
@@ -135,9 +142,9 @@ void PlaceRowOfPins() {
     const int64_t n = p.RowPinCount;
     if (std::abs(int64_t(p.RowSpacingX)) * n > placerange::RowLength ||
         std::abs(int64_t(p.RowSpacingY)) * n > placerange::RowLength)
-        ShowError("Row of Pins is too long", RowTooLongHelp);
+        PlaceError("Row of Pins is too long", RowTooLongHelp);
     else if ((n - 1) * p.RowIncrement + p.PinNumber > MaxPinNumber)
-        ShowError("Maximum Pin Number exceeded", MaxPinExceededHelp);
+        PlaceError("Maximum Pin Number exceeded", MaxPinExceededHelp);
     else
         StartPlacing(cmPlaceRow);
 }

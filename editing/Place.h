@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pcb {
@@ -91,6 +92,8 @@ struct TPlaceState {
     TIntSetting RelModuleItem{placerange::RelModule, &RelModule};
     TIntSetting PourSpacingXItem{placerange::PourSpacing, &BoardSetup.PourSpacingX};
     TIntSetting PourSpacingYItem{placerange::PourSpacing, &BoardSetup.PourSpacingY};
+    // The error panel; the shell's when empty.
+    std::function<void(const std::string& text, uint16_t help)> ShowError;
 
     // Every default, the captions rebuilt.
     void Reset();
@@ -101,6 +104,9 @@ inline void ResetPlace() {
 }
 
 inline auto& TextSize = BoardSetup.TextSize;
+
+// Through the module's error hook.
+void PlaceError(const std::string& text, uint16_t help);
 
 // The current editor enters Mode as one undo command, every menu closed.
 void StartPlacing(TCursorMode mode);

@@ -337,11 +337,11 @@ void GetPackageByName() {
     text = first == std::string::npos ? "*"
                                       : text.substr(first, text.find_last_not_of(' ') + 1 - first);
     TMaskedCatalog catalog(text);
-    if (!catalog.Mask.Valid()) return ShowError("Improper mask", 0);
+    if (!catalog.Mask.Valid()) return PlaceError("Improper mask", 0);
     LibraryList.RefreshAll();
     catalog.AddAllLibraries();
     catalog.Sort();
-    if (catalog.Count == 0) return ShowError("No Packages match the mask", 0);
+    if (catalog.Count == 0) return PlaceError("No Packages match the mask", 0);
     if (catalog.Count > 1) return SelectAndPick(catalog, 1);
     Pick(catalog, 0);
     SetPickedPackage(catalog, 0);
