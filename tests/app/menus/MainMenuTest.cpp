@@ -85,10 +85,10 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
     EXPECT_EQ(main->CaptionText, "Main Menu");
     EXPECT_EQ(main->Help, 0);
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {">Help", 119},       {">Files", 126},    {"Li>brary", 146}, {">Layers", 153},
-        {">Tools", 0},        {">Undo", 337},     {">Netlist", 343}, {">Autorouter", 525},
-        {">Dimensions", 361}, {">Graphics", 413}, {">Zoom", 447},    {">Options", 460},
-        {">Quit", 142},
+        {">Help", 119},    {">Files", 126},      {"Li>brary", 146},    {">Layers", 153},
+        {">Place", 162},   {">Jump To", 223},    {">Tools", 0},        {">Undo", 337},
+        {">Netlist", 343}, {">Autorouter", 525}, {">Dimensions", 361}, {">Graphics", 413},
+        {">Zoom", 447},    {">Options", 460},    {">Quit", 142},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
     for (const TItemRow& row : Rows(*main)) {
@@ -110,7 +110,7 @@ TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
         if (dynamic_cast<TSubMenu*>(e) && e->Enabled()) submenus.emplace_back(e->CaptionText);
     EXPECT_EQ(submenus, (std::vector<std::string>{"Read File S>ections|", ">Print", ">Artwork",
                                                   ">NC Drill"}));
-    const std::vector<TItemRow> tools = Rows(Submenu(*main, 4));
+    const std::vector<TItemRow> tools = Rows(Submenu(*main, 6));
     ASSERT_EQ(tools.size(), 12u);
     EXPECT_EQ(tools.front().caption, "User >Flags|");
     EXPECT_EQ(tools.back().caption, ">POV-Ray Export");
@@ -156,7 +156,7 @@ TEST_F(MainMenuTest, WwwPagesOpensTheProductPageThroughTheDesktopAndAboutOnlyRin
 }
 
 TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheRange) {
-    TSubMenu& undo = Submenu(*main, 5);
+    TSubMenu& undo = Submenu(*main, 7);
     EXPECT_EQ(undo.CaptionText, ">Undo");
     std::vector<std::string> captions;
     for (const TItemRow& row : Rows(undo))
@@ -180,7 +180,7 @@ TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheR
 
 // The isolation check's items fill the Dimensions menu's last slot.
 TEST_F(MainMenuTest, TheDimensionsMenuEndsInTheIsolationChecksItems) {
-    TMenuEntry* last = Submenu(*main, 8).FirstItem;
+    TMenuEntry* last = Submenu(*main, 10).FirstItem;
     while (last->Next)
         last = last->Next;
     auto* checks = dynamic_cast<TSubMenu*>(last);
