@@ -22,6 +22,15 @@ const std::array<const char*, SpecialStringCount> SpecialStrings = {
 
 void TPlaceState::Reset() {
     *this = TPlaceState{};
+    // The copy's records point into the temporary: bound to these fields again.
+    PinNumberItem.Var = &PinNumber;
+    RowPinCountItem.Var = &RowPinCount;
+    RowIncrementItem.Var = &RowIncrement;
+    RowSpacingXItem.Var = &RowSpacingX;
+    RowSpacingYItem.Var = &RowSpacingY;
+    RelOriginXItem.Var = &RelOriginX;
+    RelOriginYItem.Var = &RelOriginY;
+    RelModuleItem.Var = &RelModule;
     RefreshPlaceCaptions();
 }
 
