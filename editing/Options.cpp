@@ -212,6 +212,10 @@ void BindEditorConfigBlocks(TBoardEditor& board) {
     bind(cbRowSpacingX, ConfigInt(p.RowSpacingX, placerange::RowSpacing));
     bind(cbRowSpacingY, ConfigInt(p.RowSpacingY, placerange::RowSpacing));
     bind(cbCopyNameStep, ConfigInt(e.CopyNameStep, editrange::CopyNameStep));
+    bind(cbRelOriginX, ConfigInt(p.RelOriginX, placerange::RelOrigin));
+    bind(cbRelOriginY, ConfigInt(p.RelOriginY, placerange::RelOrigin));
+    // 0 until the menu first opens, as the program starts.
+    bind(cbRelModule, ConfigInt(p.RelModule, {0, placerange::RelModule.Max}));
     bind(cbRelZeroOn, ConfigChoice(board.RelZeroOn, 2));
     bind(cbInternalCoordinates, ConfigChoice(e.InternalCoordinates, 2));
     bind(cbMetricCoordinates, ConfigChoice(e.MetricCoordinates, 2));

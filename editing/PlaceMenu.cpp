@@ -81,7 +81,7 @@ TMenuEntry* Dimension(std::string_view caption, uint16_t help, TIntSetting& sett
 }
 
 bool OnBoardEditor() {
-    return CurrentEditor && ElemEdit.PackageRecord == 0;
+    return CurrentEditor && !CurrentEditor->IsComponentEditor();
 }
 
 // The package record's text slot is still empty.

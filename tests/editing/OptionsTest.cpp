@@ -190,7 +190,9 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
     SortPadTable = 0;
+    PlaceState.RelModule = 40;
     const std::string file = Written();
+    EXPECT_EQ(Block(file, cbRelModule), std::string("\x28\0\0\0", 4));
     EXPECT_EQ(Block(file, cbTextString).substr(0, 8), std::string("\x06Rev. B\0", 8));
     EXPECT_EQ(Block(file, cbHandPointCursor), "\x02");
     EXPECT_EQ(Block(file, cbIsolationMode), "\x02");
