@@ -283,30 +283,9 @@ TEST_F(EditorKeysTest, EscInAPlacingModeLeavesItOrOpensTheMenu) {
 
 // Placing pins and rows in a package
 
-// The package editor's view of its store: parts carry no member flag, the package
-// record lists them by slot.
-class TPackageEditor : public TBoardEditor {
-public:
-    using TBoardEditor::TBoardEditor;
-    bool IsComponentEditor() const override { return true; }
-};
-
 class PackageKeysTest : public EditorKeysTest {
 protected:
-    PackageKeysTest() {
-        SetCurrentEditor(&package);
-        package.SetDefaultTypes();
-        package.InitView();
-        package.ChangeView(100, 0, 0);
-        package.ViaType = ViaPad;
-        package.PadType = PinPad;
-        TCompBuffer builder;
-        InitCompRecord(builder.elem());
-        builder.elem().SetPinCount(MaxPinNumber);
-        builder.elem().SetCount(MaxComponentHandles);
-        ElemEdit.PackageRecord = package.InsertComp(builder.elem());
-        ChangeFlags(*package.Elem(ElemEdit.PackageRecord), FlagOperand(efMember));
-    }
+    PackageKeysTest() { StartPackageEditor(package); }
     ~PackageKeysTest() override { SetCurrentEditor(&board); }
 
     std::vector<int32_t> Pins() const {

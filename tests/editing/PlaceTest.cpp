@@ -389,6 +389,31 @@ TEST_F(PlaceTest, BothPlaceMenusAndJumpToPassTheTreeCheck) {
     EXPECT_EQ(boardPlace->FirstItem->Next, packagePlace->FirstItem->Next->Next->Next->Next->Next);
 }
 
+TEST_F(PlaceTest, TheComponentEditorsRowOfPinsMenuLaysEightPinsInStepsOfTwo) {
+    TPackageEditor package{3002, 2};
+    StartPackageEditor(package);
+    std::unique_ptr<TSubMenu> boardPlace(CreateBoardPlaceMenu());
+    std::unique_ptr<TSubMenu> packagePlace(CreatePackagePlaceMenu(*boardPlace));
+    package.CursorX = package.CursorY = 1000;
+    Typed("oc8");
+    Press(vkReturn);
+    Typed("i2");
+    Press(vkReturn);
+    Typed("p");
+    packagePlace->Execute();
+    EXPECT_EQ(MenuSyst.OpenMenuChain, nullptr);
+    ASSERT_EQ(package.Mode, cmPlaceRow);
+    package.HandleKey(EnterKey);
+    const TElem& record = *package.Elem(ElemEdit.PackageRecord);
+    std::vector<int32_t> pins;
+    for (int32_t n = 1; n <= MaxPinNumber; ++n)
+        if (package.Elem(record.HandleAt(PinSlot(n)))) pins.push_back(n);
+    EXPECT_EQ(pins, (std::vector<int32_t>{1, 3, 5, 7, 9, 11, 13, 15}));
+    // The component editor picks no board component.
+    EXPECT_FALSE(BoardComponentsEnabled());
+    SetCurrentEditor(&board);
+}
+
 TEST_F(PlaceTest, RelativeCoordinatesSetTheOriginTheModuleOrBoth) {
     PutCursor(1234, 567);
     PlaceState.RelModule = 0;
