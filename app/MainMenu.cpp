@@ -6,6 +6,7 @@
 #include "editing/LibMenu.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
+#include "editing/Place.h"
 #include "editing/Select.h"
 #include "output/AWMenu.h"
 #include "output/PovRay.h"
@@ -114,7 +115,8 @@ TSubMenu* CreateMainMenu() {
     hang(CreateMainFilesMenu());
     hang(CreateLibraryMenu());
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    // ">Place" (162), ">Jump To" (223)
+    hang(CreateBoardPlaceMenu());
+    hang(CreateJumpToMenu());
     hang(CreateSelectMenu());
     hang(CreateEditMenu());
     hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));

@@ -1,4 +1,5 @@
 #include "editing/ElemEdit.h"
+#include "editing/Place.h"
 
 #include "board/base/Assertions.h"
 #include "board/store/Dimens.h"
@@ -243,9 +244,9 @@ void TElemEditor::SetCurrentLayer(int32_t layer) {
     DefaultLayer = layer;
     RefreshStatus();
     if (InModes(ModeRange(cmPlaceText, cmPlacePackage), Mode)) {
-        ElemEdit.TextLayer = layer;
+        PlaceState.TextLayer = layer;
         if (FloatGroup.Count() > 0 && FloatGroup.ElemAt(1)->Type() == etText)
-            ElemEdit.TextOrientation = FloatGroup.ElemAt(1)->Orientation();
+            PlaceState.TextOrientation = FloatGroup.ElemAt(1)->Orientation();
         SetCursorMode(Mode);
     }
     DragCurrentLayer = DefaultLayer;
@@ -273,6 +274,10 @@ void TElemEditor::ApplyRelativeZero() {
         RelZeroX = CursorX;
         RelZeroY = CursorY;
     }
+    RefreshRelativeGrid();
+}
+
+void TElemEditor::RefreshRelativeGrid() {
     UpdateGridOffset();
     uint16_t detail = 0;
     SetDrawDetail(detail);
@@ -296,9 +301,7 @@ TModeItem::TModeItem(std::string_view caption, uint16_t help, TCursorMode mode, 
     : TMenuEntry(caption, help, next), Mode(mode) {}
 
 bool TModeItem::Execute() {
-    CloseAllMenus();
-    MarkUndoCommand(*CurrentEditor);
-    CurrentEditor->SetCursorMode(Mode);
+    StartPlacing(Mode);
     return true;
 }
 

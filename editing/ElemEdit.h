@@ -174,7 +174,8 @@ extern TGroupList FloatGroup;
 // insertion order.
 void ClearFloatGroup();
 
-// The editor settings, kept in the configuration; TextSize lives in BoardSetup.
+// The editor settings, kept in the configuration; the placing settings are the Place
+// menu's.
 struct TEditorSettings {
     uint8_t InternalCoordinates = 1; // 0 of the mouse point, 1 of the snapped cursor
     uint8_t MetricCoordinates = 1;
@@ -187,15 +188,6 @@ struct TEditorSettings {
     uint8_t SnapToElements = 1;          // 0 never, 1 on the default layer, 2 on any layer
     uint8_t StopAtIsolationDistance = 1; // 0 never, 1 on conductive layers, 2 on any layer
     uint8_t SmartDragging = 1;
-    uint8_t SegmentAngle = 1; // 0 arbitrary, 1 45 degrees, 2 90 degrees
-    uint8_t FlippedSegments = 0;
-    uint8_t ReplaceMode = 1;
-    std::string TextString;
-    uint8_t TextMirroring = 0; // 0 none, 1 in X, 2 in Y
-    int32_t PinNumber = 1;
-    int32_t RowPinCount = 2;
-    int32_t RowIncrement = 1;
-    int32_t RowSpacingX = 100, RowSpacingY = 0;
     int32_t CopyNameStep = 100;
     uint8_t TabMirrors = 1;
     uint8_t MoveSeparately = 1; // 0 on, 1 off
@@ -207,10 +199,7 @@ struct TEditorSettings {
 
 // The ranges the menus keep the numbers in.
 namespace editrange {
-constexpr TSettingRange DetectionRange{0, 50}, PinNumber{1, 999}, RowPinCount{2, 999};
-constexpr TSettingRange RowIncrement{1, 999}, RowSpacing{0, 10000}, TextSize{6, 6000};
-constexpr TSettingRange CopyNameStep{-10000, 10000};
-constexpr std::size_t TextStringLength = 72;
+constexpr TSettingRange DetectionRange{0, 50}, CopyNameStep{-10000, 10000};
 } // namespace editrange
 
 class TElemEditor;
@@ -223,8 +212,6 @@ struct TElemEditState {
     TEditorSettings Settings;
     bool ShiftHeld = false;
     bool LayerChanged = false;
-    int32_t TextLayer = 0;
-    uint16_t TextOrientation = 0;
     int32_t LastPlacedComp = 0;
     bool MarkOn = false;
     int32_t FoundPin = 0;
@@ -253,7 +240,6 @@ constexpr int EditorHintHidePauseMs = 4000;
 void InitElemEdit(TApplication& app);
 
 inline auto& EditorSettings = ElemEdit.Settings;
-inline auto& TextSize = BoardSetup.TextSize;
 inline TElemEditor*& CurrentEditor = ElemEdit.CurrentEditor;
 // Also the view the main window paints and resizes.
 void SetCurrentEditor(TElemEditor* editor);
@@ -343,6 +329,8 @@ public:
     const TElem* CursorElement() override { return CursorElem(); }
     bool CursorOnPin();
     void ApplyRelativeZero();
+    // The grid offset, the grid and axes redrawn when they show, and the status.
+    void RefreshRelativeGrid();
     void SetDefaultTypes();
     // The store's consistency test with the editor's repairs: a misordered element is
     // marked and drawn, free pads lose their pin numbers; every finding goes to the sink.

@@ -4,6 +4,7 @@
 #include "board/copper/Connect.h"
 #include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
+#include "editing/Place.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
@@ -36,7 +37,7 @@ void TElemEditor::ClickAction(bool shift, bool ctrl) {
 
 void TElemEditor::PlaceWithReplace() {
     // Nothing placed replaces nothing: the lines under a refused group stay.
-    if (PlaceFloatGroup() && EditorSettings.ReplaceMode) ReplaceOverlapped();
+    if (PlaceFloatGroup() && PlaceState.ReplaceMode) ReplaceOverlapped();
 }
 
 void TElemEditor::RunClick(TCursorMode mode) {
@@ -257,7 +258,7 @@ bool TElemEditor::PinExists(int32_t first, int32_t count, int32_t step) {
 }
 
 void TElemEditor::PlacePin() {
-    TEditorSettings& s = EditorSettings;
+    TPlaceState& s = PlaceState;
     DeleteHidden();
     if (!PinExists(s.PinNumber, 1, 1)) PlaceFloatGroup();
     s.PinNumber = Min(s.PinNumber + 1, MaxPin);
@@ -266,7 +267,7 @@ void TElemEditor::PlacePin() {
 }
 
 void TElemEditor::PlaceRow() {
-    TEditorSettings& s = EditorSettings;
+    TPlaceState& s = PlaceState;
     DeleteHidden();
     if (!PinExists(s.PinNumber, s.RowPinCount, s.RowIncrement)) PlaceFloatGroup();
     // Increment 1 runs on behind the row; larger ones interleave the next row.
@@ -279,14 +280,14 @@ void TElemEditor::PlaceRow() {
 void TElemEditor::PlaceText() {
     if (!PlaceFloatGroup()) return;
     EnterNextText();
-    if (EditorSettings.TextString.empty()) {
+    if (PlaceState.TextString.empty()) {
         SetCursorMode(cmMarkElement);
         return;
     }
     if (FloatGroup.Count() > 0) {
         const TElem& placed = *FloatGroup.ElemAt(1);
-        ElemEdit.TextLayer = placed.Layer();
-        ElemEdit.TextOrientation = placed.Orientation();
+        PlaceState.TextLayer = placed.Layer();
+        PlaceState.TextOrientation = placed.Orientation();
     }
     SetCursorMode(cmPlaceText);
 }

@@ -3,6 +3,7 @@
 #include "board/copper/Connect.h"
 #include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
+#include "editing/Place.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
@@ -147,7 +148,7 @@ void TElemEditor::DrawFloatGroup(uint16_t detail) {
 }
 
 void TElemEditor::PreloadFloatGroup(TCursorMode mode) {
-    const TEditorSettings& s = EditorSettings;
+    const TPlaceState& s = PlaceState;
     const TPoint cursor{CursorX, CursorY};
     switch (mode) {
     case cmDrawFirst: ChangeAllFlags(FlagOperand(0, efVisited | efWork)); break;
@@ -162,8 +163,8 @@ void TElemEditor::PreloadFloatGroup(TCursorMode mode) {
     case cmPlaceName:
     case cmPlaceValue:
     case cmPlacePackage:
-        FloatGroup.AddText(CursorX, CursorY, TextSize / 6, ElemEdit.TextOrientation, TextLineType,
-                           ElemEdit.TextLayer, s.TextString);
+        FloatGroup.AddText(CursorX, CursorY, TextSize / 6, s.TextOrientation, TextLineType,
+                           s.TextLayer, s.TextString);
         break;
     case cmMoveElement:
     case cmMoveComponent: LiftForMove(); break;

@@ -4,6 +4,7 @@
 #include "board/base/IntMath.h"
 #include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
+#include "editing/Place.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/History.h"
@@ -259,7 +260,7 @@ void TElemEditor::ViaOrHeightStep(bool up) {
         Retrack();
     } else if (InModes(TextModes, Mode)) {
         // One height unit of a text element is 6 board units.
-        StepWithin(TextSize, 6 * step, editrange::TextSize.Min, editrange::TextSize.Max);
+        StepWithin(TextSize, 6 * step, placerange::TextSize.Min, placerange::TextSize.Max);
         SetCursorMode(Mode);
     } else if (moved && moved->Type() == etText) {
         int32_t cx = 0, cy = 0;

@@ -5,6 +5,7 @@
 #include "board/store/Dimens.h"
 #include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
+#include "editing/Place.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/History.h"
@@ -284,7 +285,7 @@ TPoint TElemEditor::ComputeBend(int32_t i) const {
     const TDragPoint& d = FloatGroup.DragPoints[i];
     const TPoint s{d.X1, d.Y1}, e{d.X2, d.Y2};
     const bool shift = ElemEdit.ShiftHeld;
-    const TEditorSettings& set = EditorSettings;
+    const TPlaceState& set = PlaceState;
     switch (d.Kind) {
     case 0:
         if (set.SegmentAngle == 1) {

@@ -4,6 +4,7 @@
 #include "board/copper/Connect.h"
 #include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
+#include "editing/Place.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
@@ -64,7 +65,7 @@ bool TElemEditor::PlaceFloatGroup() {
     SetDrawDetail(Scr.Flags);
     if (!GroupInLimits()) return false;
     const TCursorMode mode = EffectiveMode();
-    int32_t placed = 0, pin = EditorSettings.PinNumber;
+    int32_t placed = 0, pin = PlaceState.PinNumber;
     for (int32_t p = 1; p <= FloatGroup.Count(); ++p) {
         const TElem& e = *FloatGroup.ElemAt(p);
         if (e.Has(efMember) || e.Has(efVisited)) continue;
@@ -92,7 +93,7 @@ void TElemEditor::FillPackageSlot(TCursorMode mode, int32_t handle, int32_t& pin
     case cmPlaceRow:
         // A number past the last pin slot fills none: the body follows the pin slots.
         if (pin >= 1 && pin <= MaxPinNumber) slot = PinSlot(pin);
-        if (mode == cmPlaceRow) pin += EditorSettings.RowIncrement;
+        if (mode == cmPlaceRow) pin += PlaceState.RowIncrement;
         break;
     case cmPlaceName: slot = NameSlot; break;
     case cmPlaceValue: slot = ValueSlot; break;
@@ -371,8 +372,8 @@ void TElemEditor::EditText() {
         names.Init(s, ok, CtrlVariant);
     } else {
         TValidator input;
-        input.Init(" Edit text string: ", 112, edit::TextChars(), int(editrange::TextStringLength),
-                   s, editrange::TextStringLength, ok);
+        input.Init(" Edit text string: ", 112, edit::TextChars(), int(placerange::TextStringLength),
+                   s, placerange::TextStringLength, ok);
     }
     if (!ok) return;
     const bool board = !IsComponentEditor() && comp != 0;
@@ -403,11 +404,11 @@ void TElemEditor::EditText() {
 
 void TElemEditor::EnterNextText() {
     bool ok = false;
-    std::string s = EditorSettings.TextString;
+    std::string s = PlaceState.TextString;
     TValidator input;
-    input.Init(" Enter next text string: ", 76, edit::TextChars(), int(editrange::TextStringLength),
-               s, editrange::TextStringLength, ok);
-    if (ok) EditorSettings.TextString = s;
+    input.Init(" Enter next text string: ", 76, edit::TextChars(),
+               int(placerange::TextStringLength), s, placerange::TextStringLength, ok);
+    if (ok) PlaceState.TextString = s;
 }
 
 void TElemEditor::Cleanup() {

@@ -3,6 +3,7 @@
 #include "board/base/IntMath.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
+#include "editing/Place.h"
 
 #include <algorithm>
 #include <vector>
@@ -136,7 +137,7 @@ bool PickInto(const TCatalog& catalog, int32_t i) {
 }
 
 void Pick(const TCatalog& catalog, int32_t i) {
-    PickMode(cmPlaceComponent);
+    StartPlacing(cmPlaceComponent);
     if (!PickInto(catalog, i)) return;
     ToBoardUnit(catalog, i, *PickedComponent());
     AttachPickToCursor();
@@ -176,14 +177,6 @@ bool SelectLibraryFile(std::string_view prompt, int32_t& a) {
     LibPick.LibraryRow = row;
     a = row + 1;
     return true;
-}
-
-void PickMode(TCursorMode mode) {
-    CloseAllMenus();
-    TElemEditor* editor = CurrentEditor;
-    if (!editor) return;
-    MarkUndoCommand(*editor);
-    editor->SetCursorMode(mode);
 }
 
 void AttachPickToCursor() {

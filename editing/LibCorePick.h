@@ -62,8 +62,6 @@ void SetPickedPackage(const TCatalog& catalog, int32_t i);
 void SetCatalogColumns(TSubMenu& menu, int32_t w);
 // A list of the library files titled Prompt; A is the chosen entry 1..Count.
 bool SelectLibraryFile(std::string_view prompt, int32_t& a);
-// The current editor enters Mode as one undo command, every menu closed.
-void PickMode(TCursorMode mode);
 // The last element of FloatGroup becomes the picked component, its origin on the cursor.
 void AttachPickToCursor();
 

@@ -1,4 +1,5 @@
 #include "editing/Options.h"
+#include "editing/Place.h"
 
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
@@ -198,21 +199,26 @@ TMenuEntry* CreateOptionsMenu() {
 
 void BindEditorConfigBlocks(TBoardEditor& board) {
     TEditorSettings& e = EditorSettings;
+    TPlaceState& p = PlaceState;
     const auto bind = BindConfigBlock;
-    bind(cbSegmentAngle, ConfigChoice(e.SegmentAngle, 3));
-    bind(cbFlippedSegments, ConfigChoice(e.FlippedSegments, 2));
-    bind(cbReplaceMode, ConfigChoice(e.ReplaceMode, 2));
-    bind(cbTextMirroring, ConfigChoice(e.TextMirroring, 3));
-    bind(cbTextString, ConfigString(e.TextString, editrange::TextStringLength + 1));
-    bind(cbTextSize, ConfigInt(TextSize, editrange::TextSize));
+    bind(cbSegmentAngle, ConfigChoice(p.SegmentAngle, 3));
+    bind(cbFlippedSegments, ConfigChoice(p.FlippedSegments, 2));
+    bind(cbReplaceMode, ConfigChoice(p.ReplaceMode, 2));
+    bind(cbTextMirroring, ConfigChoice(p.TextMirroring, 3));
+    bind(cbTextString, ConfigString(p.TextString, placerange::TextStringLength + 1));
+    bind(cbTextSize, ConfigInt(TextSize, placerange::TextSize));
     bind(cbPourWholeNet, ConfigChoice(PourSettings.PourWholeNet, 2));
     bind(cbPourMarkedElements, ConfigChoice(PourSettings.PourMarkedElements, 2));
-    bind(cbPinNumber, ConfigInt(e.PinNumber, editrange::PinNumber));
-    bind(cbRowPinCount, ConfigInt(e.RowPinCount, editrange::RowPinCount));
-    bind(cbRowIncrement, ConfigInt(e.RowIncrement, editrange::RowIncrement));
-    bind(cbRowSpacingX, ConfigInt(e.RowSpacingX, editrange::RowSpacing));
-    bind(cbRowSpacingY, ConfigInt(e.RowSpacingY, editrange::RowSpacing));
+    bind(cbPinNumber, ConfigInt(p.PinNumber, placerange::PinNumber));
+    bind(cbRowPinCount, ConfigInt(p.RowPinCount, placerange::RowPinCount));
+    bind(cbRowIncrement, ConfigInt(p.RowIncrement, placerange::RowIncrement));
+    bind(cbRowSpacingX, ConfigInt(p.RowSpacingX, placerange::RowSpacing));
+    bind(cbRowSpacingY, ConfigInt(p.RowSpacingY, placerange::RowSpacing));
     bind(cbCopyNameStep, ConfigInt(e.CopyNameStep, editrange::CopyNameStep));
+    bind(cbRelOriginX, ConfigInt(p.RelOriginX, placerange::RelOrigin));
+    bind(cbRelOriginY, ConfigInt(p.RelOriginY, placerange::RelOrigin));
+    // 0 until the menu first opens, as the program starts.
+    bind(cbRelModule, ConfigInt(p.RelModule, {0, placerange::RelModule.Max}));
     bind(cbRelZeroOn, ConfigChoice(board.RelZeroOn, 2));
     bind(cbInternalCoordinates, ConfigChoice(e.InternalCoordinates, 2));
     bind(cbMetricCoordinates, ConfigChoice(e.MetricCoordinates, 2));

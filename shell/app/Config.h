@@ -45,6 +45,9 @@ enum TConfigBlockNo : int32_t {
     cbRowSpacingX = 17,
     cbRowSpacingY = 18,
     cbCopyNameStep = 19,
+    cbRelOriginX = 20,
+    cbRelOriginY = 21,
+    cbRelModule = 22,
     cbIsolationMode = 25,
     cbIsolationTextToText = 26,
     cbReadFileSections = 29, // five blocks

@@ -1,5 +1,6 @@
 // Drags of a vertex and of a segment: the smart corner, lines at pins, redundant vias,
 // the via's own layer, and the limit of drag points.
+#include "editing/Place.h"
 #include "tests/editing/EditOpsFixture.h"
 
 namespace pcb::test {
@@ -36,7 +37,7 @@ TEST_F(DragTest, ASmartDragMovesTheCornerAndShiftDragsOneSegment) {
           {200, 100, 300, 100, 9, Thin},
           {300, 100, 300, 300, 9, Thin}}},
     };
-    EditorSettings.SegmentAngle = 1;
+    PlaceState.SegmentAngle = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shift);
         const int32_t h = board.AddLine(100, 100, 300, 100, Thin, 9);

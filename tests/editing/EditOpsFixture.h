@@ -15,6 +15,30 @@ namespace pcb::test {
 constexpr uint8_t PinPad = 60, ViaPad = 61;
 constexpr int Thin = 4, Wide = 8;
 
+// The package editor's view of its store: parts carry no member flag, the package
+// record lists them by slot.
+class TPackageEditor : public TBoardEditor {
+public:
+    using TBoardEditor::TBoardEditor;
+    bool IsComponentEditor() const override { return true; }
+};
+
+// The current editor, at zoom 100 from the origin, its package record empty.
+inline void StartPackageEditor(TPackageEditor& package) {
+    SetCurrentEditor(&package);
+    package.SetDefaultTypes();
+    package.InitView();
+    package.ChangeView(100, 0, 0);
+    package.ViaType = ViaPad;
+    package.PadType = PinPad;
+    TCompBuffer builder;
+    InitCompRecord(builder.elem());
+    builder.elem().SetPinCount(MaxPinNumber);
+    builder.elem().SetCount(MaxComponentHandles);
+    ElemEdit.PackageRecord = package.InsertComp(builder.elem());
+    ChangeFlags(*package.Elem(ElemEdit.PackageRecord), FlagOperand(efMember));
+}
+
 class EditOpsTest : public EditorTest {
 protected:
     EditOpsTest() {

@@ -6,6 +6,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
+#include "editing/Place.h"
 #include "platform/VirtualKeys.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/panels/Help.h"
@@ -26,6 +27,7 @@ inline void ResetEditorModules() {
     DimensState.Reset();
     ResetBoardSetup();
     ResetElemEdit();
+    ResetPlace();
     ResetEditors();
     ResetGraphScreenState();
     ResetBoardViewState();

@@ -2,6 +2,7 @@
 // and off, and the key sequences of drawing, moving, turning, erasing and deleting, each
 // ending with no consistency finding.
 #include "editing/EditShared.h"
+#include "editing/Place.h"
 #include "tests/editing/EditOpsFixture.h"
 
 #include <sstream>
@@ -282,30 +283,9 @@ TEST_F(EditorKeysTest, EscInAPlacingModeLeavesItOrOpensTheMenu) {
 
 // Placing pins and rows in a package
 
-// The package editor's view of its store: parts carry no member flag, the package
-// record lists them by slot.
-class TPackageEditor : public TBoardEditor {
-public:
-    using TBoardEditor::TBoardEditor;
-    bool IsComponentEditor() const override { return true; }
-};
-
 class PackageKeysTest : public EditorKeysTest {
 protected:
-    PackageKeysTest() {
-        SetCurrentEditor(&package);
-        package.SetDefaultTypes();
-        package.InitView();
-        package.ChangeView(100, 0, 0);
-        package.ViaType = ViaPad;
-        package.PadType = PinPad;
-        TCompBuffer builder;
-        InitCompRecord(builder.elem());
-        builder.elem().SetPinCount(MaxPinNumber);
-        builder.elem().SetCount(MaxComponentHandles);
-        ElemEdit.PackageRecord = package.InsertComp(builder.elem());
-        ChangeFlags(*package.Elem(ElemEdit.PackageRecord), FlagOperand(efMember));
-    }
+    PackageKeysTest() { StartPackageEditor(package); }
     ~PackageKeysTest() override { SetCurrentEditor(&board); }
 
     std::vector<int32_t> Pins() const {
@@ -327,38 +307,38 @@ protected:
 };
 
 TEST_F(PackageKeysTest, ARowOfEightInStepsOfTwoLaysTheOddPinsAndTheNextRowStartsAtTwo) {
-    EditorSettings.PinNumber = 1;
-    EditorSettings.RowPinCount = 8;
-    EditorSettings.RowIncrement = 2;
+    PlaceState.PinNumber = 1;
+    PlaceState.RowPinCount = 8;
+    PlaceState.RowIncrement = 2;
     package.CursorX = package.CursorY = 1000;
     package.SetCursorMode(cmPlaceRow);
     PackageKey(EnterKey);
     EXPECT_EQ(Pins(), (std::vector<int32_t>{1, 3, 5, 7, 9, 11, 13, 15}));
-    EXPECT_EQ(EditorSettings.PinNumber, 2);
+    EXPECT_EQ(PlaceState.PinNumber, 2);
     ASSERT_EQ(FloatGroup.Count(), 8);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 2);
     EXPECT_EQ(FloatGroup.ElemAt(8)->Pin(), 16);
     package.MoveCursor(1000, 1100);
     PackageKey(EnterKey);
     EXPECT_EQ(Pins().size(), 16u);
-    EXPECT_EQ(EditorSettings.PinNumber, 3);
+    EXPECT_EQ(PlaceState.PinNumber, 3);
 }
 
 TEST_F(PackageKeysTest, PinNumbersStopAt999AndAnExistingNumberPlacesNothing) {
-    EditorSettings.PinNumber = 999;
+    PlaceState.PinNumber = 999;
     package.CursorX = package.CursorY = 1000;
     package.SetCursorMode(cmPlacePin);
     PackageKey(EnterKey);
     EXPECT_EQ(Pins(), std::vector<int32_t>{999});
-    EXPECT_EQ(EditorSettings.PinNumber, 999);
+    EXPECT_EQ(PlaceState.PinNumber, 999);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 999);
 
-    EditorSettings.PinNumber = 3;
+    PlaceState.PinNumber = 3;
     package.SetCursorMode(cmPlacePin);
     PackageKey(EnterKey);
     const int32_t count = package.Count();
     package.MoveCursor(1200, 1000);
-    EditorSettings.PinNumber = 3;
+    PlaceState.PinNumber = 3;
     package.SetCursorMode(cmPlacePin);
     PackageKey(EnterKey);
     EXPECT_EQ(package.Count(), count);
@@ -366,9 +346,9 @@ TEST_F(PackageKeysTest, PinNumbersStopAt999AndAnExistingNumberPlacesNothing) {
     EXPECT_EQ(Pins(), (std::vector<int32_t>{3, 999}));
 
     // A row whose third number exists is refused as a whole.
-    EditorSettings.PinNumber = 1;
-    EditorSettings.RowPinCount = 4;
-    EditorSettings.RowIncrement = 1;
+    PlaceState.PinNumber = 1;
+    PlaceState.RowPinCount = 4;
+    PlaceState.RowIncrement = 1;
     package.SetCursorMode(cmPlaceRow);
     PackageKey(EnterKey);
     EXPECT_EQ(package.Count(), count);

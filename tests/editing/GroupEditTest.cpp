@@ -1,5 +1,6 @@
 // Moving, copying, placing and erasing on the floating group; each placing is one undo
 // command back to the first dump.
+#include "editing/Place.h"
 #include "tests/editing/EditOpsFixture.h"
 
 namespace pcb::test {
@@ -100,12 +101,12 @@ TEST_F(GroupEditTest, AWiderTrackOverANarrowerOneReplacesItOnlyInReplaceMode) {
         board.AddLine(400, 100, 500, 100, Thin, 9); // on the new line, between its ends
         board.AddLine(100, 200, 300, 200, Thin, 9); // elsewhere
         Begin();
-        EditorSettings.ReplaceMode = replace;
+        PlaceState.ReplaceMode = replace;
         board.Mode = cmDrawNext;
         FloatGroup.AddLine(100, 100, 300, 100, Wide, 9);
         FloatGroup.AddLine(300, 100, 600, 100, Wide, 9);
         ASSERT_TRUE(board.PlaceFloatGroup());
-        if (EditorSettings.ReplaceMode) board.ReplaceOverlapped();
+        if (PlaceState.ReplaceMode) board.ReplaceOverlapped();
         int32_t thin = 0;
         for (const auto& l : Lines())
             thin += l[5] == Thin;

@@ -1,6 +1,7 @@
 // Cursor modes: the mode acted on with and without Ctrl, what entering and leaving a mode
 // does to the board and the floating group, layers, and the store's error reports.
 #include "board/base/Assertions.h"
+#include "editing/Place.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/CompTestSupport.h"
 
@@ -98,11 +99,11 @@ TEST_F(ModesTest, CornerModesTakeTheCursorAsTheFirstCornerAndEndWindowNormalises
 }
 
 TEST_F(ModesTest, PlaceRowPreloadsNumberedPadsAlongTheSpacing) {
-    EditorSettings.PinNumber = 1;
-    EditorSettings.RowPinCount = 8;
-    EditorSettings.RowIncrement = 2;
-    EditorSettings.RowSpacingX = 100;
-    EditorSettings.RowSpacingY = 10;
+    PlaceState.PinNumber = 1;
+    PlaceState.RowPinCount = 8;
+    PlaceState.RowIncrement = 2;
+    PlaceState.RowSpacingX = 100;
+    PlaceState.RowSpacingY = 10;
     PutCursor(50, 60);
     board.SetCursorMode(cmPlaceRow);
     ASSERT_EQ(FloatGroup.Count(), 8);
@@ -117,16 +118,16 @@ TEST_F(ModesTest, PlaceRowPreloadsNumberedPadsAlongTheSpacing) {
 
 TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
     PutCursor(400, 300);
-    EditorSettings.PinNumber = 7;
+    PlaceState.PinNumber = 7;
     board.SetCursorMode(cmPlacePad);
     ASSERT_EQ(FloatGroup.Count(), 1);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 0);
     board.SetCursorMode(cmPlacePin);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 7);
 
-    EditorSettings.TextString = "R12";
+    PlaceState.TextString = "R12";
     TextSize = 120;
-    ElemEdit.TextLayer = 21;
+    PlaceState.TextLayer = 21;
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.Count(), 1);
     const TElem& text = *FloatGroup.ElemAt(1);
@@ -143,9 +144,9 @@ TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
 }
 
 TEST_F(ModesTest, ChangingTheLayerInPlaceTextRebuildsTheTextWithItsOrientation) {
-    EditorSettings.TextString = "GND";
-    ElemEdit.TextOrientation = 1;
-    ElemEdit.TextLayer = 9;
+    PlaceState.TextString = "GND";
+    PlaceState.TextOrientation = 1;
+    PlaceState.TextLayer = 9;
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.ElemAt(1)->Orientation(), 1);
     board.SetCurrentLayer(14);

@@ -3,6 +3,7 @@
 #include "editing/Options.h"
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
+#include "editing/Place.h"
 #include "editing/PourSettings.h"
 #include "routing/IsolateMenu.h"
 #include "tests/editing/EditorFixture.h"
@@ -187,13 +188,15 @@ TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
 }
 
 TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
-    EditorSettings.TextString = "Rev. B";
+    PlaceState.TextString = "Rev. B";
     EditorSettings.HandPointCursor = 2;
     CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
     SortPadTable = 0;
     PourSettings.PourWholeNet = 0;
+    PlaceState.RelModule = 40;
     const std::string file = Written();
+    EXPECT_EQ(Block(file, cbRelModule), std::string("\x28\0\0\0", 4));
     EXPECT_EQ(Block(file, cbTextString).substr(0, 8), std::string("\x06Rev. B\0", 8));
     EXPECT_EQ(Block(file, cbHandPointCursor), "\x02");
     EXPECT_EQ(Block(file, cbIsolationMode), "\x02");
@@ -209,7 +212,7 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     bad[std::size_t(ConfigBlockOffset(cbPourMarkedElements))] = 2;
     PourSettings = {.PourMarkedElements = 0, .PourWholeNet = 1};
     ReadAtStart(bad);
-    EXPECT_EQ(EditorSettings.TextString, "Rev. B");
+    EXPECT_EQ(PlaceState.TextString, "Rev. B");
     EXPECT_TRUE(board.RelZeroOn);
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
     EXPECT_EQ(PourSettings.PourWholeNet, 0);

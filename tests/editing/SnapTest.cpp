@@ -1,6 +1,7 @@
 // Snapping on a small fixture, the isolation stop, the bend of drawn tracks, and arcs and
 // circles that follow the cursor.
 #include "board/copper/Connect.h"
+#include "editing/Place.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/CompTestSupport.h"
 
@@ -215,8 +216,8 @@ TEST_F(SnapTest, ComputeBendFollowsKindAngleFlipAndShift) {
     };
     for (const auto& c : cases) {
         d.Kind = c.kind;
-        EditorSettings.SegmentAngle = c.angle;
-        EditorSettings.FlippedSegments = c.flipped;
+        PlaceState.SegmentAngle = c.angle;
+        PlaceState.FlippedSegments = c.flipped;
         ElemEdit.ShiftHeld = c.shift;
         board.PendingDir = c.pending;
         EXPECT_EQ(board.ComputeBend(0), c.bend)

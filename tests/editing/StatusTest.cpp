@@ -1,5 +1,6 @@
 // What the editor writes into the main window: caption, coordinates, cursor mode, the
 // tool's parameters with their hints and colours, and the information line.
+#include "editing/Place.h"
 #include "tests/editing/EditorFixture.h"
 
 namespace pcb::test {
@@ -42,9 +43,9 @@ TEST_F(StatusTest, RelativeCoordinatesGetAPlusButNoneBeforeAMinus) {
 }
 
 TEST_F(StatusTest, ThePlaceRowLabelShowsTheRangeOfPinNumbers) {
-    EditorSettings.PinNumber = 5;
-    EditorSettings.RowPinCount = 4;
-    EditorSettings.RowIncrement = 2;
+    PlaceState.PinNumber = 5;
+    PlaceState.RowPinCount = 4;
+    PlaceState.RowIncrement = 2;
     board.SetCursorMode(cmPlaceRow);
     EXPECT_EQ(Label(screen.AdditionalLbl), "5-11");
     EXPECT_EQ(screen.AdditionalLbl->Hint(), "Pin Number Range");

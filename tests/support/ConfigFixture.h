@@ -108,7 +108,7 @@ public:
         f += Byte(Pick(2)) + Byte(Pick(2)); // 12, 13
         f += Int(Range(1, 999)) + Int(Range(2, 999)) + Int(Range(1, 999));
         f += Int(Range(0, 10000)) + Int(Range(0, 10000)) + Int(Range(-10000, 10000));
-        f += Int(Any()) + Int(Any()) + Int(Any()); // 20-22
+        f += Int(Range(0, 32000)) + Int(Range(0, 32000)) + Int(Range(0, 4000)); // 20-22
         f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(4)) + Byte(Pick(2)) + Byte(Pick(3)) +
              Byte(Pick(2)); // 23-28
         f += Byte(Pick(6)); // 29: Read File Sections' Dimensions

@@ -4,6 +4,8 @@
 // NAME.keys lies beside its fixture board NAME.PCB (or the one a "board" line names) and
 // its expected board NAME.expected.PCB. Each line is one of ('#' starts a comment):
 //   board FILE.PCB            the fixture board, named before any input
+//   menu board                the editor's menu is the board's Place and Jump To menus
+//                             instead of the test top menu, named before any input
 //   keys <Space>e<Enter>      keys as the macro file writes them, handed over one at a time
 //   at X Y                    the pointer moves onto board point (X, Y)
 //   expect mode N             the cursor mode is N
@@ -29,6 +31,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/Place.h"
 #include "editing/Select.h"
 #include "routing/IsolateMenu.h"
 #include "routing/Pouring.h"
@@ -86,6 +89,7 @@ struct TKeyScript {
     std::filesystem::path File;
     std::filesystem::path Board;
     std::filesystem::path Expected;
+    bool PlaceMenus = false; // "menu board"
     std::vector<TScriptStep> Steps;
     std::vector<std::string> Errors; // "line n: why"
 };
@@ -110,6 +114,9 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
         std::getline(words >> std::ws, rest);
         if (verb == "board") {
             script.Board = file.parent_path() / rest;
+        } else if (verb == "menu") {
+            if (rest != "board") fail("no menu is called " + rest);
+            script.PlaceMenus = true;
         } else if (verb == "keys") {
             std::vector<std::string> unknown;
             for (TKeyCode key : ParseKeys(rest, unknown)) {
@@ -266,6 +273,16 @@ inline TSubMenu* CreateTestTopMenu() {
     return menu;
 }
 
+// The board's own Place and Jump To menus, with the Undo menu.
+inline TSubMenu* CreatePlaceTopMenu() {
+    TSubMenu* items = CreateBoardPlaceMenu();
+    items->Link(CreateJumpToMenu());
+    items->Link(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
+    auto* menu = new TSubMenu("Place Menus", 0, NoMenuAction, items, nullptr);
+    CheckMenuTree(*menu);
+    return menu;
+}
+
 // The message lines shown while a script runs, on their way to the main window.
 class TRecordedLabels : public TMessageLabels {
 public:
@@ -313,7 +330,9 @@ public:
         RdWrElem.Host = &host;
         RdWrElem.FileFormat = ffText;
         ReadBoard(script.Board);
-        const std::unique_ptr<TSubMenu> menu(CreateTestTopMenu());
+        ResetPlace();
+        const std::unique_ptr<TSubMenu> menu(script.PlaceMenus ? CreatePlaceTopMenu()
+                                                               : CreateTestTopMenu());
         board_.EditorMenu = menu.get();
         TEditorUndoShell undoShell;
         SetUndoShell(&undoShell);

@@ -79,11 +79,11 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
     EXPECT_EQ(main->CaptionText, "Main Menu");
     EXPECT_EQ(main->Help, 0);
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {">Help", 119},    {">Files", 126},      {"Li>brary", 146},     {">Layers", 153},
-        {">Select", 235},  {">Edit", 303},       {">Tools", 0},         {">Undo", 337},
-        {">Netlist", 343}, {">Autorouter", 525}, {">Dimensions", 361},  {">Graphics", 413},
-        {">Zoom", 447},    {">Options", 460},    {">Information", 509}, {">Macros", 511},
-        {">Quit", 142},
+        {">Help", 119},        {">Files", 126},    {"Li>brary", 146}, {">Layers", 153},
+        {">Place", 162},       {">Jump To", 223},  {">Select", 235},  {">Edit", 303},
+        {">Tools", 0},         {">Undo", 337},     {">Netlist", 343}, {">Autorouter", 525},
+        {">Dimensions", 361},  {">Graphics", 413}, {">Zoom", 447},    {">Options", 460},
+        {">Information", 509}, {">Macros", 511},   {">Quit", 142},
     };
     std::vector<std::pair<std::string, uint16_t>> shown;
     for (const TItemRow& row : Rows(*main)) {
@@ -113,7 +113,7 @@ TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
         view = view->Next;
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->Enabled());
-    const std::vector<TItemRow> tools = Rows(Submenu(*main, 6));
+    const std::vector<TItemRow> tools = Rows(Submenu(*main, 8));
     ASSERT_EQ(tools.size(), 12u);
     EXPECT_EQ(tools.front().caption, "User >Flags|");
     EXPECT_EQ(tools.back().caption, ">POV-Ray Export");
@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, AboutShowsTheBoxWithoutItsTimer) {
 }
 
 TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheRange) {
-    TSubMenu& undo = Submenu(*main, 7);
+    TSubMenu& undo = Submenu(*main, 9);
     EXPECT_EQ(undo.CaptionText, ">Undo");
     std::vector<std::string> captions;
     for (const TItemRow& row : Rows(undo))
@@ -207,7 +207,7 @@ TEST_F(MainMenuTest, TheUndoMenuFollowsTheUndoLogsDataAndItsBuffersItemKeepsTheR
 
 // The isolation check's items fill the Dimensions menu's last slot.
 TEST_F(MainMenuTest, TheDimensionsMenuEndsInTheIsolationChecksItems) {
-    TMenuEntry* last = Submenu(*main, 10).FirstItem;
+    TMenuEntry* last = Submenu(*main, 12).FirstItem;
     while (last->Next)
         last = last->Next;
     auto* checks = dynamic_cast<TSubMenu*>(last);

@@ -1,0 +1,181 @@
+// The Jump To menu: the cursor to a component, a pin, typed coordinates, the relative
+// zero, the last window, an element by index, the marked elements and the last undo point.
+#include "editing/Place.h"
+#include "shell/panels/TextMsg.h"
+#include "shell/view/Layers.h"
+
+#include <climits>
+
+namespace pcb {
+
+namespace {
+
+TElemEditor* Editor() {
+    return CurrentEditor;
+}
+
+void JumpToRefPoint(const TElem& e) {
+    int32_t x = 0, y = 0;
+    Editor()->RefPoint(e, x, y);
+    JumpTo(x, y);
+}
+
+void CountOnOpen(int code) {
+    if (code == 0 && Editor()) Editor()->CountMarked();
+}
+
+// An integer from 1 to Max, 1 proposed; false when cancelled.
+bool EnterIndex(const std::string& prompt, uint16_t help, int32_t max, int32_t& value) {
+    value = 1;
+    bool ok = false;
+    TIntValidator input;
+    input.Init(prompt, help, 1, max, value, ok);
+    return ok;
+}
+
+TMenuEntry* Jump(std::string_view caption, uint16_t help, std::function<bool()> rule,
+                 TMenuProc proc, TMenuEntry* next) {
+    return new TMenuRuleCommand(caption, help, std::move(rule), std::move(proc), next);
+}
+
+bool Always() {
+    return true;
+}
+
+TMenuEntry* WindowItems() {
+    static constexpr const char* captions[] = {">Center|", ">Lower Left Corner",
+                                               "Lower >Right Corner", ">Upper Left Corner",
+                                               "U>pper Right Corner|"};
+    TMenuEntry* items = nullptr;
+    for (int corner = 4; corner >= 0; --corner)
+        items = new TMenuCommand(
+            captions[corner], corner == 0 ? JumpWindowCenterHelp : JumpWindowCornerHelp,
+            [corner] { JumpToWindow(corner); }, items);
+    return items;
+}
+
+} // namespace
+
+void JumpTo(int32_t x, int32_t y) {
+    CloseAllMenus();
+    if (Editor()) Editor()->SetCursor(x, y);
+}
+
+void JumpToComponent() {
+    int32_t handle = 0;
+    if (!SelectBoardComponent(handle)) return;
+    int32_t x = 0, y = 0;
+    Editor()->PinsCentre(*Editor()->Elem(handle), x, y);
+    JumpTo(x, y);
+}
+
+void JumpToComponentPin() {
+    int32_t handle = 0;
+    if (!SelectBoardComponent(handle)) return;
+    const TElem& comp = *Editor()->Elem(handle);
+    // A range of 1..0 could never be accepted.
+    if (comp.PinCount() < 1) return PlaceError("Specified pin does not exist", NoSuchPinHelp);
+    int32_t pin = 1;
+    if (!EnterIndex(" Enter Pin Number: ", JumpPinHelp, comp.PinCount(), pin)) return;
+    const TElem* pad = Editor()->Elem(comp.HandleAt(PinSlot(pin)));
+    if (!pad) return PlaceError("Specified pin does not exist", NoSuchPinHelp);
+    JumpTo(pad->X(), pad->Y());
+}
+
+void JumpToCoordinates() {
+    TElemEditor* e = Editor();
+    if (!e) return;
+    int32_t x = e->CursorX, y = e->CursorY;
+    bool ok = false;
+    TRelDimValidator inputX;
+    inputX.Init(" Enter X Coordinate: ", placerange::RelOrigin.Min, placerange::RelOrigin.Max, x,
+                ok);
+    if (!ok) return;
+    TRelDimValidator inputY;
+    inputY.Init(" Enter Y Coordinate: ", placerange::RelOrigin.Min, placerange::RelOrigin.Max, y,
+                ok);
+    if (ok) JumpTo(x, y);
+}
+
+void JumpToRelativeZero() {
+    if (Editor()) JumpTo(Editor()->RelZeroX, Editor()->RelZeroY);
+}
+
+void JumpToWindow(int corner) {
+    if (!Editor()) return;
+    const TBox& w = Editor()->LastWindow;
+    switch (corner) {
+    case 0: return JumpTo(int32_t((int64_t(w.X1) + w.X2) / 2), int32_t((int64_t(w.Y1) + w.Y2) / 2));
+    case 1: return JumpTo(w.X1, w.Y1);
+    case 2: return JumpTo(w.X2, w.Y1);
+    case 3: return JumpTo(w.X1, w.Y2);
+    default: return JumpTo(w.X2, w.Y2);
+    }
+}
+
+void JumpToPrimaryIndex() {
+    TElemEditor* e = Editor();
+    int32_t handle = 0;
+    if (!e || !EnterIndex(" Enter i-Index: ", 0, e->Capacity(), handle)) return;
+    const TElem* elem = e->Elem(handle);
+    if (!elem) return PlaceError("Improper primary index", 0);
+    JumpToRefPoint(*elem);
+}
+
+void JumpToSecondaryIndex() {
+    TElemEditor* e = Editor();
+    int32_t position = 0;
+    if (!e || e->Count() < 1 || !EnterIndex(" Enter ii-Index: ", 0, e->Count(), position)) return;
+    JumpToRefPoint(*e->ElemAt(position));
+}
+
+bool MarkedEnabled() {
+    return Editor() && Editor()->MarkedCount > 0;
+}
+
+void JumpToMarked(int32_t from) {
+    TElemEditor* e = Editor();
+    if (!e) return;
+    const int32_t count = e->Count();
+    int32_t p = from;
+    // At most one round, in case nothing is marked any more.
+    for (int32_t steps = 0; steps < count; ++steps) {
+        p = p >= count || p < 0 ? 1 : p + 1;
+        if (!e->ElemAt(p)->Has(efMarked)) continue;
+        PlaceState.LastMarked = p;
+        return JumpToRefPoint(*e->ElemAt(p));
+    }
+}
+
+bool LastUndoRedoEnabled() {
+    const TElemEditor* e = Editor();
+    return e && e->LastRestoredX != -INT32_MAX && e->LastRestoredY != -INT32_MAX;
+}
+
+void JumpToLastUndoRedo() {
+    if (LastUndoRedoEnabled()) JumpTo(Editor()->LastRestoredX, Editor()->LastRestoredY);
+}
+
+TSubMenu* CreateJumpToMenu() {
+    TMenuEntry* items =
+        Jump(">Component", JumpComponentHelp, BoardComponentsEnabled, JumpToComponent,
+             Jump("Component >Pin|", JumpPinHelp, BoardComponentsEnabled, JumpToComponentPin,
+                  Jump("C>oordinates", JumpCoordinatesHelp, Always, JumpToCoordinates,
+                       Jump("Relative >Zero", JumpRelativeZeroHelp, Always, JumpToRelativeZero,
+                            new TSubMenu(">Window|", JumpWindowMenuHelp, NoMenuAction,
+                                         WindowItems(), nullptr)))));
+    items->Link(Jump(">i-Index", 0, Always, JumpToPrimaryIndex, nullptr));
+    items->Link(Jump(
+        "ii-Inde>x|", 0, [] { return Editor() && Editor()->Count() > 0; }, JumpToSecondaryIndex,
+        nullptr));
+    items->Link(Jump(
+        ">First Marked", FirstMarkedHelp, MarkedEnabled, [] { JumpToMarked(0); }, nullptr));
+    items->Link(Jump(
+        ">Next Marked|", NextMarkedHelp, MarkedEnabled, [] { JumpToMarked(PlaceState.LastMarked); },
+        nullptr));
+    items->Link(Jump(">Last Undo/Redo", LastUndoRedoHelp, LastUndoRedoEnabled, JumpToLastUndoRedo,
+                     nullptr));
+    return new TSubMenu(">Jump To", JumpToMenuHelp, CountOnOpen, items, nullptr);
+}
+
+} // namespace pcb
