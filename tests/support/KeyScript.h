@@ -18,7 +18,7 @@
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
 // stands in for the menus that enter the cursor modes, with the Undo, Dimensions (with its
-// Check Violations submenu, run on the current editor) and Autorouter menus. After every key
+// Check Violations submenu, run on the current editor), Autorouter and Tools menus. After every key
 // the store's consistency check must find nothing; at the end the board is written in the
 // text form and compared byte for byte with the expected board (PCB_UPDATE_GOLDEN=1
 // rewrites the expected boards for review).
@@ -196,7 +196,7 @@ inline void PlaceComponentUnderCursor() {
 }
 
 // The test top menu: a mode item for each mode that the Place, Edit and Select menus enter,
-// the Undo menu, the Dimensions menu and the Autorouter menu.
+// the Undo menu, the Dimensions menu, the Autorouter menu and the Tools menu.
 inline TSubMenu* CreateTestTopMenu() {
     struct TModeRow {
         const char* Caption;
@@ -244,6 +244,8 @@ inline TSubMenu* CreateTestTopMenu() {
                               nullptr);
     TSubMenu* dimensions = CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr));
     dimensions->Link(CreateAutorouterMenu());
+    dimensions->Link(
+        new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
     auto* menu = new TSubMenu(
         "Test Menu", 0, NoMenuAction,
         new TSubMenu(">Place", 0, NoMenuAction, place,
