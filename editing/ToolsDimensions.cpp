@@ -72,6 +72,7 @@ void FrameWindow() {
     editor.AddLine(w.X1, w.Y2, w.X2, w.Y2, lineType, layer);
     editor.AddLine(w.X1, w.Y1, w.X1, w.Y2, lineType, layer);
     editor.AddLine(w.X2, w.Y1, w.X2, w.Y2, lineType, layer);
+    editor.ReportStoreError();
     editor.RedrawPending = true;
     editor.Cleanup();
     MarkUndoCommand(editor);
@@ -131,6 +132,7 @@ void InsertDimensions() {
         }
     for (const TMeasured& m : measured)
         AddDimension(editor, m, h, w);
+    editor.ReportStoreError();
     editor.RedrawPending = true;
     editor.Cleanup();
     MarkUndoCommand(editor);
