@@ -75,7 +75,6 @@ TIntSetting ArcRadiusSetting{toolrange::ArcRadius, &T.ArcRadius};
 TIntSetting ArcStartSetting{toolrange::ArcStartAngle, &T.ArcStartAngle};
 TIntSetting ArcEndSetting{toolrange::ArcEndAngle, &T.ArcEndAngle};
 TIntSetting ArcSegmentsSetting{toolrange::ArcSegments, &T.ArcSegments};
-TIntSetting DimFormatSetting{toolrange::DimFormat, &T.DimFormat};
 TIntSetting DimTextLineSetting{toolrange::DimLineType, &T.DimTextLineType};
 TIntSetting DimArrowLineSetting{toolrange::DimLineType, &T.DimArrowLineType};
 TIntSetting DimTextSizeSetting{toolrange::DimSize, &T.DimTextSize};
@@ -172,8 +171,8 @@ void WindowMenuHook(int code) {
 
 void DimMenuHook(int code) {
     if (code != 0) return;
-    for (TIntSetting* s : {&DimFormatSetting, &DimTextLineSetting, &DimArrowLineSetting,
-                           &DimTextSizeSetting, &DimArrowSizeSetting})
+    for (TIntSetting* s :
+         {&DimTextLineSetting, &DimArrowLineSetting, &DimTextSizeSetting, &DimArrowSizeSetting})
         ClampSetting(*s);
 }
 

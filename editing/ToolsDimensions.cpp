@@ -5,7 +5,9 @@
 #include "editing/Tools.h"
 #include "shell/panels/History.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -85,7 +87,9 @@ void StretchWindow() {
     TDimValidator input;
     bool ok = false;
     int32_t value = Tools.WindowDilatation;
-    input.Init(" Enter Window Dilatation: ", -(Min(w.X2 - w.X1, w.Y2 - w.Y1) / 2),
+    // In 64 bits: a window read from a board file may span more than the board.
+    const int64_t side = std::max<int64_t>(0, std::min(int64_t(w.X2) - w.X1, int64_t(w.Y2) - w.Y1));
+    input.Init(" Enter Window Dilatation: ", -int32_t(std::min<int64_t>(side / 2, INT32_MAX)),
                toolrange::MaxDilatation, value, ok);
     if (!ok) {
         editor.ShowWindowFrame();

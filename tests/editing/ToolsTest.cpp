@@ -328,6 +328,59 @@ TEST_F(ToolsTest, FlagCommandsFollowTheirTruthTable) {
     ScrGraphState.Reset();
 }
 
+// The menu in its order; its submenus clamp their settings on opening.
+TEST_F(ToolsTest, TheMenuHoldsItsItemsInOrderAndItsSubmenusClampTheirSettings) {
+    TSubMenu tools(">Tools", 0, NoMenuAction, CreateToolsItems(nullptr), nullptr);
+    const auto captions = [](TMenuEntry* e) {
+        std::vector<std::string> list;
+        for (; e; e = e->Next)
+            list.emplace_back(e->CaptionText);
+        return list;
+    };
+    EXPECT_EQ(captions(tools.FirstItem),
+              (std::vector<std::string>{"User >Flags|", ">Rotate", ">Scale", "Scale >X", "Scale >Y",
+                                        "S>lant|", ">Quadrant to Segments", ">Text to Segments|",
+                                        ">Arbitrary Arc|", ">Window|", ">Dimensioning|"}));
+    EXPECT_NO_THROW(CheckMenuTree(tools));
+    TMenuEntry* item = tools.FirstItem;
+    for (int i = 0; i < 8; ++i)
+        item = item->Next;
+    auto& arc = static_cast<TSubMenu&>(*item);
+    auto& window = static_cast<TSubMenu&>(*arc.Next);
+    auto& dims = static_cast<TSubMenu&>(*window.Next);
+    EXPECT_EQ(captions(arc.FirstItem),
+              (std::vector<std::string>{">Radius", ">Start Angle", ">End Angle",
+                                        ">No. of Segments|", ">Place"}));
+    EXPECT_EQ(
+        captions(window.FirstItem),
+        (std::vector<std::string>{">Frame Window", ">Stretch Window|", "Set around >Marked|"}));
+    EXPECT_EQ(captions(dims.FirstItem),
+              (std::vector<std::string>{">Format    |", ">Text Line Type", ">Arrow Line Type|",
+                                        "Text >Size", "A>rrow Size|", ">Insert Dimensions"}));
+    Tools.ArcRadius = 1;
+    Tools.ArcEndAngle = 900;
+    Tools.ArcSegments = 0;
+    arc.OnAction(0);
+    EXPECT_EQ(Tools.ArcRadius, 5);
+    EXPECT_EQ(Tools.ArcEndAngle, 720);
+    EXPECT_EQ(Tools.ArcSegments, 3);
+    Tools.DimTextLineType = 40;
+    Tools.DimArrowSize = 1;
+    dims.OnAction(0);
+    EXPECT_EQ(Tools.DimTextLineType, 31);
+    EXPECT_EQ(Tools.DimArrowSize, 6);
+    EXPECT_NE(dims.FirstItem->ValueText().find("123.4"), std::string::npos)
+        << dims.FirstItem->ValueText();
+
+    TMenuEntry* aroundMarked = window.FirstItem->Next->Next;
+    board.AddPad(1000, 1000, PinPad);
+    window.OnAction(0);
+    EXPECT_FALSE(aroundMarked->Enabled());
+    board.ChangeAllFlags(FlagOperand(efMarked));
+    window.OnAction(0);
+    EXPECT_TRUE(aroundMarked->Enabled());
+}
+
 TEST_F(ToolsTest, FrameWindowIsOneUndoCommand) {
     board.AddLine(0, 0, 50, 0, Thin, 9);
     board.LastWindow = TBox{100, 200, 500, 400};
