@@ -213,7 +213,8 @@ TEST_F(EditorConfigTest, TheToolsBlocksAreClampedIntoTheirRanges) {
     std::string file = Written();
     const auto put = [&](int32_t block, int32_t v) {
         for (int i = 0; i < 4; ++i)
-            file[std::size_t(ConfigBlockOffset(block) + i)] = char(uint32_t(v) >> (8 * i));
+            file[std::size_t(ConfigBlockOffset(block)) + std::size_t(i)] =
+                char(uint32_t(v) >> (8 * i));
     };
     put(cbArcRadius + 4, 200); // DimFormat
     put(cbArcRadius + 3, 0);   // ArcSegments

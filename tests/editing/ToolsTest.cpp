@@ -193,14 +193,15 @@ TEST_F(ToolsTest, TransformsAndConversionsRefuseOtherModesAndEscChangesNothing) 
         Run(command, false);
     QuadrantToSegments();
     TextToSegments();
-    EXPECT_EQ(Errors,
-              (std::vector<std::string>{
-                  TransformModeError, TransformModeError, TransformModeError, TransformModeError,
-                  TransformModeError,
-                  "Cursor must be in the\r\n  Copy Group (Place),\r\n  Copy Window (Place),\r\n  "
-                  "Place Arc,\r\n  or Place Circle Mode /0",
-                  "Cursor must be in the\r\n  Copy Group (Place),\r\n  Copy Window (Place),\r\n  "
-                  "or Place Text Mode /0"}));
+    const std::string quadrantError = "Cursor must be in the\r\n  Copy Group (Place),\r\n  "
+                                      "Copy Window (Place),\r\n  Place Arc,\r\n  or Place "
+                                      "Circle Mode /0";
+    const std::string textError = "Cursor must be in the\r\n  Copy Group (Place),\r\n  Copy "
+                                  "Window (Place),\r\n  or Place Text Mode /0";
+    std::vector<std::string> expected(5, TransformModeError);
+    expected.push_back(quadrantError);
+    expected.push_back(textError);
+    EXPECT_EQ(Errors, expected);
     board.Mode = cmCopyGroupPlace;
     app.Press(window(), vkEscape);
     RotateCommand();
