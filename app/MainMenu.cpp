@@ -8,6 +8,7 @@
 #include "editing/PCBFiles.h"
 #include "editing/Place.h"
 #include "editing/Select.h"
+#include "editing/Tools.h"
 #include "output/AWMenu.h"
 #include "output/PovRay.h"
 #include "output/PrntMenu.h"
@@ -86,25 +87,7 @@ TSubMenu* CreateMainFilesMenu() {
 } // namespace
 
 TMenuEntry* CreateToolsMenu() {
-    // The geometric tools stand greyed out in their places until they are built.
-    static constexpr const char* toolsToCome[] = {
-        "User >Flags|",
-        ">Rotate",
-        ">Scale",
-        "Scale >X",
-        "Scale >Y",
-        "S>lant|",
-        ">Quadrant to Segments",
-        ">Text to Segments|",
-        ">Arbitrary Arc|",
-        ">Window|",
-        ">Dimensioning|",
-    };
-    TMenuEntry* items = NewPovRayItem(nullptr);
-    for (auto c = std::rbegin(toolsToCome); c != std::rend(toolsToCome); ++c)
-        items = new TMenuRuleCommand(
-            *c, 0, [] { return false; }, nullptr, items);
-    return items;
+    return CreateToolsItems(NewPovRayItem(nullptr));
 }
 
 // Each submenu in its place; a module whose menu is still to come leaves its line out.

@@ -38,7 +38,7 @@ void ShowAbout();
 // The items of the Help and Undo menus, for a top menu to hang in.
 TMenuEntry* CreateHelpMenu();
 TMenuEntry* CreateUndoMenu();
-// The Tools menu: the scene export, and the geometric tools greyed out until they land.
+// The Tools menu: the geometric tools, then the scene export.
 TMenuEntry* CreateToolsMenu();
 // "Main Menu" with every submenu built so far, its hot letters checked.
 TSubMenu* CreateMainMenu();

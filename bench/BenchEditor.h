@@ -16,10 +16,11 @@ namespace pcb {
 
 constexpr int32_t BenchWidth = 800, BenchHeight = 600, BenchStatusPanel = 48;
 
-// The modules reset, Size random elements sorted, the view at zoom 100 on the centre.
+// The modules reset, Size random elements sorted, the view at zoom 100 on the centre; room
+// for Room elements more.
 class TBenchEditor {
 public:
-    explicit TBenchEditor(int32_t size) {
+    explicit TBenchEditor(int32_t size, int32_t room = 1000) {
         DimensState.Reset();
         ResetBoardSetup();
         ResetElemEdit();
@@ -28,7 +29,7 @@ public:
         UndoRecording = false;
         ElemEdit.ConsistencySink = [](const std::string&) {};
         SetDrawWindows(&window, nullptr, nullptr);
-        board = std::make_unique<TBoardEditor>(size + 1000, 200);
+        board = std::make_unique<TBoardEditor>(size + room, 200);
         std::mt19937 rng(7);
         board->ClearSorted();
         for (int32_t i = 0; i < size; ++i)

@@ -4,6 +4,7 @@
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
 #include "editing/PourSettings.h"
+#include "editing/Tools.h"
 #include "shell/app/Config.h"
 #include "shell/app/TextView.h"
 #include "shell/draw/ScrGraph.h"
@@ -11,6 +12,9 @@
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/BoardView.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace pcb {
 
@@ -238,6 +242,20 @@ void BindEditorConfigBlocks(TBoardEditor& board) {
     bind(cbEscapeBreaksPlacement, ConfigChoice(e.EscapeBreaksPlacement, 2));
     bind(cbEditInvisible, ConfigChoice(e.EditInvisible, 2));
     bind(cbSortPadTable, ConfigChoice(SortPadTable, 2));
+    // Read values are taken into their ranges, so that no item or format goes past them.
+    TToolsState& t = Tools;
+    int32_t block = cbArcRadius;
+    for (const auto& [var, range] : std::initializer_list<std::pair<int32_t*, TSettingRange>>{
+             {&t.ArcRadius, toolrange::ArcRadius},
+             {&t.ArcStartAngle, toolrange::ArcStartAngle},
+             {&t.ArcEndAngle, toolrange::ArcEndAngle},
+             {&t.ArcSegments, toolrange::ArcSegments},
+             {&t.DimFormat, toolrange::DimFormat},
+             {&t.DimTextLineType, toolrange::DimLineType},
+             {&t.DimArrowLineType, toolrange::DimLineType},
+             {&t.DimTextSize, toolrange::DimSize},
+             {&t.DimArrowSize, toolrange::DimSize}})
+        bind(block++, ConfigClampedInt(*var, range));
 }
 
 } // namespace pcb

@@ -131,9 +131,6 @@ void CollectMarked();
 void PickComponentCommand();
 void CleanupCommand();
 
-// The component list of the board, as the Place menu chooses one: the handle, or 0 on Esc.
-int32_t ChooseBoardComponent(std::string_view prompt);
-
 // The Select and Edit menus, built once for the program body to hang in.
 TSubMenu* CreateSelectMenu();
 TSubMenu* CreateEditMenu();

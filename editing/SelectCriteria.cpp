@@ -308,13 +308,6 @@ void BoardCatalog(TCatalog& catalog) {
 
 } // namespace
 
-int32_t ChooseBoardComponent(std::string_view prompt) {
-    TCatalog catalog;
-    BoardCatalog(catalog);
-    int32_t i = 0;
-    return ChooseBoardEntry(catalog, prompt, i) ? catalog.Items[std::size_t(i)].ElemNo : 0;
-}
-
 void SelectComponentInterval() {
     TCatalog catalog;
     BoardCatalog(catalog);

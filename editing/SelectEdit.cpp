@@ -5,6 +5,8 @@
 #include "board/undo/UndoRedo.h"
 #include "editing/LibCorePick.h"
 #include "editing/Select.h"
+
+#include "editing/Place.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/Layers.h"
@@ -207,8 +209,8 @@ void CollectMarked() {
 }
 
 void PickComponentCommand() {
-    const int32_t comp = ChooseBoardComponent("Select Component:");
-    if (comp == 0) return;
+    int32_t comp = 0;
+    if (!SelectBoardComponent(comp)) return;
     CloseAllMenus();
     TElemEditor& ed = Ed();
     MarkUndoCommand(ed);

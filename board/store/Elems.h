@@ -45,6 +45,10 @@ bool ChangeFlags(TElem& e, uint64_t operand);
 using TPadTypeCounts = std::array<int32_t, PadTypeCount>;
 using TLineTypeCounts = std::array<std::array<int32_t, LayerCount>, LineTypeCount>;
 
+// Type and geometry of the straight or free segment from (X1, Y1) to (X2, Y2), its other
+// fields and flags untouched; false when the two points coincide.
+bool SegmentRecord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TElem& e);
+
 // Heap blocks of element records.
 TElem* AllocElem(std::size_t size);
 void FreeElem(TElem* e);
@@ -130,6 +134,9 @@ public:
     int32_t AddTextLike(const TElem& text, const std::string& s);
     // In place under the same handle, without hooks and without updating the index.
     void ReplaceText(int32_t handle, const std::string& s);
+    // The record under Handle becomes a copy of E, in a block of E's size; without hooks
+    // and without updating the index. False (the old record kept) when memory runs out.
+    bool ReplaceRecord(int32_t handle, const TElem& e);
 
     // In place: callers take the element out of the index first when its key changes.
     void TransformElem(TElem& e, int32_t x0, int32_t y0, int code);

@@ -16,19 +16,14 @@ TElemBuffer Record(int type) {
 
 } // namespace
 
-int32_t TElemList::AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int lineType,
-                           int layer) {
-    Assert(unsigned(layer) < LayerCount, "Elems", 1006);
-    Assert(unsigned(lineType) < LineTypeCount, "Elems", 1007);
+bool SegmentRecord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TElem& e) {
     int32_t dx = x2 - x1, dy = y2 - y1;
-    if (dx == 0 && dy == 0) return 0;
+    if (dx == 0 && dy == 0) return false;
     if (x1 > x2 || (x1 == x2 && y1 > y2)) {
         SwapInt(x1, x2);
         SwapInt(y1, y2);
     }
     // Now the first point is the left one, or the lower one of a vertical line.
-    TElemBuffer b;
-    TElem& e = b.elem();
     if (dy == 0 || dy == dx || dx == 0) {
         e.SetType(dy == 0 ? etHorizontal : dx == 0 ? etVertical : etDiagonal45);
         e.SetX(x1);
@@ -47,6 +42,16 @@ int32_t TElemList::AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int l
         e.SetY(rising ? y1 : y2);
         e.SetY2(rising ? y2 : y1);
     }
+    return true;
+}
+
+int32_t TElemList::AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int lineType,
+                           int layer) {
+    Assert(unsigned(layer) < LayerCount, "Elems", 1006);
+    Assert(unsigned(lineType) < LineTypeCount, "Elems", 1007);
+    TElemBuffer b;
+    TElem& e = b.elem();
+    if (!SegmentRecord(x1, y1, x2, y2, e)) return 0;
     e.SetLayer(uint8_t(layer));
     e.SetLineType(uint8_t(lineType));
     return Insert(e);
@@ -128,20 +133,25 @@ int32_t TElemList::AddTextLike(const TElem& text, const std::string& s) {
 }
 
 void TElemList::ReplaceText(int32_t handle, const std::string& s) {
-    TElem*& slot = handles_[std::size_t(handle)];
     TElemBuffer b;
-    std::memcpy(b.bytes, slot->Bytes(), rec::TextChars);
+    std::memcpy(b.bytes, Elem(handle)->Bytes(), rec::TextChars);
     b.elem().SetText(s);
     UpdateTextBox(b.elem());
-    TElem* block = AllocElem(ElemSize(b.elem()));
+    ReplaceRecord(handle, b.elem());
+}
+
+bool TElemList::ReplaceRecord(int32_t handle, const TElem& e) {
+    TElem*& slot = handles_[std::size_t(handle)];
+    TElem* block = AllocElem(ElemSize(e));
     if (!block) {
-        // The old text stays as it was.
+        // The old record stays as it was.
         Status = lsMemoryExhausted;
-        return;
+        return false;
     }
-    CopyElem(b.elem(), *block);
+    CopyElem(e, *block);
     FreeElem(slot);
     slot = block;
+    return true;
 }
 
 } // namespace pcb

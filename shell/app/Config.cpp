@@ -46,11 +46,13 @@ void PutInt32(uint8_t* out, int32_t value) {
 
 class TConfigInt : public TConfigBinding {
 public:
-    TConfigInt(int32_t& var, TSettingRange range) : var_(var), range_(range) {}
+    TConfigInt(int32_t& var, TSettingRange range, bool clamp)
+        : var_(var), range_(range), clamp_(clamp) {}
     uint16_t Size() const override { return 4; }
     void Save(uint8_t* out) const override { PutInt32(out, var_); }
     bool Load(const uint8_t* in) override {
-        const int32_t v = GetInt32(in);
+        int32_t v = GetInt32(in);
+        if (clamp_) v = std::clamp(v, range_.Min, range_.Max);
         if (v < range_.Min || v > range_.Max) return false;
         var_ = v;
         return true;
@@ -59,6 +61,7 @@ public:
 private:
     int32_t& var_;
     TSettingRange range_;
+    bool clamp_;
 };
 
 class TConfigStrings : public TConfigBinding {
@@ -201,7 +204,11 @@ std::string FolderPart(const std::string& name) {
 } // namespace
 
 TConfigBindingPtr ConfigInt(int32_t& var, TSettingRange range) {
-    return std::make_unique<TConfigInt>(var, range);
+    return std::make_unique<TConfigInt>(var, range, false);
+}
+
+TConfigBindingPtr ConfigClampedInt(int32_t& var, TSettingRange range) {
+    return std::make_unique<TConfigInt>(var, range, true);
 }
 
 TConfigBindingPtr ConfigString(std::string& var, uint16_t size) {

@@ -72,6 +72,7 @@ enum TConfigBlockNo : int32_t {
     cbShowFullPath = 75,
     cbUseNotepad = 76,
     cbSaveOnExit = 77,
+    cbArcRadius = 80, // nine blocks: the arc's four settings, the dimensioning's five
     cbEditInvisible = 90,
     cbSortPadTable = 91,
     cbInitDimsFromLibrary = 92,
@@ -149,6 +150,8 @@ template <class T> TConfigBindingPtr ConfigChoice(T& var, int32_t count) {
 
 // A 32-bit integer within a range.
 TConfigBindingPtr ConfigInt(int32_t& var, TSettingRange range);
+// A 32-bit integer taken into a range: a value outside becomes the nearer end.
+TConfigBindingPtr ConfigClampedInt(int32_t& var, TSettingRange range);
 // A short string in Size bytes: a length byte, the text, zeros. A text too long for its
 // field is written as empty (its default next time), never cut.
 TConfigBindingPtr ConfigString(std::string& var, uint16_t size);

@@ -5,6 +5,7 @@
 #include "editing/PCBFiles.h"
 #include "editing/Place.h"
 #include "editing/PourSettings.h"
+#include "editing/Tools.h"
 #include "routing/IsolateMenu.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/ConfigFixture.h"
@@ -162,6 +163,7 @@ protected:
         DimMenu.Reset();
         Isolate.Reset();
         PCBFiles.Reset();
+        Tools.Reset();
     }
     void BindAll() {
         BindShellConfigBlocks();
@@ -217,6 +219,27 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
     EXPECT_EQ(PourSettings.PourWholeNet, 0);
     EXPECT_EQ(PourSettings.PourMarkedElements, 1);
+}
+
+// Read values of the arc and dimensioning blocks are taken into their ranges.
+TEST_F(EditorConfigTest, TheToolsBlocksAreClampedIntoTheirRanges) {
+    std::string file = Written();
+    const auto put = [&](int32_t block, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[std::size_t(ConfigBlockOffset(block)) + std::size_t(i)] =
+                char(uint32_t(v) >> (8 * i));
+    };
+    put(cbArcRadius + 4, 200); // DimFormat
+    put(cbArcRadius + 3, 0);   // ArcSegments
+    put(cbArcRadius + 5, -7);  // DimTextLineType
+    put(cbArcRadius + 6, 99);  // DimArrowLineType
+    put(cbArcRadius, 1234);    // ArcRadius
+    ReadAtStart(file);
+    EXPECT_EQ(Tools.DimFormat, 9);
+    EXPECT_EQ(Tools.ArcSegments, 3);
+    EXPECT_EQ(Tools.DimTextLineType, 0);
+    EXPECT_EQ(Tools.DimArrowLineType, 31);
+    EXPECT_EQ(Tools.ArcRadius, 1234);
 }
 
 // The board-file commands' blocks: the recent list newest first, the section choices and

@@ -126,8 +126,9 @@ public:
             f += Byte(Pick(n));                             // 69-73
         f += Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(2)); // 74-76
         f += Byte(1) + Byte(Pick(2)) + Byte(Pick(2));       // Save on Exit Yes, 78, 79
-        for (int n = 80; n <= 88; ++n)
-            f += Int(Any());
+        f += Int(Range(5, 32000)) + Int(Range(-360, 360)) + Int(Range(-360, 720)); // 80-82
+        f += Int(Range(3, 360)) + Int(Range(0, 9)) + Int(Range(0, 31)) + Int(Range(0, 31));
+        f += Int(Range(6, 600)) + Int(Range(6, 600)); // 87, 88
         f += Int(Any() & 0xFFFFFF) + Byte(Pick(2)) + Byte(Pick(2)) + Byte(Pick(2));
         for (int n = 93; n <= 99; ++n)
             f += Byte(Any());

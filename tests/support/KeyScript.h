@@ -20,8 +20,8 @@
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
 // stands in for the menus that enter the cursor modes, with the Undo, Dimensions (with its
-// Check Violations submenu, run on the current editor), Autorouter and Select menus and the
-// program's Edit menu as "Edit Menu" (Space M). After every key
+// Check Violations submenu, run on the current editor), Autorouter, Select and Tools menus and
+// the program's Edit menu as "Edit Menu" (Space M). After every key
 // the store's consistency check must find nothing; at the end the board is written in the
 // text form and compared byte for byte with the expected board (PCB_UPDATE_GOLDEN=1
 // rewrites the expected boards for review).
@@ -206,8 +206,8 @@ inline void PlaceComponentUnderCursor() {
 }
 
 // The test top menu: a mode item for each mode that the Place, Edit and Select menus enter,
-// the Undo menu, the Dimensions menu, the Autorouter menu, the Select menu and the program's
-// Edit menu (hot letter M).
+// the Undo menu, the Dimensions menu, the Autorouter menu, the Select menu, the Tools menu and
+// the program's Edit menu (hot letter M).
 inline TSubMenu* CreateTestTopMenu() {
     struct TModeRow {
         const char* Caption;
@@ -261,6 +261,8 @@ inline TSubMenu* CreateTestTopMenu() {
     TSubMenu* bulkEdit = CreateEditMenu();
     bulkEdit->CaptionText = "Edit >Menu";
     dimensions->Link(bulkEdit);
+    dimensions->Link(
+        new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
     auto* menu = new TSubMenu(
         "Test Menu", 0, NoMenuAction,
         new TSubMenu(">Place", 0, NoMenuAction, place,

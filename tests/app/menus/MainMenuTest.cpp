@@ -101,7 +101,7 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
 }
 
 // The output menus stand enabled in their places of the Files menu; Tools ends in its export,
-// the geometric tools greyed out before it.
+// the geometric tools before it.
 TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
     std::vector<std::string> submenus;
     for (TMenuEntry* e = Submenu(*main, 1).FirstItem; e; e = e->Next)
@@ -119,7 +119,7 @@ TEST_F(MainMenuTest, TheFilesMenuHoldsTheOutputMenusAndToolsTheSceneExport) {
     EXPECT_EQ(tools.back().caption, ">POV-Ray Export");
     for (const TItemRow& row : tools) {
         EXPECT_EQ(row.help, 0) << row.caption;
-        EXPECT_EQ(row.enabled, &row == &tools.back()) << row.caption;
+        EXPECT_TRUE(row.enabled) << row.caption;
     }
 }
 

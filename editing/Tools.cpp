@@ -1,0 +1,242 @@
+// The Tools menu and the user flags.
+#include "editing/Tools.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace pcb {
+
+TToolsState Tools;
+
+const char* const DimFormats[10] = {"%1.0f",    "%1.1f",    "%1.2f",    "%1.3f",    "%1.4f",
+                                    "%1.0f mm", "%1.1f mm", "%1.2f mm", "%1.3f mm", "%1.4f mm"};
+
+int32_t RoundHalfEven(long double x) {
+    // The default rounding mode rounds an exact half to the even neighbour.
+    return int32_t(std::nearbyint(x));
+}
+
+void CountUserFlag() {
+    Tools.UserFlagCount = 0;
+    if (!CurrentEditor) return;
+    for (int32_t p = 1; p <= CurrentEditor->Count(); ++p)
+        Tools.UserFlagCount += CurrentEditor->ElemAt(p)->Has(Tools.CurrentUserFlag);
+}
+
+void ApplyByHighlight(uint64_t marked, uint64_t others) {
+    if (!CurrentEditor) return;
+    for (int32_t p = 1; p <= CurrentEditor->Count(); ++p) {
+        TElem& e = *CurrentEditor->ElemAt(p);
+        ChangeFlags(e, e.Has(efMarked) ? marked : others);
+    }
+    CountUserFlag();
+    RefreshMenus();
+}
+
+void ApplyByFlag(uint64_t flagged, uint64_t others) {
+    if (!CurrentEditor) return;
+    for (int32_t p = 1; p <= CurrentEditor->Count(); ++p) {
+        TElem& e = *CurrentEditor->ElemAt(p);
+        ChangeFlags(e, e.Has(Tools.CurrentUserFlag) ? flagged : others);
+    }
+    CurrentEditor->RedrawPending = true;
+    CloseAllMenus();
+}
+
+void SwapFlagAndHighlight() {
+    if (!CurrentEditor) return;
+    const uint16_t both = uint16_t(Tools.CurrentUserFlag | efMarked);
+    for (int32_t p = 1; p <= CurrentEditor->Count(); ++p) {
+        TElem& e = *CurrentEditor->ElemAt(p);
+        const uint16_t has = e.Flags() & both;
+        if (has != 0 && has != both) ChangeFlags(e, FlagOperand(0, 0, both));
+    }
+    CurrentEditor->RedrawPending = true;
+    CloseAllMenus();
+}
+
+namespace {
+
+// A choice over a 32-bit setting.
+class TIntChoice : public TMenuChoice {
+public:
+    TIntChoice(std::string_view caption, uint16_t help, int32_t& var, std::string_view choices,
+               TMenuEntry* next)
+        : TMenuChoice(caption, help, choices, next), var_(var) {}
+    int32_t GetValue() override { return var_; }
+    void SetValue(int32_t value) override { var_ = value; }
+
+private:
+    int32_t& var_;
+};
+
+TToolsState& T = Tools;
+TIntSetting ArcRadiusSetting{toolrange::ArcRadius, &T.ArcRadius};
+TIntSetting ArcStartSetting{toolrange::ArcStartAngle, &T.ArcStartAngle};
+TIntSetting ArcEndSetting{toolrange::ArcEndAngle, &T.ArcEndAngle};
+TIntSetting ArcSegmentsSetting{toolrange::ArcSegments, &T.ArcSegments};
+TIntSetting DimTextLineSetting{toolrange::DimLineType, &T.DimTextLineType};
+TIntSetting DimArrowLineSetting{toolrange::DimLineType, &T.DimArrowLineType};
+TIntSetting DimTextSizeSetting{toolrange::DimSize, &T.DimTextSize};
+TIntSetting DimArrowSizeSetting{toolrange::DimSize, &T.DimArrowSize};
+TIntSetting FlagCountSetting{{0, INT32_MAX}, &T.UserFlagCount};
+
+constexpr uint16_t H = efMarked;
+
+// The user-flag commands, F standing for the flag in the operands' upper half: built for
+// each flag by FlagOperands.
+struct TFlagRow {
+    const char* Caption;
+    // 0 none, 1 set, 2 clear, 3 toggle: of F for marked and others, or of H for flagged
+    // and others.
+    uint8_t First, Second;
+    bool ByFlag;
+};
+constexpr TFlagRow FlagRows[] = {
+    {">Copy Highlight to Flag\t    F = H", 1, 2, false},
+    {">Add Highlight to Flag\t    F = F or H", 1, 0, false},
+    {">Qualify Flag by Highlight\t    F = F and H", 0, 2, false},
+    {">Subtract Highlight from Flag\t    F = F and not H", 2, 0, false},
+    {">Xor Flag by Highlight|\t    F = F xor H", 3, 0, false},
+    {"S>et Flag\t\t\t    F = 1", 1, 1, false},
+    {">Reset Flag\t\t    F = 0", 2, 2, false},
+    {">Invert Flag\t\t    F = not F", 3, 3, false},
+    {nullptr, 0, 0, false}, // Swap Flag and Highlight
+    {"Copy Flag to >Highlight\t    H = F", 1, 2, true},
+    {"Add >Flag to Highlight\t    H = H or F", 1, 0, true},
+    {"Q>ualify Highlight by Flag\t    H = H and F", 0, 2, true},
+    {"Su>btract Flag from Highlight\t    H = H and not F", 2, 0, true},
+    {"X>or Highlight by Flag|\t    H = H xor F", 3, 0, true},
+};
+
+uint64_t Operand(uint8_t how, uint16_t bit) {
+    switch (how) {
+    case 1: return FlagOperand(bit);
+    case 2: return FlagOperand(0, bit);
+    case 3: return FlagOperand(0, 0, bit);
+    default: return 0;
+    }
+}
+
+void RunFlagRow(const TFlagRow& row) {
+    const uint16_t bit = row.ByFlag ? H : Tools.CurrentUserFlag;
+    if (row.ByFlag)
+        ApplyByFlag(Operand(row.First, bit), Operand(row.Second, bit));
+    else
+        ApplyByHighlight(Operand(row.First, bit), Operand(row.Second, bit));
+}
+
+constexpr uint16_t UserFlagBits[4] = {efUserA, efUserB, efUserC, efUserD};
+
+TMenuEntry* FlagItems() {
+    TMenuEntry* items =
+        new TMenuColor(">Net Color|", 0, Tools.FlagColor,
+                       new TMenuCounter("Flag Count:", 0, FlagCountSetting, nullptr));
+    for (auto row = std::rbegin(FlagRows); row != std::rend(FlagRows); ++row) {
+        if (!row->Caption)
+            items = new TMenuCommand("S>wap Flag and Highlight|\t    F = H,   H = F", 0,
+                                     SwapFlagAndHighlight, items);
+        else
+            items = new TMenuCommand(
+                row->Caption, 0, [row] { RunFlagRow(*row); }, items);
+    }
+    return items;
+}
+
+TMenuEntry* FlagMenu(int i, TMenuEntry* next) {
+    static constexpr const char* captions[4] = {"Flag >A", "Flag >B", "Flag >C", "Flag >D"};
+    const auto hook = [i](int code) {
+        if (code == 0) {
+            Tools.CurrentUserFlag = UserFlagBits[i];
+            Tools.FlagColor = FlagColors[i].Color;
+            Tools.FlagColorOn = FlagColors[i].Visible;
+            CountUserFlag();
+        } else if (code == 2) {
+            FlagColors[i] = TScreenColor{Tools.FlagColor, Tools.FlagColorOn};
+        }
+    };
+    return new TSubMenu(captions[i], 0, hook, FlagItems(), next);
+}
+
+void ArcMenuHook(int code) {
+    if (code != 0) return;
+    for (TIntSetting* s :
+         {&ArcRadiusSetting, &ArcStartSetting, &ArcEndSetting, &ArcSegmentsSetting})
+        ClampSetting(*s);
+}
+
+void WindowMenuHook(int code) {
+    if (code == 0 && CurrentEditor) CurrentEditor->CountMarked();
+}
+
+void DimMenuHook(int code) {
+    if (code != 0) return;
+    for (TIntSetting* s :
+         {&DimTextLineSetting, &DimArrowLineSetting, &DimTextSizeSetting, &DimArrowSizeSetting})
+        ClampSetting(*s);
+}
+
+// Enabled while elements are marked.
+class TMarkedCommand : public TMenuCommand {
+public:
+    using TMenuCommand::TMenuCommand;
+    bool Enabled() override { return CurrentEditor && CurrentEditor->MarkedCount > 0; }
+};
+
+} // namespace
+
+TMenuEntry* CreateToolsItems(TMenuEntry* tail) {
+    TMenuEntry* dims = new TSubMenu(
+        ">Dimensioning|", 0, DimMenuHook,
+        new TIntChoice(
+            ">Format    |", 0, Tools.DimFormat,
+            "123|>123.4|1>23.45|12>3.456|123.>4567|123 mm|123.4 >mm|123.4>5 mm|123.45>6 "
+            "mm|123.456>7 mm",
+            new TMenuNumber(
+                ">Text Line Type", 0, DimTextLineSetting,
+                new TMenuNumber(
+                    ">Arrow Line Type|", 0, DimArrowLineSetting,
+                    new TMenuFloat("Text >Size", 0, DimTextSizeSetting,
+                                   new TMenuFloat("A>rrow Size|", 0, DimArrowSizeSetting,
+                                                  new TMenuCommand(">Insert Dimensions", 0,
+                                                                   InsertDimensions, nullptr)))))),
+        tail);
+    TMenuEntry* window = new TSubMenu(
+        ">Window|", 0, WindowMenuHook,
+        new TMenuCommand(">Frame Window", 0, FrameWindow,
+                         new TMenuCommand(">Stretch Window|", 0, StretchWindow,
+                                          new TMarkedCommand("Set around >Marked|", 0,
+                                                             SetWindowAroundMarked, nullptr))),
+        dims);
+    TMenuEntry* arc = new TSubMenu(
+        ">Arbitrary Arc|", 0, ArcMenuHook,
+        new TMenuFloat(
+            ">Radius", 0, ArcRadiusSetting,
+            new TMenuNumber(
+                ">Start Angle", 0, ArcStartSetting,
+                new TMenuNumber(
+                    ">End Angle", 0, ArcEndSetting,
+                    new TMenuNumber(">No. of Segments|", 0, ArcSegmentsSetting,
+                                    new TMenuCommand(">Place", 0, PlaceArbitraryArc, nullptr))))),
+        window);
+    TMenuEntry* flags = nullptr;
+    for (int i = 3; i >= 0; --i)
+        flags = FlagMenu(i, flags);
+    return new TSubMenu(
+        "User >Flags|", 0, NoMenuAction, flags,
+        new TMenuCommand(
+            ">Rotate", 0, RotateCommand,
+            new TMenuCommand(
+                ">Scale", 0, ScaleCommand,
+                new TMenuCommand(
+                    "Scale >X", 0, ScaleXCommand,
+                    new TMenuCommand(
+                        "Scale >Y", 0, ScaleYCommand,
+                        new TMenuCommand(
+                            "S>lant|", 0, SlantCommand,
+                            new TMenuCommand(">Quadrant to Segments", 0, QuadrantToSegments,
+                                             new TMenuCommand(">Text to Segments|", 0,
+                                                              TextToSegments, arc))))))));
+}
+
+} // namespace pcb
