@@ -83,37 +83,37 @@ TIntSetting FlagCountSetting{{0, INT32_MAX}, &T.UserFlagCount};
 
 constexpr uint16_t H = efMarked;
 
-// The user-flag commands, F standing for the flag in the operands' upper half: built for
-// each flag by FlagOperands.
+// What a command does to F for the marked elements and the others, or to H for the flagged
+// ones and the others.
+enum TFlagAction : uint8_t { faKeep, faSet, faClear, faToggle };
 struct TFlagRow {
     const char* Caption;
-    // 0 none, 1 set, 2 clear, 3 toggle: of F for marked and others, or of H for flagged
-    // and others.
-    uint8_t First, Second;
+    TFlagAction First, Second;
     bool ByFlag;
 };
+// The user-flag commands, F standing for the current flag.
 constexpr TFlagRow FlagRows[] = {
-    {">Copy Highlight to Flag\t    F = H", 1, 2, false},
-    {">Add Highlight to Flag\t    F = F or H", 1, 0, false},
-    {">Qualify Flag by Highlight\t    F = F and H", 0, 2, false},
-    {">Subtract Highlight from Flag\t    F = F and not H", 2, 0, false},
-    {">Xor Flag by Highlight|\t    F = F xor H", 3, 0, false},
-    {"S>et Flag\t\t\t    F = 1", 1, 1, false},
-    {">Reset Flag\t\t    F = 0", 2, 2, false},
-    {">Invert Flag\t\t    F = not F", 3, 3, false},
-    {nullptr, 0, 0, false}, // Swap Flag and Highlight
-    {"Copy Flag to >Highlight\t    H = F", 1, 2, true},
-    {"Add >Flag to Highlight\t    H = H or F", 1, 0, true},
-    {"Q>ualify Highlight by Flag\t    H = H and F", 0, 2, true},
-    {"Su>btract Flag from Highlight\t    H = H and not F", 2, 0, true},
-    {"X>or Highlight by Flag|\t    H = H xor F", 3, 0, true},
+    {">Copy Highlight to Flag\t    F = H", faSet, faClear, false},
+    {">Add Highlight to Flag\t    F = F or H", faSet, faKeep, false},
+    {">Qualify Flag by Highlight\t    F = F and H", faKeep, faClear, false},
+    {">Subtract Highlight from Flag\t    F = F and not H", faClear, faKeep, false},
+    {">Xor Flag by Highlight|\t    F = F xor H", faToggle, faKeep, false},
+    {"S>et Flag\t\t\t    F = 1", faSet, faSet, false},
+    {">Reset Flag\t\t    F = 0", faClear, faClear, false},
+    {">Invert Flag\t\t    F = not F", faToggle, faToggle, false},
+    {nullptr, faKeep, faKeep, false}, // Swap Flag and Highlight
+    {"Copy Flag to >Highlight\t    H = F", faSet, faClear, true},
+    {"Add >Flag to Highlight\t    H = H or F", faSet, faKeep, true},
+    {"Q>ualify Highlight by Flag\t    H = H and F", faKeep, faClear, true},
+    {"Su>btract Flag from Highlight\t    H = H and not F", faClear, faKeep, true},
+    {"X>or Highlight by Flag|\t    H = H xor F", faToggle, faKeep, true},
 };
 
-uint64_t Operand(uint8_t how, uint16_t bit) {
-    switch (how) {
-    case 1: return FlagOperand(bit);
-    case 2: return FlagOperand(0, bit);
-    case 3: return FlagOperand(0, 0, bit);
+uint64_t Operand(TFlagAction action, uint16_t bit) {
+    switch (action) {
+    case faSet: return FlagOperand(bit);
+    case faClear: return FlagOperand(0, bit);
+    case faToggle: return FlagOperand(0, 0, bit);
     default: return 0;
     }
 }
