@@ -45,7 +45,12 @@ struct TDimMenuState {
     // editor when none is set.
     TBoardEditor* Board = nullptr;
 
-    void Reset() { *this = TDimMenuState{}; }
+    void Reset() {
+        *this = TDimMenuState{};
+        // The copy's size items point into the temporary: bound to this buffer again.
+        PadWidth.Var = &PadLayerBuffer.A;
+        PadHeight.Var = &PadLayerBuffer.B;
+    }
 };
 extern TDimMenuState DimMenu;
 

@@ -47,6 +47,14 @@ protected:
     }
 };
 
+// A reset copies a fresh state: the pad size items must edit this state's buffer, not the
+// fresh copy's, which is gone.
+TEST_F(DimMenuTest, AfterAResetThePadSizeItemsEditTheBuffer) {
+    DimMenu.Reset();
+    EXPECT_EQ(DimMenu.PadWidth.Var, &DimMenu.PadLayerBuffer.A);
+    EXPECT_EQ(DimMenu.PadHeight.Var, &DimMenu.PadLayerBuffer.B);
+}
+
 TEST_F(DimMenuTest, ReferenceTable) {
     constexpr TPadLayer Def{psRound, 50, 50}, Other{psSquare, 30, 20};
     struct Row {
