@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,11 @@ namespace {
 // layer last.
 std::set<int> LineLayers(const std::string& text) {
     std::set<int> layers;
-    const std::size_t layout = text.find("Layout (");
-    const std::size_t components = text.find("Components (", layout);
-    if (layout == std::string::npos) return layers;
-    std::istringstream in(text.substr(layout, components - layout));
     // x1 y1 x2 y2 width layer; a line with fewer values keeps the layer before it.
     const std::regex full(R"(^\s*\(-?\d+ -?\d+ -?\d+ -?\d+ \d+ (\d+)\)\s*$)");
-    bool inLines = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // A block of the section opens and closes at the section's own indent.
-        if (line.rfind("  ", 0) == 0 && line[2] != ' ') inLines = line.rfind("  Lines (", 0) == 0;
+    for (const std::string& row : LayoutLineRows(text)) {
         std::smatch m;
-        if (inLines && std::regex_match(line, m, full)) layers.insert(std::stoi(m[1]));
+        if (std::regex_match(row, m, full)) layers.insert(std::stoi(m[1]));
     }
     return layers;
 }

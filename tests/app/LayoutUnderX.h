@@ -237,6 +237,31 @@ protected:
     QImage before;       // the screen with the board drawn
 };
 
+// The rows of the Lines blocks in a board file's Layout section, one segment each (a row
+// with fewer values goes on from the end of the row before), comments left out.
+inline std::vector<std::string> LayoutLineRows(const std::string& text) {
+    std::vector<std::string> rows;
+    const std::size_t layout = text.find("Layout (");
+    const std::size_t components = text.find("Components (", layout);
+    if (layout == std::string::npos) return rows;
+    std::istringstream in(text.substr(layout, components - layout));
+    bool inLines = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A block of the section opens and closes at the section's own indent.
+        if (line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            inLines = line.rfind("  Lines (", 0) == 0;
+            continue;
+        }
+        const std::size_t first = line.find_first_not_of(' ');
+        if (inLines && first != std::string::npos && line[first] == '(') rows.push_back(line);
+    }
+    return rows;
+}
+inline std::size_t LayoutSegments(const std::string& text) {
+    return LayoutLineRows(text).size();
+}
+
 // Area of Shown down to the end of the panel that covers column From.x from row From.y on,
 // where Shown meets Before again: a hint that a pause shows below the panel stays out.
 inline QImage DownToPanelEnd(const QImage& shown, const QImage& before, const QRect& area,
