@@ -77,7 +77,14 @@ TEST_F(LayoutStartUnderX, AfterTheStartScreenTheMostRecentBoardOpensAndSavesInPl
         std::vector<std::string>{});
     ASSERT_TRUE(run->Started());
     ASSERT_NO_FATAL_FAILURE(CloseStartScreenByEnter());
-    EXPECT_NE(Xdotool(*x, {"getwindowname", mainId}).find("Copy.PCB"), std::string::npos);
+    // The board loads after the window shows: its name comes into the caption then.
+    std::string caption = Xdotool(*x, {"getwindowname", mainId});
+    for (int waited = 0; waited < SettleMs && caption.find("Copy.PCB") == std::string::npos;
+         waited += 100) {
+        SleepMs(100);
+        caption = Xdotool(*x, {"getwindowname", mainId});
+    }
+    EXPECT_NE(caption.find("Copy.PCB"), std::string::npos) << caption;
     ASSERT_FALSE(RunDialog({"space", "f", "s"}, "", "Return").empty()) << "no save dialog";
     ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";
     EXPECT_FALSE(std::filesystem::exists(dir / "NewBoard.PCB"));
