@@ -70,10 +70,14 @@ void RandomBoard(TElemList& store, std::mt19937& rng, int count, int32_t step, i
     std::uniform_int_distribution<int32_t> grid(1, 30), len(1, 9), kind(0, 21), any(0, 999);
     constexpr int layers[] = {9, 14};
     for (int i = 0; i < count; ++i) {
-        int32_t x = step * (grid(rng) + 30 * (any(rng) % tiles));
-        int32_t y = step * (grid(rng) + 30 * (any(rng) % tiles));
+        // One draw per statement, so that every build draws in the same order.
+        int32_t x = step * grid(rng);
+        x += step * 30 * (any(rng) % tiles);
+        int32_t y = step * grid(rng);
+        y += step * 30 * (any(rng) % tiles);
         int32_t l = step * len(rng);
-        int layer = layers[any(rng) % 2], lineType = 2 + any(rng) % 2;
+        int layer = layers[any(rng) % 2];
+        int lineType = 2 + any(rng) % 2;
         int k = kind(rng);
         if (k < 12) {
             int d = k % 4;
