@@ -1,5 +1,7 @@
 #include "board/copper/ConnectKeys.h"
 
+#include <algorithm>
+
 namespace pcb {
 
 TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
@@ -9,6 +11,7 @@ TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
         keys.reserve(std::size_t(r.To - r.From + 1));
         for (int32_t p = r.From; p <= r.To; ++p)
             keys.push_back(ElemKey(*store.ElemAt(p)));
+        ordered_[std::size_t(type)] = std::is_sorted(keys.begin(), keys.end());
     }
 }
 
@@ -28,8 +31,28 @@ int32_t TStraightKeys::Search(int32_t key, int type, int32_t to) const {
     return lo;
 }
 
-int32_t TStraightKeys::FindKey(int32_t key, int type) const {
-    return Search(key, type, store_.Range(type).To);
+int32_t TStraightKeys::SearchOn(int32_t key, int type, int32_t start) const {
+    const std::vector<int32_t>& keys = keys_[std::size_t(type)];
+    const int32_t from = store_.Range(type).From;
+    // Doubling steps from Start, then a bisection inside the last step: a short range
+    // takes a few looks.
+    auto lo = keys.begin() + (start - from);
+    std::ptrdiff_t step = 1;
+    while (keys.end() - lo > step && lo[step - 1] < key) {
+        lo += step;
+        step *= 2;
+    }
+    auto hi = keys.end() - lo > step ? lo + step : keys.end();
+    return from + int32_t(std::lower_bound(lo, hi, key) - keys.begin());
+}
+
+TPosRange TStraightKeys::KeyRange(int type, int32_t from, int32_t to) const {
+    const int32_t end = int32_t(uint32_t(to) + 1u);
+    const int32_t first = Search(from, type, store_.Range(type).To);
+    const int32_t last = ordered_[std::size_t(type)] && from <= end
+                             ? SearchOn(end, type, first)
+                             : Search(end, type, store_.Range(type).To);
+    return {first, last - 1};
 }
 
 void TStraightKeys::Added(int32_t handle) {
