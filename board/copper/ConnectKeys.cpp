@@ -8,7 +8,7 @@ TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
         TPosRange r = store.Range(type);
         std::vector<int32_t>& keys = keys_[std::size_t(type)];
-        keys.reserve(std::size_t(r.To - r.From + 1));
+        keys.reserve(std::size_t(r.To) + 1 - std::size_t(r.From));
         for (int32_t p = r.From; p <= r.To; ++p)
             keys.push_back(ElemKey(*store.ElemAt(p)));
         ordered_[std::size_t(type)] = std::is_sorted(keys.begin(), keys.end());
