@@ -1,5 +1,7 @@
 #include "board/copper/Connect.h"
 
+#include "board/copper/ConnectKeys.h"
+
 #include "board/store/Dimens.h"
 
 #include <array>
@@ -15,6 +17,10 @@ TPosRange KeyRange(const TElemList& store, int type, int32_t from, int32_t to) {
     return {store.FindKey(from, type), store.FindKey(int32_t(uint32_t(to) + 1u), type) - 1};
 }
 
+auto StoreRanges(const TElemList& store) {
+    return [&store](int type, int32_t from, int32_t to) { return KeyRange(store, type, from, to); };
+}
+
 template <class Pred> int32_t FirstPadAt(TElemList& store, int32_t x, int32_t y, Pred pred) {
     store.Sort();
     int32_t key = SortKey(x, y, 0);
@@ -27,14 +33,17 @@ template <class Pred> int32_t FirstPadAt(TElemList& store, int32_t x, int32_t y,
 }
 
 // The straight segments of a type that may pass through (X, Y): those starting on its
-// row, diagonal or column at most the bucket's extent before it.
-TPosRange StraightRange(const TElemList& store, int type, int32_t x, int32_t y) {
+// row, diagonal or column at most the bucket's extent before it. Ranges (type, from key,
+// to key) gives the positions of a bucket's key range.
+template <class Ranges>
+TPosRange StraightRange(const TElemList& store, const Ranges& ranges, int type, int32_t x,
+                        int32_t y) {
     TExtent e = store.MaxExtent(type);
     int32_t fromX = type == etHorizontal || type == etDiagonal45 ? x - e.W
                     : type == etDiagonal135                      ? x + e.H
                                                                  : x;
     int32_t fromY = type == etHorizontal ? y : y - e.H;
-    return KeyRange(store, type, SortKey(fromX, fromY, type), SortKey(x, y, type));
+    return ranges(type, SortKey(fromX, fromY, type), SortKey(x, y, type));
 }
 
 // Distance along a straight segment from its start to (X, Y) when the point lies on it
@@ -106,8 +115,7 @@ void CollectTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, TN
     int32_t key = SortKey(x, y, 0);
     collect(etPad, KeyRange(store, etPad, key, key));
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
-        TPosRange r = StraightRange(store, type, x, y);
-        collect(type, r);
+        collect(type, StraightRange(store, StoreRanges(store), type, x, y));
     }
     for (int type = etFreeRising; type <= etArc3; ++type) {
         TExtent extent = store.MaxExtent(type);
@@ -166,22 +174,44 @@ int32_t SplitSegment(TElemList& store, int32_t position, int32_t dist) {
     return added;
 }
 
-void SplitSegmentsAt(TElemList& store, int32_t x, int32_t y, TLayerMask mask) {
+namespace {
+
+// Split (position, distance) gives the new piece's handle, 0 when none went in.
+template <class Ranges, class Split>
+void SplitThrough(TElemList& store, const Ranges& ranges, const Split& split, int32_t x, int32_t y,
+                  TLayerMask mask) {
     store.Sort();
     // Handles first: positions move as the pieces go in.
-    std::vector<int32_t> split;
+    std::vector<int32_t> handles;
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
-        TPosRange r = StraightRange(store, type, x, y);
+        TPosRange r = StraightRange(store, ranges, type, x, y);
         for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *store.ElemAt(p);
             if (!e.Has(efMember) && (mask & LayerBit(e.Layer())) && InnerDistance(e, x, y))
-                split.push_back(store.HandleAt(p));
+                handles.push_back(store.HandleAt(p));
         }
     }
-    for (int32_t handle : split) {
+    for (int32_t handle : handles) {
         int32_t position = store.PositionOf(handle);
-        SplitSegment(store, position, InnerDistance(*store.ElemAt(position), x, y));
+        split(position, InnerDistance(*store.ElemAt(position), x, y));
     }
+}
+
+} // namespace
+
+void SplitSegmentsAt(TElemList& store, int32_t x, int32_t y, TLayerMask mask) {
+    auto split = [&store](int32_t position, int32_t dist) { SplitSegment(store, position, dist); };
+    SplitThrough(store, StoreRanges(store), split, x, y, mask);
+}
+
+void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y, TLayerMask mask) {
+    auto ranges = [&keys](int type, int32_t from, int32_t to) {
+        return keys.KeyRange(type, from, to);
+    };
+    auto split = [&](int32_t position, int32_t dist) {
+        if (int32_t added = SplitSegment(store, position, dist)) keys.Added(added);
+    };
+    SplitThrough(store, ranges, split, x, y, mask);
 }
 
 bool IsConnectedPad(TElemList& store, const TElem& e) {

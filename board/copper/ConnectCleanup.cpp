@@ -1,5 +1,7 @@
 #include "board/copper/Connect.h"
 
+#include "board/copper/ConnectKeys.h"
+
 #include "board/base/IntMath.h"
 #include "board/store/Dimens.h"
 
@@ -32,7 +34,7 @@ bool SameKind(const TElem& a, const TElem& b) {
 class JunctionTable {
 public:
     JunctionTable(TElemList& store, const TBox& window)
-        : store_(store), window_(window), slots_(Size) {}
+        : store_(store), keys_(store), window_(window), slots_(Size) {}
 
     void Register(int32_t x, int32_t y, TLayerMask mask) {
         if (!XYInBox(x, y, window_)) return;
@@ -41,20 +43,20 @@ public:
         while (true) {
             Slot& s = slots_[slot];
             if (s.mask == 0) {
-                SplitSegmentsAt(store_, x, y, mask);
+                SplitSegmentsAt(store_, keys_, x, y, mask);
                 s = {x, y, mask};
                 ++count_;
                 return;
             }
             if (s.x == x && s.y == y) {
                 if ((mask & ~s.mask) != 0) {
-                    SplitSegmentsAt(store_, x, y, mask);
+                    SplitSegmentsAt(store_, keys_, x, y, mask);
                     s.mask |= mask;
                 }
                 return;
             }
             if (count_ >= FillLimit) {
-                SplitSegmentsAt(store_, x, y, mask);
+                SplitSegmentsAt(store_, keys_, x, y, mask);
                 return;
             }
             slot = (slot + Step) % Size;
@@ -69,6 +71,7 @@ private:
         TLayerMask mask = 0;
     };
     TElemList& store_;
+    TStraightKeys keys_;
     TBox window_;
     std::vector<Slot> slots_;
     int32_t count_ = 0;
@@ -153,9 +156,9 @@ bool CutAtEdges(TElemList& store, int32_t position, const TBox& w) {
 } // namespace
 
 void SplitAtJunctions(TElemList& store, const TBox& window) {
-    JunctionTable junctions(store, window);
     TPosRange ranges[ElemTypeCount];
     store.SearchRect(window, ranges);
+    JunctionTable junctions(store, window);
     // Splits insert pieces into the buckets before the pads, so pads are kept by handle.
     std::vector<int32_t> pads;
     for (int32_t p = ranges[etPad].From; p <= ranges[etPad].To; ++p)
