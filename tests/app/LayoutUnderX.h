@@ -189,6 +189,9 @@ protected:
         Xdotool(*x, {"key", closing});
         if (!OtherWindowsWhen(0).empty()) return {};
         RefocusMain();
+        // Keys sent while the program still returns from the dialog are lost: the next keys
+        // wait until the window has drawn what the dialog's answer changed.
+        x->SettledScreen(board, QImage());
         return title;
     }
     bool HasFocus(const std::string& id) const {
