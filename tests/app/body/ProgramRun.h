@@ -47,7 +47,7 @@ public:
         return static_cast<::pcb::TTestWindow&>(window).Caption;
     }
     bool SaveBackBuffer(TWindow&, const std::string&) override { return false; }
-    bool InstallsCrashHandlers() const override { return false; }
+    bool InstallsCrashHandlers() const override { return CrashHandlers; }
 
     // The main window: the first window the program made.
     ::pcb::TTestWindow& Main() {
@@ -77,6 +77,8 @@ public:
     TRecordingStarter Starter;
     TTestPrinter Printer;
     int PrintDialogsShown = 0;
+    // The program's own handlers of assertions and fatal signals, for a death test.
+    bool CrashHandlers = false;
 };
 
 // The questions and errors of a run, answered from a script; the program's own panels
