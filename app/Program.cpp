@@ -44,8 +44,6 @@
 
 namespace pcb {
 
-namespace {
-
 // The board that the output equipments and the printer read: the board editor's store,
 // its view's last window and its layer.
 class TEditorOutputBoard : public TOutputBoard {
@@ -66,56 +64,15 @@ public:
     bool Modified() const override { return BoardFile.Modified(); }
 };
 
-// The whole run: what the steps create lives here until the end of the run, and goes in
-// the reverse order.
-class TProgram {
-public:
-    explicit TProgram(TProgramPlatform& platform) : platform_(platform) {}
-    ~TProgram() { Finalise(); }
-    TProgram(const TProgram&) = delete;
-    TProgram& operator=(const TProgram&) = delete;
+TProgram::TProgram(TProgramPlatform& platform)
+    : platform_(platform), undoShell_(std::make_unique<TEditorUndoShell>()),
+      boardFileInfo_(std::make_unique<TBoardFileInfo>()),
+      messages_(std::make_unique<TPanelMessages>()),
+      gapEditor_(std::make_unique<TCurrentGapEditor>()) {}
 
-    int Run();
-
-private:
-    void InitModules();
-    void BuildMenus();
-    void CreateBoard();
-    void StartApplication();
-    void CreateForms();
-    void SetUpBoardView();
-    void ShowStartScreenStep();
-    void ReadConfiguration();
-    void ShowMainWindow();
-    void LoadMacros();
-    void LoadFiles();
-    bool RunEditLoop();
-    int EndOfRun(bool faulted);
-    void AttachOutput();
-    void AttachEditing();
-    bool WriteStatusFile(const std::string& file);
-    void Finalise();
-
-    TProgramPlatform& platform_;
-    std::string fileArgument_;
-    std::unique_ptr<TSubMenu> mainMenu_;
-    std::unique_ptr<TBoardEditor> board_;
-    TEditorUndoShell undoShell_;
-    std::unique_ptr<TEditorFileHost> fileHost_;
-    TApplication* app_ = nullptr;
-    std::unique_ptr<TEditorOutputBoard> outputBoard_;
-    TBoardFileInfo boardFileInfo_;
-    TPanelMessages messages_;
-    std::unique_ptr<TGraphScreen> screen_;
-    std::unique_ptr<TMacroDialogRunner> dialogs_;
-    std::unique_ptr<TBoardSurface> surface_;
-    std::unique_ptr<TComponentView> componentView_;
-    std::unique_ptr<TComponentPreview> componentPreview_;
-    std::unique_ptr<TPadStackView> padStackView_;
-    TCurrentGapEditor gapEditor_;
-    std::unique_ptr<TEditorNetlist> netlistEditor_;
-    std::unique_ptr<TAboutBox> aboutBox_;
-};
+TProgram::~TProgram() {
+    Finalise();
+}
 
 int TProgram::Run() {
     InitModules();
@@ -124,7 +81,7 @@ int TProgram::Run() {
     StartApplication();
     CreateForms();
     SetUpBoardView();
-    ShowStartScreenStep();
+    ShowStartScreen();
     if (!PCBFiles.Quitting) ReadConfiguration();
     if (!PCBFiles.Quitting) ShowMainWindow();
     if (!PCBFiles.Quitting) LoadMacros();
@@ -146,7 +103,7 @@ void TProgram::CreateBoard() {
     board_ = std::make_unique<TBoardEditor>(BoardElements, BoardComponents);
     board_->Title = NewBoardTitle;
     board_->EditorMenu = mainMenu_.get();
-    SetUndoShell(&undoShell_);
+    SetUndoShell(undoShell_.get());
     fileHost_ = std::make_unique<TEditorFileHost>(*board_);
     RdWrElem.Host = fileHost_.get();
     // The board's own packages form the catalogue of entry -1.
@@ -184,16 +141,15 @@ void TProgram::AttachOutput() {
     };
     outputBoard_ = std::make_unique<TEditorOutputBoard>(*board_);
     AWDriver.Board = outputBoard_.get();
-    SpecText.BoardFile = &boardFileInfo_;
+    SpecText.BoardFile = boardFileInfo_.get();
 }
 
 void TProgram::CreateForms() {
-    screen_ = std::make_unique<TGraphScreen>(*app_, messages_);
+    screen_ = std::make_unique<TGraphScreen>(*app_, *messages_);
     TGraphScreen& screen = *screen_;
     TMacroSystem& macros = screen.Macros();
     // The open, save and colour dialogs of the desktop, through the macro system.
-    dialogs_ =
-        std::make_unique<TMacroDialogRunner>(platform_.Dialogs(), &screen.Window(), macros);
+    dialogs_ = std::make_unique<TMacroDialogRunner>(platform_.Dialogs(), &screen.Window(), macros);
     SetDialogRunner(dialogs_.get());
     MenuSyst.Dialogs = dialogs_.get();
     GraphScreenState.QuitProgram = [] { return QuitProgram(); };
@@ -231,7 +187,7 @@ void TProgram::AttachEditing() {
     ElemEdit.RouteSingleConnection = RouteSingleConnection;
     ElemEdit.PourCopper = PourCopper;
     // The isolation check runs on whichever editor has the keyboard.
-    Isolate.Editor = &gapEditor_;
+    Isolate.Editor = gapEditor_.get();
     // The netlist commands work on the board, which draws their overlays, and know Quit.
     netlistEditor_ = std::make_unique<TEditorNetlist>(*board_);
     Netlist.Editor = netlistEditor_.get();
@@ -249,10 +205,10 @@ void TProgram::SetUpBoardView() {
     SetCurrentEditor(&board);
 }
 
-void TProgram::ShowStartScreenStep() {
+void TProgram::ShowStartScreen() {
     aboutBox_ = std::make_unique<TAboutBox>(*app_, &platform_.Desktop());
     MainMenuState.AboutBox = aboutBox_.get();
-    ShowStartScreen(*aboutBox_, *app_, !fileArgument_.empty());
+    pcb::ShowStartScreen(*aboutBox_, *app_, !fileArgument_.empty());
 }
 
 void TProgram::ReadConfiguration() {
@@ -294,7 +250,6 @@ void TProgram::LoadFiles() {
     board_->RequestRedraw();
 }
 
-// False when a fault left the loop.
 bool TProgram::RunEditLoop() {
     TextMsg.ClosingAll = false;
     PushStartupMacro();
@@ -383,8 +338,6 @@ void TProgram::Finalise() {
     PCBFiles.Reset();
     SetUndoShell(nullptr);
 }
-
-} // namespace
 
 int RunProgram(TProgramPlatform& platform, TProgramVariant variant) {
     // Before anything else: every layer asks it from its first step on.

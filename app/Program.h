@@ -73,8 +73,83 @@ public:
     virtual bool InstallsCrashHandlers() const { return true; }
 };
 
-// One run of the program. The exit status: failure when a fault left the edit loop or a
-// test record could not be written.
+class TAboutBox;
+class TBoardEditor;
+class TBoardFileInfo;
+class TBoardSurface;
+class TComponentPreview;
+class TComponentView;
+class TCurrentGapEditor;
+class TEditorFileHost;
+class TEditorNetlist;
+class TEditorOutputBoard;
+class TEditorUndoShell;
+class TGraphScreen;
+class TMacroDialogRunner;
+class TPadStackView;
+class TPanelMessages;
+class TSubMenu;
+
+// One run: the steps in their order, each creating what it names; what they create lives
+// until the program goes, in the reverse order. Run takes every step; a benchmark of the
+// start-up takes them one by one.
+class TProgram {
+public:
+    explicit TProgram(TProgramPlatform& platform);
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // The steps, then the end of the run; its exit status.
+    int Run();
+
+    void InitModules();
+    void BuildMenus();
+    void CreateBoard();
+    void StartApplication();
+    void CreateForms();
+    void SetUpBoardView();
+    void ShowStartScreen();
+    void ReadConfiguration();
+    void ShowMainWindow();
+    void LoadMacros();
+    void LoadFiles();
+    // False when a fault left the loop.
+    bool RunEditLoop();
+    // The status of a run that ended as Faulted says.
+    int EndOfRun(bool faulted);
+
+    TBoardEditor& Board() { return *board_; }
+
+private:
+    void AttachOutput();
+    void AttachEditing();
+    bool WriteStatusFile(const std::string& file);
+    void Finalise();
+
+    TProgramPlatform& platform_;
+    std::string fileArgument_;
+    std::unique_ptr<TSubMenu> mainMenu_;
+    std::unique_ptr<TBoardEditor> board_;
+    std::unique_ptr<TEditorUndoShell> undoShell_;
+    std::unique_ptr<TEditorFileHost> fileHost_;
+    TApplication* app_ = nullptr;
+    std::unique_ptr<TEditorOutputBoard> outputBoard_;
+    std::unique_ptr<TBoardFileInfo> boardFileInfo_;
+    std::unique_ptr<TPanelMessages> messages_;
+    std::unique_ptr<TGraphScreen> screen_;
+    std::unique_ptr<TMacroDialogRunner> dialogs_;
+    std::unique_ptr<TBoardSurface> surface_;
+    std::unique_ptr<TComponentView> componentView_;
+    std::unique_ptr<TComponentPreview> componentPreview_;
+    std::unique_ptr<TPadStackView> padStackView_;
+    std::unique_ptr<TCurrentGapEditor> gapEditor_;
+    std::unique_ptr<TEditorNetlist> netlistEditor_;
+    std::unique_ptr<TAboutBox> aboutBox_;
+};
+
+// One run of the program as the variant. The exit status: failure when a fault left the
+// edit loop or a test record could not be written.
 int RunProgram(TProgramPlatform& platform, TProgramVariant variant);
 
 } // namespace pcb

@@ -44,8 +44,8 @@ struct TQuitCase {
 };
 
 TEST_F(ProgramRunTest, QuitAsksForEachChangedDocumentInTurnAndTheFirstCancelKeepsItRunning) {
-    const std::vector<std::string> all = {"Board.PCB",    "Lib.PCB",      "WPrinter.Cfg",
-                                          "Plotix.Cfg",   "Holetape.Cfg", "Layout.Mac"};
+    const std::vector<std::string> all = {"Board.PCB",  "Lib.PCB",      "WPrinter.Cfg",
+                                          "Plotix.Cfg", "Holetape.Cfg", "Layout.Mac"};
     const TQuitCase cases[] = {
         {"nothing changed", {}, {}, true, {}, {}},
         {"every document changed, Yes to each", all, std::deque<TAnswer>(6, ansYes), true, all,

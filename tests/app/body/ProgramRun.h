@@ -90,8 +90,7 @@ public:
         SetQuestionPanel(this);
         SetErrorPanel(this);
     }
-    TAnswer AskYesNoCancel(const std::string& line1, const std::string& line2,
-                           uint16_t) override {
+    TAnswer AskYesNoCancel(const std::string& line1, const std::string& line2, uint16_t) override {
         Asked.push_back(line1 + line2);
         if (Answers.empty()) return ansCancel;
         const TAnswer a = Answers.front();

@@ -103,8 +103,8 @@ TEST_F(ViewerRunTest, EveryWritePathWritesNothingAndSaysWhyOnce) {
         {"NC Drill: Write Configuration", "Holetape.Cfg",
          [] { DrillEquipment.WriteConfigCommand(); }, NoSave},
         {"Roster", "Copy.Csv", WritePartsList, NoSave},
-        {"menu text copy", "Window.txt",
-         [] { WriteWindowText(*PCBFiles.Board->EditorMenu); }, NoSave},
+        {"menu text copy", "Window.txt", [] { WriteWindowText(*PCBFiles.Board->EditorMenu); },
+         NoSave},
         {"Print: Go", nullptr, PrintBoard, "The viewer does not print"},
         {"Artwork: Go", nullptr, ArtworkGoCommand, NoOutput},
         {"NC Drill: Go", nullptr, DrillGoCommand, NoOutput},
@@ -176,7 +176,8 @@ TEST_F(ViewerRunTest, AFaultOrAFailedAssertionWritesNoErrBoard) {
         SCOPED_TRACE(viewer ? "viewer" : "editor");
         std::filesystem::remove(dir / "Copy.Err");
         panels.Errors.clear();
-        EXPECT_EQ(Run(copy,
+        EXPECT_EQ(Run(
+                      copy,
                       [&](TTestProgramPlatform& p) {
                           p.App.Then([&] { panels.Install(); });
                           p.App.Then([] { throw std::runtime_error("Scripted fault"); });
