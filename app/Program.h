@@ -19,9 +19,10 @@
 // 11. An empty library list filled from the lib/ folder beside the program; the board or
 //     part list named on the command line, else the most recent board.
 // 12. The STARTUP macro, then the board's edit loop until Quit.
-// From step 9 on, a step runs only while the program is not quitting.
+// After the start screen, each step runs only while the program is not quitting: a
+// termination request or the window's close button can end the run from then on.
 //
-// End of the run: the configuration written when step 8 ran and Save on Exit is Yes, then
+// End of the run: the configuration written when it was read and Save on Exit is Yes, then
 // the board saved to ".Err" when a fault left the edit loop, then the modules finalised.
 //
 // PCB_BACK_BUFFER_FILE names a PNG file that receives the main window's back buffer at the

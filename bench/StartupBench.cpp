@@ -103,8 +103,8 @@ private:
     TQtProgramPlatform& qt_;
 };
 
-// Steps 1 to 11 of one run, the board named on the command line; the run is taken down
-// outside the time.
+// The start-up of one run up to its edit loop, the board named on the command line; the
+// run is taken down outside the time.
 void StartUp(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!Files) Files = std::make_unique<TStartupFiles>();
