@@ -255,6 +255,15 @@ void TBoardView::FollowMouse() {
     if (!keys || keys->Busy() || !MainWindowForeground()) return;
     TBoardViewState& s = BoardViewState;
     const TScreenPoint pointer = keys->App().PointerPos();
+    // A pointer still resting where it was when the window could not take it along is no
+    // move of it: it goes onto the cursor now, as it would have then.
+    if (s.PointerOwed) {
+        s.PointerOwed = false;
+        if (pointer == s.LastPointer) {
+            PointerToCursor();
+            return;
+        }
+    }
     // A pointer that the desktop would not move stands where it was left; only a real
     // move of it may take the cursor away from where the keys put it.
     if (s.WarpRefused && s.PointerKnown && pointer == s.LastPointer) return;
@@ -291,6 +300,7 @@ void TBoardView::PointerToCursor() {
     if (!s.Form) return;
     const TScreenPoint target = s.Form->Window().ClientToScreen({MouseX, MouseY});
     s.Form->SetPointer(target);
+    s.PointerOwed = false;
     // Some desktops never move the pointer for a program; then it stays where it is.
     s.LastPointer = s.Form->Macros().App().PointerPos();
     s.PointerKnown = true;
@@ -298,7 +308,14 @@ void TBoardView::PointerToCursor() {
 }
 
 void TBoardView::PointerToCursorIfActive() {
-    if (MainWindowForeground()) PointerToCursor();
+    TBoardViewState& s = BoardViewState;
+    if (MainWindowForeground()) {
+        PointerToCursor();
+    } else if (s.Form) {
+        s.LastPointer = s.Form->Macros().App().PointerPos();
+        s.PointerKnown = true;
+        s.PointerOwed = true;
+    }
 }
 
 // The edit loop

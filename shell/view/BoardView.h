@@ -57,6 +57,9 @@ struct TBoardViewState {
     TScreenPoint LastPointer;
     bool PointerKnown = false;
     bool WarpRefused = false;
+    // The pointer was to go onto the mouse point while the main window was not foreground
+    // (a slow desktop activates it only after the board is loaded).
+    bool PointerOwed = false;
 };
 extern TBoardViewState BoardViewState;
 void ResetBoardViewState();

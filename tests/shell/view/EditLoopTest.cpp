@@ -198,6 +198,43 @@ TEST_F(EditLoopTest, ThePointerIsNotFollowedWhileAMacroRecordsOrTheWindowIsInact
     }
 }
 
+// A desktop that activates the window only after the cursor was set (a slow one at start):
+// a pointer resting where it was is no move of it, one moved meanwhile is, and so is the
+// next real move.
+TEST_F(EditLoopTest, ACursorSetWhileTheWindowIsInactiveMovesOnlyByARealPointerMove) {
+    struct Case {
+        const char* name;
+        bool refused, movedMeanwhile;
+        TPoint afterActive;
+    };
+    const Case cases[] = {
+        {"resting", false, false, {1500, 2300}},
+        {"resting, warping refused", true, false, {1500, 2300}},
+        // Board (1700, 2349) on the 50-unit grid.
+        {"moved meanwhile", false, true, {1700, 2350}},
+        {"moved meanwhile, warping refused", true, true, {1700, 2350}},
+    };
+    auto& shown = static_cast<TTestWindow&>(window());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.RefuseWarp = c.refused;
+        app.Pointer = window().ClientToScreen({600, 200});
+        shown.Foreground = false;
+        StartAt(100, 1000, 2000, 1500, 2300);
+        if (c.movedMeanwhile) app.MouseMove(window(), 0, 700, 250);
+        app.Then([&] { shown.Foreground = true; });
+        app.Idle(300);
+        TPoint afterActive;
+        app.Then([&] { afterActive = Cursor(); });
+        app.MouseMove(window(), 0, 300, 350);
+        app.Idle(300);
+        RunLoop();
+        EXPECT_EQ(afterActive, c.afterActive);
+        EXPECT_EQ(Cursor(), (TPoint{1300, 2250}));
+        EXPECT_EQ(Pointer(), (TScreenPoint{300, 350}));
+    }
+}
+
 TEST_F(EditLoopTest, AKeyThatMovesTheCursorOutOfViewPansOrCentres) {
     struct Case {
         const char* name;
