@@ -23,16 +23,30 @@ public:
     void Added(int32_t handle);
 
 private:
+    // Keys are grouped by their top bits; a group's keys follow one another in a bucket
+    // in order.
+    static constexpr int GroupShift = 20;
+    static constexpr int32_t GroupCount = int32_t(1) << (32 - GroupShift);
+    static std::size_t Group(int32_t key) {
+        return std::size_t((key >> GroupShift) + GroupCount / 2);
+    }
+
+    struct TBucket {
+        std::vector<int32_t> keys;
+        // In order, a bucket has one answer to a search, however it is found; it stays in
+        // order, as pieces go in where the search puts them.
+        bool ordered = false;
+        // In order only: Starts[g] is the index of the first key of group g or after it.
+        std::vector<int32_t> starts;
+    };
+
+    // The store's bisection step for step over the same keys, so even a bucket out of
+    // order gives the same position; in order, the search looks only inside the key's
+    // group.
     int32_t Search(int32_t key, int type, int32_t to) const;
-    // The first position from Start on with a key not below Key, in a bucket in order
-    // whose keys before Start are below it.
-    int32_t SearchOn(int32_t key, int type, int32_t start) const;
 
     const TElemList& store_;
-    std::array<std::vector<int32_t>, etDiagonal135 + 1> keys_;
-    // In order, a bucket has one answer to a search, however it is found; it stays in
-    // order, as pieces go in where the search puts them.
-    std::array<bool, etDiagonal135 + 1> ordered_{};
+    std::array<TBucket, etDiagonal135 + 1> buckets_;
 };
 
 // SplitSegmentsAt with the keys kept up to date.
