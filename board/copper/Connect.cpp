@@ -101,26 +101,47 @@ int32_t FindFreePadAt(TElemList& store, int32_t x, int32_t y) {
     return FirstPadAt(store, x, y, [](const TElem& e) { return !e.Has(efMember) && e.Pin() == 0; });
 }
 
-void CollectTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, TNeighbours& list) {
+namespace {
+
+// Found (position) for every element touching (X, Y) on Mask's layers, in the collector's
+// order, until it returns false.
+template <class Found>
+void VisitTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, const Found& found) {
     store.Sort();
-    auto collect = [&](int type, TPosRange r) {
+    auto visit = [&](int type, TPosRange r) {
         for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *store.ElemAt(p);
             bool touches = type == etPad ? e.X() == x && e.Y() == y &&
                                                (PadLayerMasks[e.PadType() & 0xFF] & mask) != 0
                                          : (mask & LayerBit(e.Layer())) != 0 && HasEndAt(e, x, y);
-            if (touches) list.push_back(p);
+            if (touches && !found(p)) return false;
         }
+        return true;
     };
     int32_t key = SortKey(x, y, 0);
-    collect(etPad, KeyRange(store, etPad, key, key));
-    for (int type = etHorizontal; type <= etDiagonal135; ++type) {
-        collect(type, StraightRange(store, StoreRanges(store), type, x, y));
-    }
+    if (!visit(etPad, KeyRange(store, etPad, key, key))) return;
+    for (int type = etHorizontal; type <= etDiagonal135; ++type)
+        if (!visit(type, StraightRange(store, StoreRanges(store), type, x, y))) return;
     for (int type = etFreeRising; type <= etArc3; ++type) {
         TExtent extent = store.MaxExtent(type);
-        collect(type, KeyRange(store, type, SortKey(x - extent.W, y - extent.H, 0), key));
+        if (!visit(type, KeyRange(store, type, SortKey(x - extent.W, y - extent.H, 0), key)))
+            return;
     }
+}
+
+} // namespace
+
+void CollectTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, TNeighbours& list) {
+    VisitTouching(store, x, y, mask, [&list](int32_t p) {
+        list.push_back(p);
+        return true;
+    });
+}
+
+int32_t CountTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, int32_t limit) {
+    int32_t count = 0;
+    VisitTouching(store, x, y, mask, [&](int32_t) { return ++count <= limit; });
+    return count;
 }
 
 void CollectTouchingAt(TElemList& store, const TPoint& p, TLayerMask mask, TNeighbours& list) {

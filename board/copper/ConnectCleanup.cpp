@@ -223,7 +223,6 @@ void RemoveDuplicates(TElemList& store, const TBox& window) {
 }
 
 void JoinSegments(TElemList& store, const TBox& window) {
-    TNeighbours touching;
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
         TPosRange ranges[ElemTypeCount];
         store.SearchRect(window, ranges);
@@ -238,13 +237,7 @@ void JoinSegments(TElemList& store, const TBox& window) {
             for (int32_t j = i + 1; j <= store.Range(type).To;) {
                 const TElem& b = *store.ElemAt(j);
                 if (ElemKey(b) > endKey) break;
-                bool joinable = SameKind(a, b);
-                if (joinable) {
-                    touching.clear();
-                    CollectTouching(store, ex, ey, LayerBit(a.Layer()), touching);
-                    joinable = touching.size() <= 2;
-                }
-                if (!joinable) {
+                if (!SameKind(a, b) || CountTouching(store, ex, ey, LayerBit(a.Layer()), 2) > 2) {
                     ++j;
                     continue;
                 }
