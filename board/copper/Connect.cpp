@@ -197,14 +197,16 @@ int32_t SplitSegment(TElemList& store, int32_t position, int32_t dist) {
 
 namespace {
 
-// Split (position, distance) gives the new piece's handle, 0 when none went in.
-template <class Ranges, class Split>
-void SplitThrough(TElemList& store, const Ranges& ranges, const Split& split, int32_t x, int32_t y,
-                  TLayerMask mask) {
+// Split (position, distance) gives the new piece's handle, 0 when none went in; a type
+// whose Searched (type) is false holds no segment through the point.
+template <class Ranges, class Searched, class Split>
+void SplitThrough(TElemList& store, const Ranges& ranges, const Searched& searched,
+                  const Split& split, int32_t x, int32_t y, TLayerMask mask) {
     store.Sort();
     // Handles first: positions move as the pieces go in.
     std::vector<int32_t> handles;
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
+        if (!searched(type)) continue;
         TPosRange r = StraightRange(store, ranges, type, x, y);
         for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *store.ElemAt(p);
@@ -222,7 +224,8 @@ void SplitThrough(TElemList& store, const Ranges& ranges, const Split& split, in
 
 void SplitSegmentsAt(TElemList& store, int32_t x, int32_t y, TLayerMask mask) {
     auto split = [&store](int32_t position, int32_t dist) { SplitSegment(store, position, dist); };
-    SplitThrough(store, StoreRanges(store), split, x, y, mask);
+    SplitThrough(
+        store, StoreRanges(store), [](int) { return true; }, split, x, y, mask);
 }
 
 void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y, TLayerMask mask) {
@@ -232,7 +235,8 @@ void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y
     auto split = [&](int32_t position, int32_t dist) {
         if (int32_t added = SplitSegment(store, position, dist)) keys.Added(added);
     };
-    SplitThrough(store, ranges, split, x, y, mask);
+    auto searched = [&keys, x, y](int type) { return keys.LineUsed(type, x, y); };
+    SplitThrough(store, ranges, searched, split, x, y, mask);
 }
 
 bool IsConnectedPad(TElemList& store, const TElem& e) {

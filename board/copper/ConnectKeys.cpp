@@ -11,8 +11,11 @@ TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
         TPosRange r = store.Range(type);
         TBucket& b = buckets_[std::size_t(type)];
         b.keys.reserve(std::size_t(r.To) + 1 - std::size_t(r.From));
-        for (int32_t p = r.From; p <= r.To; ++p)
-            b.keys.push_back(ElemKey(*store.ElemAt(p)));
+        for (int32_t p = r.From; p <= r.To; ++p) {
+            const TElem& e = *store.ElemAt(p);
+            b.keys.push_back(ElemKey(e));
+            AddLine(e);
+        }
         b.ordered = std::is_sorted(b.keys.begin(), b.keys.end());
         if (!b.ordered) continue;
         b.starts.resize(std::size_t(GroupCount) + 1);
@@ -23,6 +26,29 @@ TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
             b.starts[g] = int32_t(i);
         }
     }
+}
+
+uint16_t TStraightKeys::Line(int type, int32_t x, int32_t y) {
+    // As the sort key's major part: every step wraps.
+    const auto ux = uint32_t(x), uy = uint32_t(y);
+    switch (type) {
+    case etHorizontal: return uint16_t(uy);
+    case etVertical: return uint16_t(ux);
+    case etDiagonal45: return uint16_t(uy - ux);
+    default: return uint16_t(ux + uy);
+    }
+}
+
+void TStraightKeys::AddLine(const TElem& e) {
+    // Members are never split.
+    if (e.Has(efMember)) return;
+    const uint16_t line = Line(e.Type(), e.X(), e.Y());
+    buckets_[std::size_t(e.Type())].lines[line / 64] |= uint64_t(1) << (line % 64);
+}
+
+bool TStraightKeys::LineUsed(int type, int32_t x, int32_t y) const {
+    const uint16_t line = Line(type, x, y);
+    return (buckets_[std::size_t(type)].lines[line / 64] >> (line % 64) & 1) != 0;
 }
 
 int32_t TStraightKeys::Search(int32_t key, int type, int32_t to) const {
@@ -58,6 +84,7 @@ void TStraightKeys::Added(int32_t handle) {
     int32_t position = Search(key, type, store_.Range(type).To - 1);
     TBucket& b = buckets_[std::size_t(type)];
     b.keys.insert(b.keys.begin() + (position - store_.Range(type).From), key);
+    AddLine(e);
     if (b.ordered)
         for (std::size_t g = Group(key) + 1; g < b.starts.size(); ++g)
             ++b.starts[g];

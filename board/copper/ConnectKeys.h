@@ -19,6 +19,9 @@ public:
     // Positions of a straight bucket whose keys lie in From..To, as the store's two
     // searches give them.
     TPosRange KeyRange(int type, int32_t from, int32_t to) const;
+    // False when no free segment of a straight bucket lies on the line through (X, Y), so
+    // that none can pass through the point.
+    bool LineUsed(int type, int32_t x, int32_t y) const;
     // After the store entered Handle, a straight segment, at its key.
     void Added(int32_t handle);
 
@@ -38,7 +41,14 @@ private:
         bool ordered = false;
         // In order only: Starts[g] is the index of the first key of group g or after it.
         std::vector<int32_t> starts;
+        // A bit for each line, modulo 2^16, that holds a free segment of the bucket.
+        std::vector<uint64_t> lines = std::vector<uint64_t>(LineWords);
     };
+    static constexpr std::size_t LineWords = 65536 / 64;
+    // The line through (X, Y) along a straight type's direction, modulo 2^16: a segment
+    // passes through a point only on the point's line.
+    static uint16_t Line(int type, int32_t x, int32_t y);
+    void AddLine(const TElem& e);
 
     // The store's bisection step for step over the same keys, so even a bucket out of
     // order gives the same position; in order, the search looks only inside the key's
