@@ -224,8 +224,8 @@ void SplitThrough(TElemList& store, const Ranges& ranges, const Searched& search
 
 void SplitSegmentsAt(TElemList& store, int32_t x, int32_t y, TLayerMask mask) {
     auto split = [&store](int32_t position, int32_t dist) { SplitSegment(store, position, dist); };
-    SplitThrough(
-        store, StoreRanges(store), [](int) { return true; }, split, x, y, mask);
+    auto everyType = [](int) { return true; };
+    SplitThrough(store, StoreRanges(store), everyType, split, x, y, mask);
 }
 
 void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y, TLayerMask mask) {

@@ -1,6 +1,7 @@
 // The sort keys of the straight-segment buckets in index order, kept beside the store while
 // the clean-up splits at many points: a search reads one array instead of a record per
-// step, and finds exactly the position the store's own search finds.
+// step, and finds exactly the position the store's own search finds. The lines that hold
+// segments let most points skip a bucket's search altogether.
 #pragma once
 
 #include "board/store/Elems.h"
