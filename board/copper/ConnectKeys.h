@@ -32,7 +32,8 @@ private:
     static constexpr int GroupShift = 20;
     static constexpr int32_t GroupCount = int32_t(1) << (32 - GroupShift);
     static std::size_t Group(int32_t key) {
-        return std::size_t((key >> GroupShift) + GroupCount / 2);
+        const int32_t group = (key >> GroupShift) + GroupCount / 2;
+        return std::size_t(group);
     }
 
     struct TBucket {
