@@ -12,6 +12,7 @@ TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
         TBucket& b = buckets_[std::size_t(type)];
         b.keys.reserve(std::size_t(r.To) + 1 - std::size_t(r.From));
         for (int32_t p = r.From; p <= r.To; ++p) {
+            if (p + PrefetchSteps <= r.To) Prefetch(store.ElemAt(p + PrefetchSteps));
             const TElem& e = *store.ElemAt(p);
             b.keys.push_back(ElemKey(e));
             AddLine(e);

@@ -2,6 +2,8 @@
 // the clean-up splits at many points: a search reads one array instead of a record per
 // step, and finds exactly the position the store's own search finds. The lines that hold
 // segments let most points skip a bucket's search altogether.
+//
+// Also the clean-up's look-ahead in its walks.
 #pragma once
 
 #include "board/store/Elems.h"
@@ -60,6 +62,13 @@ private:
     const TElemList& store_;
     std::array<TBucket, etDiagonal135 + 1> buckets_;
 };
+
+// The records of a walk over the store lie anywhere on the heap: the walk asks for the one
+// it reaches this many steps later while it works on the present one.
+constexpr int32_t PrefetchSteps = 16;
+inline void Prefetch(const TElem* e) {
+    __builtin_prefetch(e);
+}
 
 // SplitSegmentsAt with the keys kept up to date.
 void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y, TLayerMask mask);
