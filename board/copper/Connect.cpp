@@ -235,7 +235,7 @@ void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y
     auto split = [&](int32_t position, int32_t dist) {
         if (int32_t added = SplitSegment(store, position, dist)) keys.Added(added);
     };
-    auto searched = [&keys, x, y](int type) { return keys.LineUsed(type, x, y); };
+    auto searched = [&keys, x, y](int type) { return keys.StretchUsed(type, x, y); };
     SplitThrough(store, ranges, searched, split, x, y, mask);
 }
 

@@ -3,6 +3,7 @@
 #include "board/base/IntMath.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace pcb {
 
@@ -15,7 +16,7 @@ TStraightKeys::TStraightKeys(const TElemList& store) : store_(store) {
             if (p + PrefetchSteps <= r.To) Prefetch(store.ElemAt(p + PrefetchSteps));
             const TElem& e = *store.ElemAt(p);
             b.keys.push_back(ElemKey(e));
-            AddLine(e);
+            AddStretches(e);
         }
         b.ordered = std::is_sorted(b.keys.begin(), b.keys.end());
         if (!b.ordered) continue;
@@ -40,16 +41,37 @@ uint16_t TStraightKeys::Line(int type, int32_t x, int32_t y) {
     }
 }
 
-void TStraightKeys::AddLine(const TElem& e) {
-    // Members are never split.
-    if (e.Has(efMember)) return;
-    const uint16_t line = Line(e.Type(), e.X(), e.Y());
-    buckets_[std::size_t(e.Type())].lines[line / 64] |= uint64_t(1) << (line % 64);
+std::size_t TStraightKeys::Stretch(uint16_t line, int64_t along) {
+    const uint64_t h =
+        (uint64_t(line) << 32 | uint32_t(along >> StretchShift)) * 0x9E3779B97F4A7C15u;
+    return std::size_t(h >> (64 - StretchBits));
 }
 
-bool TStraightKeys::LineUsed(int type, int32_t x, int32_t y) const {
-    const uint16_t line = Line(type, x, y);
-    return (buckets_[std::size_t(type)].lines[line / 64] >> (line % 64) & 1) != 0;
+void TStraightKeys::AddStretches(const TElem& e) {
+    // Members are never split, and a segment shorter than 2 has no point strictly between
+    // its ends.
+    if (e.Has(efMember) || e.Length() < 2) return;
+    const int type = e.Type();
+    TBucket& b = buckets_[std::size_t(type)];
+    const uint16_t line = Line(type, e.X(), e.Y());
+    const int64_t from = type == etHorizontal ? e.X() : e.Y(), to = from + e.Length();
+    // Past the coordinates' range a point's coordinate may wrap.
+    if (to > INT32_MAX || (to >> StretchShift) - (from >> StretchShift) > MaxStretches) {
+        b.everywhere = true;
+        return;
+    }
+    for (int64_t along = from; along >> StretchShift <= to >> StretchShift;
+         along += int64_t(1) << StretchShift) {
+        const std::size_t s = Stretch(line, along);
+        b.stretches[s / 64] |= uint64_t(1) << (s % 64);
+    }
+}
+
+bool TStraightKeys::StretchUsed(int type, int32_t x, int32_t y) const {
+    const TBucket& b = buckets_[std::size_t(type)];
+    if (b.everywhere) return true;
+    const std::size_t s = Stretch(Line(type, x, y), type == etHorizontal ? x : y);
+    return (b.stretches[s / 64] >> (s % 64) & 1) != 0;
 }
 
 int32_t TStraightKeys::Search(int32_t key, int type, int32_t to) const {
@@ -85,7 +107,7 @@ void TStraightKeys::Added(int32_t handle) {
     int32_t position = Search(key, type, store_.Range(type).To - 1);
     TBucket& b = buckets_[std::size_t(type)];
     b.keys.insert(b.keys.begin() + (position - store_.Range(type).From), key);
-    AddLine(e);
+    AddStretches(e);
     if (b.ordered)
         for (std::size_t g = Group(key) + 1; g < b.starts.size(); ++g)
             ++b.starts[g];

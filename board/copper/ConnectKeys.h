@@ -1,7 +1,7 @@
 // The sort keys of the straight-segment buckets in index order, kept beside the store while
 // the clean-up splits at many points: a search reads one array instead of a record per
-// step, and finds exactly the position the store's own search finds. The lines that hold
-// segments let most points skip a bucket's search altogether.
+// step, and finds exactly the position the store's own search finds. The stretches of lines
+// that segments cover let most points skip a bucket's search altogether.
 //
 // Also the clean-up's look-ahead in its walks.
 #pragma once
@@ -22,9 +22,9 @@ public:
     // Positions of a straight bucket whose keys lie in From..To, as the store's two
     // searches give them.
     TPosRange KeyRange(int type, int32_t from, int32_t to) const;
-    // False when no free segment of a straight bucket lies on the line through (X, Y), so
-    // that none can pass through the point.
-    bool LineUsed(int type, int32_t x, int32_t y) const;
+    // False when no free segment of a straight bucket covers the stretch of the line
+    // through (X, Y) that holds the point, so that none can pass through it.
+    bool StretchUsed(int type, int32_t x, int32_t y) const;
     // After the store entered Handle, a straight segment, at its key.
     void Added(int32_t handle);
 
@@ -45,14 +45,23 @@ private:
         bool ordered = false;
         // In order only: Starts[g] is the index of the first key of group g or after it.
         std::vector<int32_t> starts;
-        // A bit for each line, modulo 2^16, that holds a free segment of the bucket.
-        std::vector<uint64_t> lines = std::vector<uint64_t>(LineWords);
+        // A bit for each stretch of a line that a free segment of the bucket covers, the
+        // lines taken modulo 2^16 and hashed with the stretch; Everywhere when one is too
+        // long to note.
+        std::vector<uint64_t> stretches = std::vector<uint64_t>(StretchWords);
+        bool everywhere = false;
     };
-    static constexpr std::size_t LineWords = 65536 / 64;
+    // Stretches of 256 units, noted in 2^19 bits per bucket.
+    static constexpr int StretchShift = 8, StretchBits = 19;
+    static constexpr int64_t MaxStretches = 1024;
+    static constexpr std::size_t StretchWords = (std::size_t(1) << StretchBits) / 64;
+    // The bit of the stretch of Line that holds the point at Along.
+    static std::size_t Stretch(uint16_t line, int64_t along);
     // The line through (X, Y) along a straight type's direction, modulo 2^16: a segment
-    // passes through a point only on the point's line.
+    // passes through a point only on the point's line. Along it, X for a horizontal line,
+    // else Y, grows from a segment's start to its end.
     static uint16_t Line(int type, int32_t x, int32_t y);
-    void AddLine(const TElem& e);
+    void AddStretches(const TElem& e);
 
     // The store's bisection step for step over the same keys, so even a bucket out of
     // order gives the same position; in order, the search looks only inside the key's

@@ -132,6 +132,20 @@ TEST_F(Connect, CleanupSplitsAHiddenSegmentAloneOnItsLine) {
     }
 }
 
+// Far longer than a board, as a file could hold it.
+TEST_F(Connect, CleanupSplitsASegmentOfAnyLength) {
+    for (int32_t length : {2, 255, 256, 257, 600, 300000}) {
+        store.Clear();
+        Line(100, 100, 100 + length, 100);
+        Line(100, 200, 100 + length, 200);
+        store.AddPad(101, 100, 0);
+        store.AddPad(100 + length - 1, 200, 0);
+        CleanupCopper(store, {0, 0, 400000, 32000});
+        EXPECT_EQ(Segments().size(), 4u) << length;
+        EXPECT_CONSISTENT(store);
+    }
+}
+
 TEST_F(Connect, CleanupSplitsOnlyInsideTheWindowAndOnSharedLayers) {
     Line(0, 100, 400, 100);
     Line(100, 100, 100, 200); // T junction at (100, 100)
