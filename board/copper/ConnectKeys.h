@@ -1,9 +1,8 @@
 // The sort keys of the straight-segment buckets in index order, kept beside the store while
 // the clean-up splits at many points: a search reads one array instead of a record per
 // step, and finds exactly the position the store's own search finds. The stretches of lines
-// that segments cover let most points skip a bucket's search altogether.
-//
-// Also the clean-up's look-ahead in its walks.
+// that segments cover let most points skip a bucket's search altogether. Prefetch serves
+// the clean-up's walks over the store.
 #pragma once
 
 #include "board/store/Elems.h"
