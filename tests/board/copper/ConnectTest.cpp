@@ -132,7 +132,8 @@ TEST_F(Connect, CleanupSplitsAHiddenSegmentAloneOnItsLine) {
     }
 }
 
-// Far longer than a board, as a file could hold it.
+// From the shortest segment with a point inside to one far longer than a board, as a file
+// could hold it: a pad one unit from either end splits it.
 TEST_F(Connect, CleanupSplitsASegmentOfAnyLength) {
     for (int32_t length : {2, 255, 256, 257, 600, 300000}) {
         store.Clear();
