@@ -155,6 +155,11 @@ bool CutAtEdges(TElemList& store, int32_t position, const TBox& w) {
 
 } // namespace
 
+// 1. The junction table starts empty, with a copy of the straight buckets' keys and the
+//    stretches of lines their segments cover.
+// 2. Every pad in the window registers its centre on its pad type's layers.
+// 3. Each segment and arc type in turn registers both ends of its elements on their layer.
+// A point registered for the first time, or with new layers, splits what passes through it.
 void SplitAtJunctions(TElemList& store, const TBox& window) {
     TPosRange ranges[ElemTypeCount];
     store.SearchRect(window, ranges);
