@@ -294,9 +294,7 @@ int Run(int argc, char** argv) {
     }
     bool faulted = false;
     if (!PCBFiles.Quitting) {
-        TextMsg.ClosingAll = false;
-        PushStartupMacro();
-        faulted = !RunBoardEditLoop(board);
+        faulted = !RunInCrashFrame([&board] { RunEditors(board); });
     }
     int status = faulted ? EXIT_FAILURE : EXIT_SUCCESS;
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {

@@ -137,6 +137,8 @@ void InstallCrashHandlers();
 // among them) is recorded and shown; the result is then false and the run ends with
 // SaveOnRuntimeError.
 bool RunBoardEditLoop(TBoardView& board);
+// The same frame around any run of the loops (the program's main loop).
+bool RunInCrashFrame(const std::function<void()>& run);
 // Records the caller's address as the fault's.
 void RecordCrashAddress();
 

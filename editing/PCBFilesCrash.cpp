@@ -48,9 +48,15 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
 } // namespace
 
 bool RunBoardEditLoop(TBoardView& board) {
-    try {
+    return RunInCrashFrame([&board] {
         while (!PCBFiles.Quitting)
             board.EditLoop();
+    });
+}
+
+bool RunInCrashFrame(const std::function<void()>& run) {
+    try {
+        run();
         return true;
     } catch (...) {
         RecordCrashAddress();
