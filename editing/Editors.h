@@ -67,6 +67,8 @@ struct TEditorsState {
     TSubMenu* ComponentMenu = nullptr;
     // The board the main loop edits.
     TBoardEditor* Board = nullptr;
+    // The error panel; the shell's when empty.
+    std::function<void(const std::string& text, uint16_t help)> ShowError;
 };
 extern TEditorsState Editors;
 void ResetEditors();

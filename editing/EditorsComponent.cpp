@@ -108,7 +108,10 @@ bool TComponentEditor::PackageFits() {
     for (int32_t p = 1; p <= Count(); ++p)
         if (IsBodyType(ElemAt(p)->Type()) && SlotOf(HandleAt(p)) == INT32_MAX) ++body;
     if (FirstPinSlot + pins + body <= MaxComponentHandles) return true;
-    ShowError(TooComplexText, 0);
+    if (Editors.ShowError)
+        Editors.ShowError(TooComplexText, 0);
+    else
+        pcb::ShowError(TooComplexText, 0);
     return false;
 }
 

@@ -96,7 +96,7 @@ struct TKeyScript {
     std::filesystem::path File;
     std::filesystem::path Board;
     std::filesystem::path Expected;
-    bool PlaceMenus = false; // "menu board"
+    bool PlaceMenus = false;  // "menu board"
     bool EditorMenus = false; // "menu editors"
     std::vector<TScriptStep> Steps;
     std::vector<std::string> Errors; // "line n: why"
