@@ -20,6 +20,7 @@ void EditPackage(TBoardEditor& board) {
     SetCurrentEditor(&package);
     package.Title = NewComponentTitle;
     package.LoadPackage();
+    package.RefreshStatus();
 
     // The package's own history lies above the barrier and goes when the editing ends.
     SetUndoBarrier();
@@ -34,6 +35,7 @@ void EditPackage(TBoardEditor& board) {
     package.Finish(board);
     SetCurrentEditor(&board);
     Editors.ComponentEditor.reset();
+    board.RefreshStatus();
     UndoRecording = recording;
     switch (Editors.EditResult) {
     case erReplaceThis: ReplaceEditedComponent(board); break;
