@@ -280,6 +280,11 @@ TEST_F(ComponentEditorTest, ReplaceAllKeepsEveryNameAndReplacesEachComponentOnce
     EXPECT_EQ(BodyCount(Comp("Z")), 2);
     EXPECT_EQ(BodyCount(Comp("C")), 1) << "another package";
     EXPECT_EQ(board.Mode, cmMarkElement);
+    // One command: Undo brings both old components back.
+    UndoCommand();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(BodyCount(Comp("A")), 1);
+    EXPECT_EQ(BodyCount(Comp("B")), 1);
 }
 
 TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
