@@ -26,10 +26,13 @@ void EditPackage(TBoardEditor& board) {
     SetUndoBarrier();
     PushEditCompMacro();
     Editors.EditResult = erQuitAndPlace;
-    // A package that a component record cannot hold stays in the editor.
-    do
+    // A package that a component record cannot hold stays in the editor, and a Quit that
+    // ended the editing is called off.
+    package.EditLoop();
+    while (!package.PackageFits()) {
+        PCBFiles.QuitAfterPackage = false;
         package.EditLoop();
-    while (!package.PackageFits());
+    }
     PurgeUndoLog();
 
     package.Finish(board);

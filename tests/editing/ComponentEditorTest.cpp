@@ -287,6 +287,38 @@ TEST_F(ComponentEditorTest, ReplaceAllKeepsEveryNameAndReplacesEachComponentOnce
     EXPECT_EQ(BodyCount(Comp("B")), 1);
 }
 
+// Each replacement starts from the package as built: a component without a value text
+// gets the package's, not the value that the component replaced before it kept.
+TEST_F(ComponentEditorTest, ReplaceAllGivesAComponentWithoutValueTextThePackagesValue) {
+    const int32_t a = Resistor("A", 1000, 1000);
+    TCompBuffer builder;
+    TElem& b = builder.elem();
+    InitCompRecord(b);
+    b.SetHandleAt(NameSlot, board.Insert(Text(2000, 2000, 2040, 2010, "B").elem()));
+    b.SetHandleAt(PackageSlot, board.Insert(Text(2000, 2040, 2040, 2050, "R0.4").elem()));
+    SetBuilderPin(b, 1, board.AddPin({2000, 2000}, PinPad, 1));
+    SetBuilderPin(b, 2, board.AddPin({2400, 2000}, PinPad, 2));
+    ASSERT_NE(board.InsertComp(b), 0);
+    PickBoardComponent(a);
+    PlaceState.EditedPackageHandle = a;
+    TComponentEditor& package = OpenPackage();
+    package.ReplaceText(package.Elem(package.PackageRecord)->HandleAt(ValueSlot), "NEW");
+    ClosePackage();
+    PlaceState.EditedPackageHandle = a;
+    ReplaceAllOfPackage(board, false);
+
+    std::string value;
+    board.GetValue(Comp("A"), value);
+    EXPECT_EQ(value, "1k") << "kept";
+    board.GetValue(Comp("B"), value);
+    EXPECT_EQ(value, "NEW");
+    const TElem& text = *board.Elem(Comp("B").HandleAt(ValueSlot));
+    int32_t cx = 0, cy = 0;
+    BoxCentre(text, cx, cy);
+    EXPECT_EQ(std::make_pair(cx, cy), std::make_pair(2000 + 20, 2000 + 25))
+        << "where the package has it, not at A's value";
+}
+
 TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
     const int32_t r1 = Resistor("R1", 1000, 1000);
     const int32_t r2 = Resistor("R2", 2000, 1000);
