@@ -147,10 +147,13 @@ TEST_F(ComponentEditorTest, APackageTooLargeForAComponentStaysInTheEditorUntilIt
         package.Elem(package.PackageRecord)->SetHandleAt(PinSlot(MaxPinNumber), pin);
         for (int32_t i = 0; i < 2100; ++i)
             body.push_back(package.AddLine(15000, 15000 + 2 * i, 15010, 15000 + 2 * i, Thin, 21));
-        QuitAndPlace();
+        // Quit ends the editing as Quit & Place; the refusal calls the Quit off.
+        PCBFiles.Hooks.QuitAndPlace = QuitAndPlace;
+        EXPECT_FALSE(QuitProgram());
     });
     int32_t countWhenRefused = 0;
     EditWith([&](TComponentEditor& package) {
+        EXPECT_FALSE(PCBFiles.QuitAfterPackage);
         EXPECT_EQ(Errors, std::vector<std::string>{TooComplexText});
         countWhenRefused = package.Count();
         EXPECT_TRUE(std::all_of(body.begin(), body.end(),
