@@ -150,8 +150,8 @@ bool ReplaceComponent(TBoardEditor& board, int32_t handle, bool keepAttributes, 
     int32_t nx = 0, ny = 0;
     FloatGroup.CompOrigin(*PackageCopy(copyHandle), nx, ny);
     board.MoveFloatGroup(ox - nx, oy - ny);
-    // A component whose bit 3 no turn gives (a second mirror bit from a file) takes the
-    // orientation that matches its turns and mirror.
+    // No turn gives bit 3: a component that has it takes the orientation of its turns and
+    // mirror.
     const int32_t orientation = board.Orientation;
     board.Orientation = 0;
     if (!TurnUntil(board, ox, oy, bits, CompOrientationBits))
