@@ -99,6 +99,37 @@ void SetAllKeeps(uint8_t value) {
     e.KeepTextPosition = e.KeepTextSize = e.KeepTextLayer = e.KeepTextType = e.KeepValues = value;
 }
 
+// The package as built, beside the floating group that each replacement moves, turns and
+// renames: every replacement starts from it, and after a refused one it floats again in
+// Place Component, as Quit & Place leaves it, so that the edited package is not lost.
+class TBuiltPackage {
+public:
+    TBuiltPackage() : store_(PackageElements, 1) {
+        int32_t copyHandle = 0;
+        if (const TElem* copy = PackageCopy(copyHandle)) store_.InsertCopy(FloatGroup, *copy);
+        handle_ = store_.Count() > 0 ? store_.HandleAt(store_.Count()) : 0;
+    }
+    void Float() const {
+        if (const TElem* source = store_.Elem(handle_)) {
+            ClearFloatGroup();
+            FloatGroup.PickedHandle = FloatGroup.InsertCopy(store_, *source);
+        }
+    }
+
+private:
+    TCompList store_;
+    int32_t handle_ = 0;
+};
+
+// Mark mode after the replacements, the package floating after a refused one.
+void EndReplacing(TBoardEditor& board, const TBuiltPackage& built, bool replaced) {
+    if (replaced)
+        board.SetCursorMode(cmMarkElement);
+    else
+        built.Float();
+    ShowShifted(board);
+}
+
 } // namespace
 
 bool SamePackage(const TCompList& board, const TElem& comp, const std::string& package,
@@ -195,9 +226,8 @@ bool ReplaceComponent(TBoardEditor& board, int32_t handle, bool keepAttributes, 
 
 void ReplaceEditedComponent(TBoardEditor& board) {
     board.ShiftedCount = 0;
-    ReplaceComponent(board, PlaceState.EditedPackageHandle, false);
-    board.SetCursorMode(cmMarkElement);
-    ShowShifted(board);
+    const TBuiltPackage built;
+    EndReplacing(board, built, ReplaceComponent(board, PlaceState.EditedPackageHandle, false));
 }
 
 void ReplaceAllOfPackage(TBoardEditor& board, bool markedOnly) {
@@ -213,19 +243,14 @@ void ReplaceAllOfPackage(TBoardEditor& board, bool markedOnly) {
             SamePackage(board, *board.Elem(h), package, markedOnly))
             handles.push_back(h);
     // Each replacement starts from the package as built, not as the last one left it.
-    TCompList built(PackageElements, 1);
-    int32_t copyHandle = 0;
-    if (const TElem* copy = PackageCopy(copyHandle)) built.InsertCopy(FloatGroup, *copy);
-    const int32_t builtHandle = built.Count() > 0 ? built.HandleAt(built.Count()) : 0;
+    const TBuiltPackage built;
+    bool replaced = true;
     for (int32_t h : handles) {
-        if (const TElem* source = built.Elem(builtHandle)) {
-            ClearFloatGroup();
-            FloatGroup.PickedHandle = FloatGroup.InsertCopy(built, *source);
-        }
-        if (!ReplaceComponent(board, h, true, h != edited)) break;
+        built.Float();
+        replaced = ReplaceComponent(board, h, true, h != edited);
+        if (!replaced) break;
     }
-    board.SetCursorMode(cmMarkElement);
-    ShowShifted(board);
+    EndReplacing(board, built, replaced);
 }
 
 bool ReplaceThisEnabled() {

@@ -334,6 +334,7 @@ TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
     for (int32_t i = 0; i < 5; ++i)
         package.AddLine(15900, 15900 + 10 * i, 16300, 15900 + 10 * i, Thin, 21);
     ClosePackage();
+    const int32_t built = FloatGroup.Count();
     // Room for one copy of the larger package (12 elements) beside the old component.
     while (board.Capacity() - board.Count() > 13)
         board.AddPad(10000 + board.Count(), 10000, PinPad);
@@ -343,6 +344,11 @@ TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
     ReplaceAllOfPackage(board, false);
 
     EXPECT_EQ(board.Status, lsNone) << "reported";
+    // The edited package floats on, as built, to be placed by hand.
+    EXPECT_EQ(board.Mode, cmPlaceComponent);
+    EXPECT_EQ(FloatGroup.Count(), built);
+    ASSERT_NE(Package(), nullptr);
+    EXPECT_EQ(BodyCount(*Package()), 6);
     EXPECT_EQ(Names(), (std::vector<std::string>{"R1", "R2", "R3"}));
     EXPECT_EQ(BodyCount(Comp("R1")), 6) << "replaced";
     EXPECT_EQ(BodyCount(Comp("R2")), 1) << "kept";
@@ -353,6 +359,32 @@ TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
     EXPECT_EQ(net.size(), 2u);
     EXPECT_EQ(Ring(board, PinHandle(board, r2, 2)).size(), 2u);
     EXPECT_EQ(net[1], PinHandle(board, board.NameAt(1), 2));
+    board.CheckConsistency();
+    EXPECT_TRUE(Findings.empty());
+}
+
+TEST_F(ComponentEditorTest, AReplaceThisTheBoardRefusesKeepsTheOldComponentAndThePackage) {
+    const int32_t r1 = Resistor("R1", 1000, 1000);
+    PickBoardComponent(r1);
+    PlaceState.EditedPackageHandle = r1;
+    TComponentEditor& package = OpenPackage();
+    for (int32_t i = 0; i < 5; ++i)
+        package.AddLine(15900, 15900 + 10 * i, 16300, 15900 + 10 * i, Thin, 21);
+    ClosePackage();
+    const int32_t built = FloatGroup.Count();
+    // No room for the larger copy beside the old component.
+    while (board.Capacity() - board.Count() > 5)
+        board.AddPad(10000 + board.Count(), 10000, PinPad);
+    const int32_t fill = board.Count();
+    TextMsg.Form = nullptr; // the store error goes unseen
+    ReplaceEditedComponent(board);
+
+    EXPECT_EQ(board.Count(), fill);
+    EXPECT_EQ(BodyCount(Comp("R1")), 1) << "kept";
+    EXPECT_EQ(board.Mode, cmPlaceComponent);
+    EXPECT_EQ(FloatGroup.Count(), built);
+    ASSERT_NE(Package(), nullptr);
+    EXPECT_EQ(BodyCount(*Package()), 6);
     board.CheckConsistency();
     EXPECT_TRUE(Findings.empty());
 }
