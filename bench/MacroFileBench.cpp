@@ -1,10 +1,7 @@
 // The largest macro file the table holds: 204 user macros of 10,000 keys each, written and
 // read back, as every start reads it.
+#include "bench/FullMacroTable.h"
 #include "board/fileio/QuestionPanel.h"
-#include "shell/keys/KbdForm.h"
-#include "shell/keys/MacroFile.h"
-#include "tests/support/RecordingMessages.h"
-#include "tests/support/TestPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,31 +13,6 @@
 
 namespace pcb {
 namespace {
-
-struct TFullTable {
-    TFullTable() {
-        std::vector<TKeyCode> keys;
-        keys.reserve(MaxMacroKeys);
-        for (TKeyCode i = 0; i < TKeyCode(MaxMacroKeys); ++i)
-            keys.push_back(i % 3 ? 'a' + i % 26 : ShiftBit | CtrlBit | (0x21 + i % 8));
-        for (int slot = BuiltInMacroCount; slot < MacroSlotCount; ++slot)
-            macros.SetMacro(slot, "macro " + std::to_string(slot), keys);
-        ResetMacroFile();
-        MacroFile.Name = (std::filesystem::temp_directory_path() /
-                          ("bench-macros-" + std::to_string(getpid()) + ".Mac"))
-                             .string();
-        MacroFile.Backup = false;
-    }
-    ~TFullTable() {
-        std::remove(MacroFile.Name.c_str());
-        ResetMacroFile();
-    }
-
-    TTestApplication app;
-    TRecordingMessages messages;
-    TKbdForm form{app, messages};
-    TMacroSystem& macros = form.Macros();
-};
 
 void BM_WriteMacros_204x10000(benchmark::State& state) {
     TFullTable table;

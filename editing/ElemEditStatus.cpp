@@ -130,7 +130,7 @@ void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string
 void TElemEditor::UpdateCaption() {
     TGraphScreen* screen = ElemEdit.Screen;
     if (!screen) return;
-    std::string caption = MainWindowCaption;
+    std::string caption = ProgramCaption();
     if (!Title.empty()) {
         caption += Title;
         if (BoardFile.ModifiedFlag && !IsComponentEditor()) caption += " - (Modified)";

@@ -5,6 +5,7 @@
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
+#include "board/fileio/ProgramVariant.h"
 #include "board/fileio/QuestionPanel.h"
 #include "platform/Application.h"
 #include "shell/app/Config.h"
@@ -50,6 +51,14 @@ bool FitsRecord(const std::string& name) {
 
 bool Ask(const std::function<bool()>& question) {
     return !question || question();
+}
+
+// The first Cancel stops; what the earlier questions saved stays saved.
+bool AskSaveDocuments() {
+    if (!BoardFile.AskSave() || !LibraryFile.AskSave()) return false;
+    const TPCBFilesHooks& hooks = PCBFiles.Hooks;
+    return Ask(hooks.SavePrinterConfigIfChanged) && Ask(hooks.SaveOutputConfigsIfChanged) &&
+           Ask(hooks.SaveMacrosIfChanged);
 }
 
 // Dimensions from the first library for a board that starts new.
@@ -185,12 +194,8 @@ bool QuitProgram() {
     }
     if (editor) editor->CancelPendingOperation();
     BoardFile.Store = Board();
-    // The first Cancel stops; what the earlier questions saved stays saved.
-    if (!BoardFile.AskSave() || !LibraryFile.AskSave()) return false;
-    const TPCBFilesHooks& hooks = PCBFiles.Hooks;
-    if (!Ask(hooks.SavePrinterConfigIfChanged) || !Ask(hooks.SaveOutputConfigsIfChanged) ||
-        !Ask(hooks.SaveMacrosIfChanged))
-        return false;
+    // The viewer asks nothing: it could save nothing, and a Yes would keep it running.
+    if (!ViewerProgram() && !AskSaveDocuments()) return false;
     CloseAllMenus();
     if (editor) editor->LeaveLoop = true;
     PCBFiles.Quitting = true;

@@ -1,16 +1,13 @@
 #include "board/base/Assertions.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
+#include "board/fileio/ProgramVariant.h"
 #include "editing/PCBFiles.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-
-#ifndef PCB_VIEWER
-#define PCB_VIEWER 0
-#endif
 
 namespace pcb {
 
@@ -47,10 +44,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
 
 } // namespace
 
-bool RunBoardEditLoop(TBoardView& board) {
+bool RunInCrashFrame(const std::function<void()>& run) {
     try {
-        while (!PCBFiles.Quitting)
-            board.EditLoop();
+        run();
         return true;
     } catch (...) {
         RecordCrashAddress();
@@ -84,7 +80,7 @@ void InstallCrashHandlers() {
 
 void SaveOnRuntimeError(int32_t exitCode) {
     // The viewer writes no file; a fault during the save itself does not save again.
-    if (PCB_VIEWER != 0 || PCBFiles.CrashSaved || !PCBFiles.Board) return;
+    if (ViewerProgram() || PCBFiles.CrashSaved || !PCBFiles.Board) return;
     PCBFiles.CrashSaved = true;
     const uintptr_t address = PCBFiles.CrashAddress;
     PCBFiles.CrashAddress = 0;

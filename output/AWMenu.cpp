@@ -2,6 +2,7 @@
 
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/IOFile.h"
+#include "board/fileio/ProgramVariant.h"
 #include "output/EquipMenus.h"
 #include "shell/app/Config.h"
 #include "shell/keys/MacroLow.h"
@@ -19,9 +20,8 @@ namespace pcb {
 
 TAWMenuState AWMenu;
 
-void ResetAWMenu() {
-    AWMenu.Viewer = false;
-}
+// The shell panel keeps nothing between jobs.
+void ResetAWMenu() {}
 
 namespace {
 
@@ -280,7 +280,7 @@ TMenuEntry* ParametersItem(TDriverEquipment& e, TMenuEntry* next) {
 }
 
 bool ViewerRefuses() {
-    if (!AWMenu.Viewer) return false;
+    if (!ViewerProgram()) return false;
     CurrentErrorPanel().ShowError("The viewer does not write output files", OutputGoHelp);
     return true;
 }

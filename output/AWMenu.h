@@ -46,8 +46,6 @@ public:
 };
 
 struct TAWMenuState {
-    // The viewer writes no output files.
-    bool Viewer = false;
     TShellJobPanel ShellPanel;
 };
 extern TAWMenuState AWMenu;

@@ -2,6 +2,7 @@
 
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/Parser.h"
+#include "board/fileio/ProgramVariant.h"
 #include "board/fileio/QuestionPanel.h"
 #include "output/PrintPCB.h"
 #include "output/SpecText.h"
@@ -256,7 +257,6 @@ void TPrntMenuState::Reset() {
     ConfigFile.ModifiedFlag = false;
     CreatePrintDialog = nullptr;
     CtrlBreakPressed = [] { return MacroSystem && MacroSystem->CtrlBreakPressed(); };
-    Viewer = false;
 }
 
 TPrntMenuState::TSettings TPrntMenuState::Settings() const {
@@ -291,7 +291,7 @@ void FitToPage() {
 }
 
 void PrintBoard() {
-    if (PrntMenu.Viewer) {
+    if (ViewerProgram()) {
         CurrentErrorPanel().ShowError("The viewer does not print", PrintGoHelp);
         return;
     }

@@ -74,8 +74,6 @@ struct TPrntMenuState {
     TPrintDialogFactory CreatePrintDialog;
     // Takes a waiting Ctrl+Break from the key queue.
     std::function<bool()> CtrlBreakPressed;
-    // The viewer prints nothing.
-    bool Viewer = false;
 
     // What WPrinter.Cfg holds.
     struct TSettings {

@@ -4,6 +4,7 @@
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "board/fileio/ProgramVariant.h"
 #include "board/fileio/QuestionPanel.h"
 
 #include <cctype>
@@ -12,16 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef PCB_VIEWER
-#define PCB_VIEWER 0
-#endif
-
 namespace pcb {
 
 namespace {
-
-// The viewer program is built from the same sources and never writes a document.
-constexpr bool ViewerBuild = PCB_VIEWER != 0;
 
 constexpr std::string_view ConfigSignature{"Layout Configuration (Ver. 4.40 P98)\r\n\x1A", 39};
 
@@ -290,7 +284,7 @@ void TIOFile::WriteAs(bool& ok) {
 
 void TIOFile::Write(bool& ok) {
     ok = false;
-    if constexpr (ViewerBuild) {
+    if (ViewerProgram()) {
         if (!IOFileState.ViewerNoticeShown)
             CurrentErrorPanel().ShowError("The viewer does not save files", 0);
         IOFileState.ViewerNoticeShown = true;

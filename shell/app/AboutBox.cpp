@@ -1,5 +1,7 @@
 #include "shell/app/AboutBox.h"
 
+#include "board/fileio/ProgramVariant.h"
+
 #include <string>
 
 namespace pcb {
@@ -70,7 +72,8 @@ TAboutBox::TAboutBox(TApplication& app, TDesktop* desktop)
         return l;
     };
     ProductName = label(0, ProductFont, "Tavrino 4.40 - PCB Design System");
-    Version = label(1, AboutFont, "Program LAYOUT, Version 4.40");
+    Version =
+        label(1, AboutFont, ViewerProgram() ? ViewerVersionText : "Program LAYOUT, Version 4.40");
     Comments = label(2, AboutFont, "");
     WWWButton = Form->CreateButton(WWWBounds, "WWW");
     WWWButton->OnClick = [this] { WWWButtonClick(); };

@@ -16,6 +16,8 @@ namespace pcb {
 // The product's web page, of the web button and of WWW Pages.
 inline constexpr const char* ProductWebAddress = "https://www.example.org/pcb-layout/";
 inline constexpr const char* AboutCaption = "About Tavrino";
+// The viewer's version line, in place of the editor's.
+inline constexpr const char* ViewerVersionText = "Program BOARDVIEW (viewer), Version 4.40";
 constexpr int AboutClientWidth = 531, AboutClientHeight = 395;
 constexpr TColor AboutFormColor = 0x00D7FF;
 constexpr int AboutIconSize = 180;

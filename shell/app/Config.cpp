@@ -6,6 +6,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
+#include "board/fileio/ProgramVariant.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "shell/draw/ScrGraph.h"
@@ -368,7 +369,8 @@ void ShowDeferredConfigError() {
 void SaveConfigOnExit() {
     if (!Config.ExitChained) return;
     Config.ExitChained = false;
-    if (Config.SaveOnExit != 1 || Config.StartReadFailed) return;
+    // The viewer keeps no settings: its saves would only say that they write nothing.
+    if (Config.SaveOnExit != 1 || Config.StartReadFailed || ViewerProgram()) return;
     bool ok = false;
     ConfigFile.Write(ok);
 }

@@ -53,7 +53,7 @@ TGraphScreen::TGraphScreen(TApplication& app, TMessageSink& messages) : TKbdForm
     w.SetNormalBounds(DesignedBounds);
     w.CenterOnScreen();
     w.SetMinimumSize(MinWindowWidth, MinWindowHeight);
-    w.SetCaption(MainWindowCaption);
+    w.SetCaption(ProgramCaption());
     w.OnCloseQuery = [this] { return DoCloseQuery(); };
     // The window shows its back buffer only with a paint handler; the buffer already holds
     // what the view drew.

@@ -8,6 +8,7 @@
 // width change itself.
 #pragma once
 
+#include "board/fileio/ProgramVariant.h"
 #include "platform/Controls.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/panels/TextMsg.h"
@@ -19,6 +20,11 @@
 namespace pcb {
 
 inline constexpr const char* MainWindowCaption = "Tavrino 4.40 Layout";
+inline constexpr const char* ViewerWindowCaption = "Tavrino 4.40 Boardview";
+// The caption before the editor's title: the viewer names itself.
+inline const char* ProgramCaption() {
+    return ViewerProgram() ? ViewerWindowCaption : MainWindowCaption;
+}
 constexpr TScreenRect DesignedBounds{100, 100, 900, 700};
 constexpr int MinWindowWidth = 640, MinWindowHeight = 480;
 constexpr int StatusPanelHeight = 48;

@@ -35,7 +35,7 @@ TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env, const s
     : TLayoutRun(dir, std::move(env), std::vector<std::string>{board}) {}
 
 TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env,
-                       const std::vector<std::string>& arguments)
+                       const std::vector<std::string>& arguments, const std::string& program)
     : backBuffer_(dir / "backbuffer.png") {
     env.push_back("PCB_BACK_BUFFER_FILE=" + backBuffer_.string());
     env.push_back("XDG_RUNTIME_DIR=" + dir.Path());
@@ -47,7 +47,7 @@ TLayoutRun::TLayoutRun(const TempDir& dir, std::vector<std::string> env,
     const std::string config = dir / "Layout.Cnf";
     if (!std::filesystem::exists(config))
         WriteFile(config, std::string("Layout Configuration (Ver. 4.40 P98)\r\n\x1A", 39));
-    std::vector<std::string> argv = {LayoutProgram};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_ = StartChild(argv, env, -1, dir.Path());
     // Until it catches the request, the request would kill it.

@@ -13,6 +13,7 @@
 namespace pcb::test {
 
 inline const std::string LayoutProgram = std::string(PCB_PROGRAM_DIR) + "/Layout";
+inline const std::string BoardviewProgram = std::string(PCB_PROGRAM_DIR) + "/Boardview";
 inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
 
 // The user's configuration folder of a run in Dir, with its trailing '/'.
@@ -31,9 +32,10 @@ public:
     // runs in Dir, with a configuration of its defaults there unless Dir holds one.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
                const std::string& board = ExampleBoard);
-    // The arguments after the program's path.
+    // The arguments after the program's path; Program: Layout unless named.
     TLayoutRun(const TempDir& dir, std::vector<std::string> env,
-               const std::vector<std::string>& arguments);
+               const std::vector<std::string>& arguments,
+               const std::string& program = LayoutProgram);
     ~TLayoutRun();
 
     bool Started() const { return pid_ > 0; }

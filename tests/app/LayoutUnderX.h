@@ -143,13 +143,13 @@ protected:
         ASSERT_FALSE(x->Display.empty()) << "Xvfb did not start";
         env.push_back("DISPLAY=" + x->Display);
         env.push_back("QT_QPA_PLATFORM=xcb");
-        run = std::make_unique<TLayoutRun>(dir, env, arguments);
+        run = std::make_unique<TLayoutRun>(dir, env, arguments, program);
         ASSERT_TRUE(run->Started());
     }
     void ShowBoard(const std::string& boardFile = ExampleBoard) {
         ASSERT_NO_FATAL_FAILURE(Start(boardFile));
         std::istringstream ids(
-            Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "Tavrino 4.40 Layout"}));
+            Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", caption}));
         ids >> mainId;
         ASSERT_FALSE(mainId.empty());
         Xdotool(*x, {"windowfocus", "--sync", mainId});
@@ -232,6 +232,9 @@ protected:
         return others;
     }
 
+    // The program started and the caption its main window is found by.
+    std::string program = LayoutProgram;
+    std::string caption = "Tavrino 4.40 Layout";
     TempDir dir;
     std::unique_ptr<TXServer> x;
     std::unique_ptr<TLayoutRun> run;

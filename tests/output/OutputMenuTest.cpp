@@ -6,6 +6,7 @@
 #include "tests/output/JobTestSupport.h"
 #include "tests/output/MenuItemsSupport.h"
 #include "tests/support/MenuFixture.h"
+#include "tests/support/ViewerRun.h"
 
 #include <memory>
 
@@ -258,7 +259,7 @@ TEST_F(OutputMenuTest, ExtensionsAreTypedInUpperCase) {
 }
 
 TEST_F(OutputMenuTest, TheViewerWritesNoOutputFiles) {
-    AWMenu.Viewer = true;
+    const TViewerRun viewer;
     Load(ArtworkEquipment, "RecVector");
     Load(DrillEquipment, "RecVector");
     DefineJobFixture(store);

@@ -1,6 +1,7 @@
 #include "output/PrintPCB.h"
 
 #include "tests/output/PrintTestSupport.h"
+#include "tests/support/ViewerRun.h"
 
 #include <fstream>
 #include <sstream>
@@ -95,7 +96,7 @@ TEST_F(PrintJobTest, JobsThatCannotPrintSayWhyAndLeaveNoSheet) {
 }
 
 TEST_F(PrintJobTest, TheViewerDoesNotPrint) {
-    PrntMenu.Viewer = true;
+    const TViewerRun viewer;
     PrintBoard();
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"The viewer does not print"});
     EXPECT_EQ(dialogs.Shown, 0);

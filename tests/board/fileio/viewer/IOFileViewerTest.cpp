@@ -3,6 +3,7 @@
 #include "board/fileio/IOFormat.h"
 #include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ViewerRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ using test::TempDir;
 using test::WriteFile;
 
 TEST(IOFileViewer, WritesNoDocumentAndSaysSoOnce) {
+    const test::TViewerRun viewer;
     TempDir dir;
     ResetIOFileState();
     test::ScriptedQuestions questions;

@@ -1,0 +1,7 @@
+#include "board/fileio/ProgramVariant.h"
+
+namespace pcb {
+
+TProgramVariantState ProgramVariant;
+
+} // namespace pcb
