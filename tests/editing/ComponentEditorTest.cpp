@@ -82,6 +82,30 @@ protected:
     int32_t BodyCount(const TElem& comp) const {
         return comp.Count() - FirstPinSlot - comp.PinCount();
     }
+    // Edit Component of Comp with five lines added to its body (six elements); the floating
+    // group's count once the package is built.
+    int32_t EditWithFiveLinesMore(int32_t comp) {
+        PickBoardComponent(comp);
+        PlaceState.EditedPackageHandle = comp;
+        TComponentEditor& package = OpenPackage();
+        for (int32_t i = 0; i < 5; ++i)
+            package.AddLine(15900, 15900 + 10 * i, 16300, 15900 + 10 * i, Thin, 21);
+        ClosePackage();
+        return FloatGroup.Count();
+    }
+    // The board filled with pads until Room elements are free; its count then.
+    int32_t FillBoardUpTo(int32_t room) {
+        while (board.Capacity() - board.Count() > room)
+            board.AddPad(10000 + board.Count(), 10000, PinPad);
+        return board.Count();
+    }
+    // After a refused replacement the edited package floats on, as built, to be placed.
+    void ExpectThePackageFloatsAsBuilt(int32_t built) const {
+        EXPECT_EQ(board.Mode, cmPlaceComponent);
+        EXPECT_EQ(FloatGroup.Count(), built);
+        ASSERT_NE(Package(), nullptr);
+        EXPECT_EQ(BodyCount(*Package()), 6);
+    }
 
     std::vector<std::string> Errors;
 };
@@ -328,27 +352,14 @@ TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
     const int32_t r3 = Resistor("R3", 3000, 1000);
     board.JoinNets(PinHandle(board, r1, 2), PinHandle(board, r2, 1));
     board.JoinNets(PinHandle(board, r2, 2), PinHandle(board, r3, 1));
-    PickBoardComponent(r1);
-    PlaceState.EditedPackageHandle = r1;
-    TComponentEditor& package = OpenPackage();
-    for (int32_t i = 0; i < 5; ++i)
-        package.AddLine(15900, 15900 + 10 * i, 16300, 15900 + 10 * i, Thin, 21);
-    ClosePackage();
-    const int32_t built = FloatGroup.Count();
+    const int32_t built = EditWithFiveLinesMore(r1);
     // Room for one copy of the larger package (12 elements) beside the old component.
-    while (board.Capacity() - board.Count() > 13)
-        board.AddPad(10000 + board.Count(), 10000, PinPad);
-    const int32_t fill = board.Count();
+    const int32_t fill = FillBoardUpTo(13);
     TextMsg.Form = nullptr; // the store error goes unseen
-    PlaceState.EditedPackageHandle = r1;
     ReplaceAllOfPackage(board, false);
 
     EXPECT_EQ(board.Status, lsNone) << "reported";
-    // The edited package floats on, as built, to be placed by hand.
-    EXPECT_EQ(board.Mode, cmPlaceComponent);
-    EXPECT_EQ(FloatGroup.Count(), built);
-    ASSERT_NE(Package(), nullptr);
-    EXPECT_EQ(BodyCount(*Package()), 6);
+    ExpectThePackageFloatsAsBuilt(built);
     EXPECT_EQ(Names(), (std::vector<std::string>{"R1", "R2", "R3"}));
     EXPECT_EQ(BodyCount(Comp("R1")), 6) << "replaced";
     EXPECT_EQ(BodyCount(Comp("R2")), 1) << "kept";
@@ -364,27 +375,15 @@ TEST_F(ComponentEditorTest, AFullBoardStopsReplaceAllAndLosesNoComponentOrNet) {
 }
 
 TEST_F(ComponentEditorTest, AReplaceThisTheBoardRefusesKeepsTheOldComponentAndThePackage) {
-    const int32_t r1 = Resistor("R1", 1000, 1000);
-    PickBoardComponent(r1);
-    PlaceState.EditedPackageHandle = r1;
-    TComponentEditor& package = OpenPackage();
-    for (int32_t i = 0; i < 5; ++i)
-        package.AddLine(15900, 15900 + 10 * i, 16300, 15900 + 10 * i, Thin, 21);
-    ClosePackage();
-    const int32_t built = FloatGroup.Count();
+    const int32_t built = EditWithFiveLinesMore(Resistor("R1", 1000, 1000));
     // No room for the larger copy beside the old component.
-    while (board.Capacity() - board.Count() > 5)
-        board.AddPad(10000 + board.Count(), 10000, PinPad);
-    const int32_t fill = board.Count();
+    const int32_t fill = FillBoardUpTo(5);
     TextMsg.Form = nullptr; // the store error goes unseen
     ReplaceEditedComponent(board);
 
     EXPECT_EQ(board.Count(), fill);
     EXPECT_EQ(BodyCount(Comp("R1")), 1) << "kept";
-    EXPECT_EQ(board.Mode, cmPlaceComponent);
-    EXPECT_EQ(FloatGroup.Count(), built);
-    ASSERT_NE(Package(), nullptr);
-    EXPECT_EQ(BodyCount(*Package()), 6);
+    ExpectThePackageFloatsAsBuilt(built);
     board.CheckConsistency();
     EXPECT_TRUE(Findings.empty());
 }
