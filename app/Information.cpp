@@ -86,8 +86,10 @@ void InformationLines(const TCompList& store, const TElem* package, int64_t used
 void ShowInformation() {
     if (!CurrentEditor) return;
     std::vector<std::string> lines;
-    // The package editor's record joins when that editor is built; the board has none.
-    InformationLines(*CurrentEditor, nullptr, UsedMemory(), lines);
+    // The component editor's package record names the parts; the board has none.
+    const TElem* package =
+        CurrentEditor->IsComponentEditor() ? CurrentEditor->Elem(ElemEdit.PackageRecord) : nullptr;
+    InformationLines(*CurrentEditor, package, UsedMemory(), lines);
     TTextWindow window("Information", InformationHelp);
     for (const std::string& line : lines)
         window.AddLine(line);

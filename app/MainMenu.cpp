@@ -3,6 +3,7 @@
 #include "app/Information.h"
 #include "board/fileio/ErrorPanel.h"
 #include "editing/DimMenu.h"
+#include "editing/Editors.h"
 #include "editing/LibMenu.h"
 #include "editing/Options.h"
 #include "editing/PCBFiles.h"
@@ -98,7 +99,8 @@ TSubMenu* CreateMainMenu() {
     hang(CreateMainFilesMenu());
     hang(CreateLibraryMenu());
     hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    hang(CreateBoardPlaceMenu());
+    TSubMenu* boardPlace = CreateBoardPlaceMenu();
+    hang(boardPlace);
     hang(CreateJumpToMenu());
     hang(CreateSelectMenu());
     hang(CreateEditMenu());
@@ -115,7 +117,37 @@ TSubMenu* CreateMainMenu() {
     hang(NewQuitItem(nullptr));
     auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
     CheckMenuTree(*menu);
+    MainMenuState.ComponentMenu.reset(CreateComponentMenu(*boardPlace));
+    Editors.ComponentMenu = MainMenuState.ComponentMenu.get();
+    CheckMenuTree(*MainMenuState.ComponentMenu);
     return menu;
+}
+
+// Files, Library, Netlist and Autorouter work on the board only.
+TSubMenu* CreateComponentMenu(TSubMenu& boardPlace) {
+    TMenuEntry* items =
+        new TSubMenu(">Help", HelpMenuHelp, NoMenuAction, CreateHelpMenu(), nullptr);
+    const auto hang = [items](TMenuEntry* item) { items->Link(item); };
+    hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
+    hang(CreatePackagePlaceMenu(boardPlace));
+    hang(CreateJumpToMenu());
+    hang(CreateSelectMenu());
+    hang(CreateEditMenu());
+    hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
+    hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
+    hang(CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr)));
+    hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
+    hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
+    hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
+    hang(new TMenuCommand(">Information", InformationItemHelp, ShowInformation, nullptr));
+    TSubMenu* macros = CreateMacrosMenu(nullptr);
+    macros->CaptionText = ">Macros|";
+    hang(macros);
+    hang(new TMenuCommand(">Quit & Place", QuitAndPlaceHelp, QuitAndPlace, nullptr));
+    hang(new TMenuRuleCommand(">Replace This", ReplaceThisHelp, ReplaceThisEnabled,
+                              ReplaceThisComponent, nullptr));
+    hang(CreateReplaceMenu());
+    return new TSubMenu("Edit Component", 0, NoMenuAction, items, nullptr);
 }
 
 } // namespace pcb

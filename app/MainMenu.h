@@ -9,6 +9,7 @@
 #include "shell/panels/MenuSyst.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace pcb {
 
@@ -23,6 +24,8 @@ struct TMainMenuState {
     TAboutBox* AboutBox = nullptr;
     // The Buffers item of the Undo menu.
     TIntSetting UndoBuffers{{MinUndoBuffers, MaxUndoBuffers}, &UndoBufferSetting};
+    // "Edit Component", built beside "Main Menu" and the component editor's top menu.
+    std::unique_ptr<TSubMenu> ComponentMenu;
 
     void Reset() { *this = TMainMenuState{}; }
 };
@@ -40,7 +43,11 @@ TMenuEntry* CreateHelpMenu();
 TMenuEntry* CreateUndoMenu();
 // The Tools menu: the geometric tools, then the scene export.
 TMenuEntry* CreateToolsMenu();
-// "Main Menu" with every submenu built so far, its hot letters checked.
+// "Main Menu" with every submenu built so far, its hot letters checked; then "Edit
+// Component" beside it (kept in MainMenuState and the component editor's menu), checked too.
 TSubMenu* CreateMainMenu();
+// "Edit Component": the submenus a package editing can use, its Place menu sharing the
+// board's items, then Quit & Place, Replace This and Replace.
+TSubMenu* CreateComponentMenu(TSubMenu& boardPlace);
 
 } // namespace pcb

@@ -251,9 +251,7 @@ void TProgram::LoadFiles() {
 }
 
 bool TProgram::RunEditLoop() {
-    TextMsg.ClosingAll = false;
-    PushStartupMacro();
-    return RunBoardEditLoop(*board_);
+    return RunInCrashFrame([this] { RunEditors(*board_); });
 }
 
 int TProgram::EndOfRun(bool faulted) {

@@ -1,5 +1,5 @@
 // The body of both programs, the editor Layout and the viewer Boardview: the start-up in its
-// order, the board's edit loop, and the end of the run. The desktop's parts come from a
+// order, the editors' main loop, and the end of the run. The desktop's parts come from a
 // TProgramPlatform, so that the same body runs on Qt and on the test platform.
 //
 // Start-up:
@@ -18,12 +18,13 @@
 // 10. The macro file read.
 // 11. An empty library list filled from the lib/ folder beside the program; the board or
 //     part list named on the command line, else the most recent board.
-// 12. The STARTUP macro, then the board's edit loop until Quit.
+// 12. The editors' main loop until Quit: the STARTUP macro, the board's edit loop, and the
+//     component editor's whenever a package is edited.
 // After the start screen, each step runs only while the program is not quitting: a
 // termination request or the window's close button can end the run from then on.
 //
 // End of the run: the configuration written when it was read and Save on Exit is Yes, then
-// the board saved to ".Err" when a fault left the edit loop, then the modules finalised.
+// the board saved to ".Err" when a fault left the main loop, then the modules finalised.
 //
 // PCB_BACK_BUFFER_FILE names a PNG file that receives the main window's back buffer at the
 // end of the run, and PCB_STATUS_FILE a text file that receives the caption and the status

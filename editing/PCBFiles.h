@@ -133,10 +133,10 @@ void SaveOnRuntimeError(int32_t exitCode);
 // terminate handler. A fatal signal only records its address and ends the program as the
 // signal would: the heap may be broken there.
 void InstallCrashHandlers();
-// The board's edit loop until Quit. An exception that leaves it (an allocation failure
-// among them) is recorded and shown; the result is then false and the run ends with
-// SaveOnRuntimeError.
-bool RunBoardEditLoop(TBoardView& board);
+// Runs the editors' loops (the program's main loop). An exception that leaves them (an
+// allocation failure among them) is recorded and shown; the result is then false and the
+// run ends with SaveOnRuntimeError.
+bool RunInCrashFrame(const std::function<void()>& run);
 // Records the caller's address as the fault's.
 void RecordCrashAddress();
 

@@ -44,10 +44,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
 
 } // namespace
 
-bool RunBoardEditLoop(TBoardView& board) {
+bool RunInCrashFrame(const std::function<void()>& run) {
     try {
-        while (!PCBFiles.Quitting)
-            board.EditLoop();
+        run();
         return true;
     } catch (...) {
         RecordCrashAddress();

@@ -71,6 +71,8 @@ struct TPlaceState {
     int32_t RelModule = 0; // limited when the Rel. Coords menu first opens
     // The board component whose package the component editor edits; 0 a new package.
     int32_t EditedPackageHandle = 0;
+    // Create Package or Edit Component left the board's edit loop for the package editor.
+    bool EditPackageAsked = false;
     // The sorted position the last First or Next Marked found.
     int32_t LastMarked = 0;
     // What the text modes place: the layer and orientation when Place was chosen.

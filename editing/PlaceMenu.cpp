@@ -373,6 +373,7 @@ void GetPackageFromFile() {
 void CreatePackage() {
     PlaceState.EditedPackageHandle = 0;
     StartPlacing(cmPlaceComponent);
+    PlaceState.EditPackageAsked = true;
     if (CurrentEditor) CurrentEditor->LeaveLoop = true;
 }
 
@@ -381,6 +382,7 @@ void EditComponent() {
     if (!SelectBoardComponent(handle)) return;
     PlaceState.EditedPackageHandle = handle;
     PickBoardComponent(handle);
+    PlaceState.EditPackageAsked = true;
     if (CurrentEditor) CurrentEditor->LeaveLoop = true;
 }
 

@@ -128,12 +128,15 @@ void InsertDimensions() {
     const TBox area{BoardMin + margin, BoardMin + margin, BoardMax - margin, BoardMax - margin};
     // Taken first: the insertions move the sorted positions.
     std::vector<TMeasured> measured;
-    for (const int type : {etHorizontal, etVertical})
-        for (int32_t p = 1; p <= editor.Count(); ++p) {
+    for (const int type : {etHorizontal, etVertical}) {
+        // Sorted, the type's bucket holds all of them, in the same order.
+        const TPosRange r = editor.Sorted() ? editor.Range(type) : TPosRange{1, editor.Count()};
+        for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *editor.ElemAt(p);
             if (e.Type() != type || !e.Has(efMarked) || !ElemMeetsBox(e, area)) continue;
             measured.push_back({e.X(), e.Y(), e.Length(), e.Layer(), type == etVertical});
         }
+    }
     for (const TMeasured& m : measured)
         AddDimension(editor, m, h, w);
     editor.ReportStoreError();

@@ -101,26 +101,47 @@ int32_t FindFreePadAt(TElemList& store, int32_t x, int32_t y) {
     return FirstPadAt(store, x, y, [](const TElem& e) { return !e.Has(efMember) && e.Pin() == 0; });
 }
 
-void CollectTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, TNeighbours& list) {
+namespace {
+
+// Found (position) for every element touching (X, Y) on Mask's layers, in the collector's
+// order, until it returns false.
+template <class Found>
+void VisitTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, const Found& found) {
     store.Sort();
-    auto collect = [&](int type, TPosRange r) {
+    auto visit = [&](int type, TPosRange r) {
         for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *store.ElemAt(p);
             bool touches = type == etPad ? e.X() == x && e.Y() == y &&
                                                (PadLayerMasks[e.PadType() & 0xFF] & mask) != 0
                                          : (mask & LayerBit(e.Layer())) != 0 && HasEndAt(e, x, y);
-            if (touches) list.push_back(p);
+            if (touches && !found(p)) return false;
         }
+        return true;
     };
     int32_t key = SortKey(x, y, 0);
-    collect(etPad, KeyRange(store, etPad, key, key));
-    for (int type = etHorizontal; type <= etDiagonal135; ++type) {
-        collect(type, StraightRange(store, StoreRanges(store), type, x, y));
-    }
+    if (!visit(etPad, KeyRange(store, etPad, key, key))) return;
+    for (int type = etHorizontal; type <= etDiagonal135; ++type)
+        if (!visit(type, StraightRange(store, StoreRanges(store), type, x, y))) return;
     for (int type = etFreeRising; type <= etArc3; ++type) {
         TExtent extent = store.MaxExtent(type);
-        collect(type, KeyRange(store, type, SortKey(x - extent.W, y - extent.H, 0), key));
+        if (!visit(type, KeyRange(store, type, SortKey(x - extent.W, y - extent.H, 0), key)))
+            return;
     }
+}
+
+} // namespace
+
+void CollectTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, TNeighbours& list) {
+    VisitTouching(store, x, y, mask, [&list](int32_t p) {
+        list.push_back(p);
+        return true;
+    });
+}
+
+int32_t CountTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, int32_t limit) {
+    int32_t count = 0;
+    VisitTouching(store, x, y, mask, [&](int32_t) { return ++count <= limit; });
+    return count;
 }
 
 void CollectTouchingAt(TElemList& store, const TPoint& p, TLayerMask mask, TNeighbours& list) {
@@ -176,14 +197,16 @@ int32_t SplitSegment(TElemList& store, int32_t position, int32_t dist) {
 
 namespace {
 
-// Split (position, distance) gives the new piece's handle, 0 when none went in.
-template <class Ranges, class Split>
-void SplitThrough(TElemList& store, const Ranges& ranges, const Split& split, int32_t x, int32_t y,
-                  TLayerMask mask) {
+// Split (position, distance) gives the new piece's handle, 0 when none went in; a type
+// whose Searched (type) is false holds no segment through the point.
+template <class Ranges, class Searched, class Split>
+void SplitThrough(TElemList& store, const Ranges& ranges, const Searched& searched,
+                  const Split& split, int32_t x, int32_t y, TLayerMask mask) {
     store.Sort();
     // Handles first: positions move as the pieces go in.
     std::vector<int32_t> handles;
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
+        if (!searched(type)) continue;
         TPosRange r = StraightRange(store, ranges, type, x, y);
         for (int32_t p = r.From; p <= r.To; ++p) {
             const TElem& e = *store.ElemAt(p);
@@ -201,7 +224,8 @@ void SplitThrough(TElemList& store, const Ranges& ranges, const Split& split, in
 
 void SplitSegmentsAt(TElemList& store, int32_t x, int32_t y, TLayerMask mask) {
     auto split = [&store](int32_t position, int32_t dist) { SplitSegment(store, position, dist); };
-    SplitThrough(store, StoreRanges(store), split, x, y, mask);
+    auto everyType = [](int) { return true; };
+    SplitThrough(store, StoreRanges(store), everyType, split, x, y, mask);
 }
 
 void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y, TLayerMask mask) {
@@ -211,7 +235,8 @@ void SplitSegmentsAt(TElemList& store, TStraightKeys& keys, int32_t x, int32_t y
     auto split = [&](int32_t position, int32_t dist) {
         if (int32_t added = SplitSegment(store, position, dist)) keys.Added(added);
     };
-    SplitThrough(store, ranges, split, x, y, mask);
+    auto searched = [&keys, x, y](int type) { return keys.StretchUsed(type, x, y); };
+    SplitThrough(store, ranges, searched, split, x, y, mask);
 }
 
 bool IsConnectedPad(TElemList& store, const TElem& e) {

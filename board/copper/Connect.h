@@ -27,6 +27,8 @@ int32_t FindFreePadAt(TElemList& store, int32_t x, int32_t y);
 // segments by type, then free-angle segments and arcs. Hidden elements count too.
 void CollectTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, TNeighbours& list);
 void CollectTouchingAt(TElemList& store, const TPoint& p, TLayerMask mask, TNeighbours& list);
+// How many elements CollectTouching would give, counted only up to Limit + 1.
+int32_t CountTouching(TElemList& store, int32_t x, int32_t y, TLayerMask mask, int32_t limit);
 // What touches a line's or arc's ends (FirstCount of them at the first end) or a pad's
 // centre on the copper layers; the element itself is among them.
 void CollectNeighbours(TElemList& store, const TElem& e, TNeighbours& list, int32_t& firstCount);

@@ -155,6 +155,11 @@ bool CutAtEdges(TElemList& store, int32_t position, const TBox& w) {
 
 } // namespace
 
+// 1. The junction table starts empty, with a copy of the straight buckets' keys and the
+//    stretches of lines their segments cover.
+// 2. Every pad in the window registers its centre on its pad type's layers.
+// 3. Each segment and arc type in turn registers both ends of its elements on their layer.
+// A point registered for the first time, or with new layers, splits what passes through it.
 void SplitAtJunctions(TElemList& store, const TBox& window) {
     TPosRange ranges[ElemTypeCount];
     store.SearchRect(window, ranges);
@@ -163,8 +168,9 @@ void SplitAtJunctions(TElemList& store, const TBox& window) {
     std::vector<int32_t> pads;
     for (int32_t p = ranges[etPad].From; p <= ranges[etPad].To; ++p)
         pads.push_back(store.HandleAt(p));
-    for (int32_t handle : pads) {
-        const TElem& pad = *store.Elem(handle);
+    for (std::size_t i = 0; i < pads.size(); ++i) {
+        if (i + PrefetchSteps < pads.size()) Prefetch(store.Elem(pads[i + PrefetchSteps]));
+        const TElem& pad = *store.Elem(pads[i]);
         junctions.Register(pad.X(), pad.Y(), PadLayerMasks[pad.PadType() & 0xFF]);
     }
     for (int type : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11}) {
@@ -175,6 +181,8 @@ void SplitAtJunctions(TElemList& store, const TBox& window) {
         // Splits insert pieces into this bucket and the ones before it, so the walk keeps
         // its place by handle and takes in new pieces up to the last candidate's key.
         for (int32_t p = r.From; p <= store.Range(type).To; ++p) {
+            if (p + PrefetchSteps <= store.Range(type).To)
+                Prefetch(store.ElemAt(p + PrefetchSteps));
             const TElem& e = *store.ElemAt(p);
             if (ElemKey(e) > lastKey) break;
             int32_t handle = store.HandleAt(p), count = store.Count();
@@ -204,6 +212,7 @@ void RemoveDuplicates(TElemList& store, const TBox& window) {
         for (int type = first; type <= last; ++type) {
             int32_t to = ranges[type].To - shift;
             for (int32_t i = ranges[type].From - shift; i < to; ++i) {
+                if (i + PrefetchSteps <= to) Prefetch(store.ElemAt(i + PrefetchSteps));
                 const TElem& a = *store.ElemAt(i);
                 if (a.Has(efMember)) continue;
                 for (int32_t j = i + 1; j <= to;) {
@@ -223,12 +232,12 @@ void RemoveDuplicates(TElemList& store, const TBox& window) {
 }
 
 void JoinSegments(TElemList& store, const TBox& window) {
-    TNeighbours touching;
     for (int type = etHorizontal; type <= etDiagonal135; ++type) {
         TPosRange ranges[ElemTypeCount];
         store.SearchRect(window, ranges);
         int32_t to = ranges[type].To;
         for (int32_t i = ranges[type].From; i <= to; ++i) {
+            if (i + PrefetchSteps <= to) Prefetch(store.ElemAt(i + PrefetchSteps));
             TElem& a = *store.ElemAt(i);
             if (a.Has(efMember)) continue;
             int32_t handle = store.HandleAt(i);
@@ -238,13 +247,7 @@ void JoinSegments(TElemList& store, const TBox& window) {
             for (int32_t j = i + 1; j <= store.Range(type).To;) {
                 const TElem& b = *store.ElemAt(j);
                 if (ElemKey(b) > endKey) break;
-                bool joinable = SameKind(a, b);
-                if (joinable) {
-                    touching.clear();
-                    CollectTouching(store, ex, ey, LayerBit(a.Layer()), touching);
-                    joinable = touching.size() <= 2;
-                }
-                if (!joinable) {
+                if (!SameKind(a, b) || CountTouching(store, ex, ey, LayerBit(a.Layer()), 2) > 2) {
                     ++j;
                     continue;
                 }

@@ -68,7 +68,10 @@ TEST_F(CrashSaveTest, AFaultInTheEditLoopSavesTheBoardToErr) {
     screen.Macros().PushKey(TKeyCode('x'));
     errors.shown.clear();
 
-    EXPECT_FALSE(RunBoardEditLoop(faulty));
+    EXPECT_FALSE(RunInCrashFrame([&faulty] {
+        while (!PCBFiles.Quitting)
+            faulty.EditLoop();
+    }));
     EXPECT_NE(PCBFiles.CrashAddress, 0u);
     SaveOnRuntimeError(1);
     ASSERT_EQ(Errors(),

@@ -6,9 +6,13 @@
 //   board FILE.PCB            the fixture board, named before any input
 //   menu board                the editor's menu is the board's Place and Jump To menus
 //                             instead of the test top menu, named before any input
+//   menu editors              the program's two top menus, "Main Menu" and "Edit
+//                             Component", and its main loop that alternates the board
+//                             editor and the component editor
 //   keys <Space>e<Enter>      keys as the macro file writes them, handed over one at a time
 //   at X Y                    the pointer moves onto board point (X, Y)
-//   expect mode N             the cursor mode is N
+//   expect mode N             the current editor's cursor mode is N
+//   expect editor KIND        the current editor is the board or the component editor
 //   expect bells KIND ...     exactly these bells rang since the last such line, of the
 //                             kinds badkey, warning and info; none listed: no bell
 //   expect message TEXT       a message line since the last input showed TEXT
@@ -28,9 +32,11 @@
 #pragma once
 
 #include "app/MainMenu.h"
+#include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
+#include "editing/PCBFiles.h"
 #include "editing/Place.h"
 #include "editing/Select.h"
 #include "routing/IsolateMenu.h"
@@ -68,6 +74,7 @@ struct TScriptStep {
         MessageExpected,
         BoardExpected,
         MenuExpected,
+        EditorExpected,
         LinksExpected,
         ViolationsExpected
     };
@@ -89,7 +96,8 @@ struct TKeyScript {
     std::filesystem::path File;
     std::filesystem::path Board;
     std::filesystem::path Expected;
-    bool PlaceMenus = false; // "menu board"
+    bool PlaceMenus = false;  // "menu board"
+    bool EditorMenus = false; // "menu editors"
     std::vector<TScriptStep> Steps;
     std::vector<std::string> Errors; // "line n: why"
 };
@@ -115,8 +123,12 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
         if (verb == "board") {
             script.Board = file.parent_path() / rest;
         } else if (verb == "menu") {
-            if (rest != "board") fail("no menu is called " + rest);
-            script.PlaceMenus = true;
+            if (rest == "board")
+                script.PlaceMenus = true;
+            else if (rest == "editors")
+                script.EditorMenus = true;
+            else
+                fail("no menu is called " + rest);
         } else if (verb == "keys") {
             std::vector<std::string> unknown;
             for (TKeyCode key : ParseKeys(rest, unknown)) {
@@ -157,6 +169,10 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
             } else if (kind == "menu") {
                 step.Kind = TScriptStep::MenuExpected;
                 step.Text = value;
+            } else if (kind == "editor") {
+                step.Kind = TScriptStep::EditorExpected;
+                step.Text = value;
+                if (value != "board" && value != "component") fail("no editor is called " + value);
             } else if (kind == "links" || kind == "violations") {
                 step.Kind =
                     kind == "links" ? TScriptStep::LinksExpected : TScriptStep::ViolationsExpected;
@@ -333,9 +349,13 @@ public:
         RdWrElem.FileFormat = ffText;
         ReadBoard(script.Board);
         ResetPlace();
-        const std::unique_ptr<TSubMenu> menu(script.PlaceMenus ? CreatePlaceTopMenu()
-                                                               : CreateTestTopMenu());
+        const std::unique_ptr<TSubMenu> menu(script.EditorMenus  ? CreateMainMenu()
+                                             : script.PlaceMenus ? CreatePlaceTopMenu()
+                                                                 : CreateTestTopMenu());
         board_.EditorMenu = menu.get();
+        PCBFiles.Board = &board_;
+        // The board's own packages, which Edit Component lists.
+        LibraryList.SetBoard(&board_);
         TEditorUndoShell undoShell;
         SetUndoShell(&undoShell);
         AllocUndoBuffers();
@@ -351,11 +371,18 @@ public:
 
         Schedule();
         try {
-            board_.EditLoop();
+            if (script.EditorMenus)
+                RunEditors(board_);
+            else
+                board_.EditLoop();
         } catch (const TScriptExhausted&) {
             ADD_FAILURE() << "the program waits for input after line " << lastInputLine_
                           << " but no loop takes it";
         }
+        // A package editing that the failure left open goes.
+        Editors.ComponentEditor.reset();
+        ElemEdit.PackageRecord = 0;
+        SetCurrentEditor(&board_);
         board_.CheckConsistency();
         ExpectNoFindings();
 
@@ -371,6 +398,13 @@ public:
         UndoRecording = false;
         SetUndoShell(nullptr);
         board_.EditorMenu = nullptr;
+        MainMenuState.ComponentMenu.reset();
+        Editors.ComponentMenu = nullptr;
+        Editors.Board = nullptr;
+        PCBFiles.Board = nullptr;
+        LibraryList.SetBoard(nullptr);
+        PCBFiles.Quitting = PCBFiles.QuitAfterPackage = false;
+        PCBFiles.Hooks.QuitAndPlace = nullptr;
         ResetRdWrElem();
         BoardFile.Store = nullptr;
         BoardFile.Name.clear();
@@ -473,8 +507,14 @@ private:
     void Check(const TScriptStep& step) {
         SCOPED_TRACE("line " + std::to_string(step.Line));
         switch (step.Kind) {
-        case TScriptStep::ModeExpected:
-            EXPECT_EQ(int(board_.Mode), step.Mode) << "in " << ModeNames[board_.Mode];
+        case TScriptStep::ModeExpected: {
+            const TElemEditor& editor = CurrentEditor ? *CurrentEditor : board_;
+            EXPECT_EQ(int(editor.Mode), step.Mode) << "in " << ModeNames[editor.Mode];
+            break;
+        }
+        case TScriptStep::EditorExpected:
+            EXPECT_EQ(CurrentEditor && CurrentEditor->IsComponentEditor() ? "component" : "board",
+                      step.Text);
             break;
         case TScriptStep::BellsExpected: {
             const std::vector<TBeepKind> rung(app_.Beeps.begin() + long(bellsSeen_),
@@ -530,6 +570,9 @@ private:
                           << " open";
         TextMsg.ClosingAll = true;
         board_.LeaveLoop = true;
+        if (CurrentEditor) CurrentEditor->LeaveLoop = true;
+        // The main loop ends too, after a package editing as Quit & Place.
+        if (script_->EditorMenus) PCBFiles.Quitting = true;
     }
 
     TTestApplication& app_;

@@ -3,6 +3,8 @@
 #include "app/MainMenu.h"
 
 #include "board/undo/UndoRedo.h"
+#include "editing/Editors.h"
+#include "editing/Place.h"
 #include "platform/VirtualKeys.h"
 #include "shell/panels/Help.h"
 #include "tests/support/MenuFixture.h"
@@ -98,6 +100,34 @@ TEST_F(MainMenuTest, HoldsTheBuiltSubmenusInTheMenusOrderAndQuitLast) {
             << e->CaptionText;
     // Every menu of the tree passes the start-up check of hot letters.
     EXPECT_NO_THROW(CheckMenuTree(*main));
+}
+
+// "Edit Component" comes with the main menu: the submenus a package editing uses, its own
+// Place menu, and the three commands that end the editing.
+TEST_F(MainMenuTest, TheComponentMenuHoldsThePackageEditorsSubmenusAndEndsInItsCommands) {
+    const std::unique_ptr<TSubMenu> built(CreateComponentMenu(Submenu(*main, 4)));
+    TSubMenu& menu = *built;
+    EXPECT_EQ(menu.CaptionText, "Edit Component");
+    EXPECT_EQ(menu.Help, 0);
+    const std::vector<std::pair<std::string, uint16_t>> expected = {
+        {">Help", 119},        {">Layers", 153},   {">Place", 162},        {">Jump To", 223},
+        {">Select", 235},      {">Edit", 303},     {">Tools", 0},          {">Undo", 337},
+        {">Dimensions", 361},  {">Graphics", 413}, {">Zoom", 447},         {">Options", 460},
+        {">Information", 509}, {">Macros|", 511},  {">Quit & Place", 170}, {">Replace This", 172},
+        {"Repl>ace", 0},
+    };
+    std::vector<std::pair<std::string, uint16_t>> shown;
+    for (const TItemRow& row : Rows(menu))
+        shown.emplace_back(row.caption, row.help);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Submenu(menu, 2).FirstItem->CaptionText, "Comp. >Name");
+    // Replace This needs an edited board component.
+    PlaceState.EditedPackageHandle = 0;
+    EXPECT_FALSE(Rows(menu)[15].enabled);
+    PlaceState.EditedPackageHandle = 7;
+    EXPECT_TRUE(Rows(menu)[15].enabled);
+    PlaceState.EditedPackageHandle = 0;
+    EXPECT_NO_THROW(CheckMenuTree(menu));
 }
 
 // The output menus stand enabled in their places of the Files menu; Tools ends in its export,

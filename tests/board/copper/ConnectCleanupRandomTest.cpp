@@ -206,5 +206,24 @@ TEST_F(CleanupRandom, KeepsConnectivityAndLeavesNothingToClean) {
     }
 }
 
+TEST_F(CleanupRandom, CountingWhatTouchesStopsJustPastTheLimit) {
+    for (int seed = 1; seed <= 100; ++seed) {
+        std::mt19937 rng(seed);
+        test::CheckedStore<TCompList> store(2000, 10);
+        RandomCopper(store, rng);
+        store.Sort();
+        for (const Probe& p : ProbesOf(store)) {
+            const TLayerMask mask = TLayerMask(1) << p.layer;
+            TNeighbours touching;
+            CollectTouching(store, p.x, p.y, mask, touching);
+            for (int32_t limit : {0, 1, 2, 3})
+                ASSERT_EQ(CountTouching(store, p.x, p.y, mask, limit),
+                          std::min(int32_t(touching.size()), limit + 1))
+                    << "seed " << seed << " at " << p.x << "," << p.y << "/" << p.layer
+                    << ", limit " << limit;
+        }
+    }
+}
+
 } // namespace
 } // namespace pcb

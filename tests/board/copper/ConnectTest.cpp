@@ -95,14 +95,15 @@ struct SplitCase {
     int32_t x1, y1, x2, y2, px, py;
 };
 
+constexpr SplitCase SplitCases[] = {
+    {"horizontal", 100, 100, 300, 100, 150, 100},
+    {"45 degrees", 100, 100, 300, 300, 220, 220},
+    {"vertical", 100, 100, 100, 300, 100, 101},
+    {"135 degrees", 300, 100, 100, 300, 250, 150},
+};
+
 TEST_F(Connect, CleanupSplitsAtPadCentresInEveryDirection) {
-    const SplitCase cases[] = {
-        {"horizontal", 100, 100, 300, 100, 150, 100},
-        {"45 degrees", 100, 100, 300, 300, 220, 220},
-        {"vertical", 100, 100, 100, 300, 100, 101},
-        {"135 degrees", 300, 100, 100, 300, 250, 150},
-    };
-    for (const SplitCase& c : cases) {
+    for (const SplitCase& c : SplitCases) {
         store.Clear();
         Line(c.x1, c.y1, c.x2, c.y2);
         store.AddPad(c.px, c.py, 0);
@@ -114,6 +115,34 @@ TEST_F(Connect, CleanupSplitsAtPadCentresInEveryDirection) {
             ends += (seg[0] == c.px && seg[1] == c.py) + (seg[2] == c.px && seg[3] == c.py);
         EXPECT_EQ(ends, 2) << c.what << ": both pieces end at the pad centre";
         EXPECT_EQ(Touching(c.px, c.py).size(), 3u) << c.what;
+        EXPECT_CONSISTENT(store);
+    }
+}
+
+// A hidden segment is copper too, also when it is the only one on its line.
+TEST_F(Connect, CleanupSplitsAHiddenSegmentAloneOnItsLine) {
+    for (const SplitCase& c : SplitCases) {
+        store.Clear();
+        ChangeFlags(*store.Elem(Line(c.x1, c.y1, c.x2, c.y2)), FlagOperand(efHidden));
+        store.AddPad(c.px, c.py, 0);
+        CleanupCopper(store, Everything);
+        EXPECT_EQ(Segments().size(), 2u) << c.what;
+        EXPECT_EQ(Touching(c.px, c.py).size(), 3u) << c.what;
+        EXPECT_CONSISTENT(store);
+    }
+}
+
+// From the shortest segment with a point inside to one far longer than a board, as a file
+// could hold it: a pad one unit from either end splits it.
+TEST_F(Connect, CleanupSplitsASegmentOfAnyLength) {
+    for (int32_t length : {2, 255, 256, 257, 600, 300000}) {
+        store.Clear();
+        Line(100, 100, 100 + length, 100);
+        Line(100, 200, 100 + length, 200);
+        store.AddPad(101, 100, 0);
+        store.AddPad(100 + length - 1, 200, 0);
+        CleanupCopper(store, {0, 0, 400000, 32000});
+        EXPECT_EQ(Segments().size(), 4u) << length;
         EXPECT_CONSISTENT(store);
     }
 }
