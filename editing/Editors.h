@@ -115,11 +115,9 @@ public:
     int32_t SlotOf(int32_t handle) const;
 
     void Delete(int32_t position) override;
-    void Changed(bool modified) override;
     void BeforeChange(int32_t handle) override;
     void CompBounds(TElem& comp) const override;
     void FindOwner(int32_t handle, int32_t& comp, int32_t& index) const override;
-    void DrawOverlays() override;
     bool IsComponentEditor() const override { return true; }
     void SetCurrentPart(int32_t handle) override;
     TElem& ElemUnderCursor() override;

@@ -184,8 +184,6 @@ void TComponentEditor::Delete(int32_t position) {
     TUndoList::Delete(position);
 }
 
-void TComponentEditor::Changed(bool /*modified*/) {}
-
 void TComponentEditor::BeforeChange(int32_t handle) {
     LoggedPart = SlotOf(handle);
     TElemEditor::BeforeChange(handle);
@@ -196,10 +194,6 @@ void TComponentEditor::CompBounds(TElem& /*comp*/) const {}
 void TComponentEditor::FindOwner(int32_t handle, int32_t& comp, int32_t& index) const {
     index = SlotOf(handle);
     comp = index == INT32_MAX ? 0 : PackageRecord;
-}
-
-void TComponentEditor::DrawOverlays() {
-    TBoardView::DrawOverlays();
 }
 
 void TComponentEditor::SetCurrentPart(int32_t handle) {
