@@ -2,7 +2,8 @@
 # The clang-tidy result cache of scripts/check-tidy (its path is the argument), on a small
 # tree of its own: a finding planted in a header is reported by the next run although the
 # sources that include it did not change, a cached finding still fails the run, a NOLINT
-# comment and removing the finding clear it.
+# comment and removing the finding clear it; the same when the tree is a unity build, whose
+# batch of two sources still counts as two units.
 set -euo pipefail
 check_tidy=$1
 work=$(mktemp -d)
@@ -22,12 +23,6 @@ Checks: '-*,bugprone-*'
 WarningsAsErrors: '*'
 HeaderFilterRegex: '/board/'
 EOF
-clean='inline int Sides(bool round) { return round ? 0 : 4; }'
-echo "$clean" >"$src/board/Shape.h"
-printf '#include "board/Shape.h"\nint SquareSides() { return Sides(false); }\n' >"$src/board/Square.cpp"
-printf '#include "board/Shape.h"\nint CircleSides() { return Sides(true); }\n' >"$src/board/Circle.cpp"
-cmake -S "$src" -B "$src/build" -G Ninja >/dev/null
-
 failures=0
 # expect STATUS SUMMARY FINDINGS: one run exits with STATUS, prints SUMMARY and the header's
 # finding FINDINGS times (once per including unit).
@@ -42,15 +37,24 @@ expect() {
   fi
 }
 
-expect 0 "2 units, 2 analysed, 0 from the cache" 0
-expect 0 "2 units, 0 analysed, 2 from the cache" 0
-printf 'inline int Pick(bool a) {\n  if (a) {\n    return 1;\n  } else {\n    return 1;\n  }\n}\n' \
-  >>"$src/board/Shape.h"
-expect 1 "2 units, 2 analysed, 0 from the cache" 2
-expect 1 "2 units, 0 analysed, 2 from the cache" 2
-# A comment is no input of the compiler, yet it silences the finding.
-sed -i 's|  if (a) {|  if (a) {  // NOLINT(bugprone-branch-clone)|' "$src/board/Shape.h"
-expect 0 "2 units, 2 analysed, 0 from the cache" 0
-echo "$clean" >"$src/board/Shape.h"
-expect 0 "2 units, 0 analysed, 2 from the cache" 0
+for unity in OFF ON; do
+  rm -rf "$PCB_TIDY_CACHE" "$src/build"
+  clean='inline int Sides(bool round) { return round ? 0 : 4; }'
+  echo "$clean" >"$src/board/Shape.h"
+  printf '#include "board/Shape.h"\nint SquareSides() { return Sides(false); }\n' >"$src/board/Square.cpp"
+  printf '#include "board/Shape.h"\nint CircleSides() { return Sides(true); }\n' >"$src/board/Circle.cpp"
+  cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_UNITY_BUILD=$unity >/dev/null
+
+  expect 0 "2 units, 2 analysed, 0 from the cache" 0
+  expect 0 "2 units, 0 analysed, 2 from the cache" 0
+  printf 'inline int Pick(bool a) {\n  if (a) {\n    return 1;\n  } else {\n    return 1;\n  }\n}\n' \
+    >>"$src/board/Shape.h"
+  expect 1 "2 units, 2 analysed, 0 from the cache" 2
+  expect 1 "2 units, 0 analysed, 2 from the cache" 2
+  # A comment is no input of the compiler, yet it silences the finding.
+  sed -i 's|  if (a) {|  if (a) {  // NOLINT(bugprone-branch-clone)|' "$src/board/Shape.h"
+  expect 0 "2 units, 2 analysed, 0 from the cache" 0
+  echo "$clean" >"$src/board/Shape.h"
+  expect 0 "2 units, 0 analysed, 2 from the cache" 0
+done
 exit $((failures > 0))
