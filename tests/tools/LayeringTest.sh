@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The include layering check (its path is the argument), on small trees of its own: each
+# case is one file with one include, which the check must pass or refuse.
+set -euo pipefail
+check_layering=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+# verdict FILE LINE: pass or fail, the check's verdict on a tree holding only FILE with LINE.
+verdict() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree/scripts" "$work/tree/$(dirname "$1")"
+  cp "$check_layering" "$work/tree/scripts/check-layering"
+  echo "$2" >"$work/tree/$1"
+  if "$work/tree/scripts/check-layering" >"$work/out" 2>&1; then echo pass; else echo fail; fi
+}
+while IFS='|' read -r expected file line; do
+  got=$(verdict "$file" "$line")
+  if [ "$got" != "$expected" ]; then
+    echo "expected $expected for $file with $line, got $got:"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+pass|editing/Select.cpp|#include "board/store/Elems.h"
+pass|board/store/Elems.cpp|#include "board/base/IntMath.h"
+pass|board/store/Elems.cpp|#include "Elems.h"
+fail|board/store/Elems.h|#include "shell/keys/Keyboard.h"
+fail|board/base/IntMath.h|#include "board/store/Elems.h"
+fail|shell/keys/Keyboard.cpp|#include "shell/view/BoardView.h"
+fail|editing/Select.cpp|#include "routing/Routing.h"
+pass|output/DrawPCB.cpp|#include "drivers/DrvTypes.h"
+fail|output/DrawPCB.cpp|#include "drivers/Holetape.h"
+pass|platform/qt/QtApplication.cpp|#include <QWidget>
+fail|platform/Window.cpp|#include <QWidget>
+fail|editing/Select.cpp|#include <QString>
+fail|platform/Window.cpp|#include "platform/qt/QtApplication.h"
+pass|app/Program.cpp|#include "platform/qt/QtApplication.h"
+CASES
+exit $((failures > 0))
