@@ -82,6 +82,9 @@ extern TRoutingState Routing;
 inline void ResetRouting() {
     Routing.Reset();
 }
+inline TElemEditor& Board() {
+    return *Routing.Editor;
+}
 
 // The menu's hooks.
 void AutorouterMenuHook(int event);
