@@ -82,6 +82,7 @@ extern TRoutingState Routing;
 inline void ResetRouting() {
     Routing.Reset();
 }
+// The board editor that the routing and pouring commands run on.
 inline TElemEditor& Board() {
     return *Routing.Editor;
 }
