@@ -14,14 +14,8 @@ TDimMenuState DimMenu;
 
 namespace {
 
-constexpr int32_t MaxDimension = 1000;
-
 bool IsReference(const TPadLayer& p) {
     return p.Shape == psSameAs;
-}
-
-TElemEditor* Editor() {
-    return CurrentEditor;
 }
 
 TBoardEditor* BoardEditor() {
@@ -29,7 +23,7 @@ TBoardEditor* BoardEditor() {
 }
 
 int32_t EditorDefaultLayer() {
-    return Editor() ? Editor()->DefaultLayer : 0;
+    return CurrentEditor ? CurrentEditor->DefaultLayer : 0;
 }
 
 // Shapes 1-4 grow in A, round and square also in B.

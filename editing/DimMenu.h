@@ -22,6 +22,8 @@ namespace pcb {
 constexpr uint16_t DimensionsMenuHelp = 361, SelectPadTypeHelp = 364, ChoosePadLayerHelp = 366,
                    SelectLineTypeHelp = 378, CheckViolationsHelp = 405;
 constexpr int32_t PadTypeRowLength = 76;
+// The largest pad size, line width or increment the menus set.
+constexpr int32_t MaxDimension = 1000;
 
 struct TDimMenuState {
     int32_t EditedPadType = 0; // or the edited line type

@@ -10,7 +10,6 @@ namespace pcb {
 
 namespace {
 
-constexpr int32_t MaxDimension = 1000;
 constexpr const char* ShapeChoices =
     ">No Pad|>Round|>Square|>Annulus|>Thermal|Layer >0|Layer >1|Layer >2|Layer >3|Layer >4|"
     "Layer >5|Layer >6|Layer >7|Layer >8|Layer >9|Layer 10|Layer 11|Layer 12|Layer 13|Layer 14|"

@@ -8,7 +8,6 @@
 namespace pcb {
 
 using edit::Dist2;
-using edit::LayerBit;
 
 namespace {
 

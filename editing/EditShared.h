@@ -30,9 +30,7 @@ inline int64_t Dist2(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     return dx * dx + dy * dy;
 }
 
-inline TLayerMask LayerBit(int layer) {
-    return TLayerMask(1) << layer;
-}
+using pcb::LayerBit;
 
 inline TLayerMask VisibleLayerMask() {
     TLayerMask mask = 0;

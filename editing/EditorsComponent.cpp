@@ -11,7 +11,6 @@ namespace pcb {
 
 namespace {
 
-constexpr const char* Bullet = "  \x95  ";
 // The name, value and package texts and the 999 pin slots.
 constexpr int32_t LastPartSlot = PinSlot(MaxPinNumber);
 // Parts placed one by one: only the package record is a component here.

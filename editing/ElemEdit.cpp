@@ -9,9 +9,6 @@
 
 namespace pcb {
 
-// Byte 0x95 of the single-byte code page is the bullet.
-constexpr const char* Bullet = "  \x95  ";
-
 const char* const ModeNames[CursorModeCount] = {
     "Mark (Identify)",    "Mark Link     ",      "Mark Track    ",     "Mark Net      ",
     "Window (1st)  ",     "Window (2nd)  ",      "Draw (First)  ",     "Draw (Next)   ",

@@ -101,6 +101,8 @@ enum : TCursorMode {
 extern const char* const ModeNames[CursorModeCount];
 // Prompt number in Layout.Prm and help context of each mode; 0 for none.
 extern const uint16_t ModePrompts[CursorModeCount];
+// The information line's item mark; byte 0x95 of the single-byte code page is the bullet.
+constexpr const char* Bullet = "  \x95  ";
 
 // A set of modes, bit m for mode m.
 using TModeSet = uint64_t;
@@ -493,6 +495,11 @@ private:
 
     bool scaleShown_ = false; // the element-type label shows the screen scale
 };
+
+// A board's editor is current, not a component's.
+inline bool OnBoardEditor() {
+    return CurrentEditor && !CurrentEditor->IsComponentEditor();
+}
 
 // The bend of a track from S to E: straight first, then 45 degrees when DiagonalLast.
 TPoint Bend45(const TPoint& s, const TPoint& e, bool diagonalLast);

@@ -18,7 +18,6 @@ namespace pcb {
 using edit::AllTypes;
 using edit::CopperTypes;
 using edit::Dist2;
-using edit::LayerBit;
 using edit::LineTypesSet;
 using edit::VisibleLayerMask;
 

@@ -20,7 +20,6 @@ namespace pcb {
 
 namespace {
 
-constexpr const char* Bullet = "  \x95  ";
 constexpr const char* Times = " \xD7 ";
 constexpr char Degree = '\xB0';
 

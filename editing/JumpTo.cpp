@@ -10,18 +10,14 @@ namespace pcb {
 
 namespace {
 
-TElemEditor* Editor() {
-    return CurrentEditor;
-}
-
 void JumpToRefPoint(const TElem& e) {
     int32_t x = 0, y = 0;
-    Editor()->RefPoint(e, x, y);
+    CurrentEditor->RefPoint(e, x, y);
     JumpTo(x, y);
 }
 
 void CountOnOpen(int code) {
-    if (code == 0 && Editor()) Editor()->CountMarked();
+    if (code == 0 && CurrentEditor) CurrentEditor->CountMarked();
 }
 
 // An integer from 1 to Max, 1 proposed; false when cancelled.
@@ -58,32 +54,32 @@ TMenuEntry* WindowItems() {
 
 void JumpTo(int32_t x, int32_t y) {
     CloseAllMenus();
-    if (Editor()) Editor()->SetCursor(x, y);
+    if (CurrentEditor) CurrentEditor->SetCursor(x, y);
 }
 
 void JumpToComponent() {
     int32_t handle = 0;
     if (!SelectBoardComponent(handle)) return;
     int32_t x = 0, y = 0;
-    Editor()->PinsCentre(*Editor()->Elem(handle), x, y);
+    CurrentEditor->PinsCentre(*CurrentEditor->Elem(handle), x, y);
     JumpTo(x, y);
 }
 
 void JumpToComponentPin() {
     int32_t handle = 0;
     if (!SelectBoardComponent(handle)) return;
-    const TElem& comp = *Editor()->Elem(handle);
+    const TElem& comp = *CurrentEditor->Elem(handle);
     // A range of 1..0 could never be accepted.
     if (comp.PinCount() < 1) return PlaceError("Specified pin does not exist", NoSuchPinHelp);
     int32_t pin = 1;
     if (!EnterIndex(" Enter Pin Number: ", JumpPinHelp, comp.PinCount(), pin)) return;
-    const TElem* pad = Editor()->Elem(comp.HandleAt(PinSlot(pin)));
+    const TElem* pad = CurrentEditor->Elem(comp.HandleAt(PinSlot(pin)));
     if (!pad) return PlaceError("Specified pin does not exist", NoSuchPinHelp);
     JumpTo(pad->X(), pad->Y());
 }
 
 void JumpToCoordinates() {
-    TElemEditor* e = Editor();
+    TElemEditor* e = CurrentEditor;
     if (!e) return;
     int32_t x = e->CursorX, y = e->CursorY;
     bool ok = false;
@@ -98,12 +94,12 @@ void JumpToCoordinates() {
 }
 
 void JumpToRelativeZero() {
-    if (Editor()) JumpTo(Editor()->RelZeroX, Editor()->RelZeroY);
+    if (CurrentEditor) JumpTo(CurrentEditor->RelZeroX, CurrentEditor->RelZeroY);
 }
 
 void JumpToWindow(int corner) {
-    if (!Editor()) return;
-    const TBox& w = Editor()->LastWindow;
+    if (!CurrentEditor) return;
+    const TBox& w = CurrentEditor->LastWindow;
     switch (corner) {
     case 0: return JumpTo(int32_t((int64_t(w.X1) + w.X2) / 2), int32_t((int64_t(w.Y1) + w.Y2) / 2));
     case 1: return JumpTo(w.X1, w.Y1);
@@ -114,7 +110,7 @@ void JumpToWindow(int corner) {
 }
 
 void JumpToPrimaryIndex() {
-    TElemEditor* e = Editor();
+    TElemEditor* e = CurrentEditor;
     int32_t handle = 0;
     if (!e || !EnterIndex(" Enter i-Index: ", 0, e->Capacity(), handle)) return;
     const TElem* elem = e->Elem(handle);
@@ -123,18 +119,18 @@ void JumpToPrimaryIndex() {
 }
 
 void JumpToSecondaryIndex() {
-    TElemEditor* e = Editor();
+    TElemEditor* e = CurrentEditor;
     int32_t position = 0;
     if (!e || e->Count() < 1 || !EnterIndex(" Enter ii-Index: ", 0, e->Count(), position)) return;
     JumpToRefPoint(*e->ElemAt(position));
 }
 
 bool MarkedEnabled() {
-    return Editor() && Editor()->MarkedCount > 0;
+    return CurrentEditor && CurrentEditor->MarkedCount > 0;
 }
 
 void JumpToMarked(int32_t from) {
-    TElemEditor* e = Editor();
+    TElemEditor* e = CurrentEditor;
     if (!e) return;
     const int32_t count = e->Count();
     int32_t p = from;
@@ -148,12 +144,12 @@ void JumpToMarked(int32_t from) {
 }
 
 bool LastUndoRedoEnabled() {
-    const TElemEditor* e = Editor();
+    const TElemEditor* e = CurrentEditor;
     return e && e->LastRestoredX != -INT32_MAX && e->LastRestoredY != -INT32_MAX;
 }
 
 void JumpToLastUndoRedo() {
-    if (LastUndoRedoEnabled()) JumpTo(Editor()->LastRestoredX, Editor()->LastRestoredY);
+    if (LastUndoRedoEnabled()) JumpTo(CurrentEditor->LastRestoredX, CurrentEditor->LastRestoredY);
 }
 
 TSubMenu* CreateJumpToMenu() {
@@ -166,8 +162,8 @@ TSubMenu* CreateJumpToMenu() {
                                          WindowItems(), nullptr)))));
     items->Link(Jump(">i-Index", 0, Always, JumpToPrimaryIndex, nullptr));
     items->Link(Jump(
-        "ii-Inde>x|", 0, [] { return Editor() && Editor()->Count() > 0; }, JumpToSecondaryIndex,
-        nullptr));
+        "ii-Inde>x|", 0, [] { return CurrentEditor && CurrentEditor->Count() > 0; },
+        JumpToSecondaryIndex, nullptr));
     items->Link(Jump(
         ">First Marked", FirstMarkedHelp, MarkedEnabled, [] { JumpToMarked(0); }, nullptr));
     items->Link(Jump(

@@ -80,10 +80,6 @@ TMenuEntry* Dimension(std::string_view caption, uint16_t help, TIntSetting& sett
     return new TMenuFloat(caption, help, setting, next);
 }
 
-bool OnBoardEditor() {
-    return CurrentEditor && !CurrentEditor->IsComponentEditor();
-}
-
 // The package record's text slot is still empty.
 bool PartTextMissing(int32_t slot) {
     const TElem* record = CurrentEditor ? CurrentEditor->Elem(ElemEdit.PackageRecord) : nullptr;

@@ -1,4 +1,5 @@
 #include "editing/Select.h"
+#include "editing/SelectShared.h"
 
 #include "board/boardfiles/BoardSetup.h"
 #include "board/store/Dimens.h"
@@ -41,10 +42,6 @@ bool PadHasShape(const TElem& pad, TPadShape shape, int square) {
     for (const TPadLayer& l : PadTypes[pad.PadType() & 0xFF].Layers)
         if (l.Shape == shape && (square < 0 || (l.A == l.B) == (square != 0))) return true;
     return false;
-}
-
-TMenuEntry* Cmd(std::string_view caption, uint16_t help, TMenuProc proc, TMenuEntry* next) {
-    return new TMenuCommand(caption, help, std::move(proc), next);
 }
 
 TMenuProc Always(TTypeSet kinds) {

@@ -3,6 +3,7 @@
 #include "board/undo/UndoRedo.h"
 #include "editing/DimMenu.h"
 #include "editing/Select.h"
+#include "editing/SelectShared.h"
 #include "shell/panels/History.h"
 #include "shell/view/Layers.h"
 
@@ -12,10 +13,6 @@
 namespace pcb {
 
 namespace {
-
-TElemEditor& Ed() {
-    return *CurrentEditor;
-}
 
 bool MarkedVisible(const TElem& e) {
     return e.Has(efMarked) && !e.Has(efHidden);

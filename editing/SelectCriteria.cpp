@@ -8,6 +8,7 @@
 #include "editing/Editors.h"
 #include "editing/LibCorePick.h"
 #include "editing/Select.h"
+#include "editing/SelectShared.h"
 #include "shell/panels/TextMsg.h"
 
 #include <vector>
@@ -15,10 +16,6 @@
 namespace pcb {
 
 namespace {
-
-TElemEditor& Ed() {
-    return *CurrentEditor;
-}
 
 void Visit(TElemEditor& ed, int32_t handle) {
     if (TElem* e = ed.Elem(handle)) ChangeFlags(*e, FlagOperand(efVisited));

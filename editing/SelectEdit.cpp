@@ -5,6 +5,7 @@
 #include "board/undo/UndoRedo.h"
 #include "editing/LibCorePick.h"
 #include "editing/Select.h"
+#include "editing/SelectShared.h"
 
 #include "editing/Place.h"
 #include "shell/draw/GraphDrv.h"
@@ -19,16 +20,8 @@ namespace {
 
 constexpr int32_t CollectRoom = 1999;
 
-TElemEditor& Ed() {
-    return *CurrentEditor;
-}
-
 bool MarkedFreeExist() {
     return CurrentEditor && CurrentEditor->MarkedFreeCount > 0;
-}
-
-bool BoardEditor() {
-    return CurrentEditor && !CurrentEditor->IsComponentEditor();
 }
 
 // A submenu enabled by a rule.
@@ -42,10 +35,6 @@ public:
 private:
     std::function<bool()> rule_;
 };
-
-TMenuEntry* Cmd(std::string_view caption, uint16_t help, TMenuProc proc, TMenuEntry* next) {
-    return new TMenuCommand(caption, help, std::move(proc), next);
-}
 
 TMenuEntry* Mode(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next) {
     return new TModeItem(caption, help, mode, next);
@@ -247,11 +236,11 @@ TSubMenu* CreateEditMenu() {
                                              Mode("Delete Lin>k|", 334, cmDeleteLink,
                                                   new TMenuRuleCommand(
                                                       "Pick C>omponent\x07\xBB", 335,
-                                                      [] { return BoardEditor() && CurrentEditor->NameCount() > 0; },
+                                                      [] { return OnBoardEditor() && CurrentEditor->NameCount() > 0; },
                                                       PickComponentCommand,
                                                       new TMenuRuleCommand(
                                                           "Collec>t", 336,
-                                                          [] { return BoardEditor() && MarkedFreeExist(); },
+                                                          [] { return OnBoardEditor() && MarkedFreeExist(); },
                                                           CollectMarked, nullptr))))))))))));
     return new TSubMenu(">Edit", EditMenuHelp, EditMenuHook, items, nullptr);
 }

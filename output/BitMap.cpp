@@ -40,7 +40,7 @@ void ResetBitMap() {
 
 namespace {
 
-TArtworkEquipment& Eq() {
+TArtworkEquipment& ArtworkEq() {
     return ArtworkEquipment;
 }
 
@@ -48,9 +48,9 @@ int32_t RoundInt(double v) {
     return int32_t(std::lround(v));
 }
 
-TPoint T(int32_t x, int32_t y) {
+TPoint ArtworkPoint(int32_t x, int32_t y) {
     TPoint p;
-    Eq().TransformPoint(x, y, p.X, p.Y);
+    ArtworkEq().TransformPoint(x, y, p.X, p.Y);
     return p;
 }
 
@@ -61,7 +61,7 @@ bool Selected(const TElem& e, TLayerMask layers, int layer, uint8_t selection) {
 
 void UseLayerPatterns(int layer) {
     for (std::size_t p = 0; p < BitMap.Patterns.size(); ++p)
-        BitMap.Patterns[p] = Eq().LayerPatterns[std::size_t(layer)][p] % DitherPatternCount;
+        BitMap.Patterns[p] = ArtworkEq().LayerPatterns[std::size_t(layer)][p] % DitherPatternCount;
 }
 
 int Sign(int64_t v) {
@@ -218,8 +218,10 @@ void OctagonPoints(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<TPoin
         f = RoundInt(h * S);
         e = f + (w - h) / 2;
     }
-    points = {T(x - e, y - h / 2), T(x + e, y - h / 2), T(x + w / 2, y - f), T(x + w / 2, y + f),
-              T(x + e, y + h / 2), T(x - e, y + h / 2), T(x - w / 2, y + f), T(x - w / 2, y - f)};
+    points = {ArtworkPoint(x - e, y - h / 2), ArtworkPoint(x + e, y - h / 2),
+              ArtworkPoint(x + w / 2, y - f), ArtworkPoint(x + w / 2, y + f),
+              ArtworkPoint(x + e, y + h / 2), ArtworkPoint(x - e, y + h / 2),
+              ArtworkPoint(x - w / 2, y + f), ArtworkPoint(x - w / 2, y - f)};
 }
 
 void BitmapOctagon(int32_t x, int32_t y, int32_t w, int32_t h, TFillMode mode) {
@@ -229,8 +231,8 @@ void BitmapOctagon(int32_t x, int32_t y, int32_t w, int32_t h, TFillMode mode) {
 }
 
 void BitmapRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-    FillConvex({T(x - w / 2, y - h / 2), T(x + w / 2, y - h / 2), T(x + w / 2, y + h / 2),
-                T(x - w / 2, y + h / 2)},
+    FillConvex({ArtworkPoint(x - w / 2, y - h / 2), ArtworkPoint(x + w / 2, y - h / 2),
+                ArtworkPoint(x + w / 2, y + h / 2), ArtworkPoint(x - w / 2, y + h / 2)},
                fmDraw);
 }
 
@@ -260,7 +262,7 @@ void BitmapArc(int32_t xc, int32_t yc, int32_t x1, int32_t y1, int32_t w, int32_
 
 void RenderLine(const TElem& e, TLayerMask layers) {
     const int layer = e.Layer();
-    if (!Selected(e, layers, layer, Eq().LinesOutput)) return;
+    if (!Selected(e, layers, layer, ArtworkEq().LinesOutput)) return;
     const int32_t w = LineTypes[e.LineType() % LineTypeCount][std::size_t(layer)];
     if (w <= 0) return;
     UseLayerPatterns(layer);
@@ -277,7 +279,7 @@ void RenderLine(const TElem& e, TLayerMask layers) {
 
 void RenderText(const TElem& e, TLayerMask layers) {
     const int layer = e.Layer();
-    if (e.Height() <= 0 || !Selected(e, layers, layer, Eq().TextsOutput)) return;
+    if (e.Height() <= 0 || !Selected(e, layers, layer, ArtworkEq().TextsOutput)) return;
     const int32_t w = LineTypes[e.LineType() % LineTypeCount][std::size_t(layer)];
     if (w <= 0) return;
     UseLayerPatterns(layer);
@@ -292,7 +294,7 @@ void RenderText(const TElem& e, TLayerMask layers) {
 }
 
 void RenderPad(const TElem& e, TLayerMask layers) {
-    const TArtworkEquipment& eq = Eq();
+    const TArtworkEquipment& eq = ArtworkEq();
     const int32_t inc = MicronsToUnits(eq.Increment);
     const int32_t x = e.X(), y = e.Y();
     bool drawn = false;
@@ -325,7 +327,7 @@ void RenderPad(const TElem& e, TLayerMask layers) {
 }
 
 bool PrepareBitmapSide(bool sideA) {
-    TArtworkEquipment& eq = Eq();
+    TArtworkEquipment& eq = ArtworkEq();
     TBox window;
     if (eq.WindowOnly) {
         eq.GetOutputWindow(window);
@@ -342,7 +344,7 @@ bool PrepareBitmapSide(bool sideA) {
 
 void RunBitmapJob(TLayerMask layers, bool sideA, TWriteProc writeProc, bool& ok,
                   const std::string& targetName) {
-    TArtworkEquipment& eq = Eq();
+    TArtworkEquipment& eq = ArtworkEq();
     ok = false;
     if (!PrepareBitmapSide(sideA)) return;
     const TDriverDescr& d = eq.Descr;

@@ -42,14 +42,14 @@ void ResetDrawPCB() {
 
 namespace {
 
-TDriverEquipment& Eq() {
+TDriverEquipment& DriverEq() {
     Assert(DrawPCB.Equipment != nullptr, "DrawPCB", __LINE__);
     return *DrawPCB.Equipment;
 }
 
-TPoint T(int32_t x, int32_t y) {
+TPoint DriverPoint(int32_t x, int32_t y) {
     TPoint p;
-    Eq().TransformPoint(x, y, p.X, p.Y);
+    DriverEq().TransformPoint(x, y, p.X, p.Y);
     return p;
 }
 
@@ -58,27 +58,27 @@ int32_t Round32(double v) {
 }
 
 bool Usable(int32_t tool) {
-    return tool > 0 && tool <= Eq().Descr.HighestAperture;
+    return tool > 0 && tool <= DriverEq().Descr.HighestAperture;
 }
 
 // Under automatic numbering the aperture is made what the element needs just before it
 // goes out; sizes in board units.
 void SetAutoAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB) {
-    if (Eq().UsesAutoNumbering()) DefineAperture(tool, shape, sizeA, sizeB);
+    if (DriverEq().UsesAutoNumbering()) DefineAperture(tool, shape, sizeA, sizeB);
 }
 
 void DriverLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t tool) {
-    Eq().Entries.DrawLine(x1, y1, x2, y2, tool);
+    DriverEq().Entries.DrawLine(x1, y1, x2, y2, tool);
 }
 
 void Stroke(int32_t tool, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const TPoint a = T(x1, y1), b = T(x2, y2);
+    const TPoint a = DriverPoint(x1, y1), b = DriverPoint(x2, y2);
     DriverLine(a.X, a.Y, b.X, b.Y, tool);
 }
 
 void DriverArc(int32_t xc, int32_t yc, int32_t radius, int32_t start, int32_t end, int32_t tool) {
-    const TDriverEntries& e = Eq().Entries;
-    if (e.DrawArc && (Eq().Descr.DriverFlags & DriverHasArc))
+    const TDriverEntries& e = DriverEq().Entries;
+    if (e.DrawArc && (DriverEq().Descr.DriverFlags & DriverHasArc))
         e.DrawArc(xc, yc, radius, start, end, tool);
     else
         EmulateArc(xc, yc, radius, start, end, tool);
@@ -95,7 +95,7 @@ void Outline(int32_t tool, const std::vector<TPoint>& points) {
 
 // Half the aperture's width, in board units.
 double HalfApertureWidth(int32_t tool) {
-    const TDriverEquipment& eq = Eq();
+    const TDriverEquipment& eq = DriverEq();
     const double scale = double(eq.Dividend) / eq.Divisor;
     return eq.Descr.Apertures[tool].Width / 1000.0 / scale / 2 / MMPerUnit();
 }
@@ -130,7 +130,7 @@ void EmulatePad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, in
 }
 
 void DrawPad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, int32_t y, double g) {
-    const TDriverEquipment& eq = Eq();
+    const TDriverEquipment& eq = DriverEq();
     SetAutoAperture(tool, ApertureRound, b, b);
     if (shape == psRound || shape == psSquare) {
         if (b < a) {
@@ -142,7 +142,7 @@ void DrawPad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, int32
         }
         return;
     }
-    const TPoint c = T(x, y);
+    const TPoint c = DriverPoint(x, y);
     if (shape == psAnnulus) {
         DriverArc(c.X, c.Y, Round32((a + b) * eq.ScaleX / 2), 0, 360, tool);
         return;
@@ -160,7 +160,7 @@ void DrawPad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, int32
 } // namespace
 
 void DefineAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB) {
-    TDriverEquipment& eq = Eq();
+    TDriverEquipment& eq = DriverEq();
     TAperture& a = eq.Descr.Apertures[tool];
     a.Shape = shape;
     a.Width = Round32(sizeA * eq.ScaleX);
@@ -252,7 +252,7 @@ void OutputQuarterArc(int32_t tool, int32_t width, int32_t xc, int32_t yc, int32
                       int32_t x2, int32_t y2) {
     if (!Usable(tool)) return;
     SetAutoAperture(tool, ApertureRound, width, width);
-    const TPoint c = T(xc, yc), p1 = T(x1, y1), p2 = T(x2, y2);
+    const TPoint c = DriverPoint(xc, yc), p1 = DriverPoint(x1, y1), p2 = DriverPoint(x2, y2);
     int32_t start = AngleOf(p1.X - c.X, p1.Y - c.Y);
     int32_t end = AngleOf(p2.X - c.X, p2.Y - c.Y);
     if (start == 0 && end == 270) start = 360;
@@ -264,14 +264,14 @@ void OutputQuarterArc(int32_t tool, int32_t width, int32_t xc, int32_t yc, int32
 void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method, int32_t x,
                int32_t y) {
     if (!Usable(tool)) return;
-    const TDriverEquipment& eq = Eq();
+    const TDriverEquipment& eq = DriverEq();
     const double g = HalfApertureWidth(tool);
     switch (method) {
     case tmFlash:
         if (eq.Rotated && (shape == psRound || shape == psSquare)) std::swap(sizeA, sizeB);
         SetAutoAperture(tool, PadShapeToAperture[shape], sizeA, sizeB);
         {
-            const TPoint p = T(x, y);
+            const TPoint p = DriverPoint(x, y);
             eq.Entries.FlashPad(p.X, p.Y, tool);
         }
         return;
@@ -290,7 +290,7 @@ int32_t ArcChordCount(int32_t radius, int32_t startAngle, int32_t endAngle, doub
 
 void EmulateArc(int32_t xc, int32_t yc, int32_t radius, int32_t startAngle, int32_t endAngle,
                 int32_t aperture) {
-    const int32_t n = ArcChordCount(radius, startAngle, endAngle, Eq().ScaleX);
+    const int32_t n = ArcChordCount(radius, startAngle, endAngle, DriverEq().ScaleX);
     const double step = double(endAngle - startAngle) / n;
     auto point = [&](int32_t k) {
         const double alpha = (startAngle + k * step) * std::numbers::pi / 180;

@@ -23,10 +23,6 @@ namespace {
 constexpr const char* ReportHeader =
     "Layer   Pad to Pad  (mm)  Pad to Line (mm)  Line to Line (mm)   Tested";
 
-bool IsConductive(int layer) {
-    return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
-}
-
 bool Selected(const TElem& e) {
     return e.Has(efGapSelected);
 }

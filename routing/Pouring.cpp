@@ -15,10 +15,6 @@ TPouringState Pouring;
 
 namespace {
 
-TElemEditor& Board() {
-    return *Routing.Editor;
-}
-
 // A seed of these types has no copper of its own to join.
 bool SeedsNothing(const TElem& e) {
     const int type = e.Type();

@@ -34,10 +34,6 @@ void AndBox(TBox box, uint32_t mask) {
         AndLongs(GridRows[y] + box.X1, mask, std::size_t(cells));
 }
 
-bool IsConductive(int layer) {
-    return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
-}
-
 // The largest clearance of any pad or line on the board, in board units.
 int32_t LargestClearance() {
     TElemList& store = RouterBoard->Elems();

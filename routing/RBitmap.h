@@ -170,9 +170,6 @@ inline bool IsRippable(const TElem& e) {
     constexpr uint16_t owners = efMember | efHidden | efMarked | efVisited | efRouter;
     return (e.Flags() & owners) == efMarked;
 }
-inline TLayerMask LayerBit(int layer) {
-    return TLayerMask(1) << layer;
-}
 inline TElemList& RouterStore() {
     return RouterBoard->Elems();
 }

@@ -24,10 +24,6 @@ TRoutingHooks PanelRoutingHooks() {
 
 namespace {
 
-TElemEditor& Board() {
-    return *Routing.Editor;
-}
-
 TPoint PinCentre(int32_t handle) {
     const TElem& e = *Board().Elem(handle);
     return {e.X(), e.Y()};

@@ -82,6 +82,10 @@ extern TRoutingState Routing;
 inline void ResetRouting() {
     Routing.Reset();
 }
+// The board editor that the routing and pouring commands run on.
+inline TElemEditor& Board() {
+    return *Routing.Editor;
+}
 
 // The menu's hooks.
 void AutorouterMenuHook(int event);

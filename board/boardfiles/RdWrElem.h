@@ -13,6 +13,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,6 +103,10 @@ struct TRdWrElemState {
 extern TRdWrElemState RdWrElem;
 void ResetRdWrElem();
 TBoardFileHost& CurrentHost();
+
+// The longest text and the largest text height that a board file holds.
+constexpr std::size_t MaxFileText = 72;
+constexpr int32_t MaxTextHeight = 1000;
 
 // Report windows of the part-list read.
 constexpr const char* PackageDiffWindow = "Differences in Packages and Values";

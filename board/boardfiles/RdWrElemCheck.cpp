@@ -6,8 +6,6 @@ namespace pcb {
 
 namespace {
 
-constexpr std::size_t MaxFileText = 72;
-constexpr int32_t MaxTextHeight = 1000;
 // Component attribute bits a file keeps: quarter turns and mirror (0..7), flags 0..3.
 constexpr uint16_t FileAttributeBits = 0x37;
 

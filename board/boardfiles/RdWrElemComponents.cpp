@@ -5,8 +5,6 @@ namespace pcb {
 
 namespace {
 
-constexpr std::size_t MaxFileText = 72;
-
 void ReadCompOrientation(TElem& builder) {
     if (NextCharIs('(')) return;
     int32_t orientation = 0, flags = 0;

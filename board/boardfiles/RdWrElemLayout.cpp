@@ -6,9 +6,6 @@ namespace pcb {
 
 namespace {
 
-constexpr int32_t MaxTextHeight = 1000;
-constexpr std::size_t MaxFileText = 72;
-
 TReaderState& State() {
     return RdWrElem.Reader;
 }

@@ -10,7 +10,6 @@ namespace pcb {
 namespace {
 
 constexpr int PairsPerLine = 6;
-constexpr std::size_t MaxFileText = 72;
 
 std::string PadRight(std::string s, std::size_t width) {
     if (s.size() < width) s.resize(width, ' ');

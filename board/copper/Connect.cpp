@@ -62,10 +62,6 @@ bool HasEndAt(const TElem& e, int32_t x, int32_t y) {
     return (x1 == x && y1 == y) || (x2 == x && y2 == y);
 }
 
-TLayerMask LayerBit(int layer) {
-    return TLayerMask(1) << layer;
-}
-
 TLayerMask ConductiveLayers() {
     TLayerMask mask = 0;
     for (int c = FirstConductiveLayer; c <= LastConductiveLayer; ++c)

@@ -11,10 +11,6 @@ namespace pcb {
 
 namespace {
 
-TLayerMask LayerBit(int layer) {
-    return TLayerMask(1) << layer;
-}
-
 void SegmentEnd(const TElem& e, int32_t& x, int32_t& y) {
     x = e.X() + DirDX[e.Type()] * e.Length();
     y = e.Y() + DirDY[e.Type()] * e.Length();

@@ -12,18 +12,18 @@ public:
 };
 
 CancellingRunner cancellingRunner;
-TDialogRunner* current = nullptr;
+TDialogRunner* currentRunner = nullptr;
 
 } // namespace
 
 TDialogRunner* SetDialogRunner(TDialogRunner* runner) {
-    TDialogRunner* previous = current;
-    current = runner;
+    TDialogRunner* previous = currentRunner;
+    currentRunner = runner;
     return previous;
 }
 
 TDialogRunner& CurrentDialogRunner() {
-    return current ? *current : cancellingRunner;
+    return currentRunner ? *currentRunner : cancellingRunner;
 }
 
 } // namespace pcb

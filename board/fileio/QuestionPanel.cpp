@@ -16,18 +16,18 @@ public:
 };
 
 SilentPanel silentPanel;
-TQuestionPanel* current = nullptr;
+TQuestionPanel* currentPanel = nullptr;
 
 } // namespace
 
 TQuestionPanel* SetQuestionPanel(TQuestionPanel* panel) {
-    TQuestionPanel* previous = current;
-    current = panel;
+    TQuestionPanel* previous = currentPanel;
+    currentPanel = panel;
     return previous;
 }
 
 TQuestionPanel& CurrentQuestionPanel() {
-    return current ? *current : silentPanel;
+    return currentPanel ? *currentPanel : silentPanel;
 }
 
 } // namespace pcb

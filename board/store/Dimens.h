@@ -18,6 +18,10 @@ constexpr int PadTypeCount = 256;
 constexpr int LineTypeCount = 32;
 constexpr TLayerMask AllLayersMask = (TLayerMask(1) << LayerCount) - 1;
 
+constexpr TLayerMask LayerBit(int layer) {
+    return TLayerMask(1) << layer;
+}
+
 enum TPadShape : uint8_t {
     psNone = 0,
     psRound = 1,   // round or oval: A width in x, B height in y
@@ -80,6 +84,10 @@ inline auto& PadLayerMasks = DimensState.PadLayerMasks;
 inline auto& MaxPadExtent = DimensState.MaxPadExtent;
 inline auto& FirstConductiveLayer = DimensState.FirstConductiveLayer;
 inline auto& LastConductiveLayer = DimensState.LastConductiveLayer;
+
+inline bool IsConductive(int layer) {
+    return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
+}
 
 void InitDimensions();
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtApplication.h"
 
 #include "platform/CodePage.h"
+#include "platform/qt/QtControlOf.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/QtHints.h"
@@ -36,10 +37,6 @@ public:
 private:
     QTimer timer_;
 };
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(Cp1250ToUtf8(text));
-}
 
 // A signal handler may only write to a pipe; the event loop reads the other end.
 int TerminatePipe[2] = {-1, -1};

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDialogs.h"
 
 #include "platform/CodePage.h"
+#include "platform/qt/QtControlOf.h"
 #include "platform/qt/QtWindow.h"
 
 #include <QColorDialog>
@@ -101,10 +102,6 @@ public:
 private:
     TWindow* owner_;
 };
-
-QColor ToQColor(TColor c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 TColor FromQColor(const QColor& c) {
     return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));

@@ -5,6 +5,7 @@
 #include "board/fileio/IOFile.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/panels/Help.h"
+#include "shell/panels/MenuSystShared.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -42,10 +43,6 @@ TSubMenu* OpenMenuOf(const TMenuEntry& item) {
     for (TSubMenu* m = MenuSyst.OpenMenuChain; m; m = m->Parent)
         if (std::find(m->Items.begin(), m->Items.end(), &item) != m->Items.end()) return m;
     return nullptr;
-}
-
-TApplication& App() {
-    return TextMsg.Form->Macros().App();
 }
 
 // The panel's hint becomes the item's prompt, which the bottom line shows too.

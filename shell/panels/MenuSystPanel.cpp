@@ -1,6 +1,7 @@
 #include "board/base/IntMath.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuSystShared.h"
 #include "shell/panels/PanelDraw.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace pcb {
 
 namespace {
 
-constexpr int PanelBevel = 2;
 constexpr int SwatchWidth = 14;
 constexpr TScreenRect TitleRect{2, 5, 300, 30};
 
@@ -17,10 +17,6 @@ void HLine(TCanvas& c, int left, int right, int y, TColor color) {
     c.SetPen(color, 1, TRasterMode::Copy);
     c.MoveTo(left, y);
     c.LineTo(right, y);
-}
-
-TApplication& App() {
-    return TextMsg.Form->Macros().App();
 }
 
 void ShownCaption(TMenuEntry& item, std::string& shown, std::vector<int>& marks, bool& separator) {

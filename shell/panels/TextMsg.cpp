@@ -51,7 +51,6 @@ constexpr TFont EntryFont{TFontFace::Fixed, 13, true, false};
 
 constexpr int ButtonWidth = 80, ButtonHeight = 25, ButtonStep = 88;
 constexpr int MinPanelWidth = 180;
-constexpr int PanelBevel = 2;
 constexpr int StatusWidth = 45, StatusHeight = 20;
 constexpr int EntryBorder = 2; // single border and lowered bevel of the entry frame
 constexpr int CaretWidth = 2;
