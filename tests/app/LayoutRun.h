@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/app/ChildProcess.h"
+#include "tests/app/ExampleBoard.h"
 #include "tests/support/TestFiles.h"
 
 #include <QImage>
@@ -14,7 +15,6 @@ namespace pcb::test {
 
 inline const std::string LayoutProgram = std::string(PCB_PROGRAM_DIR) + "/Layout";
 inline const std::string BoardviewProgram = std::string(PCB_PROGRAM_DIR) + "/Boardview";
-inline const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
 
 // The user's configuration folder of a run in Dir, with its trailing '/'.
 inline std::string UserConfigDir(const TempDir& dir) {

@@ -14,12 +14,6 @@
 namespace pcb::test {
 namespace {
 
-struct TShown {
-    std::string Text;
-    uint16_t Help;
-    bool operator==(const TShown&) const = default;
-};
-
 class AutorouterTest : public EditOpsTest {
 protected:
     AutorouterTest() {

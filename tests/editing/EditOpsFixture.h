@@ -15,12 +15,11 @@ namespace pcb::test {
 constexpr uint8_t PinPad = 60, ViaPad = 61;
 constexpr int Thin = 4, Wide = 8;
 
-// The package editor's view of its store: parts carry no member flag, the package
-// record lists them by slot.
-class TPackageEditor : public TBoardEditor {
-public:
-    using TBoardEditor::TBoardEditor;
-    bool IsComponentEditor() const override { return true; }
+// An error the routing commands showed, with its help topic.
+struct TShown {
+    std::string Text;
+    uint16_t Help;
+    bool operator==(const TShown&) const = default;
 };
 
 // The current editor, at zoom 100 from the origin, its package record empty.

@@ -40,6 +40,14 @@ inline void ResetEditorModules() {
     FloatGroup.DragPointCount = 0;
 }
 
+// The package editor's view of its store: parts carry no member flag, the package
+// record lists them by slot.
+class TPackageEditor : public TBoardEditor {
+public:
+    using TBoardEditor::TBoardEditor;
+    bool IsComponentEditor() const override { return true; }
+};
+
 inline TPoint Pt(int32_t x, int32_t y) {
     return {x, y};
 }

@@ -299,12 +299,6 @@ TEST_F(PCBFilesTest, QuitAsksInTurnAndStopsAtTheFirstCancel) {
     }
 }
 
-class TPackageEditor : public TBoardEditor {
-public:
-    using TBoardEditor::TBoardEditor;
-    bool IsComponentEditor() const override { return true; }
-};
-
 TEST_F(PCBFilesTest, QuitInThePackageEditorPlacesThePackageFirst) {
     TPackageEditor package(100, 10);
     SetCurrentEditor(&package);

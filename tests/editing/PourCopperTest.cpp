@@ -22,12 +22,6 @@ namespace {
 
 using TLines = std::vector<std::vector<int32_t>>;
 
-struct TShown {
-    std::string Text;
-    uint16_t Help;
-    bool operator==(const TShown&) const = default;
-};
-
 // The window of the small fixtures: 11 by 7 cells of 50 from (1000, 1000), whose inner
 // cells reach from (1050, 1050) to (1450, 1250).
 constexpr TBox SmallWindow{1000, 1000, 1500, 1300};

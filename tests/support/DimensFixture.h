@@ -16,6 +16,8 @@ protected:
 
     static void Restore() { DimensState.Reset(); }
 
+    static constexpr uint8_t Custom = 200; // a pad type empty in the defaults
+
     static TPadType& FreshPadType(uint8_t t) { return test::FreshPadType(t); }
 };
 

@@ -13,6 +13,9 @@
 
 namespace pcb::test {
 
+// The key that clears an input line.
+constexpr TKeyCode CtrlY = CtrlBit | 'Y';
+
 class TRecordingLabels : public TMessageLabels {
 public:
     struct TShown {

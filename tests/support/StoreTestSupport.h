@@ -10,6 +10,11 @@
 
 namespace pcb::test {
 
+// An element's record bytes.
+inline std::vector<unsigned char> Image(const TElem& e) {
+    return {e.Bytes(), e.Bytes() + ElemSize(e)};
+}
+
 inline TElemBuffer Segment(int type, int32_t x, int32_t y, int32_t length, uint8_t layer = 9) {
     TElemBuffer b;
     b.elem().SetType(type);

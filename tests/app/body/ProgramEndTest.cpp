@@ -18,8 +18,6 @@
 namespace pcb::test {
 namespace {
 
-const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
-
 // The documents Quit asks about, in its order, under names in Dir.
 struct TDocument {
     TIOFile* file;

@@ -7,6 +7,7 @@
 #include "board/fileio/QuestionPanel.h"
 #include "editing/PCBFiles.h"
 #include "platform/VirtualKeys.h"
+#include "tests/app/ExampleBoard.h"
 #include "tests/support/ConfigFixture.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingHelpWindow.h"

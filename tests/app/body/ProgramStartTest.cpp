@@ -11,7 +11,6 @@
 namespace pcb::test {
 namespace {
 
-const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
 constexpr TScreenRect Placement{40, 30, 860, 650};
 
 // What one moment of a run showed.

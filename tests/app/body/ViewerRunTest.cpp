@@ -25,7 +25,6 @@
 namespace pcb::test {
 namespace {
 
-const std::string ExampleBoard = std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB";
 constexpr const char* NoSave = "The viewer does not save files";
 constexpr const char* NoOutput = "The viewer does not write output files";
 

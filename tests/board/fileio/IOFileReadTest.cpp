@@ -2,6 +2,7 @@
 
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -17,10 +18,9 @@ namespace pcb {
 namespace {
 
 using test::ReadFile;
+using test::Sig;
 using test::TempDir;
 using test::WriteFile;
-
-const std::string Sig(BoardSignature);
 
 class IOFileRead : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "ForcedCalls.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -23,10 +24,9 @@ namespace pcb {
 namespace {
 
 using test::ReadFile;
+using test::Sig;
 using test::TempDir;
 using test::WriteFile;
-
-const std::string Sig(BoardSignature);
 
 class IOFileSaveFault : public ::testing::Test {
 protected:

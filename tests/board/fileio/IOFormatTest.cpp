@@ -2,6 +2,7 @@
 
 #include "board/fileio/FileIO.h"
 
+#include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <functional>
@@ -11,10 +12,9 @@ namespace pcb {
 namespace {
 
 using test::ReadFile;
+using test::Sig;
 using test::TempDir;
 using test::WriteFile;
-
-const std::string Sig(BoardSignature);
 
 std::string Describe(TTokenReader& r, uint8_t kind) {
     switch (kind) {

@@ -2,6 +2,7 @@
 
 #include "board/fileio/FileIO.h"
 
+#include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <functional>
@@ -10,10 +11,9 @@
 namespace pcb {
 namespace {
 
+using test::Sig;
 using test::TempDir;
 using test::WriteFile;
-
-const std::string Sig(BoardSignature);
 
 class ParserTest : public testing::Test {
 protected:

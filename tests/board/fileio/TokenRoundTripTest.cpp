@@ -1,5 +1,6 @@
 #include "board/fileio/IOFormat.h"
 
+#include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TokenCopy.h"
 
@@ -10,9 +11,8 @@ namespace pcb {
 namespace {
 
 using test::ReadFile;
+using test::Sig;
 using test::TempDir;
-
-const std::string Sig(BoardSignature);
 
 std::string Convert(const std::string& from, bool fromBinary, bool toBinary, const TempDir& dir) {
     std::unique_ptr<TTokenReader> r;

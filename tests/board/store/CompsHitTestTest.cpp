@@ -12,7 +12,7 @@ namespace {
 using test::Pad;
 
 constexpr TLayerMask Layer9 = TLayerMask(1) << 9;
-constexpr TTypeSet AllTypes = 0xFFFF;
+constexpr TTypeSet EveryType = 0xFFFF;
 
 class HitTest : public DefaultDimensions {
 protected:
@@ -21,12 +21,12 @@ protected:
     int32_t Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int lineType = 2) {
         return store.AddLine(x1, y1, x2, y2, lineType, 9);
     }
-    int32_t Nearest(int32_t x, int32_t y, int32_t r, int& where, TTypeSet types = AllTypes,
+    int32_t Nearest(int32_t x, int32_t y, int32_t r, int& where, TTypeSet types = EveryType,
                     TLayerMask mask = Layer9) {
         int32_t p = store.FindNearest(x, y, r, mask, types, where);
         return p ? store.HandleAt(p) : 0;
     }
-    int32_t At(int32_t x, int32_t y, int32_t r, int& where, TTypeSet types = AllTypes) {
+    int32_t At(int32_t x, int32_t y, int32_t r, int& where, TTypeSet types = EveryType) {
         int32_t p = store.FindAt(x, y, r, Layer9, types, where);
         return p ? store.HandleAt(p) : 0;
     }

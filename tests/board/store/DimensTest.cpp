@@ -7,7 +7,6 @@
 namespace pcb {
 namespace {
 
-constexpr uint8_t Custom = 200; // empty in the defaults
 constexpr uint16_t Turned = 0x100;
 
 using DimensTables = DefaultDimensions;

@@ -9,8 +9,6 @@
 namespace pcb {
 namespace {
 
-constexpr uint8_t Custom = 200; // empty in the defaults
-
 using DimensText = DefaultDimensions;
 
 std::string Text(void (*f)(uint8_t, int, std::string&), int padType, int layer) {

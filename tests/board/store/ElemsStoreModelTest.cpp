@@ -11,6 +11,8 @@
 namespace pcb {
 namespace {
 
+using test::Image;
+
 struct Model {
     int32_t capacity;
     int32_t rover = 0;
@@ -24,10 +26,6 @@ struct Model {
         return 0;
     }
 };
-
-std::vector<unsigned char> Image(const TElem& e) {
-    return std::vector<unsigned char>(e.Bytes(), e.Bytes() + ElemSize(e));
-}
 
 class Generator {
 public:

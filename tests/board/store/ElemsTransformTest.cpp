@@ -12,11 +12,8 @@ namespace {
 
 using test::Arc;
 using test::Boxed;
+using test::Image;
 using test::Segment;
-
-std::vector<unsigned char> Image(const TElem& e) {
-    return {e.Bytes(), e.Bytes() + ElemSize(e)};
-}
 
 TPoint Mapped(TPoint p, int32_t x0, int32_t y0, int code) {
     SetTransform(x0, y0, code);

@@ -6,6 +6,7 @@
 #include "shell/keys/MacroFile.h"
 #include "shell/panels/TextMsg.h"
 #include "tests/support/DocumentTestSupport.h"
+#include "tests/support/FunctionKeys.h"
 #include "tests/support/MenuFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -13,10 +14,6 @@
 
 namespace pcb::test {
 namespace {
-
-constexpr TKeyCode F(int n) {
-    return SpecialBit | (vkF1 + n - 1);
-}
 
 class MacroMenuTest : public MenuTest {
 protected:

@@ -4,6 +4,7 @@
 #include "platform/VirtualKeys.h"
 #include "shell/keys/KbdForm.h"
 #include "tests/support/DocumentTestSupport.h"
+#include "tests/support/FunctionKeys.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestFiles.h"
@@ -18,13 +19,11 @@
 namespace pcb {
 namespace {
 
+using test::F;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-constexpr TKeyCode F(int n) {
-    return SpecialBit | (vkF1 + n - 1);
-}
 constexpr TKeyCode Mod(TKeyCode mods, int vk) {
     return mods ? mods | vk : SpecialBit | vk;
 }

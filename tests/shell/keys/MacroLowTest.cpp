@@ -3,6 +3,7 @@
 #include "board/base/Assertions.h"
 #include "platform/VirtualKeys.h"
 #include "shell/keys/KbdForm.h"
+#include "tests/support/FunctionKeys.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestPlatform.h"
 
@@ -11,13 +12,8 @@
 namespace pcb {
 namespace {
 
-// Function key n with modifiers; F(n) alone is the plain key.
-constexpr TKeyCode FKey(int n) {
-    return vkF1 + n - 1;
-}
-constexpr TKeyCode F(int n) {
-    return SpecialBit | FKey(n);
-}
+using test::F;
+using test::FKey;
 
 class MacroTest : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 namespace pcb::test {
 namespace {
 
-constexpr TKeyCode CtrlY = CtrlBit | 'Y', CtrlT = CtrlBit | 'T', CtrlR = CtrlBit | 'R';
+constexpr TKeyCode CtrlT = CtrlBit | 'T', CtrlR = CtrlBit | 'R';
 constexpr TKeyCode CtrlEnd = CtrlBit | vkEnd, CtrlBackSp = CtrlBit | vkBack;
 constexpr TKeyCode CtrlIns = CtrlBit | vkInsert, ShiftIns = ShiftBit | vkInsert;
 

@@ -6,8 +6,6 @@
 namespace pcb::test {
 namespace {
 
-constexpr TKeyCode CtrlY = CtrlBit | 'Y';
-
 class ValidatorTest : public PanelTest {
 protected:
     ValidatorTest() { MetricGrid = 0; }

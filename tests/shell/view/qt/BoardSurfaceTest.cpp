@@ -2,6 +2,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/BoardView.h"
+#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -11,15 +12,7 @@
 namespace pcb {
 namespace {
 
-// One application for the whole program, never destroyed: Qt's own statics may be gone
-// by the time static destructors run.
-TQtApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_view_qt";
-    static char* argv[] = {name, nullptr};
-    static TQtApplication* app = new TQtApplication(argc, argv);
-    return *app;
-}
+using test::App;
 
 QImage Rgb(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);

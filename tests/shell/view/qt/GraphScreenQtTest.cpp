@@ -6,6 +6,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/GraphScreen.h"
+#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -27,15 +28,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace pcb {
 namespace {
 
-// One application for the whole program, never destroyed: Qt's own statics may be gone
-// by the time static destructors run.
-TQtApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_view_qt";
-    static char* argv[] = {name, nullptr};
-    static TQtApplication* app = new TQtApplication(argc, argv);
-    return *app;
-}
+using test::App;
 
 QRect Rect(const TScreenRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());

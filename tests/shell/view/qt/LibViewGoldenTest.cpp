@@ -6,6 +6,7 @@
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/LibView.h"
+#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PadViewDefaults.h"
 #include "tests/support/TestFiles.h"
@@ -23,13 +24,6 @@ namespace {
 
 const std::string ExampleLibrary =
     std::string(PCB_TEST_DATA_DIR) + "/../../../../examples/lib/Packages.PCB";
-
-void EnsureQt() {
-    static int argc = 1;
-    static char name[] = "test_shell_view_qt";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 class LibViewGolden : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/PadView.h"
+#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PadViewDefaults.h"
 #include "tests/support/TestBoard.h"
@@ -18,15 +19,6 @@
 
 namespace pcb::test {
 namespace {
-
-// One application for the whole run, never destroyed: Qt's statics may be gone by the
-// time static destructors run.
-void EnsureQt() {
-    static int argc = 1;
-    static char name[] = "test_shell_view_qt";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 class PadViewGolden : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/panels/Help.h"
 #include "tests/shell/view/MenuViewFixture.h"
+#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/QtMetricsApplication.h"
 
@@ -13,15 +14,6 @@
 
 namespace pcb::test {
 namespace {
-
-// One application for the whole run, never destroyed: Qt's statics may be gone by the
-// time static destructors run.
-void EnsureQt() {
-    static int argc = 1;
-    static char name[] = "test_shell_view_qt";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // The innermost open menu as its panel paints it.
 QImage InnermostMenu() {
