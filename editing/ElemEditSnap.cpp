@@ -195,9 +195,7 @@ void TElemEditor::ForgetCursorElement(bool move) {
 
 void TElemEditor::StopAtIsolation(int32_t& x, int32_t& y) {
     const uint8_t stop = EditorSettings.StopAtIsolationDistance;
-    if (stop != 2 &&
-        !(stop == 1 && DefaultLayer >= FirstConductiveLayer && DefaultLayer <= LastConductiveLayer))
-        return;
+    if (stop != 2 && !(stop == 1 && IsConductive(DefaultLayer))) return;
     // The cuts grow as needed: an outline that did not fit could let the cursor in unseen.
     TCut cutX(true), cutY(true);
     switch (EffectiveMode()) {

@@ -20,10 +20,6 @@ const TElemList& Store() {
     return AWDriver.Board->Store();
 }
 
-TLayerMask Bit(int layer) {
-    return TLayerMask(1) << layer;
-}
-
 bool IsLine(int type) {
     return IsStraightSegment(type) || IsFreeSegment(type) || IsArc(type);
 }
@@ -238,7 +234,7 @@ bool BeginCommand(TDriverEquipment& eq, bool drill) {
 bool AssignTargetTools(TArtworkEquipment& eq, const TPadTypeCounts& padUse,
                        const TLineTypeCounts& lineUse, TLayerMask layers, TJobTools& tools) {
     for (int layer = 0; layer < LayerCount; ++layer) {
-        if (!(layers & Bit(layer))) continue;
+        if (!(layers & LayerBit(layer))) continue;
         TPadToolTable& pads = tools.PadTools[std::size_t(layer)];
         eq.AssignPadTools(layer, pads);
         ApplyPadToolChanges(eq, layer, eq.PadChanges, pads);
@@ -376,7 +372,7 @@ void RunArtworkJob(const TPadTypeCounts& /*padUse*/, const TLineTypeCounts& /*li
         PrepareJobSide(eq, side, inside);
         for (int i = 0; i < LayerCount && !OutputFailed(); ++i) {
             const int layer = LayerOrder(i);
-            if (!(set & Bit(layer))) continue;
+            if (!(set & LayerBit(layer))) continue;
             eq.Entries.OpenLayer(layer, 0);
             if (eq.LinesOutput && !OutputFailed()) OutputLayerLines(out, layer);
             if (eq.TextsOutput && !OutputFailed()) OutputLayerTexts(out, layer);
@@ -419,16 +415,16 @@ void ArtworkGo() {
     for (int i = 0; i < LayerCount; ++i) {
         const int a = LayerOrder(i);
         const uint8_t side = eq.LayerSides[std::size_t(a)];
-        if (side == 0 || (done & Bit(a))) continue;
+        if (side == 0 || (done & LayerBit(a))) continue;
         const std::string& ext = eq.LayerExtensions[std::size_t(a)];
         const bool dot = ext.find('.') != std::string::npos;
         TTargetLayers layers;
         for (int b = 0; b < LayerCount; ++b) {
             const uint8_t sideB = eq.LayerSides[std::size_t(b)];
-            if ((done & Bit(b)) || sideB == 0 || eq.LayerExtensions[std::size_t(b)] != ext ||
+            if ((done & LayerBit(b)) || sideB == 0 || eq.LayerExtensions[std::size_t(b)] != ext ||
                 (!dot && sideB != side))
                 continue;
-            layers.Sides[sideB - 1u] |= Bit(b);
+            layers.Sides[sideB - 1u] |= LayerBit(b);
         }
         std::string name = ext;
         if (dot) ChangeExt(BoardPath(), ext, name);

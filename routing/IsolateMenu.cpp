@@ -1,6 +1,7 @@
 #include "routing/IsolateMenu.h"
 
 #include "board/base/Assertions.h"
+#include "board/store/Dimens.h"
 #include "editing/ElemEdit.h"
 #include "routing/RuledItem.h"
 #include "shell/app/Config.h"
@@ -14,25 +15,17 @@ namespace {
 
 constexpr uint16_t CollisionStatisticsHelp = 412;
 
-bool InConductiveRange(int layer) {
-    return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
-}
-
 bool AnyConductiveLayer() {
     return FirstConductiveLayer <= LastConductiveLayer;
 }
 
 bool LayersABConductive() {
     TGapEditor* editor = Isolate.Editor;
-    return editor && InConductiveRange(editor->LayerA()) && InConductiveRange(editor->LayerB());
+    return editor && IsConductive(editor->LayerA()) && IsConductive(editor->LayerB());
 }
 
 bool DefaultLayerConductive() {
-    return Isolate.Editor && InConductiveRange(Isolate.Editor->DefaultLayer());
-}
-
-TLayerMask LayerBitOf(int layer) {
-    return TLayerMask(1) << layer;
+    return Isolate.Editor && IsConductive(Isolate.Editor->DefaultLayer());
 }
 
 TElemEditor& Current() {
@@ -99,12 +92,12 @@ TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next) {
     auto* holes = new TMenuCommand(">Holes Distance|", 409, CheckHoles, mode);
     auto* defaultLayer = new TRuled<TMenuCommand>(
         DefaultLayerConductive, ">Default Layer", 408,
-        [] { RunIsolationCheck(LayerBitOf(Isolate.Editor->DefaultLayer())); }, holes);
+        [] { RunIsolationCheck(LayerBit(Isolate.Editor->DefaultLayer())); }, holes);
     auto* layersAB = new TRuled<TMenuCommand>(
         LayersABConductive, ">Layers A and B", 407,
         [] {
-            RunIsolationCheck(LayerBitOf(Isolate.Editor->LayerA()) |
-                              LayerBitOf(Isolate.Editor->LayerB()));
+            RunIsolationCheck(LayerBit(Isolate.Editor->LayerA()) |
+                              LayerBit(Isolate.Editor->LayerB()));
         },
         defaultLayer);
     auto* allLayers = new TRuled<TMenuCommand>(

@@ -180,10 +180,7 @@ void CheckViaAndLayers(bool& ok) {
         ok = false;
         return;
     }
-    auto conductive = [](int32_t layer) {
-        return layer >= FirstConductiveLayer && layer <= LastConductiveLayer;
-    };
-    if (!conductive(board.LayerA) || !conductive(board.LayerB)) {
+    if (!IsConductive(board.LayerA) || !IsConductive(board.LayerB)) {
         Routing.Hooks.ShowError(LayersABText, LayersABHelp);
         ok = false;
     }
