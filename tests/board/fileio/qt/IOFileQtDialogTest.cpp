@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 // The desktop's font library, which the dialogs load, keeps its caches until the process
 // ends; the leak checker is told so.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
@@ -56,7 +58,10 @@ protected:
         form.Window().Show();
         App().Pump(false);
     }
-    ~QtDialogTest() override { SetDialogRunner(previous_); }
+    ~QtDialogTest() override {
+        answerer_.reset();
+        SetDialogRunner(previous_);
+    }
 
     void PlayUpToTheDialog(TKeyCode answer) {
         macros.SetMacro(macros.FindMacro(F2), "dlg", {'o', answer, 'n'});
@@ -70,14 +75,16 @@ protected:
         return NoKey;
     }
     // Watches for the next modal dialog, records it, lets Act change it and presses Enter.
+    // The watch ends with the test: a test whose dialog never shows must not leave it to
+    // answer the next test's dialog into its own ended SHOWN.
     void AnswerWithEnter(ShownDialog& shown, const std::function<void(QWidget*)>& act = {}) {
-        auto* timer = new QTimer;
+        answerer_ = std::make_unique<QTimer>();
+        QTimer* timer = answerer_.get();
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, [timer, &shown, act] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal) return;
             timer->stop();
-            timer->deleteLater();
             shown.seen = true;
             shown.title = modal->windowTitle();
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
@@ -104,6 +111,7 @@ protected:
 
 private:
     TDialogRunner* previous_;
+    std::unique_ptr<QTimer> answerer_;
 };
 
 TEST_F(QtDialogTest, EnterAcceptsThePresetOfARealOpenDialog) {
