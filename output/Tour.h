@@ -89,7 +89,7 @@ private:
     int32_t CellOf(const TTourEntry& e) const;
 
     int32_t entriesPerElement_;
-    std::array<int32_t, MaxGridSide * MaxGridSide> cellFirst_;
+    std::array<int32_t, std::size_t{MaxGridSide} * MaxGridSide> cellFirst_;
     std::array<int32_t, MaxBufferSize> cellNext_, cellPrev_;
     int32_t gridX0_ = 0, gridY0_ = 0, gridW_ = 1, gridH_ = 1;
     int64_t cellSize_ = 1;
