@@ -41,9 +41,9 @@ expect() {
 }
 pick='inline int Pick(bool a) {\n  if (a) {\n    return 1;\n  } else {\n    return 1;\n  }\n}\n'
 
-# Unity build, units of the tree, units the header's finding shows in.
-for build in "OFF 2 2" "ON 1 1"; do
-  read -r unity units readers <<<"$build"
+# Unity build and the units of the tree, each of which reads the header.
+for build in "OFF 2" "ON 1"; do
+  read -r unity units <<<"$build"
   rm -rf "$PCB_TIDY_CACHE" "$src/build"
   clean='#pragma once
 inline int Sides(bool round) { return round ? 0 : 4; }'
@@ -56,8 +56,8 @@ inline int Sides(bool round) { return round ? 0 : 4; }'
   expect 0 "$units units, $units analysed, 0 from the cache" 0
   expect 0 "$units units, 0 analysed, $units from the cache" 0
   printf "$pick" >>"$src/board/Shape.h"
-  expect 1 "$units units, $units analysed, 0 from the cache" "$readers"
-  expect 1 "$units units, 0 analysed, $units from the cache" "$readers"
+  expect 1 "$units units, $units analysed, 0 from the cache" "$units"
+  expect 1 "$units units, 0 analysed, $units from the cache" "$units"
   # A comment is no input of the compiler, yet it silences the finding.
   sed -i 's|  if (a) {|  if (a) {  // NOLINT(bugprone-branch-clone)|' "$src/board/Shape.h"
   expect 0 "$units units, $units analysed, 0 from the cache" 0
