@@ -27,11 +27,12 @@ WarningsAsErrors: '*'
 HeaderFilterRegex: '/board/'
 EOF
 failures=0
-# expect STATUS SUMMARY FINDINGS [FILE]: one run exits with STATUS, prints SUMMARY and the
-# finding planted in FILE (the header by default) FINDINGS times (once per unit that reads it).
+# expect STATUS SUMMARY FINDINGS [FILE [BUILD]]: one run over BUILD (the tree's own by
+# default) exits with STATUS, prints SUMMARY and the finding planted in FILE (the header by
+# default) FINDINGS times (once per unit that reads it).
 expect() {
   local status=0 found
-  "$check_tidy" "$src/build" >"$work/out" 2>&1 || status=$?
+  "$check_tidy" "${5:-$src/build}" >"$work/out" 2>&1 || status=$?
   found=$(grep -c "${4:-Shape.h}:.*\[bugprone-branch-clone" "$work/out" || true)
   if [ "$status" -ne "$1" ] || ! grep -q "$2" "$work/out" || [ "$found" -ne "$3" ]; then
     echo "expected status $1, \"$2\" and $3 findings, got status $status and $found findings:"
@@ -68,5 +69,11 @@ inline int Sides(bool round) { return round ? 0 : 4; }'
   expect 1 "$units units, 1 analysed, $((units - 1)) from the cache" 1 Square.cpp
   printf "$square" >"$src/board/Square.cpp"
   expect 0 "$units units, 0 analysed, $units from the cache" 0
+  # Another checkout of the same tree shares the results.
+  rm -rf "$work/other"
+  cp -r "$src" "$work/other"
+  rm -rf "$work/other/build"
+  cmake -S "$work/other" -B "$work/other/build" -G Ninja -DCMAKE_UNITY_BUILD=$unity >/dev/null
+  expect 0 "$units units, 0 analysed, $units from the cache" 0 Shape.h "$work/other/build"
 done
 exit $((failures > 0))
