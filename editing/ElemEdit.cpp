@@ -71,6 +71,10 @@ TElem* TElemEditor::CursorElem() const {
     return CursorPos > 0 && CursorPos <= Count() ? ElemAt(CursorPos) : nullptr;
 }
 
+TElem* TElemEditor::FloatingCopy() const {
+    return Mode == cmMoveElement ? FloatGroup.Elem(FloatGroup.PickedHandle) : nullptr;
+}
+
 int32_t TElemEditor::ElementUnderCursor() const {
     return CursorPos > 0 && CursorPos <= Count() ? HandleAt(CursorPos) : 0;
 }

@@ -290,6 +290,9 @@ public:
     // The records of CursorPos and MovedHandle; none when they are gone.
     TElem* CursorElem() const;
     TElem* MovedElem() const { return Elem(MovedHandle); }
+    // In Move Element the floating copy of the lifted element, which Enter places: the
+    // type steps change it, so the read-outs and the isolation stop read it.
+    TElem* FloatingCopy() const;
 
     // Hooks of the view.
     void SnapCursor(int32_t& x, int32_t& y) override;

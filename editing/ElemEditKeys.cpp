@@ -225,7 +225,7 @@ void TElemEditor::Retrack() {
 void TElemEditor::TypeStep(bool up) {
     const int32_t step = up ? 1 : -1;
     HideCursorMarker();
-    TElem* moved = Mode == cmMoveElement ? FloatGroup.Elem(FloatGroup.PickedHandle) : nullptr;
+    TElem* moved = FloatingCopy();
     if (InModes(TrackModes, Mode)) {
         StepWithin(LineType, step, 0, LineTypeCount - 1);
         Retrack();
@@ -254,7 +254,7 @@ void TElemEditor::TypeStep(bool up) {
 void TElemEditor::ViaOrHeightStep(bool up) {
     const int32_t step = up ? 1 : -1;
     HideCursorMarker();
-    TElem* moved = Mode == cmMoveElement ? FloatGroup.Elem(FloatGroup.PickedHandle) : nullptr;
+    TElem* moved = FloatingCopy();
     if (Mode == cmDrawFirst || Mode == cmDrawNext) {
         StepWithin(ViaType, step, 0, PadTypeCount - 1);
         Retrack();

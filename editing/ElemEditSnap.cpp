@@ -205,7 +205,7 @@ void TElemEditor::StopAtIsolation(int32_t& x, int32_t& y) {
         if (PadIsRound(uint16_t(PadType))) CollectPadCuts(uint16_t(PadType), 0, x, y, cutX, cutY);
         break;
     case cmMoveElement:
-        if (const TElem* moved = MovedElem();
+        if (const TElem* moved = FloatingCopy();
             moved && moved->Type() == etPad && PadIsRound(moved->PadType()))
             CollectPadCuts(moved->PadType(), 0, x, y, cutX, cutY);
         break;

@@ -214,7 +214,7 @@ void TElemEditor::ShowToolParameters(TCursorMode m) {
         SetLabel(*s.AdditionalLbl, MM(GridStep, 5), "Cursor Grid [mm]");
     }
 
-    const TElem* moved = m == cmMoveElement ? MovedElem() : nullptr;
+    const TElem* moved = m == cmMoveElement ? FloatingCopy() : nullptr;
     if (m == cmPlacePad || m == cmPlacePin || m == cmPlaceRow) {
         const TElem* pad = FloatGroup.Count() > 0 ? FloatGroup.ElemAt(1) : nullptr;
         padLabels(uint8_t(pad && pad->Type() == etPad ? pad->PadType() & 0xFF : PadType),

@@ -163,6 +163,22 @@ TEST_F(IsolationTest, OnlyTheDrawingAndPlacingModesStop) {
     EXPECT_EQ(SnapAt(636, 200), Pt(633, 200)); // the pad's own 60 instead of the track
 }
 
+TEST_F(IsolationTest, AMovedPadStopsByTheTypeItWillBePlacedWith) {
+    constexpr uint8_t LargerRoundPad = RoundPad + 1;
+    DefinePadType(LargerRoundPad, {{9, {psRound, 100, 100}}});
+    const int32_t moved = board.AddPad(500, 200, RoundPad);
+    board.SetCursorMode(cmMovePick);
+    PutCursor(500, 200);
+    board.CursorPos = board.PositionOf(moved);
+    board.HandleKey(EnterKey);
+    ASSERT_EQ(board.Mode, cmMoveElement);
+    GridStep = 10;
+    board.RecomputeView();
+    EXPECT_EQ(SnapAt(616, 200), Pt(620, 200));
+    board.HandleKey('+');
+    EXPECT_EQ(SnapAt(616, 200), Pt(613, 200)); // the outline of the larger pad
+}
+
 TEST_F(IsolationTest, AFastJumpOfThePointerStillStopsAtTheOutline) {
     // The box around the cursor before the move alone ends at 100 + 540 and misses the pad.
     PutCursor(100, 200);

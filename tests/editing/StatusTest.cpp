@@ -1,7 +1,9 @@
 // What the editor writes into the main window: caption, coordinates, cursor mode, the
 // tool's parameters with their hints and colours, and the information line.
 #include "editing/Place.h"
-#include "tests/editing/EditorFixture.h"
+#include "tests/editing/EditOpsFixture.h"
+
+#include <functional>
 
 namespace pcb::test {
 namespace {
@@ -165,6 +167,135 @@ TEST_F(StatusTest, LabelColoursFollowTheTextWindowsOption) {
     EXPECT_EQ(screen.LayerLbl->Background(), 0x000000u);
     EXPECT_EQ(screen.LayerLbl->TextColor(), 0xFFFFFFu);
     EXPECT_EQ(Label(screen.LayerLbl), "9");
+}
+
+// The type steps while something floats: the label reads what Enter will place.
+class FloatingStepTest : public EditOpsTest {
+protected:
+    FloatingStepTest() {
+        MacroSystem->FlushKeys();
+        GridStep = 1;
+    }
+    void Key(TKeyCode key) {
+        board.HandleKey(key);
+        board.ForgetCursorElement(true);
+    }
+    // Move (Pick) and Enter on an element at (X, Y).
+    int32_t Lift(int32_t h, int32_t x, int32_t y) {
+        board.SetCursorMode(cmMovePick);
+        Point(h, x, y);
+        Key(EnterKey);
+        return h;
+    }
+};
+
+constexpr TKeyCode AltPlus = AltBit | 0x6B, AltMinus = AltBit | 0x6D;
+
+TEST_F(FloatingStepTest, EachStepShowsTheValueTheElementIsPlacedWith) {
+    using TLabelOf = std::unique_ptr<TLabel> TGraphScreen::*;
+    struct Step {
+        TKeyCode Key;
+        std::string Reads;
+    };
+    struct Case {
+        const char* What;
+        std::function<int32_t()> Float; // the lifted element, 0 where the mode floats its own
+        TLabelOf Label;
+        std::vector<Step> Steps;
+        std::function<int32_t(const TElem&)> Placed; // the lifted element's value after Enter
+        int32_t PlacedValue;
+    };
+    const auto padType = [](const TElem& e) { return int32_t(e.PadType()); };
+    const auto lineType = [](const TElem& e) { return int32_t(e.LineType()); };
+    const auto height = [](const TElem& e) { return int32_t(e.Height()); };
+    const Case cases[] = {
+        {"a via",
+         [&] { return Lift(board.AddPad(200, 200, ViaPad), 200, 200); },
+         &TGraphScreen::ElemTypeLbl,
+         {{'+', "62"}, {'+', "63"}, {'-', "62"}},
+         padType,
+         62},
+        {"a turned pad keeps its turn bit",
+         [&] { return Lift(board.AddPad(200, 200, 0x100 | ViaPad), 200, 200); },
+         &TGraphScreen::ElemTypeLbl,
+         {{'-', "60"}},
+         padType,
+         0x100 | 60},
+        {"a pin moved alone",
+         [&] {
+             const int32_t u1 = AddComp(board, "U1", 200, 300, {{1, 200, 200, PinPad}});
+             EditorSettings.MoveSeparately = 0;
+             MacroSystem->PushKey('Y');
+             return Lift(PinHandle(board, u1, 1), 200, 200);
+         },
+         &TGraphScreen::ElemTypeLbl,
+         {{'+', "61"}, {'-', "60"}, {'-', "59"}},
+         padType,
+         59},
+        {"a line",
+         [&] { return Lift(board.AddLine(100, 100, 300, 100, Thin, 9), 200, 100); },
+         &TGraphScreen::ElemTypeLbl,
+         {{'+', "  5"}, {'-', "  4"}, {'-', "  3"}},
+         lineType,
+         3},
+        {"a text's line type",
+         [&] { return Lift(board.AddText(400, 300, 20, 0, 1, 9, "GND"), 400, 300); },
+         &TGraphScreen::ElemTypeLbl,
+         {{'+', "  2"}, {'+', "  3"}},
+         lineType,
+         3},
+        {"a text's height",
+         [&] { return Lift(board.AddText(400, 300, 20, 0, 1, 9, "GND"), 400, 300); },
+         &TGraphScreen::ViaDescrLbl,
+         {{AltPlus, "3.200"}, {AltMinus, "3.048"}, {AltMinus, "2.896"}},
+         height,
+         19},
+        {"a row of pads",
+         [&] {
+             board.PadType = PinPad;
+             board.SetCursorMode(cmPlaceRow);
+             return 0;
+         },
+         &TGraphScreen::ElemTypeLbl,
+         {{'+', "61"}, {'-', "60"}},
+         nullptr,
+         0},
+        {"a via of the track",
+         [&] {
+             board.SetCursorMode(cmDrawFirst);
+             return 0;
+         },
+         &TGraphScreen::ViaTypeLbl,
+         {{AltPlus, " 62"}, {AltMinus, " 61"}},
+         nullptr,
+         0},
+        {"a text to place",
+         [&] {
+             board.SetCursorMode(cmPlaceText);
+             return 0;
+         },
+         &TGraphScreen::ViaDescrLbl,
+         {{AltPlus, "2.591"}, {AltMinus, "2.438"}},
+         nullptr,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const int32_t lifted = c.Float();
+        ASSERT_EQ(board.Mode == cmMoveElement, lifted != 0);
+        for (const Step& s : c.Steps) {
+            Key(s.Key);
+            EXPECT_EQ((screen.*c.Label)->Text(), s.Reads) << KeyToText(s.Key);
+        }
+        if (lifted != 0) {
+            Key(EnterKey);
+            ASSERT_EQ(board.Mode, cmMovePick);
+            EXPECT_EQ(c.Placed(*board.Elem(lifted)), c.PlacedValue);
+        }
+        board.SetCursorMode(cmMarkElement);
+        board.Clear();
+    }
+    EXPECT_EQ(Findings, std::vector<std::string>{});
 }
 
 } // namespace
