@@ -194,8 +194,8 @@ TSubMenu* ArtworkOptions(TMenuEntry* next) {
     const TRules r{e};
     TMenuEntry* items = new TMenuChoice(">Text Labels", 632, e.TextsOutput, OutputChoices, nullptr);
     items = new TMenuChoice(">Lines and Arcs", 631, e.LinesOutput, OutputChoices, items);
-    items =
-        new TRuled<TMenuNumber>(r.Holes(), "R>eduction (µm)|", uint16_t(630), s.Reduction, items);
+    items = new TRuled<TMenuNumber>(r.Holes(), "R>eduction (\xB5m)|", uint16_t(630), s.Reduction,
+                                    items);
     items = new TRuled<TMenuChoice>(r.Holes(), ">Hole in Pads", uint16_t(629), e.HoleInPads,
                                     ">Disabled|>Enabled", items);
     // Modes count from 1: Flash.
@@ -206,11 +206,11 @@ TSubMenu* ArtworkOptions(TMenuEntry* next) {
                                      PadsModeChoices, items);
     items = new TRuled<TRangeChoice>(r.ToolList(), ">Round Pads Mode", uint16_t(627), round,
                                      PadsModeChoices, items);
+    items = new TRuled<TMenuNumber>(r.ToolList(), ">- Tolerance (\xB5m)", uint16_t(626), s.Minus,
+                                    items);
     items =
-        new TRuled<TMenuNumber>(r.ToolList(), ">- Tolerance (µm)", uint16_t(626), s.Minus, items);
-    items =
-        new TRuled<TMenuNumber>(r.ToolList(), ">+ Tolerance (µm)", uint16_t(625), s.Plus, items);
-    items = new TMenuNumber(">Increment (µm)", 624, s.Increment, items);
+        new TRuled<TMenuNumber>(r.ToolList(), ">+ Tolerance (\xB5m)", uint16_t(625), s.Plus, items);
+    items = new TMenuNumber(">Increment (\xB5m)", 624, s.Increment, items);
     items = new TMenuChoice(">Pads", 623, e.PadsOutput, OutputChoices, items);
     items = OptimizeItems(e, items);
     return new TRuled<TSubMenu>(r.Loaded(), ">Options", OutputOptionsHelp, Marks(e), items, next);
@@ -219,9 +219,9 @@ TSubMenu* ArtworkOptions(TMenuEntry* next) {
 TSubMenu* DrillOptions(TMenuEntry* next) {
     TDrillEquipment& e = DrillEquipment;
     TEquipmentSettings& s = SettingsOf(e);
-    TMenuEntry* items = new TMenuNumber(">- Tolerance (µm)", 651, s.Minus, nullptr);
-    items = new TMenuNumber(">+ Tolerance (µm)", 650, s.Plus, items);
-    items = new TMenuNumber(">Increment (µm)", 649, s.Increment, items);
+    TMenuEntry* items = new TMenuNumber(">- Tolerance (\xB5m)", 651, s.Minus, nullptr);
+    items = new TMenuNumber(">+ Tolerance (\xB5m)", 650, s.Plus, items);
+    items = new TMenuNumber(">Increment (\xB5m)", 649, s.Increment, items);
     items = OptimizeItems(e, items);
     return new TRuled<TSubMenu>(TRules{e}.Loaded(), ">Options", OutputOptionsHelp, Marks(e), items,
                                 next);

@@ -76,11 +76,11 @@ TSubMenu* Options(TMenuEntry* next) {
     items = new TMenuChoice(">Lines and Arcs", 578, e.LinesOutput, OutputChoices, items);
     items = new TMenuChoice(">Circled Holes|", 577, e.CircledHoles, OffOn, items);
     items = new TRuled<TMenuNumber>([] { return PrinterEquipment.PrintHoles == phUnified; },
-                                    ">Diameter (µm)", uint16_t(576), s.Diameter, items);
+                                    ">Diameter (\xB5m)", uint16_t(576), s.Diameter, items);
     items = new TRuled<TMenuNumber>([] { return PrinterEquipment.PrintHoles == phActual; },
-                                    ">Reduction (µm)", uint16_t(575), s.Reduction, items);
+                                    ">Reduction (\xB5m)", uint16_t(575), s.Reduction, items);
     items = new TMenuChoice(">Holes", 574, e.PrintHoles, ">Disabled|>Actual|>Unified", items);
-    items = new TMenuNumber(">Increment (µm)|", 573, s.Increment, items);
+    items = new TMenuNumber(">Increment (\xB5m)|", 573, s.Increment, items);
     items = new TMenuChoice(">Pads", 572, e.PadsOutput, OutputChoices, items);
     return new TSubMenu(">Options", PrintOptionsHelp, Modified, items, next);
 }

@@ -90,17 +90,18 @@ TEST_F(OutputMenuTest, ItemsInOrderWithTheirHelp) {
                                         "Side >B Mirroring 607"}));
     EXPECT_EQ(sub(*artwork, 6),
               (std::vector<std::string>{
-                  ">Optimize 621", ">Buffer Size| 622", ">Pads 623", ">Increment (µm) 624",
-                  ">+ Tolerance (µm) 625", ">- Tolerance (µm) 626", ">Round Pads Mode 627",
-                  ">Square Pads Mode| 628", ">Hole in Pads 629", "R>eduction (µm)| 630",
+                  ">Optimize 621", ">Buffer Size| 622", ">Pads 623", ">Increment (\xB5m) 624",
+                  ">+ Tolerance (\xB5m) 625", ">- Tolerance (\xB5m) 626", ">Round Pads Mode 627",
+                  ">Square Pads Mode| 628", ">Hole in Pads 629", "R>eduction (\xB5m)| 630",
                   ">Lines and Arcs 631", ">Text Labels 632"}));
     EXPECT_EQ(sub(*drillMenu, 3),
               (std::vector<std::string>{">Scale Dividend 600", "Scale >Divisor 601",
                                         "Board >Rotation 602", "Board >Mirroring| 646",
                                         "Offset >X (mm) 647", "Offset >Y (mm) 647"}));
-    EXPECT_EQ(sub(*drillMenu, 5),
-              (std::vector<std::string>{">Optimize 621", ">Buffer Size| 622", ">Increment (µm) 649",
-                                        ">+ Tolerance (µm) 650", ">- Tolerance (µm) 651"}));
+    EXPECT_EQ(
+        sub(*drillMenu, 5),
+        (std::vector<std::string>{">Optimize 621", ">Buffer Size| 622", ">Increment (\xB5m) 649",
+                                  ">+ Tolerance (\xB5m) 650", ">- Tolerance (\xB5m) 651"}));
     auto* sides = static_cast<TSubMenu*>(Items(*artwork)[8]);
     EXPECT_EQ(sides->Columns, 2);
     ASSERT_EQ(Items(*sides).size(), 2u * LayerCount);
@@ -114,7 +115,7 @@ TEST_F(OutputMenuTest, ItemsAreEnabledByTheDriver) {
         std::vector<std::string> artwork, options;
     };
     const std::vector<std::string> noDriver = {">Read Configuration", ">Load Driver|"};
-    const std::vector<std::string> always = {">Pads", ">Increment (µm)", ">Lines and Arcs",
+    const std::vector<std::string> always = {">Pads", ">Increment (\xB5m)", ">Lines and Arcs",
                                              ">Text Labels"};
     const std::vector<std::string> loaded = {">Read Configuration",
                                              ">Load Driver|",
@@ -134,21 +135,21 @@ TEST_F(OutputMenuTest, ItemsAreEnabledByTheDriver) {
         {"RecVector",
          with(with(loaded, {">Pad Tools\x07\xBB", "L>ine Tools\x07\xBB"}, 4),
               {">Driver Parameters\x07\xBB"}, 7),
-         {">Pads", ">Increment (µm)", ">+ Tolerance (µm)", ">- Tolerance (µm)", ">Round Pads Mode",
-          ">Square Pads Mode|", ">Lines and Arcs", ">Text Labels"}},
+         {">Pads", ">Increment (\xB5m)", ">+ Tolerance (\xB5m)", ">- Tolerance (\xB5m)",
+          ">Round Pads Mode", ">Square Pads Mode|", ">Lines and Arcs", ">Text Labels"}},
         {"RecAuto",
          with(loaded, {">Driver Parameters\x07\xBB"}, 5),
-         {">Pads", ">Increment (µm)", ">Hole in Pads", "R>eduction (µm)|", ">Lines and Arcs",
+         {">Pads", ">Increment (\xB5m)", ">Hole in Pads", "R>eduction (\xB5m)|", ">Lines and Arcs",
           ">Text Labels"}},
         {"PbmFour",
          with(loaded, {"Layer >Colors|\x07\xBB"}, 6),
-         {">Pads", ">Increment (µm)", ">Hole in Pads", "R>eduction (µm)|", ">Lines and Arcs",
+         {">Pads", ">Increment (\xB5m)", ">Hole in Pads", "R>eduction (\xB5m)|", ">Lines and Arcs",
           ">Text Labels"}},
         {"RecOptimise",
          with(with(loaded, {">Pad Tools\x07\xBB", "L>ine Tools\x07\xBB"}, 4),
               {">Driver Parameters\x07\xBB"}, 7),
-         {">Optimize", ">Buffer Size|", ">Pads", ">Increment (µm)", ">+ Tolerance (µm)",
-          ">- Tolerance (µm)", ">Round Pads Mode", ">Square Pads Mode|", ">Lines and Arcs",
+         {">Optimize", ">Buffer Size|", ">Pads", ">Increment (\xB5m)", ">+ Tolerance (\xB5m)",
+          ">- Tolerance (\xB5m)", ">Round Pads Mode", ">Square Pads Mode|", ">Lines and Arcs",
           ">Text Labels"}},
     };
     for (const Case& c : cases) {

@@ -28,8 +28,8 @@ TEST_F(PrintMenuTest, ItemsInOrderWithTheirHelp) {
                                         "Side B O>ffset Y (mm) 606", "Side >B Mirroring 607"}));
     EXPECT_EQ(Captions(Sub(2)),
               (std::vector<std::string>{
-                  ">Pads 572", ">Increment (µm)| 573", ">Holes 574", ">Reduction (µm) 575",
-                  ">Diameter (µm) 576", ">Circled Holes| 577", ">Lines and Arcs 578",
+                  ">Pads 572", ">Increment (\xB5m)| 573", ">Holes 574", ">Reduction (\xB5m) 575",
+                  ">Diameter (\xB5m) 576", ">Circled Holes| 577", ">Lines and Arcs 578",
                   ">Text Labels| 579", ">Get Screen Colors 580", "Set >Black on White 581",
                   "Set >White on Black 582", ">Opaque Colors 583"}));
     const std::vector<TMenuEntry*> layers = Items(Sub(3));
