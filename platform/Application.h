@@ -30,6 +30,8 @@ class TApplication {
 public:
     virtual ~TApplication() = default;
 
+    // The program's title where the desktop shows it for the program (its task bar or
+    // icon name), never appended to a window's caption.
     virtual void SetTitle(const std::string& title) = 0;
     // Handles every pending event; with Wait, first blocks until one arrives.
     virtual void Pump(bool wait) = 0;

@@ -85,8 +85,13 @@ TQtApplication::~TQtApplication() {
         sigaction(sig, &action, nullptr);
 }
 
+// The desktop shows the title for the program as the icon name of its windows and forms.
+// Qt would append an application display name to every caption, so none is set.
 void TQtApplication::SetTitle(const std::string& title) {
-    QGuiApplication::setApplicationDisplayName(ToQt(title));
+    title_ = ToQt(title);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            w->setWindowIconText(title_);
 }
 
 void TQtApplication::SetHintStyle(TColor color, int hidePauseMs) {
@@ -103,11 +108,15 @@ std::unique_ptr<TTimer> TQtApplication::CreateTimer() {
 }
 
 std::unique_ptr<TWindow> TQtApplication::CreateWindow() {
-    return std::make_unique<TQtWindow>();
+    auto window = std::make_unique<TQtWindow>();
+    window->Widget()->setWindowIconText(title_);
+    return window;
 }
 
 std::unique_ptr<TDialogForm> TQtApplication::CreateDialogForm() {
-    return std::make_unique<TQtDialogForm>();
+    auto form = std::make_unique<TQtDialogForm>();
+    form->Dialog()->setWindowIconText(title_);
+    return form;
 }
 
 TScreenPoint TQtApplication::PointerPos() const {

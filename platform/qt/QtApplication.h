@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <memory>
 
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QSocketNotifier> terminate_;
     QElapsedTimer clock_;
+    QString title_;
 };
 
 } // namespace pcb

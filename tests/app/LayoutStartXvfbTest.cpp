@@ -34,6 +34,8 @@ protected:
     void CloseStartScreenByEnter() {
         const std::string about = WindowNamed("About Tavrino");
         ASSERT_FALSE(about.empty()) << "no start screen";
+        EXPECT_EQ(WindowName(about), "About Tavrino");
+        EXPECT_EQ(IconName(about), "PCB Layout Editor");
         EXPECT_FALSE(Shown("Tavrino 4.40 Layout")) << "the main window came first";
         ASSERT_TRUE(FocusComesTo(about)) << "the start screen has no keyboard";
         Xdotool(*x, {"key", "Return"});
@@ -78,13 +80,14 @@ TEST_F(LayoutStartUnderX, AfterTheStartScreenTheMostRecentBoardOpensAndSavesInPl
     ASSERT_TRUE(run->Started());
     ASSERT_NO_FATAL_FAILURE(CloseStartScreenByEnter());
     // The board loads after the window shows: its name comes into the caption then.
-    std::string caption = Xdotool(*x, {"getwindowname", mainId});
-    for (int waited = 0; waited < SettleMs && caption.find("Copy.PCB") == std::string::npos;
-         waited += 100) {
+    const std::string title = "Tavrino 4.40 Layout - [" + board + "]";
+    std::string caption = WindowName(mainId);
+    for (int waited = 0; waited < SettleMs && caption != title; waited += 100) {
         SleepMs(100);
-        caption = Xdotool(*x, {"getwindowname", mainId});
+        caption = WindowName(mainId);
     }
-    EXPECT_NE(caption.find("Copy.PCB"), std::string::npos) << caption;
+    EXPECT_EQ(caption, title);
+    EXPECT_EQ(IconName(mainId), "Copy");
     ASSERT_FALSE(RunDialog({"space", "f", "s"}, "", "Return").empty()) << "no save dialog";
     ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";
     EXPECT_FALSE(std::filesystem::exists(dir / "NewBoard.PCB"));

@@ -202,6 +202,21 @@ protected:
         focus >> focused;
         return focused == id;
     }
+    // A window's caption as the X server holds it.
+    std::string WindowName(const std::string& id) const {
+        std::string name = Xdotool(*x, {"getwindowname", id});
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+    // The name a desktop shows for the window as its icon or in its task bar.
+    std::string IconName(const std::string& id) const {
+        EXPECT_FALSE(FindTool("xprop").empty()) << "xprop is missing: run scripts/deps";
+        int status = -1;
+        const std::string line = RunTool({"xprop", "-id", id, "_NET_WM_ICON_NAME"},
+                                         {"DISPLAY=" + x->Display}, ToolMs, status);
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        return open < close ? line.substr(open + 1, close - open - 1) : std::string();
+    }
     // A window's place on the screen.
     QRect Geometry(const std::string& id) const {
         std::map<std::string, int> geometry;

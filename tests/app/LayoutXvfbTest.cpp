@@ -185,18 +185,18 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$"));
 }
 
-// A board whose name begins with '-', given after "--", is the board of the window's title.
+// A board whose name begins with '-', given after "--", is the board of the window's title;
+// the caption is the board's alone, the program's title (the board's name) is the icon's.
 TEST_F(LayoutUnderX, AfterTwoDashesABoardNamedLikeAnOptionIsTheBoardOfTheTitle) {
     const std::string board = dir / "-odd.PCB";
     std::filesystem::copy_file(ExampleBoard, board);
     ASSERT_NO_FATAL_FAILURE(StartWith({}, {"--", "-odd.PCB"}));
-    const std::string title = "Tavrino 4.40 Layout - [" + board + "]";
     const std::string window =
         Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "/-odd\\.PCB"});
     ASSERT_FALSE(window.empty());
-    // The desktop may add the application's name behind the caption.
-    const std::string name = Xdotool(*x, {"getwindowname", window.substr(0, window.find('\n'))});
-    EXPECT_EQ(name.substr(0, title.size()), title) << name;
+    const std::string id = window.substr(0, window.find('\n'));
+    EXPECT_EQ(WindowName(id), "Tavrino 4.40 Layout - [" + board + "]");
+    EXPECT_EQ(IconName(id), "-odd");
     EXPECT_EQ(run->Close(), 0);
 }
 
