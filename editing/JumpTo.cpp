@@ -59,7 +59,7 @@ void JumpTo(int32_t x, int32_t y) {
 
 void JumpToComponent() {
     int32_t handle = 0;
-    if (!SelectBoardComponent(handle)) return;
+    if (!SelectBoardComponent(JumpComponentHelp, handle)) return;
     int32_t x = 0, y = 0;
     CurrentEditor->PinsCentre(*CurrentEditor->Elem(handle), x, y);
     JumpTo(x, y);
@@ -67,7 +67,7 @@ void JumpToComponent() {
 
 void JumpToComponentPin() {
     int32_t handle = 0;
-    if (!SelectBoardComponent(handle)) return;
+    if (!SelectBoardComponent(JumpPinHelp, handle)) return;
     const TElem& comp = *CurrentEditor->Elem(handle);
     // A range of 1..0 could never be accepted.
     if (comp.PinCount() < 1) return PlaceError("Specified pin does not exist", NoSuchPinHelp);

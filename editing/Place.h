@@ -118,9 +118,9 @@ bool ChoosePadTypeInto(int32_t& type);
 void RefreshPlaceCaptions();
 
 // A catalogue of the board's components, "Select Component:", opening on the component
-// under the cursor; false when cancelled or the board has none. Handle is the chosen
-// component's.
-bool SelectBoardComponent(int32_t& handle);
+// under the cursor, with the prompt and help of the command that asks (Help); false when
+// cancelled or the board has none. Handle is the chosen component's.
+bool SelectBoardComponent(uint16_t help, int32_t& handle);
 // Place Component with a copy of the board's component and its members on the cursor.
 void PickBoardComponent(int32_t handle);
 // The board has components and the current editor edits the board.

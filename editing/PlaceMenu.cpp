@@ -308,14 +308,14 @@ void PickBoardComponent(int32_t handle) {
     AttachPickToCursor();
 }
 
-bool SelectBoardComponent(int32_t& handle) {
+bool SelectBoardComponent(uint16_t help, int32_t& handle) {
     TCatalog catalog;
     catalog.AddLibrary(BoardLibrary);
     catalog.Sort();
     if (catalog.Count == 0) return false;
     bool ok = false;
     int32_t i = 0;
-    SelectItem(catalog, 0, PickPackageHelp, ok, i);
+    SelectItem(catalog, 0, help, ok, i);
     if (ok) handle = catalog.Items[std::size_t(i)].ElemNo;
     return ok;
 }
@@ -353,7 +353,8 @@ void GetPackageFromLibrary() {
 }
 
 void GetPackageFromBoard() {
-    if (int32_t handle = 0; SelectBoardComponent(handle)) PickBoardComponent(handle);
+    if (int32_t handle = 0; SelectBoardComponent(GetPackageFromBoardHelp, handle))
+        PickBoardComponent(handle);
 }
 
 void GetPackageFromFile() {
@@ -375,7 +376,7 @@ void CreatePackage() {
 
 void EditComponent() {
     int32_t handle = 0;
-    if (!SelectBoardComponent(handle)) return;
+    if (!SelectBoardComponent(EditComponentHelp, handle)) return;
     PlaceState.EditedPackageHandle = handle;
     PickBoardComponent(handle);
     PlaceState.EditPackageAsked = true;

@@ -18,7 +18,7 @@
 namespace pcb {
 
 constexpr uint16_t SelectMenuHelp = 235, EditMenuHelp = 303, ExplodeQuestionHelp = 326;
-constexpr uint16_t MoreComponentsHelp = 662, ComponentIntervalHelp = 179;
+constexpr uint16_t MoreComponentsHelp = 662, ComponentIntervalHelp = 291, PickComponentHelp = 335;
 
 // The mirrored bit of a component's attribute word, beside CompFixed.
 constexpr uint16_t CompMirrored = 0x04;

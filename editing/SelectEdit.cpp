@@ -199,7 +199,7 @@ void CollectMarked() {
 
 void PickComponentCommand() {
     int32_t comp = 0;
-    if (!SelectBoardComponent(comp)) return;
+    if (!SelectBoardComponent(PickComponentHelp, comp)) return;
     CloseAllMenus();
     TElemEditor& ed = Ed();
     MarkUndoCommand(ed);

@@ -4,6 +4,7 @@
 
 #include "board/boardfiles/LibCore.h"
 #include "editing/LibCorePick.h"
+#include "editing/Select.h"
 #include "tests/editing/EditOpsFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -270,6 +271,35 @@ TEST_F(PlaceTest, ComponentAndPinJumpsFindThePadsOfTheChosenComponent) {
     Press(vkReturn);
     JumpToComponentPin();
     EXPECT_EQ(Errors, std::vector<std::string>{"Specified pin does not exist 656"});
+}
+
+// Each list of the board's components carries the number of its command: its prompt says
+// what the command does with the chosen one, and Alt+H there opens the command's help.
+TEST_F(PlaceTest, EachComponentListPromptsWhatItsCommandDoes) {
+    AddComp(board, "U1", 1000, 1000, {{1, 1000, 900}});
+    board.Sort();
+    const struct {
+        const char* What;
+        void (*Command)();
+        uint16_t Help;
+    } cases[] = {
+        {"Get Package from Board", GetPackageFromBoard, GetPackageFromBoardHelp},
+        {"Edit Component", EditComponent, EditComponentHelp},
+        {"Jump To Component", JumpToComponent, JumpComponentHelp},
+        {"Jump To Component Pin", JumpToComponentPin, JumpPinHelp},
+        {"Pick Component", PickComponentCommand, PickComponentHelp},
+        {"Select Interval", SelectComponentInterval, ComponentIntervalHelp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Help.LastHelpContext = 0;
+        app.Idle(200);
+        app.Press(window(), 'H', ssAlt);
+        Press(vkEscape);
+        c.Command();
+        EXPECT_EQ(LastHelpContext(), c.Help);
+    }
+    EXPECT_EQ(board.Mode, cmMarkElement) << "every list was cancelled";
 }
 
 // A library of two-pin packages of the given names.
