@@ -136,8 +136,12 @@ bool PickInto(const TCatalog& catalog, int32_t i) {
     return true;
 }
 
+void PickMode(TCursorMode mode) {
+    StartPlacing(mode);
+}
+
 void Pick(const TCatalog& catalog, int32_t i) {
-    StartPlacing(cmPlaceComponent);
+    PickMode(cmPlaceComponent);
     if (!PickInto(catalog, i)) return;
     ToBoardUnit(catalog, i, *PickedComponent());
     AttachPickToCursor();

@@ -53,6 +53,8 @@ void Preview(const TCatalog& catalog, TSubMenu& list, int32_t i);
 // Copies entry I's component with its members into FloatGroup as the picked component,
 // shown; false when its library no longer holds it or the group is full.
 bool PickInto(const TCatalog& catalog, int32_t i);
+// A pick enters its cursor mode as a Place command does: the menus close, one undo command.
+void PickMode(TCursorMode mode);
 // Place Component with entry I in the board's grid unit, its origin on the cursor.
 void Pick(const TCatalog& catalog, int32_t i);
 void SelectAndPick(TCatalog& catalog, int kind);

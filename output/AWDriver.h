@@ -215,6 +215,9 @@ public:
     void WriteTools(TTokenWriter& w);
     // What a whole read gave the driver: parameter values and tool records.
     void ApplyPendingConfig();
+    // The configuration file's sections in any order, through the current reader; a read
+    // that fails keeps nothing of the file and unloads the driver.
+    bool ReadOutputConfig();
     // Read Configuration: the open dialog, then the read; a read that stops changes nothing.
     void ReadConfigCommand();
     void WriteConfigCommand();

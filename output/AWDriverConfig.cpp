@@ -192,42 +192,46 @@ void TOutputConfigFile::OpenReader() {
 }
 
 bool TOutputConfigFile::ReadBody() {
-    TDriverEquipment& eq = Owner;
     ModifiedBeforeRead = ModifiedFlag;
+    BodyFailed = !Owner.ReadOutputConfig();
+    return !BodyFailed;
+}
+
+bool TDriverEquipment::ReadOutputConfig() {
     ParseFailed = false;
     ReadFailed = false;
     AWDriver.ConfigRead = {};
-    const std::unique_ptr<TSavedConfig> saved = Save(eq);
+    const std::unique_ptr<TSavedConfig> saved = Save(*this);
     constexpr TKeywordSet Sections =
         1u << kwSetup | 1u << kwPads | 1u << kwLines | 1u << kwLayers | 1u << kwTools;
     while (!AWDriver.ConfigRead.DriverFailed && !AtFileEnd()) {
         const uint8_t k = ReadKeyword(Sections);
         if (ParseFailed) break;
         if (k == kwSetup) {
-            eq.ReadSetup();
+            ReadSetup();
         } else if (k == kwLayers) {
-            eq.ReadLayers();
-        } else if (!eq.UsesToolList()) {
+            ReadLayers();
+        } else if (!UsesToolList()) {
             SkipList();
         } else if (k == kwTools) {
-            eq.ReadTools();
+            ReadTools();
         } else if (k == kwPads) {
-            eq.ReadPadChanges();
+            ReadPadChanges();
         } else {
-            eq.ReadLineChanges();
+            ReadLineChanges();
         }
     }
-    BodyFailed = ParseFailed || AWDriver.ConfigRead.DriverFailed;
-    if (BodyFailed) {
+    const bool failed = ParseFailed || AWDriver.ConfigRead.DriverFailed;
+    if (failed) {
         // Nothing of the file stays, and no driver: the one it named may be half set.
-        eq.UnloadDriver();
-        Restore(eq, *saved);
-        eq.UnloadDriver();
+        UnloadDriver();
+        Restore(*this, *saved);
+        UnloadDriver();
     } else {
-        eq.ApplyPendingConfig();
+        ApplyPendingConfig();
     }
     AWDriver.ConfigRead = {};
-    return !BodyFailed;
+    return !failed;
 }
 
 void TOutputConfigFile::CreateWriter() {

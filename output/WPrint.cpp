@@ -23,8 +23,8 @@ void PageBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t& x1, int32_t& y
     y2 = y1 + h;
 }
 
-// Halves of a width as the Part counts them (the lower one the smaller), with straight
-// parts as the screen's thick lines have them, so that an even width stays that wide.
+// The two halves of a width, the lower one the smaller, and their straight parts as the
+// screen's thick lines have them, so that an even width stays that wide.
 void SetHalves(int32_t w, int32_t& low, int32_t& high, int32_t& straightLow,
                int32_t& straightHigh) {
     low = (w - 1) / 2;
