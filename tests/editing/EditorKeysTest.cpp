@@ -185,6 +185,7 @@ const KeyRow KeyRows[] = {
     {"Alt-keypad +", AltBit | 0x6B, true, cmDrawFirst, "ViaType=62"},
     {"Alt-keypad -", AltBit | 0x6D, true, cmDrawFirst, "ViaType=60"},
     {"Alt-H", AltBit | 'H', true, cmDrawFirst, "help 66"},
+    {"F1, a macro key", SpecialBit | vkF1, true, cmDrawFirst, "bell"},
     {"WheelUp", WheelUpKey, true, cmMarkElement, "zoom in"},
     {"WheelDn", WheelDownKey, true, cmMarkElement, "zoom out"},
     {"Ctrl-Home", CtrlHomeKey, true, cmMarkElement, ""},
