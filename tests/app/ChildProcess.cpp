@@ -48,8 +48,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 } // namespace
 
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return true;
 }
 
 std::string FindTool(const std::string& name) {
@@ -79,19 +84,15 @@ pid_t StartChild(const std::vector<std::string>& argv, const std::vector<std::st
 }
 
 int WaitChild(pid_t pid, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (done < 0) return -1;
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        SleepMs(10);
+    int status = 0;
+    pid_t done = 0;
+    if (!WaitUntil([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; }, timeoutMs, 10)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
+    if (done != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -115,16 +116,14 @@ std::string RunTool(const std::vector<std::string>& argv, const std::vector<std:
 
 bool WaitForHandler(pid_t pid, int signal, int timeoutMs) {
     const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
+    const auto caught = [&] {
         std::ifstream in(statusFile);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("SigCgt:", 0) != 0) continue;
-            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-            if (caught & (1ull << (signal - 1))) return true;
-        }
-        SleepMs(20);
-    }
-    return false;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (signal - 1))) != 0;
+        return false;
+    };
+    return WaitUntil(caught, timeoutMs);
 }
 
 } // namespace pcb::test

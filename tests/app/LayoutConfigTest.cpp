@@ -27,7 +27,6 @@ TEST(LayoutConfig, AFileOfAnotherKindIsLeftAsItWas) {
     TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(run.Started());
     // The error panel waits for a key; the end request answers it.
-    SleepMs(300);
     ASSERT_EQ(run.Close(), 0);
     EXPECT_EQ(ReadFile(dir / "Layout.Cnf"), other);
     EXPECT_FALSE(std::filesystem::exists(dir / "Layout.Cn$"));

@@ -1,7 +1,7 @@
 // The real program offscreen on the example board, driven by the start-up macro of a macro
 // file in its user configuration folder: cursor steps that walk out of the view and pan it,
-// a key it does not know yet, then a pause before it is asked to end. Its back buffer is compared
-// with a golden image; PCB_UPDATE_GOLDEN=1 rewrites the image.
+// and a key it does not know yet. It is asked to end at once and ends when its keys are done.
+// Its back buffer is compared with a golden image; PCB_UPDATE_GOLDEN=1 rewrites the image.
 #include "tests/app/LayoutRun.h"
 #include "tests/support/GoldenImage.h"
 
@@ -27,7 +27,6 @@ TEST(LayoutOffscreen, CursorStepsOnTheExampleBoardGiveTheGoldenBackBuffer) {
     WriteStartupMacro(dir, keys);
     TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(run.Started()) << LayoutProgram;
-    SleepMs(300);
     ASSERT_EQ(run.Close(), 0);
 
     const QImage shown = run.BackBuffer();
@@ -68,7 +67,6 @@ TEST(LayoutOffscreen, TheCaptionAndLabelsComeFromTheEditorAndAPinShowsItsLine) {
     WriteStartupMacro(dir, keys);
     TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STATUS_FILE=" + status});
     ASSERT_TRUE(run.Started());
-    SleepMs(300);
     ASSERT_EQ(run.Close(), 0);
 
     auto labels = ReadStatus(status);
@@ -91,7 +89,6 @@ TEST(LayoutOffscreen, TheArgumentAfterTwoDashesIsTheBoard) {
     TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STATUS_FILE=" + status},
                    std::vector<std::string>{"--", "-odd.PCB"});
     ASSERT_TRUE(run.Started());
-    SleepMs(300);
     ASSERT_EQ(run.Close(), 0);
     EXPECT_EQ(ReadStatus(status)["Caption"], "Tavrino 4.40 Layout - [" + dir / "-odd.PCB" + "]");
 }

@@ -25,11 +25,6 @@ protected:
                                         {"DISPLAY=" + x->Display}, ToolMs, status);
         return !ids.empty();
     }
-    bool FocusComesTo(const std::string& id) const {
-        for (int waited = 0; waited < SettleMs && !HasFocus(id); waited += 100)
-            SleepMs(100);
-        return HasFocus(id);
-    }
     // The start screen shown alone, then Enter: the main window's id, focused.
     void CloseStartScreenByEnter() {
         const std::string about = WindowNamed("About Tavrino");
@@ -50,7 +45,11 @@ TEST_F(LayoutStartUnderX, WithoutAnArgumentEnterClosesTheStartScreenAndTheMainWi
     WriteFile(dir / "Layout.Cnf", ConfigHeader);
     ASSERT_NO_FATAL_FAILURE(StartWith({}, {}));
     ASSERT_NO_FATAL_FAILURE(CloseStartScreenByEnter());
-    SleepMs(1000);
+    // The edit loop answers a key in the window: Space opens the main menu over the board.
+    window = Geometry(mainId);
+    const QImage shown = x->SettledScreen(window, QImage());
+    const QImage menu = ShownAfterKey("space", shown);
+    EXPECT_NE(menu.copy(window), shown.copy(window)) << "no menu after the start screen";
     EXPECT_TRUE(Shown("Tavrino 4.40 Layout")) << "the main window went with the start screen";
     EXPECT_EQ(run->Close(), 0);
 }
@@ -81,12 +80,7 @@ TEST_F(LayoutStartUnderX, AfterTheStartScreenTheMostRecentBoardOpensAndSavesInPl
     ASSERT_NO_FATAL_FAILURE(CloseStartScreenByEnter());
     // The board loads after the window shows: its name comes into the caption then.
     const std::string title = "Tavrino 4.40 Layout - [" + board + "]";
-    std::string caption = WindowName(mainId);
-    for (int waited = 0; waited < SettleMs && caption != title; waited += 100) {
-        SleepMs(100);
-        caption = WindowName(mainId);
-    }
-    EXPECT_EQ(caption, title);
+    EXPECT_EQ(CaptionWith(title), title);
     EXPECT_EQ(IconName(mainId), "Copy");
     ASSERT_FALSE(RunDialog({"space", "f", "s"}, "", "Return").empty()) << "no save dialog";
     ASSERT_TRUE(Appears(dir / "Copy.PC$")) << "no backup after the save";

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,8 @@
 namespace pcb::test {
 
 constexpr int ToolMs = 30000, SettleMs = 30000;
+// How long a screen stays the same before it counts as settled.
+constexpr std::chrono::milliseconds QuietTime{250};
 
 class TXServer {
 public:
@@ -79,17 +82,19 @@ public:
     }
     // The screen once Area no longer shows Unlike and has stopped changing.
     QImage SettledScreen(const QRect& area, const QImage& unlike) const {
-        QImage last = Screen();
-        for (int waited = 0; waited < SettleMs && last.copy(area) == unlike; waited += 50) {
-            SleepMs(50);
-            last = Screen();
-        }
-        for (int waited = 0; waited < SettleMs; waited += 250) {
-            SleepMs(250);
-            QImage now = Screen();
-            if (now == last) return now;
-            last = now;
-        }
+        QImage last;
+        WaitUntil([&] { return (last = Screen()).copy(area) != unlike; }, SettleMs, 50);
+        auto changed = std::chrono::steady_clock::now();
+        WaitUntil(
+            [&] {
+                QImage now = Screen();
+                if (now != last) {
+                    last = std::move(now);
+                    changed = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - changed >= QuietTime;
+            },
+            SettleMs, 50);
         return last;
     }
 
@@ -99,12 +104,15 @@ public:
     // golden images takes Shown as it is.
     template <class Cut>
     QImage GoldenScreen(QImage shown, const std::string& name, const Cut& cut) const {
-        for (int waited = 0;
-             !UpdatingGolden() && waited < SettleMs && !MatchesGoldenImage(cut(shown), name);
-             waited += 250) {
-            SleepMs(250);
-            shown = Screen();
-        }
+        if (UpdatingGolden()) return shown;
+        bool first = true;
+        WaitUntil(
+            [&] {
+                if (!first) shown = Screen();
+                first = false;
+                return MatchesGoldenImage(cut(shown), name);
+            },
+            SettleMs, 250);
         return shown;
     }
 
@@ -125,9 +133,7 @@ inline std::string Xdotool(const TXServer& x, std::vector<std::string> args) {
 
 // Whether File exists within the settle time.
 inline bool Appears(const std::filesystem::path& file) {
-    for (int waited = 0; waited < SettleMs && !std::filesystem::exists(file); waited += 50)
-        SleepMs(50);
-    return std::filesystem::exists(file);
+    return WaitUntil([&file] { return std::filesystem::exists(file); }, SettleMs, 50);
 }
 
 // The program under an X server of its own, started on a board; with ShowBoard on a board
@@ -169,6 +175,11 @@ protected:
         std::filesystem::copy_file(ExampleBoard, copy);
         return copy;
     }
+    // The screen once Key has changed the window from Shown.
+    QImage ShownAfterKey(const std::string& key, const QImage& shown) const {
+        Xdotool(*x, {"key", key});
+        return x->SettledScreen(window, shown.copy(window));
+    }
     // Without a window manager the focus goes nowhere when a dialog closes: the main window
     // gets it back as from the user's click.
     void RefocusMain() const { Xdotool(*x, {"windowfocus", "--sync", mainId}); }
@@ -182,8 +193,7 @@ protected:
         const std::vector<std::string> shown = OtherWindowsWhen(1);
         if (shown.size() != 1) return {};
         // Keys sent before the dialog has the focus would go to the main window.
-        for (int waited = 0; waited < SettleMs && !HasFocus(shown[0]); waited += 100)
-            SleepMs(100);
+        FocusComesTo(shown[0]);
         std::string title = Xdotool(*x, {"getwindowname", shown[0]});
         if (!typed.empty()) Xdotool(*x, {"type", "--delay", "20", typed});
         Xdotool(*x, {"key", closing});
@@ -193,6 +203,9 @@ protected:
         // wait until the window has drawn what the dialog's answer changed.
         x->SettledScreen(board, QImage());
         return title;
+    }
+    bool FocusComesTo(const std::string& id) const {
+        return WaitUntil([&] { return HasFocus(id); }, SettleMs, 100);
     }
     bool HasFocus(const std::string& id) const {
         int status = -1;
@@ -239,12 +252,16 @@ protected:
     }
     // The other windows once their number is Count, or when waiting ends.
     std::vector<std::string> OtherWindowsWhen(std::size_t count) const {
-        std::vector<std::string> others = OtherWindows();
-        for (int waited = 0; waited < SettleMs && others.size() != count; waited += 100) {
-            SleepMs(100);
-            others = OtherWindows();
-        }
+        std::vector<std::string> others;
+        WaitUntil([&] { return (others = OtherWindows()).size() == count; }, SettleMs, 100);
         return others;
+    }
+    // The main window's caption once it holds Part, or as it is when waiting ends.
+    std::string CaptionWith(const std::string& part) const {
+        std::string caption;
+        WaitUntil([&] { return (caption = WindowName(mainId)).find(part) != std::string::npos; },
+                  SettleMs, 100);
+        return caption;
     }
 
     // The program started and the caption its main window is found by.

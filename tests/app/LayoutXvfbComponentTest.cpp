@@ -8,24 +8,12 @@
 namespace pcb::test {
 namespace {
 
-class LayoutComponentUnderX : public LayoutUnderX {
-protected:
-    // The main window's caption once it holds Part, or as it is when waiting ends.
-    std::string CaptionWith(const std::string& part) const {
-        std::string caption = Xdotool(*x, {"getwindowname", mainId});
-        for (int waited = 0; waited < SettleMs && caption.find(part) == std::string::npos;
-             waited += 100) {
-            SleepMs(100);
-            caption = Xdotool(*x, {"getwindowname", mainId});
-        }
-        return caption;
-    }
-};
+class LayoutComponentUnderX : public LayoutUnderX {};
 
 TEST_F(LayoutComponentUnderX, CreatePackageOpensTheComponentEditorAndQuitAndPlaceComesBack) {
     const std::string copy = CopyOfExampleBoard();
     ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
-    const std::string boardCaption = Xdotool(*x, {"getwindowname", mainId});
+    const std::string boardCaption = WindowName(mainId);
     Xdotool(*x, {"key", "--delay", "150", "space", "p", "c", "c"});
     EXPECT_NE(CaptionWith("(New Component)").find("(New Component)"), std::string::npos);
 

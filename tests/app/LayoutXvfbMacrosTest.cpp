@@ -29,16 +29,18 @@ TEST_F(LayoutUnderX, AStartupMacroInTheCurrentFolderRunsOnlyAfterYes) {
         std::filesystem::remove(dir / "Copy.PCB");
         std::filesystem::remove(dir / "Copy.PC$");
         WriteFile(dir / "Layout.Mac", StartupMacroFile(SaveBoardKeys));
-        const std::string board = CopyOfExampleBoard();
-        ASSERT_NO_FATAL_FAILURE(ShowBoard(board));
+        ASSERT_NO_FATAL_FAILURE(ShowBoard(CopyOfExampleBoard()));
         Xdotool(*x, {"key", answer});
         if (yes) {
             EXPECT_TRUE(Appears(dir / "Copy.PC$")) << "Yes did not run the macro";
+            EXPECT_EQ(run->Close(), 0);
         } else {
-            SleepMs(1500);
+            // Once the question has gone, the end request waits for the next wait for a
+            // key, after the macro if it runs.
+            x->SettledScreen(board, before.copy(board));
+            EXPECT_EQ(run->Close(), 0);
             EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$")) << "No ran the macro";
         }
-        EXPECT_EQ(run->Close(), 0);
         run.reset();
         x.reset();
     }
@@ -47,8 +49,9 @@ TEST_F(LayoutUnderX, AStartupMacroInTheCurrentFolderRunsOnlyAfterYes) {
 // Closing the window while Macros > Create waits for the key to be defined ends the run.
 TEST_F(LayoutUnderX, ClosingTheWindowAtTheKeyToBeDefinedEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(ShowBoard());
-    Xdotool(*x, {"key", "--delay", "150", "space", "m", "c"});
-    SleepMs(500);
+    QImage shown = before;
+    for (const char* key : {"space", "m", "c"})
+        shown = ShownAfterKey(key, shown);
     EXPECT_EQ(run->Close(), 0);
 }
 

@@ -32,11 +32,12 @@ int LeftShift(const QImage& before, const QImage& after, const QRect& area) {
 
 TEST_F(LayoutUnderX, KeysFromOutsideMoveTheViewOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(ShowBoard());
-    // Walk the cursor past the right edge of the view, with a pause on the way.
+    // Walk the cursor past the right edge of the view, with a pause on the way: the second
+    // steps go once the screen shows the first.
     std::vector<std::string> steps{"key", "--delay", "20"};
     steps.insert(steps.end(), 9, "Right");
     Xdotool(*x, steps);
-    SleepMs(400);
+    x->SettledScreen(board, before.copy(board));
     Xdotool(*x, steps);
     const QImage after = x->SettledScreen(board, before.copy(board));
 
@@ -149,11 +150,8 @@ int CountColour(const QImage& image, QRgb colour) {
 
 // The red pixels on the screen once Done takes their count, or when waiting ends.
 int RedOnScreen(const TXServer& x, const std::function<bool(int)>& done) {
-    int red = CountColour(x.Screen(), qRgb(255, 0, 0));
-    for (int waited = 0; waited < SettleMs && !done(red); waited += 100) {
-        SleepMs(100);
-        red = CountColour(x.Screen(), qRgb(255, 0, 0));
-    }
+    int red = 0;
+    WaitUntil([&] { return done(red = CountColour(x.Screen(), qRgb(255, 0, 0))); }, SettleMs, 100);
     return red;
 }
 
@@ -176,7 +174,8 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     const std::string board = dir / "Copy.PCB", status = dir / "status.txt";
     std::filesystem::copy_file(ExampleBoard, board);
     ASSERT_NO_FATAL_FAILURE(StartWith({"PCB_STATUS_FILE=" + status}, {board}));
-    SleepMs(300);
+    // Closed once the window names the board.
+    Xdotool(*x, {"search", "--sync", "--onlyvisible", "--name", "/Copy\\.PCB"});
     EXPECT_EQ(run->Close(), 0);
     std::ifstream in(status, std::ios::binary);
     std::string caption;
