@@ -1,5 +1,6 @@
 // Associate File Types: the desktop's counterpart of file types registered for the program.
 #include "board/fileio/ErrorPanel.h"
+#include "board/fileio/IOFormat.h"
 #include "platform/Process.h"
 #include "shell/app/Config.h"
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace pcb {
 
@@ -17,6 +19,13 @@ namespace {
 
 constexpr const char* DesktopEntryName = "tavrino-layout.desktop";
 constexpr const char* MimePrefix = "application/x-tavrino-";
+// Above the default of 50, so that our names win where another package claims the same
+// extension, as the association claims it on any desktop.
+constexpr int GlobWeight = 60;
+// From 80 on, a desktop that asks the contents before the name asks ours first.
+constexpr int MagicPriority = 80;
+// Where the first section may stand after a comment that opens a file written by hand.
+constexpr std::string_view CommentRange = "0:4096";
 
 struct TFileType {
     std::string_view Ext, Description;
@@ -178,6 +187,56 @@ std::string WithDefaults(const std::string& old) {
     return result;
 }
 
+// The sections a text form of the type opens with: boards and libraries with Setup, groups
+// with Dimensions, a part list with either of its own. A backup holds the bytes of its file,
+// so only its name tells it apart.
+std::vector<uint8_t> FirstSections(std::string_view ext) {
+    if (ext == "PCB") return {kwSetup, kwDimensions};
+    if (ext == "PNL") return {kwComponents, kwNetlist};
+    return {};
+}
+
+// A magic string value: bytes outside printable ASCII, and the backslash, as \xHH.
+std::string MagicValue(std::string_view bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string s;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || c == '\\')
+            s += std::string("\\x") + hex[b >> 4] + hex[b & 15];
+        else
+            s += c;
+    }
+    return XmlEscaped(s);
+}
+
+// A match of Bytes at Offset, Indent blanks in, with the matches Inner that must hold too.
+std::string MatchRule(int indent, std::string_view bytes, std::string_view offset,
+                      std::string_view inner = {}) {
+    const std::string pad(std::size_t(indent), ' ');
+    std::string rule = pad + "<match type=\"string\" offset=\"" + std::string(offset) +
+                       "\" value=\"" + MagicValue(bytes) + "\"";
+    if (inner.empty()) return rule + "/>\n";
+    return rule + ">\n" + std::string(inner) + pad + "</match>\n";
+}
+
+// The file's own first bytes: the binary form's signature, or the first section of the text
+// form, there or on a line of its own after a comment that opens the file.
+std::string MagicRules(std::string_view ext) {
+    const std::vector<uint8_t> sections = FirstSections(ext);
+    if (sections.empty()) return {};
+    std::string rules = "    <magic priority=\"" + std::to_string(MagicPriority) + "\">\n";
+    if (ext == "PCB") rules += MatchRule(6, BoardSignature, "0");
+    std::string afterComment;
+    for (uint8_t keyword : sections) {
+        const std::string opening = std::string(Keywords[keyword]) + " (";
+        rules += MatchRule(6, opening, "0");
+        afterComment += MatchRule(8, "\n" + opening, CommentRange);
+    }
+    rules += MatchRule(6, "{", "0", afterComment);
+    return rules + "    </magic>\n";
+}
+
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -205,7 +264,8 @@ bool RegisterFileType(const std::string& dataHome, std::string_view ext,
         "  <mime-type type=\"" +
         MimeType(ext) + "\">\n    <comment>" + XmlEscaped(description) +
         "</comment>\n    <icon name=\"" + IconName(ext) + "\"/>\n    <glob pattern=\"" +
-        XmlEscaped(pattern) + "\"/>\n  </mime-type>\n</mime-info>\n";
+        XmlEscaped(pattern) + "\" weight=\"" + std::to_string(GlobWeight) + "\"/>\n" +
+        MagicRules(ext) + "  </mime-type>\n</mime-info>\n";
     return WriteWhole(data / "mime/packages" / ("tavrino-" + MimeSubtype(ext) + ".xml"), xml,
                       error) &&
            WriteWhole(data / "icons/hicolor/scalable/mimetypes" / (IconName(ext) + ".svg"),

@@ -1,6 +1,5 @@
 #include "tests/app/ChildProcess.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -47,15 +45,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 } // namespace
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
-    }
-    return true;
-}
 
 std::string FindTool(const std::string& name) {
     const char* path = std::getenv("PATH");

@@ -2,7 +2,8 @@
 // list and added environment, never through a shell.
 #pragma once
 
-#include <functional>
+#include "tests/support/Wait.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,9 +23,6 @@ std::string RunTool(const std::vector<std::string>& argv, const std::vector<std:
                     int timeoutMs, int& status);
 // Waits until the child has a handler for Signal, so that sending it is no kill.
 bool WaitForHandler(pid_t pid, int signal, int timeoutMs);
-// Asks Done every PollMs until it holds or TimeoutMs have passed: whether it held. Every wait
-// of the whole-program tests goes through here, so that none decides by time alone.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs = 20);
 // The program PATH finds, empty when there is none.
 std::string FindTool(const std::string& name);
 

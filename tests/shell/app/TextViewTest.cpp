@@ -5,6 +5,7 @@
 #include "platform/DesktopApps.h"
 #include "tests/support/DocumentTestSupport.h"
 #include "tests/support/RecordingDesktop.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,6 @@
 
 namespace pcb::test {
 namespace {
-
-// Sets a variable of the environment for the test's time.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv() {
-        if (old_.empty())
-            unsetenv(name_);
-        else
-            setenv(name_, old_.c_str(), 1);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-};
 
 std::vector<std::string> Rows(TTextWindow& window) {
     std::vector<std::string> rows;
