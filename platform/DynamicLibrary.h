@@ -17,8 +17,10 @@ enum : uint16_t {
     LibraryNoAccess = 13,
 };
 
-// LibraryLoaded with Handle set, or the reason with Handle null. A library loaded twice
-// gives the same handle and stays loaded until each load is freed.
+// LibraryLoaded with Handle set, or the reason with Handle null. A file that is no ELF
+// library of the program's class, byte order and machine, or whose segments do not lie
+// inside it (a library cut short), is not loadable: the loader never sees it. A library
+// loaded twice gives the same handle and stays loaded until each load is freed.
 uint16_t LoadLibraryFile(const std::string& path, TLibraryHandle& handle);
 // Null when the library has no such symbol.
 void* LibrarySymbol(TLibraryHandle handle, const char* name);

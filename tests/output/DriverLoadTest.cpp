@@ -12,6 +12,9 @@ using DriverLoadTest = EquipmentTest;
 TEST_F(DriverLoadTest, LibrariesThatCannotServeLeaveNoDriver) {
     TempDir dir;
     WriteFile(dir / "Text.so", "not a library\n");
+    // A driver cut short, which the loader would map past the file's end.
+    WriteFile(dir / "Cut.so",
+              ReadFile(std::string(PCB_PROGRAM_DIR) + "/Inkpage.so").substr(0, 20000));
     struct Case {
         std::string path;
         const char* message;
@@ -23,6 +26,7 @@ TEST_F(DriverLoadTest, LibrariesThatCannotServeLeaveNoDriver) {
         {dir / "Missing.so", "Cannot load DLL driver (Error code 2)", CannotLoadHelp},
         {dir.Path(), "Cannot load DLL driver (Error code 8)", CannotLoadHelp},
         {dir / "Text.so", "Cannot load DLL driver (Error code 8)", CannotLoadHelp},
+        {dir / "Cut.so", "Cannot load DLL driver (Error code 8)", CannotLoadHelp},
         {PluginPath("BadNoClose"), improper.c_str(), ImproperDriverHelp},
         {PluginPath("BadNoFlash"), missing.c_str(), MissingEntryHelp},
         {PluginPath("BadNoArc"), missing.c_str(), MissingEntryHelp},
