@@ -43,6 +43,12 @@ std::string OwnNamePrefix(const std::string& target) {
     return dir + "." + name + ".";
 }
 
+// The complete copy of the old file that a rewrite in place keeps beside it until the
+// rewrite is complete: one of the save's own names, which no random one takes.
+std::string KeptCopyName(const std::string& target) {
+    return OwnNamePrefix(target) + "intact~";
+}
+
 std::string OwnName(const std::string& target, uint32_t salt) {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = OwnNamePrefix(target);
@@ -99,6 +105,7 @@ int CreateOwnFile(const std::string& target, std::string& name) {
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = OwnName(target, seed());
+        if (name == KeptCopyName(target)) continue;
         const int fd =
             ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -146,10 +153,10 @@ void SyncFolderOf(const std::string& name) {
     ::close(fd);
 }
 
-// The whole of From into To from their starts, To cut to its length and synced; 0 or errno.
-int CopyContents(int from, int to) {
+// From into To from byte Start on, To cut to From's length and synced; 0 or errno.
+int CopyContents(int from, int to, off_t start = 0) {
     std::vector<uint8_t> block(1 << 16);
-    off_t at = 0;
+    off_t at = start;
     for (;;) {
         const ssize_t got = pread(from, block.data(), block.size(), at);
         if (got < 0 && errno == EINTR) continue;
@@ -165,6 +172,27 @@ int CopyContents(int from, int to) {
     }
     if (ftruncate(to, at) != 0 || fsync(to) != 0) return errno;
     return 0;
+}
+
+int PutByte(int to, uint8_t b) {
+    const ssize_t put = pwrite(to, &b, 1, 0);
+    return put == 1 ? 0 : put < 0 ? errno : ENOSPC;
+}
+
+// From written over To so that To never holds a mix of the two: To's first byte is cleared
+// and To cut to it, From follows from its second byte on and, once that is synced, its
+// first byte. Until then To starts with a zero byte, which begins no document, so a reader
+// refuses what a kill leaves instead of taking part of a file for the whole.
+int RewriteContents(int from, int to) {
+    uint8_t first;
+    const ssize_t got = pread(from, &first, 1, 0);
+    if (got < 0) return errno;
+    if (got == 0) return CopyContents(from, to);
+    if (const int err = PutByte(to, 0); err != 0) return err;
+    if (ftruncate(to, 1) != 0) return errno;
+    if (const int err = CopyContents(from, to, 1); err != 0) return err;
+    if (const int err = PutByte(to, first); err != 0) return err;
+    return fsync(to) != 0 ? errno : 0;
 }
 
 // Gives the new file To the extended attributes of From and no others.
@@ -222,6 +250,20 @@ bool NoExchange(int err) {
 }
 
 } // namespace
+
+std::string CompleteCopyOf(const std::string& name, const std::string& backupExt) {
+    std::string target = name;
+    if (ResolveLinks(target) != 0) return "";
+    std::string backup;
+    if (!backupExt.empty()) ChangeExt(target, backupExt, backup);
+    for (const std::string& copy : {KeptCopyName(target), backup}) {
+        struct stat st;
+        if (!copy.empty() && stat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !SameFile(copy, target))
+            return copy;
+    }
+    return "";
+}
 
 TBinFile::TBinFile(std::string name, std::string signature)
     : name_(std::move(name)), signature_(std::move(signature)) {}
@@ -520,24 +562,31 @@ bool TFileWriter::RenameNew() {
     return true;
 }
 
-// A complete copy of the old file under a name of the writer's own, then renamed onto
-// the backup name in one step.
-bool TFileWriter::CopyBackup(int oldFd, const struct stat& old) {
+// A complete copy of the old file, synced, under a name of the writer's own, then renamed
+// onto Name in one step; its descriptor, which holds the lock that keeps other saves from
+// removing it, or -1.
+int TFileWriter::CopyOld(int oldFd, const struct stat& old, const std::string& name) {
     std::string copyName;
     const int copy = CreateOwnFile(target_, copyName);
     if (copy < 0) {
         SetErrno(errno, true);
-        return false;
+        return -1;
     }
     int err = CopyContents(oldFd, copy);
     // The copy takes what the process may give it of the old file's owner and rights.
     if (err == 0) KeepMetadata(oldFd, old, copy);
-    if (::close(copy) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(copyName.c_str(), backupName_.c_str()) != 0) err = errno;
-    if (err == 0) return true;
+    if (err == 0 && std::rename(copyName.c_str(), name.c_str()) != 0) err = errno;
+    if (err == 0) return copy;
+    ::close(copy);
     ::unlink(copyName.c_str());
     SetErrno(err, true);
-    return false;
+    return -1;
+}
+
+bool TFileWriter::CopyBackup(int oldFd, const struct stat& old) {
+    const int copy = CopyOld(oldFd, old, backupName_);
+    if (copy >= 0 && ::close(copy) != 0) SetErrno(errno, true);
+    return copy >= 0 && !Failed();
 }
 
 // After the swap the writer's own name holds the old file, which moves onto the backup
@@ -554,8 +603,10 @@ bool TFileWriter::MoveOldToBackup() {
     return false;
 }
 
-// Every name of the target and its owner see the new contents; the backup copy comes
-// first, as the target is incomplete while it is rewritten.
+// Every name of the target and its owner see the new contents. The target is incomplete
+// while it is rewritten, so a complete copy of the old file lies on disk beside it first:
+// the backup, or else a copy of the writer's own, kept until the rewrite is complete, and
+// left for a reader to name when the rewrite fails or is killed.
 bool TFileWriter::RewriteInPlace(int oldFd, const struct stat& old) {
     // A target the process may not write stops the save before the backup is replaced.
     const int target = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -563,10 +614,18 @@ bool TFileWriter::RewriteInPlace(int oldFd, const struct stat& old) {
         SetErrno(errno, true);
         return false;
     }
-    if (backupName_.empty() || CopyBackup(oldFd, old)) {
-        if (const int err = CopyContents(fd_, target); err != 0) SetErrno(err, true);
+    const bool keptCopy = backupName_.empty();
+    const std::string copyName = keptCopy ? KeptCopyName(target_) : backupName_;
+    const int copy = CopyOld(oldFd, old, copyName);
+    if (copy >= 0) {
+        SyncFolderOf(copyName);
+        if (const int err = RewriteContents(fd_, target); err != 0) SetErrno(err, true);
     }
     if (::close(target) != 0) SetErrno(errno, true);
+    if (copy >= 0) {
+        if (keptCopy && !Failed()) ::unlink(copyName.c_str());
+        ::close(copy);
+    }
     return !Failed();
 }
 

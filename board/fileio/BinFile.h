@@ -93,8 +93,11 @@ private:
 // - elsewhere the backup is written as a complete copy of the old file first and the new
 //   file renamed onto the target;
 // - a target with a second hard link, or whose owner, group, mode or extended attributes
-//   the new file cannot take, is rewritten in place after the backup copy, so that every
-//   name and the owner see the new file.
+//   the new file cannot take, is rewritten in place, so that every name and the owner see
+//   the new file: after a complete copy of the old file (the backup, or a hidden copy kept
+//   until the rewrite is complete), and so that until it is complete the target starts with
+//   a zero byte and holds nothing of the old file; a kill leaves a file that readers refuse
+//   beside that copy.
 // Symbolic links are followed and kept; a loop, a chain past the limit and a target that
 // is no regular file are refused before anything is written. A save removes the files of
 // its own name that a killed save of the same target left. Without a backup, a folder that
@@ -117,6 +120,7 @@ private:
     bool Commit();
     bool CommitOver(int oldFd);
     bool MoveOldToBackup();
+    int CopyOld(int oldFd, const struct stat& old, const std::string& name);
     bool CopyBackup(int oldFd, const struct stat& old);
     bool RewriteInPlace(int oldFd, const struct stat& old);
     bool RenameNew();
@@ -127,6 +131,11 @@ private:
     bool direct_ = false; // written straight into the target
     std::string backupName_;
 };
+
+// Where a complete earlier copy of the file Name lies, for the message of a read that
+// fails: the copy that a rewrite in place keeps until it is complete, else the backup of
+// that extension; empty when there is neither.
+std::string CompleteCopyOf(const std::string& name, const std::string& backupExt);
 
 class TBufWriter : public TFileWriter {
 public:

@@ -4,6 +4,7 @@
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
+#include "board/fileio/Parser.h"
 #include "board/fileio/ProgramVariant.h"
 #include "board/fileio/QuestionPanel.h"
 
@@ -94,17 +95,31 @@ TFileDialogRequest DialogOn(TFileDialogKind kind, const std::string& title, uint
     return r;
 }
 
-void ShowFileError(const TBinFile& file) {
-    if (!file.Failed()) return;
-    std::string text;
-    file.ErrorText(text);
-    CurrentErrorPanel().ShowError(text, 0);
-}
-
 std::string Shortened(const std::string& name, std::size_t maxLen) {
     std::string s;
     ShortPath(name, maxLen, s);
     return s;
+}
+
+// The messages of a failed read of an existing file end by naming a complete copy of it,
+// the one an interrupted save left or the backup, which the user may take instead.
+class TCopyNoteScope {
+public:
+    explicit TCopyNoteScope(const std::string& copy) {
+        if (!copy.empty())
+            ParserState.CopyNote =
+                "\r\n Complete copy of the previous version: " + Shortened(copy, 80);
+    }
+    ~TCopyNoteScope() { ParserState.CopyNote.clear(); }
+    TCopyNoteScope(const TCopyNoteScope&) = delete;
+    TCopyNoteScope& operator=(const TCopyNoteScope&) = delete;
+};
+
+void ShowFileError(const TBinFile& file) {
+    if (!file.Failed()) return;
+    std::string text;
+    file.ErrorText(text);
+    CurrentErrorPanel().ShowError(text + ParserState.CopyNote, 0);
 }
 
 bool AskOverwrite(const std::string& name) {
@@ -205,6 +220,7 @@ bool TIOFile::ReadFile(bool& ok, bool& isNew) {
     bool reached = true;
     if (Reader->Exists() || !isNew) {
         isNew = false;
+        const TCopyNoteScope note(Reader->Exists() ? CompleteCopyOf(Name, BackupExt) : "");
         if (Reader->Open()) {
             ok = ReadBody();
             ok = Reader->Close() && ok;

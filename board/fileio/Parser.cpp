@@ -20,7 +20,7 @@ void ParseError(const std::string& msg) {
         std::string text = "File " + CurrentReader->GetName() + ",\r\n";
         if (CurrentReader->LineNo() >= 0)
             text += " Line " + std::to_string(CurrentReader->LineNo()) + ": ";
-        CurrentErrorPanel().ShowError(text + msg, SyntaxErrorHelp);
+        CurrentErrorPanel().ShowError(text + msg + ParserState.CopyNote, SyntaxErrorHelp);
     }
     ParseFailed = true;
     ReadFailed = true;

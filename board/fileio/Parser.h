@@ -19,6 +19,9 @@ struct TParserState {
     // The read as a whole failed: set with ParseFailed, and by body readers after store
     // errors.
     bool ReadFailed = false;
+    // What the message of an error adds while a document is read: where a complete copy
+    // of its file lies.
+    std::string CopyNote;
 
     void Reset() { *this = TParserState{}; }
 };
@@ -28,8 +31,8 @@ inline auto& CurrentReader = ParserState.CurrentReader;
 inline auto& ParseFailed = ParserState.ParseFailed;
 inline auto& ReadFailed = ParserState.ReadFailed;
 
-// Shows "File <name>," CR LF " Line <n>: <message>" unless an error was reported already or
-// the reader has a file error, which its document reports itself.
+// Shows "File <name>," CR LF " Line <n>: <message>" and the copy note unless an error was
+// reported already or the reader has a file error, which its document reports itself.
 void ParseError(const std::string& msg);
 
 uint8_t ReadKeyword(TKeywordSet allowed);

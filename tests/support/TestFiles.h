@@ -47,6 +47,15 @@ private:
     std::string path_;
 };
 
+// In memory where it can be, where syncing costs nothing, so that kills fall on every
+// step of a save alike.
+inline std::string FastFolder() {
+    struct stat st;
+    return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0
+               ? "/dev/shm"
+               : std::filesystem::temp_directory_path().string();
+}
+
 inline void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }

@@ -73,6 +73,55 @@ TEST_F(BrokenFileTest, ABinaryFileCutShortIsReportedOnceAsAFileError) {
     EXPECT_EQ(BoardFile.Name, dir / "B-Err.PCB");
 }
 
+// A save that rewrites a board in place keeps a complete copy beside it until the rewrite
+// is complete, and the board starts with a zero byte until then: the read of what a kill
+// left names the copy, else the backup, after the message of the error.
+TEST_F(BrokenFileTest, ABrokenBoardsMessageNamesACompleteCopyBesideIt) {
+    const std::string binaryCut = std::string(BoardSignature) + "\xE1\xFD\xE6\xFD\xFD\xD1\xD2";
+    const std::string inPlaceCut = std::string(1, '\0') + "etup (\r\n  (4 40";
+    const std::string cutMessage = "Unexpected end of file " + dir / "B.PCB",
+                      zeroMessage = "File " + dir / "B.PCB" + ",\r\n Line 1: Keyword expected";
+    const std::string note = "\r\n Complete copy of the previous version: ";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> copies;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a binary board cut short, the rewrite's copy",
+         binaryCut,
+         {".B.PCB.intact~"},
+         cutMessage + note + dir / ".B.PCB.intact~"},
+        {"a board rewritten up to its first byte, the backup",
+         inPlaceCut,
+         {"B.PC$"},
+         zeroMessage + note + dir / "B.PC$"},
+        {"the rewrite's copy before the backup",
+         inPlaceCut,
+         {"B.PC$", ".B.PCB.intact~"},
+         zeroMessage + note + dir / ".B.PCB.intact~"},
+        {"no copy", inPlaceCut, {}, zeroMessage},
+        {"another board's copy", inPlaceCut, {".A.PCB.intact~", "A.PC$"}, zeroMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& copy : c.copies)
+            WriteFile(dir / copy, "Layout ()");
+        panel.shown.clear();
+        EXPECT_FALSE(LoadBytes(board, c.bytes, "B.PCB"));
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(BoardFile.Name, dir / "B-Err.PCB");
+        for (const std::string& copy : c.copies)
+            std::remove((dir / copy).c_str());
+    }
+    // A board that reads names nothing.
+    WriteFile(dir / "B.PC$", "Layout ()");
+    panel.shown.clear();
+    EXPECT_TRUE(LoadBytes(board, "Layout ()", "B.PCB"));
+    EXPECT_TRUE(panel.shown.empty());
+}
+
 TEST_F(BrokenFileTest, WhatWasReadBeforeTheErrorStays) {
     EXPECT_FALSE(LoadBytes(board, "Layout (Pads ((100 100) (200 100) (300 x)))"));
     int32_t pads = 0;

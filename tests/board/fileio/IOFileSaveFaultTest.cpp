@@ -5,19 +5,16 @@
 #include "board/fileio/IOFormat.h"
 #include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/DocumentTestSupport.h"
+#include "tests/support/SaveKiller.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pcb {
@@ -43,14 +40,6 @@ protected:
     test::StringDocument doc;
 };
 
-// In memory, where syncing costs nothing, the kills fall on every step of a save alike.
-std::string FastFolder() {
-    struct stat st;
-    return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0
-               ? "/dev/shm"
-               : std::filesystem::temp_directory_path().string();
-}
-
 // Board number Seq: its number at both ends and a length of its own, so that a board cut
 // short or mixed from two saves reads as none.
 std::string NumberedBoard(int seq) {
@@ -68,15 +57,7 @@ int BoardNumber(const std::string& name) {
     return bytes == Sig + NumberedBoard(seq) ? seq : -1;
 }
 
-// Each kill costs a child; under the sanitizers a child's start takes a hundred times as
-// long, so there the trial only shows that its code runs clean.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int KillsPerPath = 4;
-#elif defined(__has_feature)
-constexpr int KillsPerPath = __has_feature(address_sanitizer) ? 4 : 30;
-#else
-constexpr int KillsPerPath = 30;
-#endif
+constexpr int KillsPerPath = test::KillCount(30);
 
 // Children save numbered boards one after the other until they are killed at a random
 // moment. After each kill the board is complete, the old or the new one, and the backup
@@ -93,7 +74,7 @@ TEST_F(IOFileSaveFault, KilledSavesKeepBoardAndBackupWhole) {
              Case{"in place for a second link", false, true},
          }) {
         SCOPED_TRACE(c.what);
-        TempDir fast(FastFolder());
+        TempDir fast(test::FastFolder());
         const std::string name = fast / "x.PCB", backup = fast / "x.PC$", link = fast / "y.PCB";
         bool ok;
         Save(name, NumberedBoard(1), ok);
@@ -105,33 +86,15 @@ TEST_F(IOFileSaveFault, KilledSavesKeepBoardAndBackupWhole) {
         if (c.secondLink) files.push_back("y.PCB");
         test::ForcedCalls forced;
         if (c.noExchange) forced.NoExchange();
-        std::mt19937 random(20261216);
         // The kills spread over the next few saves, however long a save takes here.
-        std::chrono::microseconds saveTime{400};
+        test::SaveKiller killer(std::chrono::microseconds{400});
         int board = 1;
         for (int kill = 0; kill < KillsPerPath; ++kill) {
             SCOPED_TRACE("kill " + std::to_string(kill));
-            int started[2];
-            ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                for (int seq = board + 1;; ++seq) {
-                    bool saved;
-                    Save(name, NumberedBoard(seq), saved);
-                    // The kill falls among saves, not on the start of the child.
-                    if (seq == board + 1 && write(started[1], "s", 1) != 1) _exit(1);
-                }
-            }
-            char byte;
-            ASSERT_EQ(read(started[0], &byte, 1), 1);
-            close(started[0]);
-            close(started[1]);
-            usleep(std::uniform_int_distribution<useconds_t>(0, useconds_t(4 * saveTime.count()))(
-                random));
-            ::kill(child, SIGKILL);
-            int status;
-            waitpid(child, &status, 0);
+            ASSERT_NO_FATAL_FAILURE(killer.KillSavingChild(board + 1, [&](int seq) {
+                bool saved;
+                Save(name, NumberedBoard(seq), saved);
+            }));
             const int now = BoardNumber(name), kept = BoardNumber(backup);
             if (now == -1 && c.secondLink) {
                 // Cut short in place: the backup holds the board it replaced, which the
@@ -144,11 +107,10 @@ TEST_F(IOFileSaveFault, KilledSavesKeepBoardAndBackupWhole) {
                 ASSERT_TRUE(kept >= 1 && kept <= now) << kept << " " << now;
                 board = now;
             }
-            const auto saveStart = std::chrono::steady_clock::now();
-            Save(name, NumberedBoard(++board), ok);
-            saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::steady_clock::now() - saveStart);
-            ASSERT_TRUE(ok);
+            ASSERT_TRUE(killer.Timed([&] {
+                Save(name, NumberedBoard(++board), ok);
+                return ok;
+            }));
             ASSERT_EQ(BoardNumber(name), board);
             ASSERT_EQ(BoardNumber(backup), board - 1);
             if (c.secondLink) {
