@@ -14,6 +14,7 @@
 
 // The program's own ELF header, placed by the linker: a library must share its class, byte
 // order and machine.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the linker gives it
 extern "C" __attribute__((visibility("hidden"))) const ElfW(Ehdr) __ehdr_start;
 
 namespace pcb {

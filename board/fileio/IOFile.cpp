@@ -107,19 +107,23 @@ class TCopyNoteScope {
 public:
     explicit TCopyNoteScope(const std::string& copy) {
         if (!copy.empty())
-            ParserState.CopyNote =
-                "\r\n Complete copy of the previous version: " + Shortened(copy, 80);
+            note_ = "\r\n Complete copy of the previous version: " + Shortened(copy, 80);
+        ParserState.CopyNote = note_;
     }
-    ~TCopyNoteScope() { ParserState.CopyNote.clear(); }
+    ~TCopyNoteScope() { ParserState.CopyNote = {}; }
     TCopyNoteScope(const TCopyNoteScope&) = delete;
     TCopyNoteScope& operator=(const TCopyNoteScope&) = delete;
+
+private:
+    std::string note_;
 };
 
 void ShowFileError(const TBinFile& file) {
     if (!file.Failed()) return;
     std::string text;
     file.ErrorText(text);
-    CurrentErrorPanel().ShowError(text + ParserState.CopyNote, 0);
+    text += ParserState.CopyNote;
+    CurrentErrorPanel().ShowError(text, 0);
 }
 
 bool AskOverwrite(const std::string& name) {

@@ -20,7 +20,9 @@ void ParseError(const std::string& msg) {
         std::string text = "File " + CurrentReader->GetName() + ",\r\n";
         if (CurrentReader->LineNo() >= 0)
             text += " Line " + std::to_string(CurrentReader->LineNo()) + ": ";
-        CurrentErrorPanel().ShowError(text + msg + ParserState.CopyNote, SyntaxErrorHelp);
+        text += msg;
+        text += ParserState.CopyNote;
+        CurrentErrorPanel().ShowError(text, SyntaxErrorHelp);
     }
     ParseFailed = true;
     ReadFailed = true;

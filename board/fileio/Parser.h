@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pcb {
 
@@ -20,8 +21,8 @@ struct TParserState {
     // errors.
     bool ReadFailed = false;
     // What the message of an error adds while a document is read: where a complete copy
-    // of its file lies.
-    std::string CopyNote;
+    // of its file lies. The document's read holds the text.
+    std::string_view CopyNote;
 
     void Reset() { *this = TParserState{}; }
 };
