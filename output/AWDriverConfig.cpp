@@ -241,17 +241,22 @@ void TOutputConfigFile::CreateWriter() {
 bool TOutputConfigFile::WriteBody() {
     TDriverEquipment& eq = Owner;
     TTokenWriter& w = WriterOf(*this);
-    BeginSection(w, kwSetup);
-    w.String(std::string(eq.Descr.ShortName.View()));
-    w.NewLine();
-    eq.WriteSetupScaling(w);
-    eq.WriteSetupOptions(w);
-    // Without a driver (after a read that failed) there are no values to write.
-    const int32_t params = eq.IsLoaded() ? eq.Descr.ParamCount : 0;
-    for (int32_t i = 0; i < params; ++i)
-        w.Integer(eq.Entries.GetParamPtr(uint8_t(i))->Value);
-    if (params > 0) w.NewLine();
-    EndSection(w);
+    // A Setup names its driver: without a name the reader takes (no driver was ever loaded)
+    // the file holds none, and its read keeps whatever driver is loaded then.
+    const std::string driver(eq.Descr.ShortName.View());
+    if (PlainDriverName(driver)) {
+        BeginSection(w, kwSetup);
+        w.String(driver);
+        w.NewLine();
+        eq.WriteSetupScaling(w);
+        eq.WriteSetupOptions(w);
+        // Without a driver (after a read that failed) there are no values to write.
+        const int32_t params = eq.IsLoaded() ? eq.Descr.ParamCount : 0;
+        for (int32_t i = 0; i < params; ++i)
+            w.Integer(eq.Entries.GetParamPtr(uint8_t(i))->Value);
+        if (params > 0) w.NewLine();
+        EndSection(w);
+    }
     eq.WriteLayers(w);
     if (eq.IsLoaded() && eq.UsesToolList()) {
         eq.WriteTools(w);

@@ -289,6 +289,43 @@ TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAga
     EXPECT_EQ(errors.shown.size(), 1u); // the failed read's only
 }
 
+// No driver was ever loaded: the file names none, reads back whole, and its read keeps the
+// driver that is loaded then.
+TEST_F(OutputConfigTest, AConfigurationWrittenWithoutAnyDriverReadsBack) {
+    ASSERT_TRUE(art.Descr.ShortName.View().empty());
+    art.LayerSides[3] = 2;
+    art.LayerExtensions[3] = ".TOP";
+    drill.DrillExtension = ".HOL";
+    const std::string artwork = Write(art, "art.Cfg");
+    const std::string holes = Write(drill, "drill.Cfg");
+    for (const char* name : {"art.Cfg", "drill.Cfg"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> lines = Outside(name);
+        EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.starts_with("Setup");
+        })) << testing::PrintToString(lines);
+    }
+    EXPECT_TRUE(Has(Outside("art.Cfg"), "Layers 3 2 0 \".TOP\""));
+    EXPECT_TRUE(Has(Outside("drill.Cfg"), "Layers 0 \".HOL\""));
+
+    ResetEquipments();
+    ASSERT_TRUE(Read(art, "art.Cfg"));
+    ASSERT_TRUE(Read(drill, "drill.Cfg"));
+    EXPECT_FALSE(art.IsLoaded() || drill.IsLoaded());
+    EXPECT_EQ(art.LayerSides[3], 2);
+    EXPECT_EQ(art.LayerExtensions[3], ".TOP");
+    EXPECT_EQ(drill.DrillExtension, ".HOL");
+    EXPECT_EQ(Write(art, "art2.Cfg"), artwork);
+    EXPECT_EQ(Write(drill, "drill2.Cfg"), holes);
+
+    art.LoadNamedDriver("Inkpage");
+    art.Dividend = 4;
+    ASSERT_TRUE(Read(art, "art.Cfg"));
+    EXPECT_TRUE(art.IsLoaded());
+    EXPECT_EQ(art.Dividend, 4);
+    EXPECT_TRUE(errors.shown.empty());
+}
+
 TEST_F(OutputConfigTest, QuitAsksForAChangedConfigurationAndCancelStops) {
     art.MarkModified();
     questions.answers = {ansCancel};
