@@ -290,11 +290,13 @@ void LoadCommandLineFile(const std::string& argument) {
     } else if (ok) {
         const TPCBFilesHooks& hooks = PCBFiles.Hooks;
         MarkUndoCommand(*board);
+        TNetsBeforeRead kept(*board);
         board->ClearNets();
         if (hooks.InitNetlistReports) hooks.InitNetlistReports(*board);
         NetlistFile.Store = board;
         bool read = false, missing = false;
         NetlistFile.Read(read, missing);
+        if (!read) kept.PutBack();
         if (read && hooks.ShowNetlistReports) hooks.ShowNetlistReports(*board);
         MarkUndoCommand(*board);
     }

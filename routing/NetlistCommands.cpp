@@ -245,6 +245,7 @@ void LoadNetlist() {
     if (!editor) return;
     TBoardView& board = editor->NetlistBoard();
     MarkUndoCommand(board);
+    TNetsBeforeRead kept(board);
     if (board.AnyConnection()) {
         const int answer = AskYesNoCancel(" Some nets already exist ", " Erase current netlist? ",
                                           EraseNetsQuestionHelp);
@@ -260,6 +261,9 @@ void LoadNetlist() {
     bool ok = false, isNew = false;
     NetlistFile.Open(ok, isNew);
     if (!ok) {
+        kept.PutBack();
+        // The caption shows the changed flag as it is again.
+        board.RefreshStatus();
         Free(Reports.MissingPackages);
         Free(Reports.PackageDiffs);
         return;

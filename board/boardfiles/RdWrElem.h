@@ -99,6 +99,9 @@ struct TRdWrElemState {
     std::optional<std::array<int32_t, 4>> CrashValues;
     // The token writer of the write in progress.
     TTokenWriter* CurrentWriter = nullptr;
+    // Set when a part list's read placed a part or changed one (its value, its mark);
+    // cleared when TNetsBeforeRead keeps a board's nets.
+    bool PartsChanged = false;
 };
 extern TRdWrElemState RdWrElem;
 void ResetRdWrElem();
@@ -257,6 +260,21 @@ class TNetlistFile : public TBoardFile {
 public:
     TNetlistFile();
     bool ReadBody() override;
+};
+
+// A board's nets and BoardFile's changed flag before a part list is read into it. When no
+// part list was read (an error stopped the read, the file was empty or could not be opened,
+// the dialog was cancelled) PutBack restores them: no half netlist is left, and the board
+// counts as changed only when the read changed its parts.
+class TNetsBeforeRead {
+public:
+    explicit TNetsBeforeRead(TCompList& board);
+    void PutBack();
+
+private:
+    TCompList& board_;
+    TCompList::TNetLinks links_;
+    bool modified_;
 };
 
 extern TBoardFile BoardFile;

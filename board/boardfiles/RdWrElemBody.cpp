@@ -160,6 +160,9 @@ bool ReadPartListBody(TCompList& board) {
     CurrentReader = reader;
     BeginRead(board);
     board.ClearVisited();
+    // A file without a section is no part list: taken as one it would leave every
+    // component superfluous and the board without nets.
+    if (AtEnd()) ParseError("Unexpected end of file");
     while (!AtEnd()) {
         switch (ReadKeyword(KeywordBit(kwComponents) | KeywordBit(kwNetlist))) {
         case kwComponents: ReadPartEntries(); break;

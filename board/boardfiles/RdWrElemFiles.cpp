@@ -125,4 +125,14 @@ bool TNetlistFile::ReadBody() {
     return ok;
 }
 
+TNetsBeforeRead::TNetsBeforeRead(TCompList& board)
+    : board_(board), links_(board.NetLinks()), modified_(BoardFile.ModifiedFlag) {
+    RdWrElem.PartsChanged = false;
+}
+
+void TNetsBeforeRead::PutBack() {
+    board_.RestoreNets(links_);
+    BoardFile.ModifiedFlag = modified_ || RdWrElem.PartsChanged;
+}
+
 } // namespace pcb

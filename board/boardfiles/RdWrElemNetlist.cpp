@@ -89,7 +89,9 @@ void ReadPartEntry() {
     TBoardFileHost& host = CurrentHost();
     int32_t comp = FindComp(board, name);
     if (comp == 0) {
-        if (!host.PlacePart(name, value, package))
+        if (host.PlacePart(name, value, package))
+            RdWrElem.PartsChanged = true;
+        else
             host.ReportLine(MissingPackageWindow, PadRight(package, 7) + " for " + name);
         return;
     }
@@ -101,6 +103,7 @@ void ReadPartEntry() {
         host.ReportLine(PackageDiffWindow,
                         "Value of   " + PadRight(name, 7) + " changed to   " + value);
         ReplaceValue(board, comp, value);
+        RdWrElem.PartsChanged = true;
     }
     board.GetPackage(*board.Elem(comp), old);
     if (old != package) {
@@ -108,6 +111,7 @@ void ReadPartEntry() {
                         "Package of " + PadRight(name, 7) + " differs from " + package);
         board.ChangeCompFlags(*board.Elem(comp), FlagOperand(efMarked));
         board.Changed(true);
+        RdWrElem.PartsChanged = true;
     }
 }
 

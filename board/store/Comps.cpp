@@ -504,6 +504,32 @@ void TCompList::ClearNets() {
     Changed(true);
 }
 
+TCompList::TNetLinks TCompList::NetLinks() const {
+    TNetLinks links;
+    for (int32_t p = 1; p <= Count(); ++p)
+        if (const int32_t handle = HandleAt(p); IsConnected(handle))
+            links.emplace_back(handle, Elem(handle)->NextInNet());
+    return links;
+}
+
+void TCompList::RestoreNets(const TNetLinks& links) {
+    std::vector<int32_t> next(std::size_t(Capacity()) + 1, 0);
+    for (const auto& [pad, to] : links)
+        next[std::size_t(pad)] = to;
+    bool changed = false;
+    for (int32_t p = 1; p <= Count(); ++p) {
+        const int32_t handle = HandleAt(p);
+        TElem& e = *Elem(handle);
+        const int32_t to = next[std::size_t(handle)] != 0 ? next[std::size_t(handle)] : handle;
+        if (e.Type() != etPad || e.NextInNet() == to) continue;
+        BeforeChange(handle);
+        e.SetNextInNet(to);
+        AfterChange(handle);
+        changed = true;
+    }
+    if (changed) Changed(true);
+}
+
 void TCompList::CountNets(int32_t& nets, int32_t& single, int32_t& largest) {
     nets = single = largest = 0;
     ClearVisited();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pcb {
@@ -107,6 +108,12 @@ public:
     static bool HasPin(const TElem& comp, int32_t n);
     void DetachPin(const TElem& comp, int32_t n);
     void ClearNets();
+    // Each pad of a net of two or more with the next pad of its ring, by handle.
+    using TNetLinks = std::vector<std::pair<int32_t, int32_t>>;
+    TNetLinks NetLinks() const;
+    // The nets exactly as Links gave them (their pads still on the board), every other pad
+    // alone; only the pads whose link differs change.
+    void RestoreNets(const TNetLinks& links);
     void CountNets(int32_t& nets, int32_t& single, int32_t& largest);
     void TransferNets(const TElem& oldComp, const TElem& newComp);
     // Dissolves a component into free elements.

@@ -1,6 +1,7 @@
 // The board-file commands: the recent list, the title, Load Next File, Read File Sections,
 // Quit and the loads of start-up.
 #include "tests/editing/PCBFilesFixture.h"
+#include "tests/support/CompTestSupport.h"
 
 #include <filesystem>
 
@@ -346,6 +347,61 @@ TEST_F(PCBFilesTest, CommandLineLoadsBoardsAndPartLists) {
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(Reports, (std::vector<std::pair<std::string, std::string>>{
                            {MissingPackageWindow, "0603    for R9"}}));
+    std::filesystem::current_path(previous);
+}
+
+// A part list that stops on an error or is empty leaves the nets of X.PCB (R1.1 with R2.1)
+// and its unchanged flag; a value it changed before the error leaves the board changed.
+// Read whole, it replaces the nets.
+TEST_F(PCBFilesTest, APartListThatIsNotReadLeavesTheNetsAndTheChangedFlag) {
+    TCompList store(100, 10);
+    const int32_t r1 = AddComp(store, "R1", 1000, 1000, {{1, 1000, 900}, {2, 1200, 900}});
+    const int32_t r2 = AddComp(store, "R2", 2000, 1000, {{1, 2000, 900}, {2, 2200, 900}});
+    store.Sort();
+    store.JoinNets(PinHandle(store, r1, 1), PinHandle(store, r2, 1));
+    WriteBoard(store, "X.PCB");
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    // R1.2 and R2.2 in one net, R1.1 and R2.1 alone.
+    const auto netOf = [this](const char* comp, int32_t pin) {
+        const int32_t c = FindComp(board, comp);
+        return Ring(board, PinHandle(board, c, pin)).size();
+    };
+    const std::string otherNet = "Netlist ((\"R1\" 2 \"R2\" 2))\r\n";
+    struct Case {
+        const char* name;
+        std::string list;
+        const char* message; // the end of the one error shown
+        bool changed;
+    };
+    const Case cases[] = {
+        {"empty file", "", "Unexpected end of file", false},
+        {"error after a net", otherNet + "Netlist ((\"R1\" x))\r\n", "Integer number expected",
+         false},
+        {"error after a value", "Components ((\"R1\" \"22k\" \"DIP\") (\"R2\" 1k",
+         "String expected", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "X.PNL", c.list);
+        errors.shown.clear();
+        LoadCommandLineFile("X.PNL");
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_TRUE(Errors()[0].ends_with(c.message)) << Errors()[0];
+        EXPECT_EQ(netOf("R1", 1), 2u);
+        EXPECT_EQ(netOf("R1", 2), 1u);
+        EXPECT_EQ(netOf("R2", 1), 2u);
+        EXPECT_EQ(BoardFile.Modified(), c.changed);
+        EXPECT_EQ(window().Caption.ends_with(" - (Modified)"), c.changed) << window().Caption;
+        std::vector<std::string> findings;
+        board.CheckConsistency(findings);
+        EXPECT_TRUE(findings.empty()) << testing::PrintToString(findings);
+    }
+    WriteFile(dir / "X.PNL", otherNet);
+    LoadCommandLineFile("X.PNL");
+    EXPECT_EQ(netOf("R1", 1), 1u);
+    EXPECT_EQ(netOf("R1", 2), 2u);
+    EXPECT_TRUE(BoardFile.Modified());
     std::filesystem::current_path(previous);
 }
 

@@ -194,5 +194,26 @@ TEST_F(NetlistCommandsTest, LoadNetlistWithCancelYesAndNo) {
     EXPECT_TRUE(InNet(r1[1], r2[0]));
 }
 
+// Yes erases the nets before the file is chosen: a cancelled dialog or a file that stops
+// on an error brings them back, and a net the file gave before its error is gone again.
+TEST_F(NetlistCommandsTest, LoadNetlistThatReadsNoPartListKeepsTheNets) {
+    const std::vector<int32_t> r1 = ViewPart("R1", {{1000, 1000}, {1200, 1000}});
+    const std::vector<int32_t> r2 = ViewPart("R2", {{1000, 1400}, {1200, 1400}});
+    view.Sort();
+    view.JoinNets(r1[0], r2[0]);
+    const std::string file = dir / "broken.PNL";
+    WriteFile(file, "Netlist ((\"R1\" 2 \"R2\" 2))\r\nComponents (\r\n");
+    for (const std::string& chosen : {std::string(), file}) {
+        SCOPED_TRACE(chosen);
+        dialog.Name = chosen;
+        RecordingPanel syntax;
+        Answer('Y');
+        LoadNetlist();
+        EXPECT_EQ(syntax.shown.size(), chosen.empty() ? 0u : 1u);
+        EXPECT_TRUE(InNet(r1[0], r2[0]));
+        EXPECT_FALSE(view.IsConnected(r1[1]) || view.IsConnected(r2[1]));
+    }
+}
+
 } // namespace
 } // namespace pcb::test

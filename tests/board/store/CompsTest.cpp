@@ -351,11 +351,16 @@ TEST(Comps, UniqueNameCountsOnFromTheLastDigitRun) {
     }
 }
 
-TEST(Comps, JoinAndDetachKeepRings) {
-    CheckedStore<HookLog> store(100, 10);
+std::vector<int32_t> FivePadsInARow(TCompList& store) {
     std::vector<int32_t> pads(5);
     for (int i = 0; i < 5; ++i)
         pads[std::size_t(i)] = store.Insert(Pad(10 * i, 0).elem());
+    return pads;
+}
+
+TEST(Comps, JoinAndDetachKeepRings) {
+    CheckedStore<HookLog> store(100, 10);
+    const std::vector<int32_t> pads = FivePadsInARow(store);
     store.JoinNets(pads[0], pads[1]);
     store.JoinNets(pads[1], pads[2]);
     store.JoinNets(pads[3], pads[4]);
@@ -375,6 +380,34 @@ TEST(Comps, JoinAndDetachKeepRings) {
     EXPECT_EQ(largest, 5);
     store.ClearNets();
     EXPECT_FALSE(store.AnyConnection());
+    EXPECT_CONSISTENT(store);
+}
+
+// The nets taken, changed by joins, a clear and a pad added and joined, then put back: the
+// rings exactly as taken, the new pad alone, hooks only on the pads that differ.
+TEST(Comps, NetLinksPutTheNetsBackAsTheyWere) {
+    CheckedStore<HookLog> store(100, 10);
+    const std::vector<int32_t> pads = FivePadsInARow(store);
+    store.JoinNets(pads[0], pads[1]);
+    store.JoinNets(pads[1], pads[2]);
+    const TCompList::TNetLinks links = store.NetLinks();
+    EXPECT_EQ(links.size(), 3u);
+    const std::vector<int32_t> ring = Ring(store, pads[0]);
+
+    store.ClearNets();
+    store.JoinNets(pads[0], pads[3]);
+    const int32_t added = store.Insert(Pad(99, 0).elem());
+    store.JoinNets(added, pads[4]);
+    store.Log.clear();
+    store.RestoreNets(links);
+    EXPECT_EQ(Ring(store, pads[0]), ring);
+    for (int32_t alone : {pads[3], pads[4], added})
+        EXPECT_FALSE(store.IsConnected(alone)) << alone;
+    // Pads 0, 1 and 2 back into their ring, 3, 4 and the new one out of theirs.
+    EXPECT_EQ(store.Log.size(), 12u);
+    store.Log.clear();
+    store.RestoreNets(links);
+    EXPECT_TRUE(store.Log.empty());
     EXPECT_CONSISTENT(store);
 }
 
