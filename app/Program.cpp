@@ -157,7 +157,9 @@ void TProgram::CreateForms() {
     PCBFiles.Hooks.SaveMacrosIfChanged = SaveMacrosIfChanged;
     macros.RealKeyWaitEnded = [] { return TextMsg.ClosingAll || PCBFiles.Quitting; };
     MacroFileState.AskRunUntrusted = AskRunUntrustedMacros;
+    // A standard dialog is cancelled first: the close waits for the loop the dialog runs.
     app_->OnTerminate = [&screen] {
+        screen.Macros().CancelDialog();
         if (screen.DoCloseQuery()) screen.Window().Hide();
     };
 

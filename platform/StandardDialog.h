@@ -20,6 +20,9 @@ public:
     virtual TWindow* Owner() const = 0;
     // Runs the dialog; true when the user accepted it.
     virtual bool Execute() = 0;
+    // From inside a running Execute (a termination request arrives in the dialog's own
+    // loop): ends it as the user's Cancel would.
+    virtual void Cancel() = 0;
 };
 
 enum class TFileDialogMode : uint8_t { Open, Save };

@@ -64,6 +64,7 @@ class TQtFileDialog : public TFileDialog {
 public:
     explicit TQtFileDialog(TWindow* owner) : owner_(owner) {}
     TWindow* Owner() const override { return owner_; }
+    void Cancel() override { run_.Cancel(); }
 
     bool Execute() override {
         Files.clear();
@@ -93,7 +94,7 @@ public:
             dialog.selectFile(Options.InitialDir.empty()
                                   ? FromPath(Options.FileName)
                                   : QFileInfo(FromPath(Options.FileName)).fileName());
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (!run_.Accepted(dialog)) return false;
         for (const QString& file : dialog.ChosenFiles())
             Files.push_back(file.toStdString());
         return !Files.empty();
@@ -101,6 +102,7 @@ public:
 
 private:
     TWindow* owner_;
+    TQtDialogRun run_;
 };
 
 TColor FromQColor(const QColor& c) {
@@ -111,6 +113,7 @@ class TQtColorDialog : public TColorDialog {
 public:
     explicit TQtColorDialog(TWindow* owner) : owner_(owner) {}
     TWindow* Owner() const override { return owner_; }
+    void Cancel() override { run_.Cancel(); }
 
     bool Execute() override {
         // Qt keeps one set of custom colours for all its dialogs: ours replaces it.
@@ -118,7 +121,7 @@ public:
             QColorDialog::setCustomColor(i, ToQColor(CustomColors[i]));
         QColorDialog dialog(ToQColor(Color), WidgetOf(owner_));
         dialog.setOption(QColorDialog::DontUseNativeDialog);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
+        const bool accepted = run_.Accepted(dialog);
         for (int i = 0; i < CustomColorCount; ++i)
             CustomColors[i] = FromQColor(QColorDialog::customColor(i));
         if (accepted) Color = FromQColor(dialog.selectedColor());
@@ -127,9 +130,21 @@ public:
 
 private:
     TWindow* owner_;
+    TQtDialogRun run_;
 };
 
 } // namespace
+
+bool TQtDialogRun::Accepted(QDialog& dialog) {
+    running_ = &dialog;
+    const int result = dialog.exec();
+    running_ = nullptr;
+    return result == QDialog::Accepted;
+}
+
+void TQtDialogRun::Cancel() {
+    if (running_) running_->reject();
+}
 
 std::unique_ptr<TFileDialog> TQtDialogFactory::CreateFileDialog(TWindow* owner) {
     return std::make_unique<TQtFileDialog>(owner);

@@ -5,7 +5,19 @@
 
 #include "platform/StandardDialog.h"
 
+class QDialog;
+
 namespace pcb {
+
+// Runs a dialog's modal loop, which Cancel ends from inside as the dialog's Cancel button.
+class TQtDialogRun {
+public:
+    bool Accepted(QDialog& dialog);
+    void Cancel();
+
+private:
+    QDialog* running_ = nullptr;
+};
 
 class TQtDialogFactory : public TDialogFactory {
 public:

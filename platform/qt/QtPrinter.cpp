@@ -74,7 +74,7 @@ void TQtPrinter::Abort() {
 bool TQtPrintDialog::Execute() {
     auto* window = dynamic_cast<TQtWindow*>(owner_);
     QPrintDialog dialog(&printer_.Device(), window ? window->Widget() : nullptr);
-    return dialog.exec() == QDialog::Accepted;
+    return run_.Accepted(dialog);
 }
 
 } // namespace pcb

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Printer.h"
+#include "platform/qt/QtDialogs.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -41,11 +42,13 @@ public:
     explicit TQtPrintDialog(TWindow* owner) : owner_(owner) {}
     TWindow* Owner() const override { return owner_; }
     bool Execute() override;
+    void Cancel() override { run_.Cancel(); }
     TPrinter& Printer() override { return printer_; }
 
 private:
     TWindow* owner_;
     TQtPrinter printer_;
+    TQtDialogRun run_;
 };
 
 } // namespace pcb

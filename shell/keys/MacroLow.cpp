@@ -253,9 +253,15 @@ bool TMacroSystem::ExecuteDialog(TStandardDialog& dialog) {
     else
         StopPlayback();
     if (TWindow* owner = dialog.Owner()) owner->Activate();
+    shownDialog_ = &dialog;
     const bool accepted = dialog.Execute();
+    shownDialog_ = nullptr;
     ResumeAfterInput(!accepted);
     return accepted;
+}
+
+void TMacroSystem::CancelDialog() {
+    if (shownDialog_) shownDialog_->Cancel();
 }
 
 } // namespace pcb

@@ -69,6 +69,8 @@ public:
     bool NextListedKeyText(std::string& text);
 
     bool ExecuteDialog(TStandardDialog& dialog);
+    // Cancels the dialog ExecuteDialog shows, if any (a termination request came).
+    void CancelDialog();
 
 protected:
     void CtrlBreakRead() override;
@@ -91,6 +93,7 @@ private:
     int listSlot_ = -1;
     std::size_t listIndex_ = 0;
     bool suspended_ = false;
+    TStandardDialog* shownDialog_ = nullptr;
 };
 
 // The module's state: the key source of every loop, set while the main window exists.

@@ -184,6 +184,20 @@ TEST_F(LayoutUnderX, TheCaptionNamesTheBoardAndClosingEndsTheProgram) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Copy.PC$"));
 }
 
+// A termination request while Load Board's open dialog is shown cancels the dialog and ends
+// the program as closing its window does on an unchanged board.
+TEST_F(LayoutUnderX, ATerminationRequestWhileTheOpenDialogIsShownEndsTheProgram) {
+    const std::string copy = CopyOfExampleBoard();
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    Xdotool(*x, {"key", "--delay", "150", "space", "f", "l"});
+    const std::vector<std::string> shown = OtherWindowsWhen(1);
+    ASSERT_EQ(shown.size(), 1u) << "no dialog";
+    // The desktop may add the application's name behind the title.
+    EXPECT_TRUE(Xdotool(*x, {"getwindowname", shown[0]}).starts_with("Open"));
+    EXPECT_EQ(run->Close(), 0);
+    EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
+}
+
 // A board whose name begins with '-', given after "--", is the board of the window's title;
 // the caption is the board's alone, the program's title (the board's name) is the icon's.
 TEST_F(LayoutUnderX, AfterTwoDashesABoardNamedLikeAnOptionIsTheBoardOfTheTitle) {

@@ -41,6 +41,8 @@ private:
         bool Execute() override {
             f_.FileShown.push_back(Options);
             if (f_.WhileShown) f_.WhileShown();
+            // Cancelled while shown: the script's answer waits for the next dialog.
+            if (cancelled_) return false;
             std::optional<std::vector<std::string>> a;
             if (!f_.FileAnswers.empty()) {
                 a = f_.FileAnswers.front();
@@ -49,10 +51,12 @@ private:
             if (a) Files = *a;
             return a.has_value();
         }
+        void Cancel() override { cancelled_ = true; }
 
     private:
         TTestDialogFactory& f_;
         TWindow* owner_;
+        bool cancelled_ = false;
     };
 
     class TColour : public TColorDialog {
@@ -70,6 +74,8 @@ private:
             if (a) Color = *a;
             return a.has_value();
         }
+        // It answers at once: nothing runs while it is shown that could cancel it.
+        void Cancel() override {}
 
     private:
         TTestDialogFactory& f_;

@@ -371,8 +371,9 @@ void TTestApplication::CloseRequest(TWindow& w) {
 
 bool TTestDialog::Execute() {
     ++Shown;
+    cancelled_ = false;
     if (WhileShown) WhileShown();
-    return accept_;
+    return accept_ && !cancelled_;
 }
 
 } // namespace pcb

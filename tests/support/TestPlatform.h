@@ -295,12 +295,14 @@ private:
     std::vector<TTestPaintable*> paintables_;
 };
 
-// A standard dialog that answers as scripted and counts how often it was shown.
+// A standard dialog that answers as scripted (Cancel from WhileShown makes it refuse) and
+// counts how often it was shown.
 class TTestDialog : public TStandardDialog {
 public:
     TTestDialog(TWindow* owner, bool accept) : owner_(owner), accept_(accept) {}
     TWindow* Owner() const override { return owner_; }
     bool Execute() override;
+    void Cancel() override { cancelled_ = true; }
 
     int Shown = 0;
     std::function<void()> WhileShown;
@@ -308,6 +310,7 @@ public:
 private:
     TWindow* owner_;
     bool accept_;
+    bool cancelled_ = false;
 };
 
 } // namespace pcb

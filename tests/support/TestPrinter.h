@@ -68,6 +68,8 @@ public:
         ++shown_;
         return accept_;
     }
+    // It answers at once: nothing runs while it is shown that could cancel it.
+    void Cancel() override {}
     TPrinter& Printer() override { return printer_; }
 
 private:

@@ -116,6 +116,30 @@ TEST_F(ProgramRunTest, QuitAsksForEachChangedDocumentInTurnAndTheFirstCancelKeep
     }
 }
 
+// A termination request while Write Group's dialog is shown cancels the dialog, then ends
+// the run as closing the window does: Quit asks for the changed board, No ends it.
+TEST_F(ProgramRunTest, ATerminationRequestInAFileDialogCancelsItThenQuits) {
+    TRunPanels panels;
+    EXPECT_EQ(Run(dir / "Board.PCB",
+                  [&](TTestProgramPlatform& p) {
+                      p.App.Then([&] {
+                          panels.Install();
+                          panels.Answers = {ansNo};
+                          BoardFile.ModifiedFlag = true;
+                      });
+                      p.DialogFactory.FileAnswers = {std::vector<std::string>{dir / "Group.PCB"}};
+                      p.DialogFactory.WhileShown = [&p] { p.App.OnTerminate(); };
+                      p.Letters(" fw");
+                  }),
+              0);
+    ASSERT_EQ(platform->DialogFactory.FileShown.size(), 1u);
+    EXPECT_EQ(platform->DialogFactory.FileShown[0].Mode, TFileDialogMode::Save);
+    ASSERT_EQ(panels.Asked.size(), 1u);
+    EXPECT_NE(panels.Asked[0].find("Board.PCB"), std::string::npos) << panels.Asked[0];
+    EXPECT_FALSE(std::filesystem::exists(dir / "Group.PCB"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Board.PCB"));
+}
+
 // A configuration saved with Save on Exit No is left as it is by every later run, whatever
 // that run changes.
 TEST_F(ProgramRunTest, SaveOnExitNoLeavesTheConfigurationByteIdentical) {

@@ -252,6 +252,19 @@ TEST_F(MacroTest, DialogsAreAnsweredByTheMacro) {
     }
 }
 
+// A termination request while the dialog is shown cancels it, whatever the user would have
+// answered; before and after a dialog there is nothing to cancel.
+TEST_F(MacroTest, CancelDialogEndsTheShownDialogOnly) {
+    macros.CancelDialog();
+    TTestDialog dialog(&window, true);
+    dialog.WhileShown = [this] { macros.CancelDialog(); };
+    EXPECT_FALSE(macros.ExecuteDialog(dialog));
+    macros.CancelDialog();
+    dialog.WhileShown = nullptr;
+    EXPECT_TRUE(macros.ExecuteDialog(dialog));
+    EXPECT_EQ(dialog.Shown, 2);
+}
+
 TEST_F(MacroTest, SuspendedMacroReadsTheKeyboardUntilResumed) {
     Define(F(2), {WaitKey, 'n'}, "wait");
     Press({F(2), 'v'});

@@ -274,6 +274,7 @@ public:
         if (script_.Accept) Color = script_.Chosen;
         return script_.Accept;
     }
+    void Cancel() override {}
 
 private:
     TWindow* owner_;

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 // The desktop's font library, which the dialogs load, keeps its caches until the process
@@ -213,6 +215,49 @@ TEST_F(QtDialogTest, TheColourDialogShowsAndReturnsTheCustomColours) {
     EXPECT_EQ(color, RGBColor(0x10, 0x20, 0x30));
     EXPECT_EQ(custom[0], RGBColor(0xFF, 0x60, 0x00));
     EXPECT_EQ(custom[3], RGBColor(1, 2, 3));
+}
+
+// A termination signal while a dialog is shown arrives in the dialog's own loop and cancels
+// it there; the dialog is ended by hand only when the signal did not (after a long wait).
+TEST_F(QtDialogTest, ATerminationSignalCancelsTheShownDialog) {
+    App().OnTerminate = [this] { macros.CancelDialog(); };
+    int signalled = 0, endedByHand = 0;
+    int64_t since = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        if (since == 0) {
+            since = App().Now();
+            ++signalled;
+            std::raise(SIGTERM);
+        } else if (App().Now() - since > 20000) {
+            ++endedByHand;
+            modal->reject();
+        }
+    });
+    const auto run = [&](const std::function<bool()>& dialog) {
+        since = 0;
+        watch.start();
+        const bool accepted = dialog();
+        watch.stop();
+        return accepted;
+    };
+    EXPECT_FALSE(run([this] {
+        std::string name = dir / "board.PCB";
+        bool ok = true;
+        OpenFileDialog("Open", 0, DocumentSpecs[dkBoard].OpenFilter.data(), ok, name, ".PCB");
+        return ok;
+    }));
+    EXPECT_FALSE(run([this] {
+        std::array<TColor, CustomColorCount> custom{};
+        TColor color = 0;
+        return runner.RunColorDialog(color, 0, custom);
+    }));
+    App().OnTerminate = nullptr;
+    EXPECT_EQ(signalled, 2);
+    EXPECT_EQ(endedByHand, 0);
 }
 
 } // namespace
