@@ -129,9 +129,10 @@ int32_t NextFileIndex(const std::vector<std::string>& names, const std::string& 
 // the fault's values in its Setup, then the message with its name. ExitCode is the one the
 // program ends with.
 void SaveOnRuntimeError(int32_t exitCode);
-// The handlers that run it: the assertion handler (the assertion shown first) and the
-// terminate handler. A fatal signal only records its address and ends the program as the
-// signal would: the heap may be broken there.
+// The handlers that run it: the assertion handler (the assertion shown first), the
+// terminate handler and the handler of the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT), which saves best effort, with the message on stderr, and then ends the program
+// with the signal; a second fault during that save ends it at once.
 void InstallCrashHandlers();
 // Runs the editors' loops (the program's main loop). An exception that leaves them (an
 // allocation failure among them) is recorded and shown; the result is then false and the

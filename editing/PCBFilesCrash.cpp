@@ -2,12 +2,14 @@
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/ProgramVariant.h"
+#include "board/fileio/QuestionPanel.h"
 #include "editing/PCBFiles.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pcb {
 
@@ -15,10 +17,13 @@ namespace {
 
 // The status a program ended by abort() reports to its shell.
 constexpr int32_t AbortExitCode = 128 + SIGABRT;
-constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// A crash save that does not end (a lock the fault left taken, a loop in a broken store)
+// is cut short by the alarm's default action.
+constexpr unsigned CrashSaveSeconds = 30;
+// The handler's own stack, so that a stack overflow is saved too.
+constexpr std::size_t CrashStackBytes = std::size_t(1) << 20;
 
-// Where a fatal signal struck, for the core dump that the default action leaves.
-std::atomic<uintptr_t> FaultAddress{0};
 std::terminate_handler PreviousTerminate = nullptr;
 
 [[noreturn]] void CrashOnAssertion(const AssertionInfo& info) {
@@ -35,11 +40,36 @@ std::terminate_handler PreviousTerminate = nullptr;
     std::abort();
 }
 
-// Only what is safe in a signal handler: a lock-free store, then the signal again with its
-// default action (SA_RESETHAND), which ends the program as it would have.
+// The save runs inside the handler, best effort: the heap, the store or the file layer may
+// be what failed, and little of it is safe in a signal handler. What bounds it: every fatal
+// signal is blocked while the handler runs and has its default action back before the save
+// starts, so a second fault ends the program at once; the alarm ends a save that hangs; the
+// panels are the plain ones, so no key loop runs inside the fault.
 void OnFatalSignal(int signal, siginfo_t* info, void*) {
-    FaultAddress.store(reinterpret_cast<uintptr_t>(info->si_addr), std::memory_order_relaxed);
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    for (int fatal : FatalSignals)
+        sigaction(fatal, &plain, nullptr);
+    alarm(CrashSaveSeconds);
+    // A fault's own address; a signal another process sent has none.
+    if (info->si_code > 0 && PCBFiles.CrashAddress == 0)
+        PCBFiles.CrashAddress = reinterpret_cast<uintptr_t>(info->si_addr);
+    SetErrorPanel(nullptr);
+    SetQuestionPanel(nullptr);
+    SaveOnRuntimeError(128 + signal);
+    // Held until the handler returns; then its default action ends the program as the
+    // signal would have.
     std::raise(signal);
+}
+
+void UseCrashStack() {
+    static void* const stack =
+        mmap(nullptr, CrashStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED) return;
+    stack_t alternate = {};
+    alternate.ss_sp = stack;
+    alternate.ss_size = CrashStackBytes;
+    sigaltstack(&alternate, nullptr);
 }
 
 } // namespace
@@ -70,10 +100,13 @@ void RecordCrashAddress() {
 void InstallCrashHandlers() {
     SetAssertionHandler(CrashOnAssertion);
     PreviousTerminate = std::set_terminate(CrashOnTerminate);
+    UseCrashStack();
     struct sigaction action = {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
+    for (int signal : FatalSignals)
+        sigaddset(&action.sa_mask, signal);
     for (int signal : FatalSignals)
         sigaction(signal, &action, nullptr);
 }

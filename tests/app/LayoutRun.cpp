@@ -70,6 +70,10 @@ int TLayoutRun::Close() {
     return Wait();
 }
 
+void TLayoutRun::Send(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
 int TLayoutRun::Wait() {
     if (pid_ <= 0) return -1;
     const int status = WaitChild(pid_, EndMs);

@@ -45,6 +45,7 @@ public:
     int Close();
     // Waits for the program to end by itself: its exit status, -1 when it did not in time.
     int Wait();
+    void Send(int signal) const;
     QImage BackBuffer() const;
 
 private:

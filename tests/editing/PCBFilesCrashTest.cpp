@@ -1,7 +1,8 @@
-// The crash save: after a fault in the edit loop, a failed assertion or a terminate, the
-// board goes in text form to ".Err" (an older one to ".Er$") with the fault's values in
-// its Setup; a fatal signal writes nothing.
+// The crash save: after a fault in the edit loop, a failed assertion, a terminate or a
+// fatal signal, the board goes in text form to ".Err" (an older one to ".Er$") with the
+// fault's values in its Setup.
 #include "board/base/Assertions.h"
+#include "board/fileio/ProgramVariant.h"
 #include "tests/editing/PCBFilesFixture.h"
 
 #include <csignal>
@@ -123,9 +124,65 @@ TEST_F(CrashSaveDeathTest, TerminateSavesTheBoard) {
     ExpectSaved();
 }
 
-TEST_F(CrashSaveDeathTest, AFatalSignalEndsTheProgramAsItWouldAndWritesNothing) {
+TEST_F(CrashSaveDeathTest, AFatalSignalSavesTheBoardThenEndsTheProgramWithIt) {
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(signal);
+        WriteFile(dir / "crash.Err", "older");
+        std::filesystem::remove(dir / "crash.Er$");
+        EXPECT_EXIT(
+            {
+                InstallCrashHandlers();
+                std::raise(signal);
+            },
+            testing::KilledBySignal(signal), "Internal error.  PCB saved in file .*crash.Err");
+        const std::string text = ReadFile(dir / "crash.Err");
+        const std::smatch v = Version(text);
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(std::stoi(v[2]), 128 + signal);
+        ExpectSaved();
+    }
+}
+
+// Recursion without end, a kilobyte of stack a level: the stack overflows.
+volatile int OverflowDepth = 0;
+[[gnu::noinline]] int Overflow(int level) {
+    volatile char frame[1024] = {};
+    frame[0] = char(level);
+    OverflowDepth = level;
+    return level < OverflowDepth + 1 ? Overflow(level + 1) + frame[0] : 0;
+}
+
+// The handler runs on a stack of its own.
+TEST_F(CrashSaveDeathTest, AStackOverflowIsSavedToo) {
     EXPECT_EXIT(
         {
+            InstallCrashHandlers();
+            Overflow(0);
+        },
+        testing::KilledBySignal(SIGSEGV), "Internal error.  PCB saved in file .*crash.Err");
+    ExpectSaved();
+}
+
+// Its board check faults: the first signal's save ends at the second fault, which ends the
+// program; the viewer writes nothing and ends with the signal.
+class TTrappingHost : public TEditorFileHost {
+public:
+    using TEditorFileHost::TEditorFileHost;
+    void TakeSetupView(const TCompList&, TBoardSetup&) override { __builtin_trap(); }
+};
+
+TEST_F(CrashSaveDeathTest, AFaultDuringTheSaveEndsTheProgramAtOnceAndTheViewerSavesNone) {
+    TTrappingHost trapping(board);
+    EXPECT_EXIT(
+        {
+            RdWrElem.Host = &trapping;
+            InstallCrashHandlers();
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGILL), "");
+    EXPECT_EXIT(
+        {
+            ProgramVariant.Variant = TProgramVariant::Viewer;
             InstallCrashHandlers();
             std::raise(SIGSEGV);
         },
