@@ -125,6 +125,7 @@ protected:
                 TQtPrinter printer;
                 TWindow* Owner() const override { return nullptr; }
                 bool Execute() override { return true; }
+                void Cancel() override {}
                 TPrinter& Printer() override { return printer; }
             };
             auto d = std::make_unique<TToFile>();
