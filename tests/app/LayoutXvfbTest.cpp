@@ -192,8 +192,7 @@ TEST_F(LayoutUnderX, ATerminationRequestWhileTheOpenDialogIsShownEndsTheProgram)
     Xdotool(*x, {"key", "--delay", "150", "space", "f", "l"});
     const std::vector<std::string> shown = OtherWindowsWhen(1);
     ASSERT_EQ(shown.size(), 1u) << "no dialog";
-    // The desktop may add the application's name behind the title.
-    EXPECT_TRUE(Xdotool(*x, {"getwindowname", shown[0]}).starts_with("Open"));
+    EXPECT_EQ(Xdotool(*x, {"getwindowname", shown[0]}), "Open\n");
     EXPECT_EQ(run->Close(), 0);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
 }
