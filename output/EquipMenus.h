@@ -3,8 +3,8 @@
 #pragma once
 
 #include "output/AWDriver.h"
-#include "routing/RuledItem.h"
 #include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/Layers.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 #include "board/base/Assertions.h"
 #include "board/store/Dimens.h"
 #include "editing/ElemEdit.h"
-#include "routing/RuledItem.h"
 #include "shell/app/Config.h"
+#include "shell/panels/MenuTable.h"
 
 #include <string>
 #include <vector>

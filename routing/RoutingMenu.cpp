@@ -5,7 +5,7 @@
 #include "board/base/IntMath.h"
 #include "editing/Editors.h"
 #include "routing/RBitmap.h"
-#include "routing/RuledItem.h"
+#include "shell/panels/MenuTable.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 #include "shell/keys/MacroFile.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/History.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
-#include "shell/view/Layers.h"
 
 #include <cctype>
 
@@ -217,23 +217,17 @@ bool AskRunUntrustedMacros() {
 }
 
 TSubMenu* CreateMacrosMenu(TMenuEntry* next) {
-    const auto idle = [](std::string_view caption, uint16_t help, TMenuProc proc,
-                         TMenuEntry* rest) -> TMenuEntry* {
-        return new TMenuRuleCommand(caption, help, MacrosIdle, std::move(proc), rest);
-    };
-    TMenuEntry* items = idle(
-        ">Create", CreateMacroHelp, DefineMacro,
-        idle(">Delete|", DeleteMacroHelp, DeleteMacro,
-             idle("D>elete All", DeleteAllMacrosHelp, DeleteAllMacros,
-                  idle(">View|", ViewMacrosHelp, ListMacros,
-                       idle("E>xecute|", 0, ExecuteMacro,
-                            new TMenuCommand(
-                                ">Load", LoadMacrosHelp, LoadMacros,
-                                new TMenuCommand(
-                                    ">Replace", ReplaceMacrosHelp, ReplaceMacros,
-                                    new TMenuCommand(">Add", AddMacrosHelp, AddMacros,
-                                                     new TMenuCommand(">Save", SaveMacrosHelp,
-                                                                      SaveMacros, nullptr)))))))));
+    TMenuEntry* items = BuildMenuItems({
+        {">Create", CreateMacroHelp, Command(DefineMacro), MacrosIdle},
+        {">Delete|", DeleteMacroHelp, Command(DeleteMacro), MacrosIdle},
+        {"D>elete All", DeleteAllMacrosHelp, Command(DeleteAllMacros), MacrosIdle},
+        {">View|", ViewMacrosHelp, Command(ListMacros), MacrosIdle},
+        {"E>xecute|", NoHelp, Command(ExecuteMacro), MacrosIdle},
+        {">Load", LoadMacrosHelp, Command(LoadMacros)},
+        {">Replace", ReplaceMacrosHelp, Command(ReplaceMacros)},
+        {">Add", AddMacrosHelp, Command(AddMacros)},
+        {">Save", SaveMacrosHelp, Command(SaveMacros)},
+    });
     return new TSubMenu(">Macros", MacrosMenuHelp, NoMenuAction, items, next);
 }
 

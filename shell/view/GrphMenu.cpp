@@ -2,6 +2,7 @@
 
 #include "board/base/IntMath.h"
 #include "shell/draw/GraphDrv.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/GraphScreen.h"
 #include "shell/view/Layers.h"
 
@@ -80,6 +81,27 @@ void ZoomMarked(TBoardView& v) {
     }
     v.ZoomToRect(marked);
     v.KeepCursorVisible();
+}
+
+void ZoomWindow(TBoardView& v) {
+    v.ZoomToRect(v.LastWindow);
+    v.KeepCursorVisible();
+}
+
+void PreviousScale() {
+    if (TBoardView* v = View()) SetZoom(v->PrevZoom);
+}
+
+void PreviousZoom(TBoardView& v) {
+    v.GoToView(v.PrevZoom, v.PrevX0, v.PrevY0);
+    v.KeepCursorVisible();
+}
+
+void RedrawScreen(TBoardView& v) {
+    v.RememberView();
+    v.CenterOnCursor();
+    // Centring alone redraws only when the origin moves.
+    v.RedrawPending = true;
 }
 
 void AddScale() {
@@ -193,53 +215,24 @@ TMenuEntry* CreateZoomMenu() {
         ChooseScale(index, ok);
         if (ok) SetZoom(PreferredScales.Scales[index]);
     };
-    return new TMenuRuleCommand(
-        "Zoom >In", ZoomInHelp, WithView([] { return View()->Zoom < MaxZoom; }), ZoomIn,
-        new TMenuRuleCommand(
-            "Zoom >Out", ZoomOutHelp, WithView([] { return View()->Zoom > MinZoom; }), ZoomOut,
-            new TMenuCommand(
-                "Zoom >All", ZoomAllHelp, OnView(ZoomAll),
-                new TMenuRuleCommand(
-                    "Zoom >Window", ZoomWindowHelp, WithView(LastWindowExists),
-                    OnView([](TBoardView& v) {
-                        v.ZoomToRect(v.LastWindow);
-                        v.KeepCursorVisible();
-                    }),
-                    new TMenuRuleCommand(
-                        "Zoom >Marked|", 0, WithView([] { return View()->MarkedCount > 0; }),
-                        OnView(ZoomMarked),
-                        new TMenuCommand(
-                            ">Previous Scale", PreviousScaleHelp,
-                            [] {
-                                if (TBoardView* v = View()) SetZoom(v->PrevZoom);
-                            },
-                            new TMenuCommand(
-                                "Previous >Zoom", PreviousZoomHelp, OnView([](TBoardView& v) {
-                                    v.GoToView(v.PrevZoom, v.PrevX0, v.PrevY0);
-                                    v.KeepCursorVisible();
-                                }),
-                                new TMenuCommand(
-                                    ">Redraw Screen|", RedrawScreenHelp, OnView([](TBoardView& v) {
-                                        v.RememberView();
-                                        v.CenterOnCursor();
-                                        // Centring alone redraws only when the origin moves.
-                                        v.RedrawPending = true;
-                                    }),
-                                    new TMenuRuleCommand(
-                                        ">Choose Scale", ChooseScaleHelp,
-                                        [] { return ScaleCount() > 0; }, chooseScale,
-                                        new TMenuNumber(
-                                            ">Enter Scale|", EnterScaleHelp, EnterScaleSetting,
-                                            new TMenuRuleCommand(
-                                                "Add >Scale", AddScaleHelp, WithView([] {
-                                                    return !ScaleListed(View()->Zoom) &&
-                                                           ScaleCount() < MaxPreferredScales;
-                                                }),
-                                                AddScale,
-                                                new TMenuRuleCommand(
-                                                    ">Delete Scale", DeleteScaleHelp,
-                                                    [] { return ScaleCount() > 0; }, DeleteScale,
-                                                    nullptr))))))))))));
+    const auto scalesListed = [] { return ScaleCount() > 0; };
+    return BuildMenuItems({
+        {"Zoom >In", ZoomInHelp, Command(ZoomIn), WithView([] { return View()->Zoom < MaxZoom; })},
+        {"Zoom >Out", ZoomOutHelp, Command(ZoomOut),
+         WithView([] { return View()->Zoom > MinZoom; })},
+        {"Zoom >All", ZoomAllHelp, Command(OnView(ZoomAll))},
+        {"Zoom >Window", ZoomWindowHelp, Command(OnView(ZoomWindow)), WithView(LastWindowExists)},
+        {"Zoom >Marked|", NoHelp, Command(OnView(ZoomMarked)),
+         WithView([] { return View()->MarkedCount > 0; })},
+        {">Previous Scale", PreviousScaleHelp, Command(PreviousScale)},
+        {"Previous >Zoom", PreviousZoomHelp, Command(OnView(PreviousZoom))},
+        {">Redraw Screen|", RedrawScreenHelp, Command(OnView(RedrawScreen))},
+        {">Choose Scale", ChooseScaleHelp, Command(chooseScale), scalesListed},
+        {">Enter Scale|", EnterScaleHelp, Number(EnterScaleSetting)},
+        {"Add >Scale", AddScaleHelp, Command(AddScale),
+         WithView([] { return !ScaleListed(View()->Zoom) && ScaleCount() < MaxPreferredScales; })},
+        {">Delete Scale", DeleteScaleHelp, Command(DeleteScale), scalesListed},
+    });
 }
 
 } // namespace pcb

@@ -3,6 +3,7 @@
 #include "board/base/IntMath.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/GraphScreen.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
@@ -20,6 +21,14 @@ constexpr uint16_t PinNumbersHelp = 418, GridDotsHelp = 419, SetAllScalesHelp = 
 constexpr uint16_t ThresholdsHelp = 421, FillXoredHelp = 434;
 constexpr uint16_t LayerColorsHelp = 435, LayerColorHelp = 436, VisibilityHelp = 437;
 constexpr uint16_t OtherColorsHelp = 438, SetDefaultsHelp = 446;
+constexpr uint16_t PadContoursScaleHelp = 422, PadHolesScaleHelp = 423, ThickLinesScaleHelp = 424;
+constexpr uint16_t LineContoursScaleHelp = 425, PinNumbersScaleHelp = 426;
+constexpr uint16_t GridDotsScaleHelp = 427, MinGridStepHelp = 428, DrawnTextHelp = 429;
+constexpr uint16_t FineFontHelp = 430, PadIntensityHelp = 431, LineIntensityHelp = 432;
+constexpr uint16_t HighlightHelp = 433;
+constexpr uint16_t HolesColorHelp = 439, NetlistColorHelp = 440, PinNumbersColorHelp = 441;
+constexpr uint16_t GridDotsColorHelp = 442, RelAxesColorHelp = 443, CursorColorHelp = 444;
+constexpr uint16_t SmallCrossColorHelp = 445;
 // A threshold above the largest scale: off at every scale.
 constexpr int32_t NeverScale = MaxZoom + 1;
 
@@ -62,27 +71,21 @@ void ItemsAction(int code) {
     if (code == 1) RequestViewRedraw();
 }
 
-TMenuEntry* ItemsMenu(TMenuEntry* next) {
+void SetAllScales() {
+    GrphMenu.SetAllScalesFlag = 1;
+    CloseAllMenus();
+}
+
+TMenuTable ItemsRows() {
     TGrphMenuState& g = GrphMenu;
-    return new TSubMenu(
-        ">Items", ItemsHelp, ItemsAction,
-        new TMenuChoice(
-            ">Pads", PadsHelp, g.ShowPadsAs, ">Filled|>Contours",
-            new TMenuChoice(
-                "Pad >Holes", PadHolesHelp, g.ShowPadHoles, OnOffChoices,
-                new TMenuChoice(
-                    ">Lines", LinesHelp, g.ShowLinesAs, ">Axes Only|>Filled|>Contours",
-                    new TMenuChoice("Pin >Numbers", PinNumbersHelp, g.ShowPinNumbers, OnOffChoices,
-                                    new TMenuChoice(">Grid Dots|", GridDotsHelp, g.ShowGridDots,
-                                                    OnOffChoices,
-                                                    new TMenuCommand(
-                                                        ">Set All Scales", SetAllScalesHelp,
-                                                        [] {
-                                                            GrphMenu.SetAllScalesFlag = 1;
-                                                            CloseAllMenus();
-                                                        },
-                                                        nullptr)))))),
-        next);
+    return {
+        {">Pads", PadsHelp, Choice(g.ShowPadsAs, ">Filled|>Contours")},
+        {"Pad >Holes", PadHolesHelp, Choice(g.ShowPadHoles, OnOffChoices)},
+        {">Lines", LinesHelp, Choice(g.ShowLinesAs, ">Axes Only|>Filled|>Contours")},
+        {"Pin >Numbers", PinNumbersHelp, Choice(g.ShowPinNumbers, OnOffChoices)},
+        {">Grid Dots|", GridDotsHelp, Choice(g.ShowGridDots, OnOffChoices)},
+        {">Set All Scales", SetAllScalesHelp, Command(SetAllScales)},
+    };
 }
 
 // The settings record is packed for the configuration, but its integers lie at multiples
@@ -100,35 +103,41 @@ struct TThreshold {
 
 // The number items of the Thresholds menu, in menu order.
 const TThreshold Thresholds[] = {
-    {">Pad Contours", 422, offsetof(TDisplaySettings, PadContoursScale), 1, 801, false},
-    {"Pad >Holes", 423, offsetof(TDisplaySettings, PadHolesScale), 1, 801, false},
-    {">Thick Lines", 424, offsetof(TDisplaySettings, ThickLinesScale), 1, 801, false},
-    {">Line Contours", 425, offsetof(TDisplaySettings, LineContoursScale), 1, 801, false},
-    {"Pin >Numbers", 426, offsetof(TDisplaySettings, PinNumbersScale), 1, 801, false},
-    {">Grid Dots", 427, offsetof(TDisplaySettings, GridDotsScale), 1, 801, false},
-    {"Grid >Step|", 428, offsetof(TDisplaySettings, MinGridStep), 0, 400, true},
-    {">Drawn Text (px)", 429, offsetof(TDisplaySettings, DrawnTextPx), 1, 801, false},
-    {">Fine Font (px)|", 430, offsetof(TDisplaySettings, FineFontPx), 1, 801, false},
-    {"Pad >Intensity (%)", 431, offsetof(TDisplaySettings, PadIntensityPct), 20, 500, false},
-    {"Line Int>ensity (%)", 432, offsetof(TDisplaySettings, LineIntensityPct), 20, 500, false},
-    {"Highlight (>%)", 433, offsetof(TDisplaySettings, HighlightPct), 110, 500, false},
+    {">Pad Contours", PadContoursScaleHelp, offsetof(TDisplaySettings, PadContoursScale), 1, 801,
+     false},
+    {"Pad >Holes", PadHolesScaleHelp, offsetof(TDisplaySettings, PadHolesScale), 1, 801, false},
+    {">Thick Lines", ThickLinesScaleHelp, offsetof(TDisplaySettings, ThickLinesScale), 1, 801,
+     false},
+    {">Line Contours", LineContoursScaleHelp, offsetof(TDisplaySettings, LineContoursScale), 1, 801,
+     false},
+    {"Pin >Numbers", PinNumbersScaleHelp, offsetof(TDisplaySettings, PinNumbersScale), 1, 801,
+     false},
+    {">Grid Dots", GridDotsScaleHelp, offsetof(TDisplaySettings, GridDotsScale), 1, 801, false},
+    {"Grid >Step|", MinGridStepHelp, offsetof(TDisplaySettings, MinGridStep), 0, 400, true},
+    {">Drawn Text (px)", DrawnTextHelp, offsetof(TDisplaySettings, DrawnTextPx), 1, 801, false},
+    {">Fine Font (px)|", FineFontHelp, offsetof(TDisplaySettings, FineFontPx), 1, 801, false},
+    {"Pad >Intensity (%)", PadIntensityHelp, offsetof(TDisplaySettings, PadIntensityPct), 20, 500,
+     false},
+    {"Line Int>ensity (%)", LineIntensityHelp, offsetof(TDisplaySettings, LineIntensityPct), 20,
+     500, false},
+    {"Highlight (>%)", HighlightHelp, offsetof(TDisplaySettings, HighlightPct), 110, 500, false},
 };
 constexpr std::size_t ThresholdCount = std::size(Thresholds);
 std::array<TIntSetting, ThresholdCount> ThresholdSettings;
 
-TMenuEntry* ThresholdsMenu(TMenuEntry* next) {
-    TMenuEntry* first = new TMenuChoice("Fill >XOR-ed", FillXoredHelp, DisplaySettings.FillXored,
-                                        OnOffChoices, nullptr);
-    for (std::size_t i = ThresholdCount; i-- > 0;) {
+TMenuTable ThresholdsRows() {
+    TMenuTable rows;
+    for (std::size_t i = 0; i < ThresholdCount; ++i) {
         const TThreshold& t = Thresholds[i];
         TIntSetting& s = ThresholdSettings[i];
         s = {{t.Min, t.Max},
              reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(&DisplaySettings) +
                                         t.Offset)};
-        first = t.Dimension ? static_cast<TMenuEntry*>(new TMenuFloat(t.Caption, t.Help, s, first))
-                            : new TMenuNumber(t.Caption, t.Help, s, first);
+        rows.push_back({t.Caption, t.Help, t.Dimension ? Dimension(s) : Number(s)});
     }
-    return new TSubMenu(">Thresholds", ThresholdsHelp, RedrawOnChange, first, next);
+    rows.push_back(
+        {"Fill >XOR-ed", FillXoredHelp, Choice(DisplaySettings.FillXored, OnOffChoices)});
+    return rows;
 }
 
 // A colour item of the screen colours; a new colour is drawn at once. The records of the
@@ -161,18 +170,23 @@ private:
 // range each time the menu opens.
 class TLayerColorsMenu : public TSubMenu {
 public:
-    explicit TLayerColorsMenu(TMenuEntry* next)
-        : TSubMenu(">Layer Colors", LayerColorsHelp, nullptr, nullptr, next) {
+    TLayerColorsMenu(std::string_view caption, uint16_t help, TMenuEntry* next)
+        : TSubMenu(caption, help, nullptr, nullptr, next) {
         Columns = 2;
         Rebuild();
-        for (int32_t layer = LayerCount; layer-- > 0;) {
+        TMenuTable rows;
+        for (std::size_t layer = 0; layer < std::size_t(LayerCount); ++layer) {
             TScreenColor& record = ScreenColors.Layers[layer];
-            visible_[std::size_t(layer)] =
-                new TMenuChoice(marks_[std::size_t(layer)], VisibilityHelp, record.Visible,
-                                OnOffChoices, FirstItem);
-            colors_[std::size_t(layer)] = new TScreenColorItem(
-                names_[std::size_t(layer)], LayerColorHelp, record, visible_[std::size_t(layer)]);
-            FirstItem = colors_[std::size_t(layer)];
+            rows.push_back(
+                {names_[layer], LayerColorHelp, Kind<TScreenColorItem>(std::ref(record))});
+            rows.push_back({marks_[layer], VisibilityHelp, Choice(record.Visible, OnOffChoices)});
+        }
+        FirstItem = BuildMenuItems(rows);
+        TMenuEntry* item = FirstItem;
+        for (std::size_t layer = 0; layer < std::size_t(LayerCount); ++layer) {
+            colors_[layer] = item;
+            visible_[layer] = item->Next;
+            item = item->Next->Next;
         }
         OnAction = [this](int code) {
             if (code == 0) Recaption();
@@ -198,31 +212,31 @@ private:
     std::array<TMenuEntry*, LayerCount> colors_{}, visible_{};
 };
 
-TMenuEntry* OtherColorsMenu(TMenuEntry* next) {
+// Each colour beside its visibility, the background last.
+TMenuTable OtherColorsRows() {
     struct TOther {
         const char* Caption;
         uint16_t Help;
         TScreenColor TScreenColors::*Record;
     };
     static const TOther others[] = {
-        {">Holes", 439, &TScreenColors::HolesColor},
-        {">Netlist", 440, &TScreenColors::NetlistColor},
-        {">Pin Numbers", 441, &TScreenColors::PinNumbersColor},
-        {">Grid Dots", 442, &TScreenColors::GridDotsColor},
-        {">Rel. Axes", 443, &TScreenColors::RelAxesColor},
-        {">Cursor", 444, &TScreenColors::CursorColor},
-        {">Small Cross", 445, &TScreenColors::SmallCrossColor},
+        {">Holes", HolesColorHelp, &TScreenColors::HolesColor},
+        {">Netlist", NetlistColorHelp, &TScreenColors::NetlistColor},
+        {">Pin Numbers", PinNumbersColorHelp, &TScreenColors::PinNumbersColor},
+        {">Grid Dots", GridDotsColorHelp, &TScreenColors::GridDotsColor},
+        {">Rel. Axes", RelAxesColorHelp, &TScreenColors::RelAxesColor},
+        {">Cursor", CursorColorHelp, &TScreenColors::CursorColor},
+        {">Small Cross", SmallCrossColorHelp, &TScreenColors::SmallCrossColor},
     };
-    TMenuEntry* first =
-        new TScreenColorItem(">Background", OtherColorsHelp, BackgroundColor, nullptr);
-    for (std::size_t i = std::size(others); i-- > 0;) {
-        TScreenColor& record = ScreenColors.*others[i].Record;
-        first = new TScreenColorItem(
-            others[i].Caption, others[i].Help, record,
-            new TMenuChoice("", VisibilityHelp, record.Visible, OnOffChoices, first));
+    TMenuTable rows;
+    for (const TOther& other : others) {
+        TScreenColor& record = ScreenColors.*other.Record;
+        rows.push_back({other.Caption, other.Help, Kind<TScreenColorItem>(std::ref(record))});
+        rows.push_back({"", VisibilityHelp, Choice(record.Visible, OnOffChoices)});
     }
-    return SetMenuColumns(
-        2, new TSubMenu(">Other Colors|", OtherColorsHelp, RedrawOnChange, first, next));
+    rows.push_back(
+        {">Background", OtherColorsHelp, Kind<TScreenColorItem>(std::ref(BackgroundColor))});
+    return rows;
 }
 
 void SetDefaults() {
@@ -246,8 +260,13 @@ bool DisplaySettingsValid(const TDisplaySettings& settings) {
 }
 
 TMenuEntry* CreateGraphicsMenu() {
-    return ItemsMenu(ThresholdsMenu(new TLayerColorsMenu(OtherColorsMenu(
-        new TMenuCommand(">Set Defaults", SetDefaultsHelp, SetDefaults, nullptr)))));
+    return BuildMenuItems({
+        {">Items", ItemsHelp, Submenu(ItemsRows(), ItemsAction)},
+        {">Thresholds", ThresholdsHelp, Submenu(ThresholdsRows(), RedrawOnChange)},
+        {">Layer Colors", LayerColorsHelp, Kind<TLayerColorsMenu>()},
+        {">Other Colors|", OtherColorsHelp, Columns(2, Submenu(OtherColorsRows(), RedrawOnChange))},
+        {">Set Defaults", SetDefaultsHelp, Command(SetDefaults)},
+    });
 }
 
 } // namespace pcb

@@ -1,6 +1,7 @@
 #include "shell/view/Layers.h"
 
 #include "board/base/IntMath.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/GraphScreen.h"
 
 namespace pcb {
@@ -92,6 +93,18 @@ bool PickDefaultLayerEnabled() {
 }
 
 TMenuEntry* CreateLayersMenu() {
+    const auto selectA = [] {
+        SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.LayerA; },
+                     [](TLayerEditor& e, int32_t l) { e.LayerA = l; });
+    };
+    const auto selectB = [] {
+        SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.LayerB; },
+                     [](TLayerEditor& e, int32_t l) { e.LayerB = l; });
+    };
+    const auto selectDefault = [] {
+        SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.DefaultLayer; },
+                     [](TLayerEditor& e, int32_t l) { e.SetCurrentLayer(l); });
+    };
     const auto pick = [] {
         TLayerEditor* editor = CurrentLayerEditor();
         const TElem* e = editor ? editor->CursorElement() : nullptr;
@@ -105,32 +118,16 @@ TMenuEntry* CreateLayersMenu() {
         CloseAllMenus();
         editor->ToggleLayer(false);
     };
-    return new TMenuCommand(
-        "Select Layer >A\x07\xBB", SelectLayerAHelp,
-        [] {
-            SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.LayerA; },
-                         [](TLayerEditor& e, int32_t l) { e.LayerA = l; });
-        },
-        new TMenuCommand(
-            "Select Layer >B\x07\xBB", SelectLayerBHelp,
-            [] {
-                SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.LayerB; },
-                             [](TLayerEditor& e, int32_t l) { e.LayerB = l; });
-            },
-            new TMenuCommand(
-                ">Default Layer\x07\xBB", DefaultLayerHelp,
-                [] {
-                    SelectAndSet([](TLayerEditor& e) -> int32_t& { return e.DefaultLayer; },
-                                 [](TLayerEditor& e, int32_t l) { e.SetCurrentLayer(l); });
-                },
-                new TMenuRuleCommand(
-                    ">Pick Default Layer", PickDefaultLayerHelp, PickDefaultLayerEnabled, pick,
-                    new TMenuCommand(
-                        ">Toggle Layers|", ToggleLayersHelp, toggle,
-                        new TMenuNumber(">First Conductive", FirstConductiveHelp,
-                                        LayersState.FirstConductive,
-                                        new TMenuNumber(">Last Conductive", LastConductiveHelp,
-                                                        LayersState.LastConductive, nullptr)))))));
+    TLayersState& l = LayersState;
+    return BuildMenuItems({
+        {"Select Layer >A\x07\xBB", SelectLayerAHelp, Command(selectA)},
+        {"Select Layer >B\x07\xBB", SelectLayerBHelp, Command(selectB)},
+        {">Default Layer\x07\xBB", DefaultLayerHelp, Command(selectDefault)},
+        {">Pick Default Layer", PickDefaultLayerHelp, Command(pick), PickDefaultLayerEnabled},
+        {">Toggle Layers|", ToggleLayersHelp, Command(toggle)},
+        {">First Conductive", FirstConductiveHelp, Number(l.FirstConductive)},
+        {">Last Conductive", LastConductiveHelp, Number(l.LastConductive)},
+    });
 }
 
 } // namespace pcb
