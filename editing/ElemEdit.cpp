@@ -306,4 +306,8 @@ bool TModeItem::Execute() {
     return true;
 }
 
+TMenuKind EnterMode(TCursorMode mode) {
+    return Kind<TModeItem>(mode);
+}
+
 } // namespace pcb

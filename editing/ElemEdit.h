@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/BoardView.h"
 #include "shell/view/Layers.h"
 
@@ -527,5 +528,8 @@ public:
 
     TCursorMode Mode;
 };
+
+// The kind of a menu row that switches the current editor to Mode.
+TMenuKind EnterMode(TCursorMode mode);
 
 } // namespace pcb

@@ -4,6 +4,7 @@
 #include "board/boardfiles/BoardSetup.h"
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
+#include "shell/panels/MenuTable.h"
 
 #include <array>
 #include <memory>
@@ -44,6 +45,35 @@ bool PadHasShape(const TElem& pad, TPadShape shape, int square) {
     return false;
 }
 
+// Help numbers of the Select menu and its criteria menus.
+constexpr uint16_t AddOperationHelp = 236, QualifyOperationHelp = 237;
+constexpr uint16_t UnselectOperationHelp = 238, ToggleOperationHelp = 239;
+constexpr uint16_t MarkElementHelp = 299, MarkLinkHelp = 300, MarkTrackHelp = 301;
+constexpr uint16_t MarkNetHelp = 302;
+constexpr uint16_t AllElementsHelp = 240, OffGridHelp = 241, WindowBorderHelp = 242;
+constexpr uint16_t WindowInteriorHelp = 243, OneWidthHelp = 244, OneLayerHelp = 245;
+constexpr uint16_t ConductiveHelp = 246, MarkedTracksHelp = 247, MarkedLinksHelp = 248;
+constexpr uint16_t PadsMenuHelp = 249, LinesMenuHelp = 264, ArcsMenuHelp = 275;
+constexpr uint16_t TextsMenuHelp = 279, ComponentsMenuHelp = 288;
+constexpr uint16_t AllPadsHelp = 250, PinPadsHelp = 251, OnePadTypeHelp = 252;
+constexpr uint16_t ViaTypePadsHelp = 253, DrilledPadsHelp = 254, CirclePadsHelp = 255;
+constexpr uint16_t OvalPadsHelp = 256, SquarePadsHelp = 257, RectanglePadsHelp = 258;
+constexpr uint16_t AnnulusPadsHelp = 259, ThermalPadsHelp = 260, UnboundPadsHelp = 261;
+constexpr uint16_t RatsNestPinsHelp = 262, NetlistPinsHelp = 263;
+constexpr uint16_t AllSegmentsHelp = 265, OneSegmentWidthHelp = 266, PouredCopperHelp = 267;
+constexpr uint16_t NarrowHelp = 268, ShortHelp = 269, OrthogonalHelp = 270;
+constexpr uint16_t DiagonalHelp = 271, ArbitraryHelp = 272, UnboundLinesHelp = 273;
+constexpr uint16_t CoveredHelp = 274;
+constexpr uint16_t AllArcsHelp = 276, OneArcWidthHelp = 277, UnboundArcsHelp = 278;
+constexpr uint16_t AllTextsHelp = 280, MaskedTextsHelp = 281, OneTextWidthHelp = 282;
+constexpr uint16_t OneTextSizeHelp = 283, SmallTextsHelp = 284, HorizontalTextsHelp = 285;
+constexpr uint16_t VerticalTextsHelp = 286, MirroredTextsHelp = 287;
+constexpr uint16_t AllComponentsHelp = 289, MaskedComponentsHelp = 290;
+constexpr uint16_t MarkedComponentsHelp = 292;
+constexpr uint16_t FixedComponentsHelp = 293, MirroredComponentsHelp = 294;
+constexpr uint16_t NameSlotsHelp = 295, ValueSlotsHelp = 296, PackageSlotsHelp = 297;
+constexpr uint16_t PinSlotsHelp = 298;
+
 TMenuProc Always(TTypeSet kinds) {
     return [kinds] { ApplySelect(kinds, [](const TElem&) { return true; }); };
 }
@@ -57,78 +87,73 @@ TMenuProc PadShape(TPadShape shape, int square) {
                  [shape, square](const TElem& e) { return PadHasShape(e, shape, square); });
 }
 
-TMenuProc OneType() {
-    return [] {
-        bool chosen = false;
-        SelectPadType(SelectState.SelectPadTypeSetting, chosen);
-        if (chosen)
-            ApplySelect(kinds::Pads, [t = SelectState.SelectPadTypeSetting & 0xFF](const TElem& e) {
-                return (e.PadType() & 0xFF) == t;
-            });
+void SelectOnePadType() {
+    bool chosen = false;
+    SelectPadType(SelectState.SelectPadTypeSetting, chosen);
+    if (!chosen) return;
+    const int32_t type = SelectState.SelectPadTypeSetting & 0xFF;
+    ApplySelect(kinds::Pads, [type](const TElem& e) { return (e.PadType() & 0xFF) == type; });
+}
+
+void SelectViaTypePads() {
+    const int32_t via = CurrentEditor->ViaType & 0xFF;
+    ApplySelect(kinds::Pads, [via](const TElem& e) { return (e.PadType() & 0xFF) == via; });
+}
+
+bool Drilled(const TElem& pad) {
+    return PadTypes[pad.PadType() & 0xFF].Hole > 0;
+}
+
+TMenuTable PadCriteriaRows() {
+    using namespace kinds;
+    return {
+        {">All", AllPadsHelp, Command(Always(Pads))},
+        {">Pins|", PinPadsHelp, Command(SelectPins)},
+        {"One >Type\x07\xBB", OnePadTypeHelp, Command(SelectOnePadType)},
+        {">Via Type|", ViaTypePadsHelp, Command(SelectViaTypePads)},
+        {">Drilled", DrilledPadsHelp, Command(Where(Pads, Drilled))},
+        {">Circles", CirclePadsHelp, Command(PadShape(psRound, 1))},
+        {">Ovals", OvalPadsHelp, Command(PadShape(psRound, 0))},
+        {">Squares", SquarePadsHelp, Command(PadShape(psSquare, 1))},
+        {"R>ectangles", RectanglePadsHelp, Command(PadShape(psSquare, 0))},
+        {"Annu>luses", AnnulusPadsHelp, Command(PadShape(psAnnulus, -1))},
+        {"T>hermal|", ThermalPadsHelp, Command(PadShape(psThermal, -1))},
+        {">Unbound", UnboundPadsHelp, Command(SelectUnboundPads)},
+        {"Pins in >Rats' Nest", RatsNestPinsHelp, Command(SelectPinsInRatsNest)},
+        {"Pins in >Netlist", NetlistPinsHelp, Command(SelectPinsInNetlist)},
     };
 }
 
-TMenuEntry* PadsItems() {
-    using namespace kinds;
-    return Cmd(
-        ">All", 250, Always(Pads),
-        Cmd(">Pins|", 251, SelectPins,
-            Cmd("One >Type\x07\xBB", 252, OneType(),
-                Cmd(
-                    ">Via Type|", 253,
-                    [] {
-                        const int32_t via = CurrentEditor->ViaType & 0xFF;
-                        ApplySelect(Pads,
-                                    [via](const TElem& e) { return (e.PadType() & 0xFF) == via; });
-                    },
-                    Cmd(">Drilled", 254,
-                        Where(Pads,
-                              [](const TElem& e) { return PadTypes[e.PadType() & 0xFF].Hole > 0; }),
-                        Cmd(">Circles", 255, PadShape(psRound, 1),
-                            Cmd(">Ovals", 256, PadShape(psRound, 0),
-                                Cmd(">Squares", 257, PadShape(psSquare, 1),
-                                    Cmd("R>ectangles", 258, PadShape(psSquare, 0),
-                                        Cmd("Annu>luses", 259, PadShape(psAnnulus, -1),
-                                            Cmd("T>hermal|", 260, PadShape(psThermal, -1),
-                                                Cmd(">Unbound", 261, SelectUnboundPads,
-                                                    Cmd("Pins in >Rats' Nest", 262,
-                                                        SelectPinsInRatsNest,
-                                                        Cmd("Pins in >Netlist", 263,
-                                                            SelectPinsInNetlist,
-                                                            nullptr))))))))))))));
+void SelectPouredCopper() {
+    const int32_t pour = BoardSetup.PourLineType;
+    ApplySelect(kinds::Segments, [pour](const TElem& e) { return e.LineType() == pour; });
 }
 
-TMenuEntry* LinesItems() {
+TMenuTable LineCriteriaRows() {
     using namespace kinds;
-    return Cmd(
-        ">All Segments|", 265, Always(Segments),
-        Cmd(
-            "One >Width\x07\xBB", 266, [] { SelectOneWidth(Segments); },
-            Cmd(
-                ">Poured Copper|", 267,
-                [] {
-                    const int32_t pour = BoardSetup.PourLineType;
-                    ApplySelect(Segments, [pour](const TElem& e) { return e.LineType() == pour; });
-                },
-                Cmd(">Narrow", 268, SelectNarrow,
-                    Cmd(">Short|", 269, SelectShort,
-                        Cmd(">Orthogonal", 270, Always(Orthogonal),
-                            Cmd(">Diagonal", 271, Always(Diagonal),
-                                Cmd("A>rbitrary|", 272, Always(Arbitrary),
-                                    Cmd(
-                                        ">Unbound", 273, [] { SelectUnboundLines(Segments); },
-                                        Cmd(">Covered", 274, SelectCovered, nullptr))))))))));
+    return {
+        {">All Segments|", AllSegmentsHelp, Command(Always(Segments))},
+        {"One >Width\x07\xBB", OneSegmentWidthHelp, Command([] { SelectOneWidth(Segments); })},
+        {">Poured Copper|", PouredCopperHelp, Command(SelectPouredCopper)},
+        {">Narrow", NarrowHelp, Command(SelectNarrow)},
+        {">Short|", ShortHelp, Command(SelectShort)},
+        {">Orthogonal", OrthogonalHelp, Command(Always(Orthogonal))},
+        {">Diagonal", DiagonalHelp, Command(Always(Diagonal))},
+        {"A>rbitrary|", ArbitraryHelp, Command(Always(Arbitrary))},
+        {">Unbound", UnboundLinesHelp, Command([] { SelectUnboundLines(Segments); })},
+        {">Covered", CoveredHelp, Command(SelectCovered)},
+    };
 }
 
-TMenuEntry* ArcsItems() {
+TMenuTable ArcCriteriaRows() {
     using namespace kinds;
-    return Cmd(">All|", 276, Always(Arcs),
-               Cmd(
-                   "One >Width\x07\xBB", 277, [] { SelectOneWidth(Arcs); },
-                   Cmd(">Narrow|", 268, SelectNarrow,
-                       Cmd(
-                           ">Unbound", 278, [] { SelectUnboundLines(Arcs); },
-                           Cmd(">Covered", 274, SelectCovered, nullptr)))));
+    return {
+        {">All|", AllArcsHelp, Command(Always(Arcs))},
+        {"One >Width\x07\xBB", OneArcWidthHelp, Command([] { SelectOneWidth(Arcs); })},
+        {">Narrow|", NarrowHelp, Command(SelectNarrow)},
+        {">Unbound", UnboundArcsHelp, Command([] { SelectUnboundLines(Arcs); })},
+        {">Covered", CoveredHelp, Command(SelectCovered)},
+    };
 }
 
 TMenuProc Orientation(uint16_t bit, bool set) {
@@ -136,21 +161,19 @@ TMenuProc Orientation(uint16_t bit, bool set) {
                  [bit, set](const TElem& e) { return ((e.Orientation() & bit) != 0) == set; });
 }
 
-TMenuEntry* TextItems() {
+TMenuTable TextCriteriaRows() {
     using namespace kinds;
-    return Cmd(
-        ">All", 280, Always(Texts),
-        Cmd(">Masked|", 281, SelectMaskedTexts,
-            Cmd(
-                "One >Width\x07\xBB", 282, [] { SelectOneWidth(Texts); },
-                Cmd(">Narrow Line\x07\xBB", 268, SelectNarrow,
-                    Cmd(
-                        ">One Size\x07\xBB", 283, [] { SelectTextSize(false); },
-                        Cmd(
-                            ">Small|\x07\xBB", 284, [] { SelectTextSize(true); },
-                            Cmd(">Horizontal", 285, Orientation(1, false),
-                                Cmd(">Vertical", 286, Orientation(1, true),
-                                    Cmd("M>irrored", 287, Orientation(4, true), nullptr)))))))));
+    return {
+        {">All", AllTextsHelp, Command(Always(Texts))},
+        {">Masked|", MaskedTextsHelp, Command(SelectMaskedTexts)},
+        {"One >Width\x07\xBB", OneTextWidthHelp, Command([] { SelectOneWidth(Texts); })},
+        {">Narrow Line\x07\xBB", NarrowHelp, Command(SelectNarrow)},
+        {">One Size\x07\xBB", OneTextSizeHelp, Command([] { SelectTextSize(false); })},
+        {">Small|\x07\xBB", SmallTextsHelp, Command([] { SelectTextSize(true); })},
+        {">Horizontal", HorizontalTextsHelp, Command(Orientation(1, false))},
+        {">Vertical", VerticalTextsHelp, Command(Orientation(1, true))},
+        {"M>irrored", MirroredTextsHelp, Command(Orientation(4, true))},
+    };
 }
 
 TMenuProc Components(uint16_t attribute) {
@@ -160,79 +183,69 @@ TMenuProc Components(uint16_t attribute) {
     };
 }
 
-TMenuEntry* ComponentsItems() {
-    using namespace kinds;
-    return Cmd(
-        ">All", 289,
-        Where(All, [](const TElem& e) { return e.Type() == etComponent || e.Has(efMember); }),
-        Cmd(">Masked", 290, SelectMaskedComponents,
-            Cmd(">Interval|\x07\xBB", 291, SelectComponentInterval,
-                Cmd(
-                    "Ma>rked", 292,
-                    [] {
-                        const TElemEditor& ed = *CurrentEditor;
-                        SelectComponentsWhere([&ed](const TElem& c) {
-                            if (c.Has(efMarked)) return true;
-                            for (int32_t i = 0; i < c.Count(); ++i)
-                                if (const TElem* m = ed.Elem(c.HandleAt(i)); m && m->Has(efMarked))
-                                    return true;
-                            return false;
-                        });
-                    },
-                    Cmd(">Fixed", 293, Components(CompFixed),
-                        Cmd("Mirr>ored|", 294, Components(CompMirrored),
-                            Cmd(
-                                ">Names", 295, [] { SelectComponentSlots(NameSlot); },
-                                Cmd(
-                                    ">Values", 296, [] { SelectComponentSlots(ValueSlot); },
-                                    Cmd(
-                                        "Pac>kages", 297, [] { SelectComponentSlots(PackageSlot); },
-                                        Cmd(">Pins", 298, SelectPinNumberSlots, nullptr))))))))));
+bool ComponentOrMember(const TElem& e) {
+    return e.Type() == etComponent || e.Has(efMember);
 }
 
-TSubMenu* Sub(std::string_view caption, uint16_t help, TMenuEntry* items, TMenuEntry* next) {
-    return new TSubMenu(caption, help, NoMenuAction, items, next);
+// Marked themselves or by one of their entries.
+void SelectMarkedComponents() {
+    const TElemEditor& ed = *CurrentEditor;
+    SelectComponentsWhere([&ed](const TElem& c) {
+        if (c.Has(efMarked)) return true;
+        for (int32_t i = 0; i < c.Count(); ++i)
+            if (const TElem* m = ed.Elem(c.HandleAt(i)); m && m->Has(efMarked)) return true;
+        return false;
+    });
+}
+
+TMenuTable ComponentCriteriaRows() {
+    return {
+        {">All", AllComponentsHelp, Command(Where(kinds::All, ComponentOrMember))},
+        {">Masked", MaskedComponentsHelp, Command(SelectMaskedComponents)},
+        {">Interval|\x07\xBB", ComponentIntervalHelp, Command(SelectComponentInterval)},
+        {"Ma>rked", MarkedComponentsHelp, Command(SelectMarkedComponents)},
+        {">Fixed", FixedComponentsHelp, Command(Components(CompFixed))},
+        {"Mirr>ored|", MirroredComponentsHelp, Command(Components(CompMirrored))},
+        {">Names", NameSlotsHelp, Command([] { SelectComponentSlots(NameSlot); })},
+        {">Values", ValueSlotsHelp, Command([] { SelectComponentSlots(ValueSlot); })},
+        {"Pac>kages", PackageSlotsHelp, Command([] { SelectComponentSlots(PackageSlot); })},
+        {">Pins", PinSlotsHelp, Command(SelectPinNumberSlots)},
+    };
+}
+
+void SelectWindowBorder() {
+    const TBox w = CurrentEditor->LastWindow;
+    ApplySelect(kinds::All, [w](const TElem& e) { return ElemMeetsBox(e, w); });
+}
+
+void SelectWindowInterior() {
+    const TBox w = CurrentEditor->LastWindow;
+    ApplySelect(kinds::All, [w](const TElem& e) {
+        TBox box;
+        ElemBox(e, box);
+        return box.X1 >= w.X1 && box.X2 <= w.X2 && box.Y1 >= w.Y1 && box.Y2 <= w.Y2;
+    });
 }
 
 TSubMenu* NewCriteriaMenu() {
     using namespace kinds;
-    return Sub(
-        OperationTitle(soAdd), 0,
-        Cmd("All >Elements", 240, Always(All),
-            Cmd("Off->Grid Elements", 241, SelectOffGrid,
-                Cmd(
-                    "Window & >Border", 242,
-                    [] {
-                        const TBox w = CurrentEditor->LastWindow;
-                        ApplySelect(All, [w](const TElem& e) { return ElemMeetsBox(e, w); });
-                    },
-                    Cmd(
-                        "Window >Interior|", 243,
-                        [] {
-                            const TBox w = CurrentEditor->LastWindow;
-                            ApplySelect(All, [w](const TElem& e) {
-                                TBox box;
-                                ElemBox(e, box);
-                                return box.X1 >= w.X1 && box.X2 <= w.X2 && box.Y1 >= w.Y1 &&
-                                       box.Y2 <= w.Y2;
-                            });
-                        },
-                        Cmd(
-                            "One >Width\x07\xBB", 244, [] { SelectOneWidth(LinesAndTexts); },
-                            Cmd(">One Layer\x07\xBB", 245, SelectOneLayer,
-                                Cmd("Co>nductive|", 246, SelectConductive,
-                                    Cmd(
-                                        ">Marked Tracks", 247, [] { SelectMarkedTracks(false); },
-                                        Cmd(
-                                            "Ma>rked Links|", 248, [] { SelectMarkedTracks(true); },
-                                            Sub(">Pads", 249, PadsItems(),
-                                                Sub(">Lines", 264, LinesItems(),
-                                                    Sub(">Arcs", 275, ArcsItems(),
-                                                        Sub(">Text", 279, TextItems(),
-                                                            Sub(">Components", 288,
-                                                                ComponentsItems(),
-                                                                nullptr)))))))))))))),
-        nullptr);
+    TMenuEntry* items = BuildMenuItems({
+        {"All >Elements", AllElementsHelp, Command(Always(All))},
+        {"Off->Grid Elements", OffGridHelp, Command(SelectOffGrid)},
+        {"Window & >Border", WindowBorderHelp, Command(SelectWindowBorder)},
+        {"Window >Interior|", WindowInteriorHelp, Command(SelectWindowInterior)},
+        {"One >Width\x07\xBB", OneWidthHelp, Command([] { SelectOneWidth(LinesAndTexts); })},
+        {">One Layer\x07\xBB", OneLayerHelp, Command(SelectOneLayer)},
+        {"Co>nductive|", ConductiveHelp, Command(SelectConductive)},
+        {">Marked Tracks", MarkedTracksHelp, Command([] { SelectMarkedTracks(false); })},
+        {"Ma>rked Links|", MarkedLinksHelp, Command([] { SelectMarkedTracks(true); })},
+        {">Pads", PadsMenuHelp, Submenu(PadCriteriaRows())},
+        {">Lines", LinesMenuHelp, Submenu(LineCriteriaRows())},
+        {">Arcs", ArcsMenuHelp, Submenu(ArcCriteriaRows())},
+        {">Text", TextsMenuHelp, Submenu(TextCriteriaRows())},
+        {">Components", ComponentsMenuHelp, Submenu(ComponentCriteriaRows())},
+    });
+    return new TSubMenu(OperationTitle(soAdd), NoHelp, NoMenuAction, items, nullptr);
 }
 
 // The Select menu owns the criteria menu that its four operation items run.
@@ -287,17 +300,16 @@ void RunCriteriaMenu(uint8_t operation) {
 
 TSubMenu* CreateSelectMenu() {
     const auto op = [](uint8_t operation) { return [operation] { RunCriteriaMenu(operation); }; };
-    TMenuEntry* items =
-        Cmd(">Select\x07\xBB", 236, op(soAdd),
-            Cmd(">Qualify\x07\xBB", 237, op(soIntersect),
-                Cmd(">Unselect\x07\xBB", 238, op(soSubtract),
-                    Cmd(">Toggle|\x07\xBB", 239, op(soInvert),
-                        new TModeItem(
-                            "Mark >Element", 299, cmMarkElement,
-                            new TModeItem("Mark Lin>k", 300, cmMarkLink,
-                                          new TModeItem(">Mark Track", 301, cmMarkTrack,
-                                                        new TModeItem("Mark >Net", 302, cmMarkNet,
-                                                                      nullptr))))))));
+    TMenuEntry* items = BuildMenuItems({
+        {">Select\x07\xBB", AddOperationHelp, Command(op(soAdd))},
+        {">Qualify\x07\xBB", QualifyOperationHelp, Command(op(soIntersect))},
+        {">Unselect\x07\xBB", UnselectOperationHelp, Command(op(soSubtract))},
+        {">Toggle|\x07\xBB", ToggleOperationHelp, Command(op(soInvert))},
+        {"Mark >Element", MarkElementHelp, Kind<TModeItem>(cmMarkElement)},
+        {"Mark Lin>k", MarkLinkHelp, Kind<TModeItem>(cmMarkLink)},
+        {">Mark Track", MarkTrackHelp, Kind<TModeItem>(cmMarkTrack)},
+        {"Mark >Net", MarkNetHelp, Kind<TModeItem>(cmMarkNet)},
+    });
     TSubMenu* criteria = NewCriteriaMenu();
     CheckMenuTree(*criteria);
     return new TSelectMenu(items, criteria);

@@ -24,46 +24,37 @@ bool MarkedFreeExist() {
     return CurrentEditor && CurrentEditor->MarkedFreeCount > 0;
 }
 
-// A submenu enabled by a rule.
-class TRuleSubMenu : public TSubMenu {
-public:
-    TRuleSubMenu(std::string_view caption, uint16_t help, std::function<bool()> rule,
-                 TMenuEntry* items, TMenuEntry* next)
-        : TSubMenu(caption, help, NoMenuAction, items, next), rule_(std::move(rule)) {}
-    bool Enabled() override { return rule_(); }
+// Help numbers of the Edit menu.
+constexpr uint16_t WindowMenuHelp = 304, EraseWindowHelp = 305, MoveWindowHelp = 306;
+constexpr uint16_t CopyWindowHelp = 307, CopyNameStepHelp = 308, GroupMenuHelp = 309;
+constexpr uint16_t EraseGroupHelp = 310, MoveGroupHelp = 311, DragGroupHelp = 312;
+constexpr uint16_t CopyGroupHelp = 313, ChangeMenuHelp = 314, CleanupHelp = 328;
+constexpr uint16_t PickAndMoveHelp = 329, PickAndDragHelp = 330, InsertVertexHelp = 331;
+constexpr uint16_t EditTextHelp = 332, DeleteElementHelp = 333, DeleteLinkHelp = 334;
+constexpr uint16_t CollectHelp = 336;
+constexpr uint16_t ChangeLayerHelp = 315, SwapLayersHelp = 316, ChangePadTypeHelp = 317;
+constexpr uint16_t ChangeLineWidthHelp = 318, ChangeTextSizeHelp = 319;
+constexpr uint16_t TextDirectionHelp = 320, RotateTextHelp = 321, MirrorTextHelp = 322;
+constexpr uint16_t FixComponentsHelp = 323, UnfixComponentsHelp = 324, ExplodeHelp = 325;
+constexpr uint16_t TruncateHelp = 327;
 
-private:
-    std::function<bool()> rule_;
-};
-
-TMenuEntry* Mode(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next) {
-    return new TModeItem(caption, help, mode, next);
-}
-
-TMenuEntry* Step(TMenuEntry* next) {
-    return new TMenuNumber(">Step", 308, SelectState.CopyNameStep, next);
-}
-
-TMenuEntry* ChangeItems() {
-    return Cmd(
-        ">Layer\x07\xBB", 315, ChangeLayer,
-        Cmd(">Swap Layers|", 316, SwapLayers,
-            Cmd(">Pad Type\x07\xBB", 317, ChangePadType,
-                Cmd("Line >Width|\x07\xBB", 318, ChangeLineWidth,
-                    Cmd(">Text Size\x07\xBB", 319, ChangeTextSize,
-                        Cmd("Text >Direction", 320, TextDirection,
-                            Cmd(">Rotate Text", 321, RotateText,
-                                Cmd(">Mirror Text|", 322, MirrorText,
-                                    Cmd(">Center Names", 0, CenterNames,
-                                        Cmd(">Align Names|", 0, AlignNames,
-                                            Cmd(
-                                                ">Fix Components", 323, [] { FixComponents(true); },
-                                                Cmd(
-                                                    ">Unfix Components", 324,
-                                                    [] { FixComponents(false); },
-                                                    Cmd(">Explode|", 325, ExplodeMarked,
-                                                        Cmd("Tru>ncate", 327, TruncateMarked,
-                                                            nullptr))))))))))))));
+TMenuTable ChangeRows() {
+    return {
+        {">Layer\x07\xBB", ChangeLayerHelp, Command(ChangeLayer)},
+        {">Swap Layers|", SwapLayersHelp, Command(SwapLayers)},
+        {">Pad Type\x07\xBB", ChangePadTypeHelp, Command(ChangePadType)},
+        {"Line >Width|\x07\xBB", ChangeLineWidthHelp, Command(ChangeLineWidth)},
+        {">Text Size\x07\xBB", ChangeTextSizeHelp, Command(ChangeTextSize)},
+        {"Text >Direction", TextDirectionHelp, Command(TextDirection)},
+        {">Rotate Text", RotateTextHelp, Command(RotateText)},
+        {">Mirror Text|", MirrorTextHelp, Command(MirrorText)},
+        {">Center Names", NoHelp, Command(CenterNames)},
+        {">Align Names|", NoHelp, Command(AlignNames)},
+        {">Fix Components", FixComponentsHelp, Command([] { FixComponents(true); })},
+        {">Unfix Components", UnfixComponentsHelp, Command([] { FixComponents(false); })},
+        {">Explode|", ExplodeHelp, Command(ExplodeMarked)},
+        {"Tru>ncate", TruncateHelp, Command(TruncateMarked)},
+    };
 }
 
 // The dissolved components' texts of zero height, which nothing could show or pick.
@@ -213,35 +204,37 @@ void PickComponentCommand() {
 }
 
 TSubMenu* CreateEditMenu() {
-    TMenuEntry* window = Mode(">Erase", 305, cmEraseWindowFirst,
-                              Mode(">Move", 306, cmMoveWindowFirst,
-                                   Mode(">Copy|", 307, cmCopyWindowFirst, Step(nullptr))));
-    TMenuEntry* group = Cmd(">Erase", 310, EraseMarkedGroup,
-                            Mode(">Move", 311, cmMoveGroupPick,
-                                 Mode(">Drag", 312, cmDragGroupPick,
-                                      Mode(">Copy|", 313, cmCopyGroupPick, Step(nullptr)))));
-    TMenuEntry* items = new TSubMenu(
-        ">Window", 304, NoMenuAction, window,
-        new TRuleSubMenu(
-            ">Group|", 309, MarkedFreeExist, group,
-            new TRuleSubMenu(
-                ">Change", 314, [] { return CurrentEditor && CurrentEditor->MarkedCount > 0; },
-                ChangeItems(),
-                Cmd("C>leanup|", 328, CleanupCommand,
-                    Mode("Pick and >Move", 329, cmMovePick,
-                         Mode(">Pick and Drag", 330, cmDragPick,
-                              Mode(">Insert Vertex", 331, cmInsertVertex,
-                                   Mode(">Edit Text", 332, cmEditText,
-                                        Mode(">Delete", 333, cmDeleteElement,
-                                             Mode("Delete Lin>k|", 334, cmDeleteLink,
-                                                  new TMenuRuleCommand(
-                                                      "Pick C>omponent\x07\xBB", 335,
-                                                      [] { return OnBoardEditor() && CurrentEditor->NameCount() > 0; },
-                                                      PickComponentCommand,
-                                                      new TMenuRuleCommand(
-                                                          "Collec>t", 336,
-                                                          [] { return OnBoardEditor() && MarkedFreeExist(); },
-                                                          CollectMarked, nullptr))))))))))));
+    TIntSetting& step = SelectState.CopyNameStep;
+    const TMenuTable window = {
+        {">Erase", EraseWindowHelp, EnterMode(cmEraseWindowFirst)},
+        {">Move", MoveWindowHelp, EnterMode(cmMoveWindowFirst)},
+        {">Copy|", CopyWindowHelp, EnterMode(cmCopyWindowFirst)},
+        {">Step", CopyNameStepHelp, Number(step)},
+    };
+    const TMenuTable group = {
+        {">Erase", EraseGroupHelp, Command(EraseMarkedGroup)},
+        {">Move", MoveGroupHelp, EnterMode(cmMoveGroupPick)},
+        {">Drag", DragGroupHelp, EnterMode(cmDragGroupPick)},
+        {">Copy|", CopyGroupHelp, EnterMode(cmCopyGroupPick)},
+        {">Step", CopyNameStepHelp, Number(step)},
+    };
+    const auto marked = [] { return CurrentEditor && CurrentEditor->MarkedCount > 0; };
+    const auto pickable = [] { return OnBoardEditor() && CurrentEditor->NameCount() > 0; };
+    const auto collectable = [] { return OnBoardEditor() && MarkedFreeExist(); };
+    TMenuEntry* items = BuildMenuItems({
+        {">Window", WindowMenuHelp, Submenu(window)},
+        {">Group|", GroupMenuHelp, Submenu(group), MarkedFreeExist},
+        {">Change", ChangeMenuHelp, Submenu(ChangeRows()), marked},
+        {"C>leanup|", CleanupHelp, Command(CleanupCommand)},
+        {"Pick and >Move", PickAndMoveHelp, EnterMode(cmMovePick)},
+        {">Pick and Drag", PickAndDragHelp, EnterMode(cmDragPick)},
+        {">Insert Vertex", InsertVertexHelp, EnterMode(cmInsertVertex)},
+        {">Edit Text", EditTextHelp, EnterMode(cmEditText)},
+        {">Delete", DeleteElementHelp, EnterMode(cmDeleteElement)},
+        {"Delete Lin>k|", DeleteLinkHelp, EnterMode(cmDeleteLink)},
+        {"Pick C>omponent\x07\xBB", PickComponentHelp, Command(PickComponentCommand), pickable},
+        {"Collec>t", CollectHelp, Command(CollectMarked), collectable},
+    });
     return new TSubMenu(">Edit", EditMenuHelp, EditMenuHook, items, nullptr);
 }
 
