@@ -22,145 +22,131 @@ TOptionsState Options;
 
 namespace {
 
-// Menu Prompts and Hints need the prompt text.
-class TPromptChoice : public TFlagChoice {
-public:
-    using TFlagChoice::TFlagChoice;
-    bool Enabled() override { return PromptItemEnabled(); }
-};
+// Help numbers of the Options menu.
+constexpr uint16_t CursorGridHelp = 462, RelativeCoordinatesHelp = 463, GridOffsetHelp = 464;
+constexpr uint16_t InternalCoordinatesHelp = 465, MetricCoordinatesHelp = 466;
+constexpr uint16_t DimensionsShownHelp = 467;
+constexpr uint16_t PanningMenuHelp = 468, MouseAutoPanHelp = 469, PanningQualifierHelp = 470;
+constexpr uint16_t PanningModeHelp = 471, PanningStepHelp = 472, RedrawImmediatelyHelp = 473;
+constexpr uint16_t ReverseWheelZoomHelp = 474;
+constexpr uint16_t DetectionMenuHelp = 475, DetectionRangeHelp = 476;
+constexpr uint16_t DimensionsConsideredHelp = 477, DetectOnAnyLayerHelp = 478;
+constexpr uint16_t DetectComponentsHelp = 479, SmartIdentificationHelp = 480;
+constexpr uint16_t HandPointCursorHelp = 481, SnapToElementsHelp = 482;
+constexpr uint16_t StopAtIsolationHelp = 483;
+constexpr uint16_t EditorMenuHelp = 484, SpecialEditorKeysHelp = 485, SmartDraggingHelp = 486;
+constexpr uint16_t TabMirrorsHelp = 487, MoveSeparatelyHelp = 488;
+constexpr uint16_t EscapeBreaksPlacementHelp = 489, UppercaseNamesHelp = 490;
+constexpr uint16_t MenuSystemMenuHelp = 491, TextWindowsHelp = 492, MenuPromptsHelp = 493;
+constexpr uint16_t HintsHelp = 494, SubmenuArrowsHelp = 495, ChoiceThresholdHelp = 496;
+constexpr uint16_t TextCursorModeHelp = 497, ErrorBellHelp = 498, BadOperandBellHelp = 499;
+constexpr uint16_t BadKeyBellHelp = 500;
+constexpr uint16_t MiscellaneousMenuHelp = 501, OpenRecentAtStartHelp = 502;
+constexpr uint16_t InitDimsFromLibraryHelp = 503, ShowFullPathHelp = 503;
+constexpr uint16_t UseNotepadHelp = 504, AssociateFileTypesHelp = 505;
+constexpr uint16_t LoadConfigurationHelp = 506, SaveConfigurationHelp = 507;
+constexpr uint16_t SaveOnExitHelp = 508;
+
+constexpr const char* CursorOrGrid = "of >Cursor|of >Grid";
+constexpr const char* WhereSnapped = ">Never|On >Default Layer|On >Any Layer";
 
 TIntSetting CursorGridSetting{{1, 4000}, &Options.CursorGridItem};
 TIntSetting PanStepSetting{{10, 90}, &BoardViewState.PanStepPct};
 TIntSetting DetectionRangeSetting{editrange::DetectionRange, &EditorSettings.DetectionRange};
 
-TMenuEntry* GridMenu(TMenuEntry* next) {
+TMenuTable GridCoordinatesRows() {
     TEditorSettings& e = EditorSettings;
-    return new TSubMenu(
-        ">Grid & Coordinates", GridMenuHelp, GridMenuHook,
-        new TMenuFloat(
-            ">Cursor Grid", 462, CursorGridSetting,
-            new TMenuChoice(
-                ">Relative Coordinates", 463, Options.RelCoordsItem, OnOffChoices,
-                new TMenuChoice(
-                    ">Grid Offset|", 464, GridRelative, OnOffChoices,
-                    new TMenuChoice(
-                        ">Internal Coordinates", 465, e.InternalCoordinates, "of >Cursor|of >Grid",
-                        new TMenuChoice(
-                            ">Metric Coordinates", 466, e.MetricCoordinates, "of >Cursor|of >Grid",
-                            new TMenuChoice(">Dimensions Shown", 467, History.DimensionsShown,
-                                            "in >Units|as >Metric", nullptr)))))),
-        next);
+    return {
+        {">Cursor Grid", CursorGridHelp, Dimension(CursorGridSetting)},
+        {">Relative Coordinates", RelativeCoordinatesHelp,
+         Choice(Options.RelCoordsItem, OnOffChoices)},
+        {">Grid Offset|", GridOffsetHelp, Choice(GridRelative, OnOffChoices)},
+        {">Internal Coordinates", InternalCoordinatesHelp,
+         Choice(e.InternalCoordinates, CursorOrGrid)},
+        {">Metric Coordinates", MetricCoordinatesHelp, Choice(e.MetricCoordinates, CursorOrGrid)},
+        {">Dimensions Shown", DimensionsShownHelp,
+         Choice(History.DimensionsShown, "in >Units|as >Metric")},
+    };
 }
 
-TMenuEntry* PanningMenu(TMenuEntry* next) {
-    return new TSubMenu(
-        ">Panning", 468, nullptr,
-        new TMenuChoice(
-            ">Mouse Auto Pan", 469, AutoPanMode, ">Never|>If Active|Alwa>ys",
-            new TMenuChoice(
-                "Panning >Qualifier", 470, PanQualifier,
-                ">None|>Shift Pressed|>Ctrl Pressed|>Alt Pressed|Shift >Released|C>trl "
-                "Released|A>lt Released",
-                new TMenuChoice(
-                    ">Panning Mode", 471, PanBothAxes, ">One Axis|>Both Axes",
-                    new TMenuNumber("Panning >Step (%)|", 472, PanStepSetting,
-                                    new TMenuChoice(">Redraw Immediately", 473, RedrawImmediately,
-                                                    OnOffChoices,
-                                                    new TMenuChoice("Reverse Wheel >Zoom", 474,
-                                                                    EditorSettings.ReverseWheelZoom,
-                                                                    OnOffChoices, nullptr)))))),
-        next);
+TMenuTable PanningRows() {
+    return {
+        {">Mouse Auto Pan", MouseAutoPanHelp, Choice(AutoPanMode, ">Never|>If Active|Alwa>ys")},
+        {"Panning >Qualifier", PanningQualifierHelp,
+         Choice(PanQualifier, ">None|>Shift Pressed|>Ctrl Pressed|>Alt Pressed|Shift "
+                              ">Released|C>trl Released|A>lt Released")},
+        {">Panning Mode", PanningModeHelp, Choice(PanBothAxes, ">One Axis|>Both Axes")},
+        {"Panning >Step (%)|", PanningStepHelp, Number(PanStepSetting)},
+        {">Redraw Immediately", RedrawImmediatelyHelp, Choice(RedrawImmediately, OnOffChoices)},
+        {"Reverse Wheel >Zoom", ReverseWheelZoomHelp,
+         Choice(EditorSettings.ReverseWheelZoom, OnOffChoices)},
+    };
 }
 
-TMenuEntry* DetectionMenu(TMenuEntry* next) {
+TMenuTable DetectionRows() {
     TEditorSettings& e = EditorSettings;
-    return new TSubMenu(
-        ">Detection", 475, nullptr,
-        new TMenuNumber(
-            "Detection >Range (px)", 476, DetectionRangeSetting,
-            new TMenuChoice(
-                ">Dimensions Considered", 477, e.DimensionsConsidered, OnOffChoices,
-                new TMenuChoice(
-                    "Detect on >Any Layer", 478, e.DetectOnAnyLayer, OnOffChoices,
-                    new TMenuChoice(
-                        "Detect >Components", 479, e.DetectComponents, OnOffChoices,
-                        new TMenuChoice(
-                            ">Smart Identification", 480, e.SmartIdentification, OnOffChoices,
-                            new TMenuChoice(
-                                ">Hand Point Cursor|", 481, e.HandPointCursor,
-                                ">Never|When >Snapped|When >Detected",
-                                new TMenuChoice(
-                                    "Snap to >Elements", 482, e.SnapToElements,
-                                    ">Never|On >Default Layer|On >Any Layer",
-                                    new TMenuChoice("Stop at >Isolation Distance   ", 483,
-                                                    e.StopAtIsolationDistance,
-                                                    ">Never|On >Conductive Layers|On >Any Layer",
-                                                    nullptr)))))))),
-        next);
+    return {
+        {"Detection >Range (px)", DetectionRangeHelp, Number(DetectionRangeSetting)},
+        {">Dimensions Considered", DimensionsConsideredHelp,
+         Choice(e.DimensionsConsidered, OnOffChoices)},
+        {"Detect on >Any Layer", DetectOnAnyLayerHelp, Choice(e.DetectOnAnyLayer, OnOffChoices)},
+        {"Detect >Components", DetectComponentsHelp, Choice(e.DetectComponents, OnOffChoices)},
+        {">Smart Identification", SmartIdentificationHelp,
+         Choice(e.SmartIdentification, OnOffChoices)},
+        {">Hand Point Cursor|", HandPointCursorHelp,
+         Choice(e.HandPointCursor, ">Never|When >Snapped|When >Detected")},
+        {"Snap to >Elements", SnapToElementsHelp, Choice(e.SnapToElements, WhereSnapped)},
+        {"Stop at >Isolation Distance   ", StopAtIsolationHelp,
+         Choice(e.StopAtIsolationDistance, ">Never|On >Conductive Layers|On >Any Layer")},
+    };
 }
 
-TMenuEntry* EditorMenu(TMenuEntry* next) {
+TMenuTable EditorOptionsRows() {
     TEditorSettings& e = EditorSettings;
-    return new TSubMenu(
-        ">Editor", 484, nullptr,
-        new TMenuChoice(
-            ">Special Editor Keys", 485, e.SpecialEditorKeys, OnOffChoices,
-            new TMenuChoice(
-                "Smart >Dragging", 486, e.SmartDragging, OnOffChoices,
-                new TMenuChoice(
-                    ">Move Component Elements Separately", 488, e.MoveSeparately, ">On|O>ff",
-                    new TMenuChoice(
-                        "Edit >Invisible Elements of Window", 0, e.EditInvisible, OnOffChoices,
-                        new TMenuChoice(
-                            ">Tab Mirrors When Rotating", 487, e.TabMirrors, OnOffChoices,
-                            new TMenuChoice(">Escape Breaks Placement", 489,
-                                            e.EscapeBreaksPlacement, OnOffChoices,
-                                            new TMenuChoice(">Uppercase in Component Names", 490,
-                                                            History.UppercaseNames, OnOffChoices,
-                                                            nullptr))))))),
-        next);
+    return {
+        {">Special Editor Keys", SpecialEditorKeysHelp, Choice(e.SpecialEditorKeys, OnOffChoices)},
+        {"Smart >Dragging", SmartDraggingHelp, Choice(e.SmartDragging, OnOffChoices)},
+        {">Move Component Elements Separately", MoveSeparatelyHelp,
+         Choice(e.MoveSeparately, ">On|O>ff")},
+        {"Edit >Invisible Elements of Window", NoHelp, Choice(e.EditInvisible, OnOffChoices)},
+        {">Tab Mirrors When Rotating", TabMirrorsHelp, Choice(e.TabMirrors, OnOffChoices)},
+        {">Escape Breaks Placement", EscapeBreaksPlacementHelp,
+         Choice(e.EscapeBreaksPlacement, OnOffChoices)},
+        {">Uppercase in Component Names", UppercaseNamesHelp,
+         Choice(History.UppercaseNames, OnOffChoices)},
+    };
 }
 
-TMenuEntry* MenuSystemMenu(TMenuEntry* next) {
+TMenuTable MenuSystemRows() {
     THistoryState& h = History;
-    return new TSubMenu(
-        ">Menu System & Sound", 491, nullptr,
-        new TMenuChoice(
-            ">Text Windows", 492, TextMsg.TextWindowsColored, ">Monochrome|>Colored",
-            new TPromptChoice(
-                "Menu >Prompts", 493, Help.Settings.MenuPromptsOn,
-                new TPromptChoice(
-                    ">Hints", 494, Help.Settings.HintsOn,
-                    new TMenuChoice(
-                        ">Submenu Arrows", 495, MenuSyst.SubmenuArrowsOn, OnOffChoices,
-                        new TInlineNumber(
-                            ">Choice Threshold", 496, MenuSyst.ChoiceThreshold,
-                            new TMenuChoice(
-                                "Text Cursor >Mode|", 497, h.TextCursorMode,
-                                ">Overwrite|>Insert|>Previous",
-                                new TMenuChoice(
-                                    ">Error Bell", 498, h.ErrorBellOn, OnOffChoices,
-                                    new TMenuChoice(
-                                        ">Bad Operand Bell", 499, h.BadOperandBellOn, OnOffChoices,
-                                        new TMenuChoice("Bad >Key Bell", 500, h.BadKeyBellOn,
-                                                        OnOffChoices, nullptr))))))))),
-        next);
+    return {
+        {">Text Windows", TextWindowsHelp,
+         Choice(TextMsg.TextWindowsColored, ">Monochrome|>Colored")},
+        {"Menu >Prompts", MenuPromptsHelp, FlagChoice(Help.Settings.MenuPromptsOn),
+         PromptItemEnabled},
+        {">Hints", HintsHelp, FlagChoice(Help.Settings.HintsOn), PromptItemEnabled},
+        {">Submenu Arrows", SubmenuArrowsHelp, Choice(MenuSyst.SubmenuArrowsOn, OnOffChoices)},
+        {">Choice Threshold", ChoiceThresholdHelp, InlineNumber(MenuSyst.ChoiceThreshold)},
+        {"Text Cursor >Mode|", TextCursorModeHelp,
+         Choice(h.TextCursorMode, ">Overwrite|>Insert|>Previous")},
+        {">Error Bell", ErrorBellHelp, Choice(h.ErrorBellOn, OnOffChoices)},
+        {">Bad Operand Bell", BadOperandBellHelp, Choice(h.BadOperandBellOn, OnOffChoices)},
+        {"Bad >Key Bell", BadKeyBellHelp, Choice(h.BadKeyBellOn, OnOffChoices)},
+    };
 }
 
-TMenuEntry* MiscellaneousMenu(TMenuEntry* next) {
+TMenuTable MiscellaneousRows() {
     TPCBFilesSettings& f = PCBFiles.Settings;
-    return new TSubMenu(
-        "M>iscellaneous|", 501, nullptr,
-        new TMenuChoice(
-            ">Open Most Recent Board at Start", 502, f.OpenRecentAtStart, OnOffChoices,
-            new TMenuChoice(
-                ">Initialize Dimensions from Library", 503, f.InitDimsFromLibrary, OnOffChoices,
-                new TMenuChoice(">Show Full Path", 503, f.ShowFullPath, OnOffChoices,
-                                new TMenuChoice(">Use Notepad to View Text Files|", 504,
-                                                TextView.UseNotepad, OnOffChoices,
-                                                new TMenuCommand(">Associate File Types", 505,
-                                                                 AssociateFileTypes, nullptr))))),
-        next);
+    return {
+        {">Open Most Recent Board at Start", OpenRecentAtStartHelp,
+         Choice(f.OpenRecentAtStart, OnOffChoices)},
+        {">Initialize Dimensions from Library", InitDimsFromLibraryHelp,
+         Choice(f.InitDimsFromLibrary, OnOffChoices)},
+        {">Show Full Path", ShowFullPathHelp, Choice(f.ShowFullPath, OnOffChoices)},
+        {">Use Notepad to View Text Files|", UseNotepadHelp,
+         Choice(TextView.UseNotepad, OnOffChoices)},
+        {">Associate File Types", AssociateFileTypesHelp, Command(AssociateFileTypes)},
+    };
 }
 
 } // namespace
@@ -194,11 +180,17 @@ void GridMenuHook(int code) {
 }
 
 TMenuEntry* CreateOptionsMenu() {
-    return GridMenu(PanningMenu(DetectionMenu(EditorMenu(MenuSystemMenu(MiscellaneousMenu(
-        new TMenuCommand(">Load Configuration", 506, LoadConfiguration,
-                         new TMenuCommand(">Save Configuration", 507, SaveConfiguration,
-                                          new TMenuChoice("Save >on Exit", 508, SaveOnExit,
-                                                          ">No|>Yes", nullptr)))))))));
+    return BuildMenuItems({
+        {">Grid & Coordinates", GridMenuHelp, Submenu(GridCoordinatesRows(), GridMenuHook)},
+        {">Panning", PanningMenuHelp, Submenu(PanningRows())},
+        {">Detection", DetectionMenuHelp, Submenu(DetectionRows())},
+        {">Editor", EditorMenuHelp, Submenu(EditorOptionsRows())},
+        {">Menu System & Sound", MenuSystemMenuHelp, Submenu(MenuSystemRows())},
+        {"M>iscellaneous|", MiscellaneousMenuHelp, Submenu(MiscellaneousRows())},
+        {">Load Configuration", LoadConfigurationHelp, Command(LoadConfiguration)},
+        {">Save Configuration", SaveConfigurationHelp, Command(SaveConfiguration)},
+        {"Save >on Exit", SaveOnExitHelp, Choice(SaveOnExit, ">No|>Yes")},
+    });
 }
 
 void BindEditorConfigBlocks(TBoardEditor& board) {
