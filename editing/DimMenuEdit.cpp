@@ -1,5 +1,6 @@
 #include "board/base/IntMath.h"
 #include "editing/DimMenu.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/Layers.h"
 
@@ -9,6 +10,23 @@
 namespace pcb {
 
 namespace {
+
+// Help numbers of the dimension editors and the Dimensions menu.
+constexpr uint16_t BasicGridHelp = 362, PadShapesHelp = 363, PadLayersHelp = 365;
+constexpr uint16_t PadShapeHelp = 367, PadWidthHelp = 368, PadHeightHelp = 369;
+constexpr uint16_t HoleHelp = 370, OppositeTypeHelp = 371, GetPadDimensionsHelp = 372;
+constexpr uint16_t SetAllPadLayersHelp = 373, IncrementPadTypeHelp = 374, RotatePadHelp = 375;
+constexpr uint16_t MirrorPadHelp = 376, LineWidthsHelp = 377, LineWidthHelp = 379;
+constexpr uint16_t GetLineDimensionsHelp = 380, SetAllLineLayersHelp = 381;
+constexpr uint16_t IncrementLineTypeHelp = 382, IsolationGapsHelp = 383, PadToPadHelp = 384;
+constexpr uint16_t PadToLineHelp = 385, LineToLineHelp = 386, GetGapsHelp = 387;
+constexpr uint16_t IncrementGapsHelp = 388, HoleToHoleHelp = 389, DimensionToolsHelp = 390;
+constexpr uint16_t InitializeDimensionsHelp = 391, AssignPadDimensionsHelp = 393;
+constexpr uint16_t AssignPadsWithHoleHelp = 394, AssignLineDimensionsHelp = 395;
+constexpr uint16_t CreateAnnulusesHelp = 396, IncrementPadsOnLayerHelp = 397;
+constexpr uint16_t IncrementLinesOnLayerHelp = 398, StatisticsMenuHelp = 401;
+constexpr uint16_t DimensionStatisticsHelp = 402, TextStatisticsHelp = 403;
+constexpr uint16_t RelativeCoordinatesStatisticsHelp = 404;
 
 constexpr const char* ShapeChoices =
     ">No Pad|>Round|>Square|>Annulus|>Thermal|Layer >0|Layer >1|Layer >2|Layer >3|Layer >4|"
@@ -44,13 +62,6 @@ bool ChooseChangedLayer(int32_t& layer) {
     ChooseLayer("Layer to Change:", 399, layer, ok);
     return ok;
 }
-
-// A number item enabled only while the Shape choice is a shape of its own.
-class TPadSizeItem : public TMenuFloat {
-public:
-    using TMenuFloat::TMenuFloat;
-    bool Enabled() override { return PadSizeEnabled(); }
-};
 
 void AfterCommand(int code) {
     if (code == 1) AfterDimensionEdit();
@@ -90,25 +101,17 @@ void RunPadTypeMenu() {
     DimMenu.Hole.Var = &type.Hole;
     DimMenu.Opposite.Var = &type.Opposite;
     const std::string title = "Pad Type " + IntStr(EditedPadType);
-    TSubMenu menu(
-        title, 0, AfterCommand,
-        new TMenuCommand(
-            ">Layers\x07\xBB", 365, EditPadLayer,
-            new TMenuFloat(
-                ">Hole", 370, DimMenu.Hole,
-                new TByteNumber(
-                    ">Opposite Type|", 371, DimMenu.Opposite,
-                    new TMenuCommand(
-                        ">Get Dimensions\x07\xBB", 372, GetPadDimensions,
-                        new TMenuCommand(
-                            ">Set All Layers\x07\xBB", 373, SetAllLayersCommand,
-                            new TMenuCommand(">Increment", 374, IncrementCommand,
-                                             new TMenuCommand(">Rotate Pad", 375, RotatePad,
-                                                              new TMenuCommand(
-                                                                  ">Mirror Pad", 376,
-                                                                  [] { MirrorPad(EditedPadType); },
-                                                                  nullptr)))))))),
-        nullptr);
+    TMenuEntry* items = BuildMenuItems({
+        {">Layers\x07\xBB", PadLayersHelp, Command(EditPadLayer)},
+        {">Hole", HoleHelp, Dimension(DimMenu.Hole)},
+        {">Opposite Type|", OppositeTypeHelp, ByteNumber(DimMenu.Opposite)},
+        {">Get Dimensions\x07\xBB", GetPadDimensionsHelp, Command(GetPadDimensions)},
+        {">Set All Layers\x07\xBB", SetAllPadLayersHelp, Command(SetAllLayersCommand)},
+        {">Increment", IncrementPadTypeHelp, Command(IncrementCommand)},
+        {">Rotate Pad", RotatePadHelp, Command(RotatePad)},
+        {">Mirror Pad", MirrorPadHelp, Command([] { MirrorPad(EditedPadType); })},
+    });
+    TSubMenu menu(title, NoHelp, AfterCommand, items, nullptr);
     RunOnce(menu);
 }
 
@@ -178,13 +181,12 @@ void EditPadLayer() {
         ChoosePadLayer("Layer to Change:", EditedLayer, chosen);
         if (!chosen || TextMsg.ClosingAll) return;
         const std::string title = "Dimensions on Layer " + IntStr(EditedLayer);
-        TSubMenu menu(
-            title, 0, PadLayerHook,
-            new TCountedChoice(
-                ">Shape", 367, DimMenu.ShapeChoice, ShapeChoices,
-                new TPadSizeItem(">Width", 368, DimMenu.PadWidth,
-                                 new TPadSizeItem(">Height", 369, DimMenu.PadHeight, nullptr))),
-            nullptr);
+        TMenuEntry* items = BuildMenuItems({
+            {">Shape", PadShapeHelp, CountedChoice(DimMenu.ShapeChoice, ShapeChoices)},
+            {">Width", PadWidthHelp, Dimension(DimMenu.PadWidth), PadSizeEnabled},
+            {">Height", PadHeightHelp, Dimension(DimMenu.PadHeight), PadSizeEnabled},
+        });
+        TSubMenu menu(title, NoHelp, PadLayerHook, items, nullptr);
         RunOnce(menu);
         if (TextMsg.ClosingAll) return;
     }
@@ -242,17 +244,16 @@ void EditLineWidths() {
             int32_t i = 0;
             if (AskIncrement(i)) IncrementLineType(EditedPadType, i);
         };
-        TMenuEntry* items = new TMenuCommand(
-            ">Get Dimensions\x07\xBB", 380, getDimensions,
-            new TMenuCommand(">Set All Layers", 381, setAll,
-                             new TMenuCommand(">Increment", 382, increment, nullptr)));
-        for (int32_t n = LayerCount - 1; n >= 0; --n) {
-            DimMenu.LineWidths[std::size_t(n)] = {{0, MaxDimension}, &widths[std::size_t(n)]};
-            items = new TMenuFloat(names[std::size_t(n)], 379, DimMenu.LineWidths[std::size_t(n)],
-                                   items);
+        TMenuTable rows;
+        for (std::size_t n = 0; n < std::size_t(LayerCount); ++n) {
+            DimMenu.LineWidths[n] = {{0, MaxDimension}, &widths[n]};
+            rows.push_back({names[n], LineWidthHelp, Dimension(DimMenu.LineWidths[n])});
         }
+        rows.push_back({">Get Dimensions\x07\xBB", GetLineDimensionsHelp, Command(getDimensions)});
+        rows.push_back({">Set All Layers", SetAllLineLayersHelp, Command(setAll)});
+        rows.push_back({">Increment", IncrementLineTypeHelp, Command(increment)});
         const std::string title = "Line Type " + IntStr(EditedPadType);
-        TSubMenu menu(title, 0, AfterCommand, items, nullptr);
+        TSubMenu menu(title, NoHelp, AfterCommand, BuildMenuItems(rows), nullptr);
         SetMenuCurrent(menu, EditedLayer);
         RunOnce(menu);
         if (TextMsg.ClosingAll) break;
@@ -286,20 +287,15 @@ void EditIsolationGaps() {
             if (code == 1) MarkBoardModified();
         };
         const std::string title = "Gaps on Layer " + IntStr(EditedLayer);
-        TSubMenu menu(
-            title, 0, modified,
-            new TMenuFloat(
-                ">Pad to Pad", 384, DimMenu.Gaps[0],
-                new TMenuFloat(
-                    "P>ad to Line", 385, DimMenu.Gaps[1],
-                    new TMenuFloat(
-                        ">Line to Line|", 386, DimMenu.Gaps[2],
-                        new TMenuCommand(
-                            ">Get Dimensions\x07\xBB", 387, getDimensions,
-                            new TMenuCommand(">Increment|", 388, increment,
-                                             new TMenuFloat(">Hole to Hole", 389,
-                                                            DimMenu.HoleToHole, nullptr)))))),
-            nullptr);
+        TMenuEntry* items = BuildMenuItems({
+            {">Pad to Pad", PadToPadHelp, Dimension(DimMenu.Gaps[0])},
+            {"P>ad to Line", PadToLineHelp, Dimension(DimMenu.Gaps[1])},
+            {">Line to Line|", LineToLineHelp, Dimension(DimMenu.Gaps[2])},
+            {">Get Dimensions\x07\xBB", GetGapsHelp, Command(getDimensions)},
+            {">Increment|", IncrementGapsHelp, Command(increment)},
+            {">Hole to Hole", HoleToHoleHelp, Dimension(DimMenu.HoleToHole)},
+        });
+        TSubMenu menu(title, NoHelp, modified, items, nullptr);
         RunOnce(menu);
         if (TextMsg.ClosingAll) return;
     }
@@ -360,32 +356,31 @@ void DimensionsHook(int code) {
     }
 }
 
-TMenuEntry* ToolsItems() {
-    return new TMenuCommand(
-        ">Initialize Dimensions|", 391, InitializeDimensionsCommand,
-        new TMenuCommand(
-            "Assign >Pad Dimensions\x07\xBB", 393, [] { AssignPadDimensions(true); },
-            new TMenuCommand(
-                "Assign Pads with >Hole\x07\xBB", 394, [] { AssignPadDimensions(false); },
-                new TMenuCommand(
-                    "Assign >Line Dimensions|\x07\xBB", 395, AssignLineDimensionsCommand,
-                    new TMenuCommand(
-                        ">Create Annuluses|\x07\xBB", 396, CreateAnnulusesCommand,
-                        new TMenuCommand(
-                            "Increment P>ads on Layer\x07\xBB", 397,
-                            IncrementOnLayerCommand<IncrementPadsOnLayer>,
-                            new TMenuCommand("Increment Li>nes on Layer|\x07\xBB", 398,
-                                             IncrementOnLayerCommand<IncrementLinesOnLayer>,
-                                             new TMenuChoice(">Sort Pad Table        ", 0,
-                                                             SortPadTable, "by >Number|by >Size",
-                                                             nullptr))))))));
+TMenuTable DimensionToolsRows() {
+    return {
+        {">Initialize Dimensions|", InitializeDimensionsHelp, Command(InitializeDimensionsCommand)},
+        {"Assign >Pad Dimensions\x07\xBB", AssignPadDimensionsHelp,
+         Command([] { AssignPadDimensions(true); })},
+        {"Assign Pads with >Hole\x07\xBB", AssignPadsWithHoleHelp,
+         Command([] { AssignPadDimensions(false); })},
+        {"Assign >Line Dimensions|\x07\xBB", AssignLineDimensionsHelp,
+         Command(AssignLineDimensionsCommand)},
+        {">Create Annuluses|\x07\xBB", CreateAnnulusesHelp, Command(CreateAnnulusesCommand)},
+        {"Increment P>ads on Layer\x07\xBB", IncrementPadsOnLayerHelp,
+         Command(IncrementOnLayerCommand<IncrementPadsOnLayer>)},
+        {"Increment Li>nes on Layer|\x07\xBB", IncrementLinesOnLayerHelp,
+         Command(IncrementOnLayerCommand<IncrementLinesOnLayer>)},
+        {">Sort Pad Table        ", NoHelp, Choice(SortPadTable, "by >Number|by >Size")},
+    };
 }
 
-TMenuEntry* StatisticsItems() {
-    return new TMenuCommand(">Dimension Statistics", 402, ShowDimensionStatistics,
-                            new TMenuCommand(">Text Statistics|", 403, ShowTextStatistics,
-                                             new TMenuCommand(">Relative Coordinates", 404,
-                                                              ShowRelativeCoordinates, nullptr)));
+TMenuTable DimensionStatisticsRows() {
+    return {
+        {">Dimension Statistics", DimensionStatisticsHelp, Command(ShowDimensionStatistics)},
+        {">Text Statistics|", TextStatisticsHelp, Command(ShowTextStatistics)},
+        {">Relative Coordinates", RelativeCoordinatesStatisticsHelp,
+         Command(ShowRelativeCoordinates)},
+    };
 }
 
 } // namespace
@@ -398,20 +393,18 @@ TSubMenu* CreateDimensionsMenu(TSubMenu* checkViolations) {
     if (!checkViolations)
         checkViolations = new TSubMenu(">Check Violations", CheckViolationsHelp, CancelOnOpenHook,
                                        nullptr, nullptr);
-    return new TSubMenu(
-        ">Dimensions", DimensionsMenuHelp, DimensionsHook,
-        new TMenuChoice(
-            ">Basic Grid", 362, MetricGrid, "0.00>1\"|0.025 >mm",
-            new TMenuCommand(
-                ">Pad Shapes\x07\xBB", 363, EditPadShapes,
-                new TMenuCommand(
-                    ">Line Widths\x07\xBB", 377, EditLineWidths,
-                    new TMenuCommand(
-                        ">Isolation Gaps|\x07\xBB", 383, EditIsolationGaps,
-                        new TSubMenu(">Tools", 390, NoMenuAction, ToolsItems(),
-                                     new TSubMenu(">Statistics", 401, CancelOnOpenHook,
-                                                  StatisticsItems(), checkViolations)))))),
-        nullptr);
+    TMenuEntry* items = BuildMenuItems(
+        {
+            {">Basic Grid", BasicGridHelp, Choice(MetricGrid, "0.00>1\"|0.025 >mm")},
+            {">Pad Shapes\x07\xBB", PadShapesHelp, Command(EditPadShapes)},
+            {">Line Widths\x07\xBB", LineWidthsHelp, Command(EditLineWidths)},
+            {">Isolation Gaps|\x07\xBB", IsolationGapsHelp, Command(EditIsolationGaps)},
+            {">Tools", DimensionToolsHelp, Submenu(DimensionToolsRows())},
+            {">Statistics", StatisticsMenuHelp,
+             Submenu(DimensionStatisticsRows(), CancelOnOpenHook)},
+        },
+        checkViolations);
+    return new TSubMenu(">Dimensions", DimensionsMenuHelp, DimensionsHook, items, nullptr);
 }
 
 } // namespace pcb
