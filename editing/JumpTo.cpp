@@ -1,6 +1,7 @@
 // The Jump To menu: the cursor to a component, a pin, typed coordinates, the relative
 // zero, the last window, an element by index, the marked elements and the last undo point.
 #include "editing/Place.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/Layers.h"
 
@@ -29,25 +30,22 @@ bool EnterIndex(const std::string& prompt, uint16_t help, int32_t max, int32_t& 
     return ok;
 }
 
-TMenuEntry* Jump(std::string_view caption, uint16_t help, std::function<bool()> rule,
-                 TMenuProc proc, TMenuEntry* next) {
-    return new TMenuRuleCommand(caption, help, std::move(rule), std::move(proc), next);
+TMenuProc ToWindow(int corner) {
+    return [corner] { JumpToWindow(corner); };
 }
 
-bool Always() {
-    return true;
+TMenuTable JumpWindowRows() {
+    return {
+        {">Center|", JumpWindowCenterHelp, Command(ToWindow(0))},
+        {">Lower Left Corner", JumpWindowCornerHelp, Command(ToWindow(1))},
+        {"Lower >Right Corner", JumpWindowCornerHelp, Command(ToWindow(2))},
+        {">Upper Left Corner", JumpWindowCornerHelp, Command(ToWindow(3))},
+        {"U>pper Right Corner|", JumpWindowCornerHelp, Command(ToWindow(4))},
+    };
 }
 
-TMenuEntry* WindowItems() {
-    static constexpr const char* captions[] = {">Center|", ">Lower Left Corner",
-                                               "Lower >Right Corner", ">Upper Left Corner",
-                                               "U>pper Right Corner|"};
-    TMenuEntry* items = nullptr;
-    for (int corner = 4; corner >= 0; --corner)
-        items = new TMenuCommand(
-            captions[corner], corner == 0 ? JumpWindowCenterHelp : JumpWindowCornerHelp,
-            [corner] { JumpToWindow(corner); }, items);
-    return items;
+bool ElementsExist() {
+    return CurrentEditor && CurrentEditor->Count() > 0;
 }
 
 } // namespace
@@ -153,24 +151,19 @@ void JumpToLastUndoRedo() {
 }
 
 TSubMenu* CreateJumpToMenu() {
-    TMenuEntry* items =
-        Jump(">Component", JumpComponentHelp, BoardComponentsEnabled, JumpToComponent,
-             Jump("Component >Pin|", JumpPinHelp, BoardComponentsEnabled, JumpToComponentPin,
-                  Jump("C>oordinates", JumpCoordinatesHelp, Always, JumpToCoordinates,
-                       Jump("Relative >Zero", JumpRelativeZeroHelp, Always, JumpToRelativeZero,
-                            new TSubMenu(">Window|", JumpWindowMenuHelp, NoMenuAction,
-                                         WindowItems(), nullptr)))));
-    items->Link(Jump(">i-Index", 0, Always, JumpToPrimaryIndex, nullptr));
-    items->Link(Jump(
-        "ii-Inde>x|", 0, [] { return CurrentEditor && CurrentEditor->Count() > 0; },
-        JumpToSecondaryIndex, nullptr));
-    items->Link(Jump(
-        ">First Marked", FirstMarkedHelp, MarkedEnabled, [] { JumpToMarked(0); }, nullptr));
-    items->Link(Jump(
-        ">Next Marked|", NextMarkedHelp, MarkedEnabled, [] { JumpToMarked(PlaceState.LastMarked); },
-        nullptr));
-    items->Link(Jump(">Last Undo/Redo", LastUndoRedoHelp, LastUndoRedoEnabled, JumpToLastUndoRedo,
-                     nullptr));
+    TMenuEntry* items = BuildMenuItems({
+        {">Component", JumpComponentHelp, Command(JumpToComponent), BoardComponentsEnabled},
+        {"Component >Pin|", JumpPinHelp, Command(JumpToComponentPin), BoardComponentsEnabled},
+        {"C>oordinates", JumpCoordinatesHelp, Command(JumpToCoordinates)},
+        {"Relative >Zero", JumpRelativeZeroHelp, Command(JumpToRelativeZero)},
+        {">Window|", JumpWindowMenuHelp, Submenu(JumpWindowRows())},
+        {">i-Index", NoHelp, Command(JumpToPrimaryIndex)},
+        {"ii-Inde>x|", NoHelp, Command(JumpToSecondaryIndex), ElementsExist},
+        {">First Marked", FirstMarkedHelp, Command([] { JumpToMarked(0); }), MarkedEnabled},
+        {">Next Marked|", NextMarkedHelp, Command([] { JumpToMarked(PlaceState.LastMarked); }),
+         MarkedEnabled},
+        {">Last Undo/Redo", LastUndoRedoHelp, Command(JumpToLastUndoRedo), LastUndoRedoEnabled},
+    });
     return new TSubMenu(">Jump To", JumpToMenuHelp, CountOnOpen, items, nullptr);
 }
 

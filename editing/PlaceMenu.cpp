@@ -3,6 +3,7 @@
 #include "editing/LibCorePick.h"
 #include "editing/Place.h"
 #include "editing/PourSettings.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/Layers.h"
 
 #include <algorithm>
@@ -46,11 +47,9 @@ private:
 class TBorrowingMenu : public TSubMenu {
 public:
     TBorrowingMenu(std::string_view caption, uint16_t help, TMenuAction onAction,
-                   TMenuEntry* firstItem, TMenuEntry* borrowed, std::function<bool()> rule)
-        : TSubMenu(caption, help, std::move(onAction), firstItem, nullptr), borrowed_(borrowed),
-          rule_(std::move(rule)) {}
+                   TMenuEntry* firstItem, TMenuEntry* borrowed, TMenuEntry* next)
+        : TSubMenu(caption, help, std::move(onAction), firstItem, next), borrowed_(borrowed) {}
     ~TBorrowingMenu() override { Release(); }
-    bool Enabled() override { return !rule_ || rule_(); }
     void Done() override {
         Release();
         TSubMenu::Done();
@@ -63,21 +62,22 @@ private:
             if (item->Next == borrowed_) item->Next = nullptr;
     }
     TMenuEntry* borrowed_;
-    std::function<bool()> rule_;
 };
 
-TMenuEntry* Command(std::string_view caption, uint16_t help, TMenuProc proc, TMenuEntry* next) {
-    return new TMenuCommand(caption, help, std::move(proc), next);
+// The kind of a command captioned by Source, one of the module's caption variables; its
+// row's caption stays empty.
+TMenuKind CaptionCommand(const std::string& source, TMenuProc proc) {
+    return [&source, proc = std::move(proc)](const TMenuRow& row, TMenuEntry* next) {
+        return new TCaptionCommand(source, row.Help, proc, next);
+    };
 }
 
-TMenuEntry* Ruled(std::string_view caption, uint16_t help, std::function<bool()> rule,
-                  TMenuProc proc, TMenuEntry* next) {
-    return new TMenuRuleCommand(caption, help, std::move(rule), std::move(proc), next);
-}
-
-TMenuEntry* Dimension(std::string_view caption, uint16_t help, TIntSetting& setting,
-                      TMenuEntry* next) {
-    return new TMenuFloat(caption, help, setting, next);
+// The kind of a submenu of Rows followed by Borrowed, the items of another menu.
+TMenuKind Borrowing(TMenuTable rows, TMenuEntry* borrowed, TMenuAction onAction) {
+    return [rows = std::move(rows), borrowed, onAction = std::move(onAction)](const TMenuRow& row,
+                                                                              TMenuEntry* next) {
+        return Kind<TBorrowingMenu>(onAction, BuildMenuItems(rows, borrowed), borrowed)(row, next);
+    };
 }
 
 // The package record's text slot is still empty.
@@ -117,127 +117,85 @@ void ChoosePadType() {
     if (CurrentEditor) ChoosePadTypeInto(CurrentEditor->PadType);
 }
 
-// The Text menu's items from ">Character Size" to ">Place".
-TMenuEntry* TextSettingItems() {
+void ChooseLineType() {
+    if (CurrentEditor) ChooseLineTypeInto(CurrentEditor->LineType);
+}
+
+void ChooseTextLineType() {
+    if (CurrentEditor) ChooseLineTypeInto(CurrentEditor->TextLineType);
+}
+
+void ChoosePourLineType() {
+    ChooseLineTypeInto(BoardSetup.PourLineType);
+}
+
+bool TextStringGiven() {
+    return !PlaceState.TextString.empty();
+}
+
+TMenuTable PlaceComponentRows() {
+    return {
+        {">Get Package (by Name)", GetPackageByNameHelp, Command(GetPackageByName)},
+        {"Get Package from >Library\x07\xBB", GetPackageFromLibraryHelp,
+         Command(GetPackageFromLibrary)},
+        {"Get Package from >Board\x07\xBB", GetPackageFromBoardHelp, Command(GetPackageFromBoard),
+         BoardComponentsEnabled},
+        {"Get Package from >File|", GetPackageFromFileHelp, Command(GetPackageFromFile)},
+        {">Create Package", CreatePackageHelp, Command(CreatePackage)},
+        {">Edit Component\x07\xBB", EditComponentHelp, Command(EditComponent),
+         BoardComponentsEnabled},
+    };
+}
+
+TMenuTable PlaceLineRows() {
     TPlaceState& p = PlaceState;
-    return Dimension(
-        ">Character Size", CharacterSizeHelp, p.TextSizeItem,
-        new TCaptionCommand(
-            p.TextLineCaption, PlaceLineTypeHelp,
-            [] {
-                if (CurrentEditor) ChooseLineTypeInto(CurrentEditor->TextLineType);
-            },
-            new TMenuChoice(
-                ">Mirroring|", MirroringHelp, p.TextMirroring, ">None|in >X Axis|in >Y Axis",
-                Ruled("Pick >Text|", PickTextHelp, PickTextEnabled, PickTextSettings,
-                      Ruled(
-                          ">Place", PlaceTextHelp, [] { return !PlaceState.TextString.empty(); },
-                          PlaceTextCommand, nullptr)))));
+    return {
+        {{}, PlaceLineTypeHelp, CaptionCommand(p.LineCaption, ChooseLineType)},
+        {{}, PlaceViaTypeHelp, CaptionCommand(p.ViaCaption, ChooseViaType)},
+        {">Pick Line Type|", PickLineTypeHelp, Command(PickLineType), PickLineTypeEnabled},
+        {">Segment Angle", SegmentAngleHelp, Choice(p.SegmentAngle, ">Arbitrary|>45\xB0|>90\xB0")},
+        {">Flipped Segments", FlippedSegmentsHelp, Choice(p.FlippedSegments, OnOffChoices)},
+        {">Replace Mode|", ReplaceModeHelp, Choice(p.ReplaceMode, OnOffChoices)},
+        {">Draw Line", DrawLineHelp, EnterMode(cmDrawFirst)},
+    };
 }
 
-TSubMenu* ComponentMenu() {
-    return new TSubMenu(
-        ">Component", PlaceComponentMenuHelp, CancelOnOpen,
-        Command(
-            ">Get Package (by Name)", GetPackageByNameHelp, GetPackageByName,
-            Command(
-                "Get Package from >Library\x07\xBB", GetPackageFromLibraryHelp,
-                GetPackageFromLibrary,
-                Ruled("Get Package from >Board\x07\xBB", GetPackageFromBoardHelp,
-                      BoardComponentsEnabled, GetPackageFromBoard,
-                      Command("Get Package from >File|", GetPackageFromFileHelp, GetPackageFromFile,
-                              Command(">Create Package", CreatePackageHelp, CreatePackage,
-                                      Ruled(">Edit Component\x07\xBB", EditComponentHelp,
-                                            BoardComponentsEnabled, EditComponent, nullptr)))))),
-        nullptr);
-}
-
-TSubMenu* LineMenu() {
+// The Text menu: its own items, then from ">Character Size" those the part-text menus share.
+TMenuTable PlaceTextRows() {
     TPlaceState& p = PlaceState;
-    return new TSubMenu(
-        ">Line", PlaceLineMenuHelp, RefreshOnOpen,
-        new TCaptionCommand(
-            p.LineCaption, PlaceLineTypeHelp,
-            [] {
-                if (CurrentEditor) ChooseLineTypeInto(CurrentEditor->LineType);
-            },
-            new TCaptionCommand(
-                p.ViaCaption, PlaceViaTypeHelp, ChooseViaType,
-                Ruled(">Pick Line Type|", PickLineTypeHelp, PickLineTypeEnabled, PickLineType,
-                      new TMenuChoice(
-                          ">Segment Angle", SegmentAngleHelp, p.SegmentAngle,
-                          ">Arbitrary|>45\xB0|>90\xB0",
-                          new TMenuChoice(">Flipped Segments", FlippedSegmentsHelp,
-                                          p.FlippedSegments, OnOffChoices,
-                                          new TMenuChoice(">Replace Mode|", ReplaceModeHelp,
-                                                          p.ReplaceMode, OnOffChoices,
-                                                          new TModeItem(">Draw Line", DrawLineHelp,
-                                                                        cmDrawFirst, nullptr))))))),
-        nullptr);
+    return {
+        {">Enter String", EnterStringHelp, Command(EnterStringCommand)},
+        {">Special Strings", SpecialStringsHelp, Command(ChooseSpecialString)},
+        {">Character Size", CharacterSizeHelp, Dimension(p.TextSizeItem)},
+        {{}, PlaceLineTypeHelp, CaptionCommand(p.TextLineCaption, ChooseTextLineType)},
+        {">Mirroring|", MirroringHelp, Choice(p.TextMirroring, ">None|in >X Axis|in >Y Axis")},
+        {"Pick >Text|", PickTextHelp, Command(PickTextSettings), PickTextEnabled},
+        {">Place", PlaceTextHelp, Command(PlaceTextCommand), TextStringGiven},
+    };
 }
 
-TSubMenu* TextMenu() {
-    return new TSubMenu(">Text", PlaceTextMenuHelp, TextHook(placerange::TextSize.Min, cmPlaceText),
-                        Command(">Enter String", EnterStringHelp, EnterStringCommand,
-                                Command(">Special Strings", SpecialStringsHelp, ChooseSpecialString,
-                                        TextSettingItems())),
-                        nullptr);
-}
-
-TSubMenu* CopperMenu() {
+TMenuTable PourCopperRows() {
     TPlaceState& p = PlaceState;
-    return new TSubMenu(
-        "Copp>er|", CopperMenuHelp, RefreshOnOpen,
-        new TCaptionCommand(
-            p.PourLineCaption, PlaceLineTypeHelp,
-            [] { ChooseLineTypeInto(BoardSetup.PourLineType); },
-            Dimension(
-                "Spacing >X", PourSpacingHelp, p.PourSpacingXItem,
-                Dimension("Spacing >Y", PourSpacingHelp, p.PourSpacingYItem,
-                          new TMenuChoice(">Marked Elements", PourMarkedHelp,
-                                          PourSettings.PourMarkedElements, OnOffChoices,
-                                          new TMenuChoice(">Whole Net|", PourWholeNetHelp,
-                                                          PourSettings.PourWholeNet, OnOffChoices,
-                                                          new TModeItem(">Pour", PourHelp,
-                                                                        cmPourCopper, nullptr)))))),
-        nullptr);
+    return {
+        {{}, PlaceLineTypeHelp, CaptionCommand(p.PourLineCaption, ChoosePourLineType)},
+        {"Spacing >X", PourSpacingHelp, Dimension(p.PourSpacingXItem)},
+        {"Spacing >Y", PourSpacingHelp, Dimension(p.PourSpacingYItem)},
+        {">Marked Elements", PourMarkedHelp, Choice(PourSettings.PourMarkedElements, OnOffChoices)},
+        {">Whole Net|", PourWholeNetHelp, Choice(PourSettings.PourWholeNet, OnOffChoices)},
+        {">Pour", PourHelp, EnterMode(cmPourCopper)},
+    };
 }
 
-TSubMenu* RelCoordsMenu() {
+TMenuTable RelCoordsRows() {
     TPlaceState& p = PlaceState;
-    return new TSubMenu(
-        "Rel. Coor>ds", RelCoordsMenuHelp, RelCoordsMenuHook,
-        Dimension("Origin >X", RelOriginHelp, p.RelOriginXItem,
-                  Dimension("Origin >Y", RelOriginHelp, p.RelOriginYItem,
-                            Dimension(">Module|", RelModuleHelp, p.RelModuleItem,
-                                      Command("Set >Origin", SetOriginHelp, SetRelOrigin,
-                                              Command(">Set Module", SetModuleHelp, SetRelModule,
-                                                      Command(">Apply Both", ApplyBothHelp,
-                                                              ApplyRelBoth, nullptr)))))),
-        nullptr);
-}
-
-// The board's items from ">Pad" to ">Window", which the component editor's menu shares.
-TMenuEntry* SharedPlaceItems() {
-    TMenuEntry* items = Command(">Pad\x07\xBB", PlacePadHelp, PlacePadCommand, nullptr);
-    items->Link(LineMenu());
-    items->Link(Command(">Arc\x07\xBB", PlaceArcHelp, PlaceArcCommand, nullptr));
-    items->Link(Command("Ci>rcle\x07\xBB", PlaceCircleHelp, PlaceCircleCommand, nullptr));
-    items->Link(TextMenu());
-    items->Link(CopperMenu());
-    items->Link(RelCoordsMenu());
-    items->Link(new TModeItem(">Window", PlaceWindowHelp, cmWindowFirst, nullptr));
-    return items;
-}
-
-// A part-text menu: its own ">Enter String", then the Text menu's items from
-// ">Character Size".
-TSubMenu* PartTextMenu(std::string_view caption, uint16_t help, int32_t slot, TCursorMode mode,
-                       TMenuEntry* textItems) {
-    return new TBorrowingMenu(
-        caption, help, TextHook(0, mode),
-        Command(">Enter String", EnterStringHelp, EnterStringCommand, textItems), textItems,
-        [slot] { return PartTextMissing(slot); });
+    return {
+        {"Origin >X", RelOriginHelp, Dimension(p.RelOriginXItem)},
+        {"Origin >Y", RelOriginHelp, Dimension(p.RelOriginYItem)},
+        {">Module|", RelModuleHelp, Dimension(p.RelModuleItem)},
+        {"Set >Origin", SetOriginHelp, Command(SetRelOrigin)},
+        {">Set Module", SetModuleHelp, Command(SetRelModule)},
+        {">Apply Both", ApplyBothHelp, Command(ApplyRelBoth)},
+    };
 }
 
 TMenuEntry* FindItem(TMenuEntry* chain, std::string_view caption) {
@@ -252,9 +210,20 @@ bool BoardComponentsEnabled() {
     return OnBoardEditor() && CurrentEditor->NameCount() > 0;
 }
 
+// From ">Pad" on, the component editor's Place menu borrows the board's items.
 TSubMenu* CreateBoardPlaceMenu() {
-    TMenuEntry* items = ComponentMenu();
-    items->Link(SharedPlaceItems());
+    const TMenuAction textHook = TextHook(placerange::TextSize.Min, cmPlaceText);
+    TMenuEntry* items = BuildMenuItems({
+        {">Component", PlaceComponentMenuHelp, Submenu(PlaceComponentRows(), CancelOnOpen)},
+        {">Pad\x07\xBB", PlacePadHelp, Command(PlacePadCommand)},
+        {">Line", PlaceLineMenuHelp, Submenu(PlaceLineRows(), RefreshOnOpen)},
+        {">Arc\x07\xBB", PlaceArcHelp, Command(PlaceArcCommand)},
+        {"Ci>rcle\x07\xBB", PlaceCircleHelp, Command(PlaceCircleCommand)},
+        {">Text", PlaceTextMenuHelp, Submenu(PlaceTextRows(), textHook)},
+        {"Copp>er|", CopperMenuHelp, Submenu(PourCopperRows(), RefreshOnOpen)},
+        {"Rel. Coor>ds", RelCoordsMenuHelp, Submenu(RelCoordsRows(), RelCoordsMenuHook)},
+        {">Window", PlaceWindowHelp, EnterMode(cmWindowFirst)},
+    });
     return new TSubMenu(">Place", PlaceMenuHelp, NoMenuAction, items, nullptr);
 }
 
@@ -263,37 +232,36 @@ TSubMenu* CreatePackagePlaceMenu(TSubMenu& boardPlace) {
     TMenuEntry* shared = FindItem(boardPlace.FirstItem, ">Pad\x07\xBB");
     auto* text = static_cast<TSubMenu*>(FindItem(shared, ">Text"));
     TMenuEntry* textItems = FindItem(text->FirstItem, ">Character Size");
-    TMenuEntry* pin = new TSubMenu(
-        "P>in", PinMenuHelp, RefreshOnOpen,
-        new TMenuNumber(
-            "Pin >Number", PinNumberHelp, p.PinNumberItem,
-            new TCaptionCommand(p.PinPadCaption, PinPadTypeHelp, ChoosePadType,
-                                new TModeItem(">Place", PlacePinHelp, cmPlacePin, nullptr))),
-        nullptr);
-    TMenuEntry* row = new TSubMenu(
-        "R>ow of Pins|", RowMenuHelp, RefreshOnOpen,
-        new TMenuNumber(
-            "First >Number", RowFirstNumberHelp, p.PinNumberItem,
-            new TMenuNumber(
-                "Pin >Count", RowPinCountHelp, p.RowPinCountItem,
-                new TMenuNumber(
-                    ">Increment|", RowIncrementHelp, p.RowIncrementItem,
-                    new TCaptionCommand(
-                        p.RowPadCaption, PinPadTypeHelp, ChoosePadType,
-                        Dimension("Spacing >X", RowSpacingHelp, p.RowSpacingXItem,
-                                  Dimension("Spacing >Y|", RowSpacingHelp, p.RowSpacingYItem,
-                                            Command(">Place", PlaceRowHelp, PlaceRowOfPins,
-                                                    nullptr))))))),
-        nullptr);
-    TMenuEntry* items =
-        PartTextMenu("Comp. >Name", CompNameMenuHelp, NameSlot, cmPlaceName, textItems);
-    items->Link(
-        PartTextMenu("Comp. >Value", CompValueMenuHelp, ValueSlot, cmPlaceValue, textItems));
-    items->Link(PartTextMenu("Comp. Pac>kage", CompPackageMenuHelp, PackageSlot, cmPlacePackage,
-                             textItems));
-    items->Link(pin);
-    items->Link(row);
-    row->Next = shared;
+    // A part-text menu: its own ">Enter String", then the Text menu's items from
+    // ">Character Size"; offered while the package has no such text.
+    const auto partText = [textItems](TCursorMode mode) {
+        return Borrowing({{">Enter String", EnterStringHelp, Command(EnterStringCommand)}},
+                         textItems, TextHook(0, mode));
+    };
+    const auto missing = [](int32_t slot) { return [slot] { return PartTextMissing(slot); }; };
+    const TMenuTable pin = {
+        {"Pin >Number", PinNumberHelp, Number(p.PinNumberItem)},
+        {{}, PinPadTypeHelp, CaptionCommand(p.PinPadCaption, ChoosePadType)},
+        {">Place", PlacePinHelp, EnterMode(cmPlacePin)},
+    };
+    const TMenuTable row = {
+        {"First >Number", RowFirstNumberHelp, Number(p.PinNumberItem)},
+        {"Pin >Count", RowPinCountHelp, Number(p.RowPinCountItem)},
+        {">Increment|", RowIncrementHelp, Number(p.RowIncrementItem)},
+        {{}, PinPadTypeHelp, CaptionCommand(p.RowPadCaption, ChoosePadType)},
+        {"Spacing >X", RowSpacingHelp, Dimension(p.RowSpacingXItem)},
+        {"Spacing >Y|", RowSpacingHelp, Dimension(p.RowSpacingYItem)},
+        {">Place", PlaceRowHelp, Command(PlaceRowOfPins)},
+    };
+    TMenuEntry* items = BuildMenuItems(
+        {
+            {"Comp. >Name", CompNameMenuHelp, partText(cmPlaceName), missing(NameSlot)},
+            {"Comp. >Value", CompValueMenuHelp, partText(cmPlaceValue), missing(ValueSlot)},
+            {"Comp. Pac>kage", CompPackageMenuHelp, partText(cmPlacePackage), missing(PackageSlot)},
+            {"P>in", PinMenuHelp, Submenu(pin, RefreshOnOpen)},
+            {"R>ow of Pins|", RowMenuHelp, Submenu(row, RefreshOnOpen)},
+        },
+        shared);
     return new TBorrowingMenu(">Place", PlaceMenuHelp, NoMenuAction, items, shared, nullptr);
 }
 
