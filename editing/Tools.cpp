@@ -1,5 +1,6 @@
 // The Tools menu and the user flags.
 #include "editing/Tools.h"
+#include "shell/panels/MenuTable.h"
 
 #include <cmath>
 #include <iterator>
@@ -128,24 +129,23 @@ void RunFlagRow(const TFlagRow& row) {
 
 constexpr uint16_t UserFlagBits[4] = {efUserA, efUserB, efUserC, efUserD};
 
-TMenuEntry* FlagItems() {
-    TMenuEntry* items =
-        new TMenuColor(">Net Color|", 0, Tools.FlagColor,
-                       new TMenuCounter("Flag Count:", 0, FlagCountSetting, nullptr));
-    for (auto row = std::rbegin(FlagRows); row != std::rend(FlagRows); ++row) {
-        if (!row->Caption)
-            items = new TMenuCommand("S>wap Flag and Highlight|\t    F = H,   H = F", 0,
-                                     SwapFlagAndHighlight, items);
+TMenuTable UserFlagRows() {
+    TMenuTable rows;
+    for (const TFlagRow& row : FlagRows) {
+        if (!row.Caption)
+            rows.push_back({"S>wap Flag and Highlight|\t    F = H,   H = F", NoHelp,
+                            Command(SwapFlagAndHighlight)});
         else
-            items = new TMenuCommand(
-                row->Caption, 0, [row] { RunFlagRow(*row); }, items);
+            rows.push_back({row.Caption, NoHelp, Command([&row] { RunFlagRow(row); })});
     }
-    return items;
+    rows.push_back({">Net Color|", NoHelp, Color(Tools.FlagColor)});
+    rows.push_back({"Flag Count:", NoHelp, Counter(FlagCountSetting)});
+    return rows;
 }
 
-TMenuEntry* FlagMenu(int i, TMenuEntry* next) {
-    static constexpr const char* captions[4] = {"Flag >A", "Flag >B", "Flag >C", "Flag >D"};
-    const auto hook = [i](int code) {
+// The hook of the submenu of user flag I: the flag, its colour and count while it is open.
+TMenuAction FlagHook(int i) {
+    return [i](int code) {
         if (code == 0) {
             Tools.CurrentUserFlag = UserFlagBits[i];
             Tools.FlagColor = FlagColors[i].Color;
@@ -155,7 +155,6 @@ TMenuEntry* FlagMenu(int i, TMenuEntry* next) {
             FlagColors[i] = TScreenColor{Tools.FlagColor, Tools.FlagColorOn};
         }
     };
-    return new TSubMenu(captions[i], 0, hook, FlagItems(), next);
 }
 
 void ArcMenuHook(int code) {
@@ -176,67 +175,66 @@ void DimMenuHook(int code) {
         ClampSetting(*s);
 }
 
-// Enabled while elements are marked.
-class TMarkedCommand : public TMenuCommand {
-public:
-    using TMenuCommand::TMenuCommand;
-    bool Enabled() override { return CurrentEditor && CurrentEditor->MarkedCount > 0; }
-};
+bool ElementsMarked() {
+    return CurrentEditor && CurrentEditor->MarkedCount > 0;
+}
+
+TMenuTable DimensioningRows() {
+    return {
+        {">Format    |", NoHelp,
+         Kind<TIntChoice>(std::ref(Tools.DimFormat),
+                          "123|>123.4|1>23.45|12>3.456|123.>4567|123 mm|123.4 >mm|123.4>5 "
+                          "mm|123.45>6 mm|123.456>7 mm")},
+        {">Text Line Type", NoHelp, Number(DimTextLineSetting)},
+        {">Arrow Line Type|", NoHelp, Number(DimArrowLineSetting)},
+        {"Text >Size", NoHelp, Dimension(DimTextSizeSetting)},
+        {"A>rrow Size|", NoHelp, Dimension(DimArrowSizeSetting)},
+        {">Insert Dimensions", NoHelp, Command(InsertDimensions)},
+    };
+}
+
+TMenuTable ToolWindowRows() {
+    return {
+        {">Frame Window", NoHelp, Command(FrameWindow)},
+        {">Stretch Window|", NoHelp, Command(StretchWindow)},
+        {"Set around >Marked|", NoHelp, Command(SetWindowAroundMarked), ElementsMarked},
+    };
+}
+
+TMenuTable ArbitraryArcRows() {
+    return {
+        {">Radius", NoHelp, Dimension(ArcRadiusSetting)},
+        {">Start Angle", NoHelp, Number(ArcStartSetting)},
+        {">End Angle", NoHelp, Number(ArcEndSetting)},
+        {">No. of Segments|", NoHelp, Number(ArcSegmentsSetting)},
+        {">Place", NoHelp, Command(PlaceArbitraryArc)},
+    };
+}
 
 } // namespace
 
 TMenuEntry* CreateToolsItems(TMenuEntry* tail) {
-    TMenuEntry* dims = new TSubMenu(
-        ">Dimensioning|", 0, DimMenuHook,
-        new TIntChoice(
-            ">Format    |", 0, Tools.DimFormat,
-            "123|>123.4|1>23.45|12>3.456|123.>4567|123 mm|123.4 >mm|123.4>5 mm|123.45>6 "
-            "mm|123.456>7 mm",
-            new TMenuNumber(
-                ">Text Line Type", 0, DimTextLineSetting,
-                new TMenuNumber(
-                    ">Arrow Line Type|", 0, DimArrowLineSetting,
-                    new TMenuFloat("Text >Size", 0, DimTextSizeSetting,
-                                   new TMenuFloat("A>rrow Size|", 0, DimArrowSizeSetting,
-                                                  new TMenuCommand(">Insert Dimensions", 0,
-                                                                   InsertDimensions, nullptr)))))),
+    const TMenuTable flags = {
+        {"Flag >A", NoHelp, Submenu(UserFlagRows(), FlagHook(0))},
+        {"Flag >B", NoHelp, Submenu(UserFlagRows(), FlagHook(1))},
+        {"Flag >C", NoHelp, Submenu(UserFlagRows(), FlagHook(2))},
+        {"Flag >D", NoHelp, Submenu(UserFlagRows(), FlagHook(3))},
+    };
+    return BuildMenuItems(
+        {
+            {"User >Flags|", NoHelp, Submenu(flags)},
+            {">Rotate", NoHelp, Command(RotateCommand)},
+            {">Scale", NoHelp, Command(ScaleCommand)},
+            {"Scale >X", NoHelp, Command(ScaleXCommand)},
+            {"Scale >Y", NoHelp, Command(ScaleYCommand)},
+            {"S>lant|", NoHelp, Command(SlantCommand)},
+            {">Quadrant to Segments", NoHelp, Command(QuadrantToSegments)},
+            {">Text to Segments|", NoHelp, Command(TextToSegments)},
+            {">Arbitrary Arc|", NoHelp, Submenu(ArbitraryArcRows(), ArcMenuHook)},
+            {">Window|", NoHelp, Submenu(ToolWindowRows(), WindowMenuHook)},
+            {">Dimensioning|", NoHelp, Submenu(DimensioningRows(), DimMenuHook)},
+        },
         tail);
-    TMenuEntry* window = new TSubMenu(
-        ">Window|", 0, WindowMenuHook,
-        new TMenuCommand(">Frame Window", 0, FrameWindow,
-                         new TMenuCommand(">Stretch Window|", 0, StretchWindow,
-                                          new TMarkedCommand("Set around >Marked|", 0,
-                                                             SetWindowAroundMarked, nullptr))),
-        dims);
-    TMenuEntry* arc = new TSubMenu(
-        ">Arbitrary Arc|", 0, ArcMenuHook,
-        new TMenuFloat(
-            ">Radius", 0, ArcRadiusSetting,
-            new TMenuNumber(
-                ">Start Angle", 0, ArcStartSetting,
-                new TMenuNumber(
-                    ">End Angle", 0, ArcEndSetting,
-                    new TMenuNumber(">No. of Segments|", 0, ArcSegmentsSetting,
-                                    new TMenuCommand(">Place", 0, PlaceArbitraryArc, nullptr))))),
-        window);
-    TMenuEntry* flags = nullptr;
-    for (int i = 3; i >= 0; --i)
-        flags = FlagMenu(i, flags);
-    return new TSubMenu(
-        "User >Flags|", 0, NoMenuAction, flags,
-        new TMenuCommand(
-            ">Rotate", 0, RotateCommand,
-            new TMenuCommand(
-                ">Scale", 0, ScaleCommand,
-                new TMenuCommand(
-                    "Scale >X", 0, ScaleXCommand,
-                    new TMenuCommand(
-                        "Scale >Y", 0, ScaleYCommand,
-                        new TMenuCommand(
-                            "S>lant|", 0, SlantCommand,
-                            new TMenuCommand(">Quadrant to Segments", 0, QuadrantToSegments,
-                                             new TMenuCommand(">Text to Segments|", 0,
-                                                              TextToSegments, arc))))))));
 }
 
 } // namespace pcb
