@@ -2,7 +2,7 @@
 #include "board/base/Assertions.h"
 #include "editing/Editors.h"
 #include "editing/Place.h"
-#include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 
 #include <algorithm>
@@ -68,24 +68,32 @@ std::string CountedCaption(const char* caption, int32_t count) {
     return text;
 }
 
-// A command whose caption is one of the module's caption strings.
-class TCountedCommand : public TMenuRuleCommand {
+// A command whose caption is one of the module's caption strings, enabled by a rule.
+class TCountedCommand : public TRuled<TMenuCommand> {
 public:
-    TCountedCommand(const std::string& source, uint16_t help, std::function<bool()> rule,
-                    TMenuProc proc, TMenuEntry* next)
-        : TMenuRuleCommand(source, help, std::move(rule), std::move(proc), next), source_(source) {}
+    TCountedCommand(const std::string& source, uint16_t help, TMenuRule rule, TMenuProc proc,
+                    TMenuEntry* next)
+        : TRuled<TMenuCommand>(std::move(rule), source, help, std::move(proc), next),
+          source_(source) {}
     std::string ValueText() override {
         CaptionText = source_;
-        return TMenuRuleCommand::ValueText();
+        return TMenuCommand::ValueText();
     }
     void Caption(std::string& text, int& hotPos, bool& separator) override {
         CaptionText = source_;
-        TMenuRuleCommand::Caption(text, hotPos, separator);
+        TMenuCommand::Caption(text, hotPos, separator);
     }
 
 private:
     const std::string& source_;
 };
+
+// The kind of a counted command on Source; its row's caption stays empty.
+TMenuKind Counted(const std::string& source, TMenuProc proc) {
+    return [&source, proc = std::move(proc)](const TMenuRow& row, TMenuEntry* next) {
+        return new TCountedCommand(source, row.Help, row.Rule, proc, next);
+    };
+}
 
 // Whether the component has its entry in the store's name index.
 bool Indexed(const TCompList& store, int32_t handle) {
@@ -305,29 +313,24 @@ void ReplaceMenuHook(int code) {
 
 TSubMenu* CreateReplaceMenu() {
     TEditorsState& e = Editors;
-    const auto keep = [](std::string_view caption, uint16_t help, uint8_t& value,
-                         TMenuEntry* next) {
-        return new TMenuChoice(caption, help, value, OnOffChoices, next);
-    };
-    TMenuEntry* marked = new TCountedCommand(
-        e.ReplaceMarkedCaption, ReplaceMarkedHelp,
-        [] { return Editors.ReplaceOffered && Editors.SameMarkedCount > 0; },
-        ReplaceMarkedComponents, nullptr);
-    TMenuEntry* all = new TCountedCommand(
-        e.ReplaceAllCaption, ReplaceAllHelp,
-        [] { return Editors.ReplaceOffered && Editors.SamePackageCount > 0; }, ReplaceAllComponents,
-        marked);
-    TMenuEntry* items = keep(
-        "Keep Text >Position", KeepTextPositionHelp, e.KeepTextPosition,
-        keep(
-            "Keep Text >Size", KeepTextAttributeHelp, e.KeepTextSize,
-            keep("Keep Text >Layer", KeepTextAttributeHelp, e.KeepTextLayer,
-                 keep("Keep Text >Type", KeepTextAttributeHelp, e.KeepTextType,
-                      keep("Keep Component >Values|", KeepValuesHelp, e.KeepValues,
-                           new TMenuCommand(">Keep All Attributes", KeepAllHelp, KeepAllAttributes,
-                                            new TMenuCommand(">Change All Attributes|", KeepAllHelp,
-                                                             ChangeAllAttributes, all)))))));
-    return new TSubMenu("Repl>ace", 0, ReplaceMenuHook, items, nullptr);
+    TMenuEntry* items = BuildMenuItems({
+        {"Keep Text >Position", KeepTextPositionHelp, Choice(e.KeepTextPosition, OnOffChoices)},
+        {"Keep Text >Size", KeepTextAttributeHelp, Choice(e.KeepTextSize, OnOffChoices)},
+        {"Keep Text >Layer", KeepTextAttributeHelp, Choice(e.KeepTextLayer, OnOffChoices)},
+        {"Keep Text >Type", KeepTextAttributeHelp, Choice(e.KeepTextType, OnOffChoices)},
+        {"Keep Component >Values|", KeepValuesHelp, Choice(e.KeepValues, OnOffChoices)},
+        {">Keep All Attributes", KeepAllHelp, Command(KeepAllAttributes)},
+        {">Change All Attributes|", KeepAllHelp, Command(ChangeAllAttributes)},
+        {{},
+         ReplaceAllHelp,
+         Counted(e.ReplaceAllCaption, ReplaceAllComponents),
+         [] { return Editors.ReplaceOffered && Editors.SamePackageCount > 0; }},
+        {{},
+         ReplaceMarkedHelp,
+         Counted(e.ReplaceMarkedCaption, ReplaceMarkedComponents),
+         [] { return Editors.ReplaceOffered && Editors.SameMarkedCount > 0; }},
+    });
+    return new TSubMenu("Repl>ace", NoHelp, ReplaceMenuHook, items, nullptr);
 }
 
 } // namespace pcb

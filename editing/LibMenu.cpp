@@ -5,6 +5,7 @@
 #include "board/fileio/FileIO.h"
 #include "editing/LibCorePick.h"
 #include "editing/PCBFiles.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/Layers.h"
 
@@ -132,24 +133,20 @@ void InitLibraryFolder() {
 }
 
 TSubMenu* CreateLibraryMenu() {
-    TMenuEntry* items = new TMenuRuleCommand(
-        ">Release Memory", ReleaseLibrariesHelp, [] { return LibraryList.CountLoaded() > 0; },
-        ReleaseLibraries, nullptr);
-    items = new TMenuRuleCommand(">Open Library File|\x07\xBB", 0, AnyLibrary,
-                                 OpenLibraryInNewWindow, items);
-    items = new TMenuRuleCommand("Load Library >File\x07\xBB", 0, AnyLibrary, LoadLibraryAsBoard,
-                                 items);
-    items = new TMenuRuleCommand(">View File List", ViewLibraryListHelp, AnyLibrary,
-                                 ViewLibraryList, items);
-    items = new TMenuRuleCommand(">Lowest Priority|\x07\xBB", LowerLibraryPriorityHelp, AnyLibrary,
-                                 LowerLibraryPriority, items);
-    items = new TMenuRuleCommand(">Highest Priority\x07\xBB", RaiseLibraryPriorityHelp, AnyLibrary,
-                                 RaiseLibraryPriority, items);
-    items = new TMenuRuleCommand(">Delete File\x07\xBB", DeleteLibraryFileHelp, AnyLibrary,
-                                 DeleteLibraryFile, items);
-    items = new TMenuRuleCommand(
-        ">Add File(s)", AddLibraryFilesHelp, [] { return LibraryList.Count() < MaxLibraries; },
-        AddLibraryFiles, items);
+    TMenuEntry* items = BuildMenuItems({
+        {">Add File(s)", AddLibraryFilesHelp, Command(AddLibraryFiles),
+         [] { return LibraryList.Count() < MaxLibraries; }},
+        {">Delete File\x07\xBB", DeleteLibraryFileHelp, Command(DeleteLibraryFile), AnyLibrary},
+        {">Highest Priority\x07\xBB", RaiseLibraryPriorityHelp, Command(RaiseLibraryPriority),
+         AnyLibrary},
+        {">Lowest Priority|\x07\xBB", LowerLibraryPriorityHelp, Command(LowerLibraryPriority),
+         AnyLibrary},
+        {">View File List", ViewLibraryListHelp, Command(ViewLibraryList), AnyLibrary},
+        {"Load Library >File\x07\xBB", NoHelp, Command(LoadLibraryAsBoard), AnyLibrary},
+        {">Open Library File|\x07\xBB", NoHelp, Command(OpenLibraryInNewWindow), AnyLibrary},
+        {">Release Memory", ReleaseLibrariesHelp, Command(ReleaseLibraries),
+         [] { return LibraryList.CountLoaded() > 0; }},
+    });
     return new TSubMenu("Li>brary", LibraryMenuHelp, NoMenuAction, items, nullptr);
 }
 

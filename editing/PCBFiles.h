@@ -150,7 +150,6 @@ struct TFilesMenuParts {
     TMenuProc ViewTextFile;
 };
 TSubMenu* CreateFilesMenu(const TFilesMenuParts& parts = {});
-TSubMenu* CreateReadFileSectionsMenu(TMenuEntry* next);
 // ">Quit" for the main menu.
 TMenuCommand* NewQuitItem(TMenuEntry* next);
 

@@ -2,7 +2,7 @@
 
 #include "board/base/IntMath.h"
 #include "editing/RosterCommand.h"
-#include "shell/view/Layers.h"
+#include "shell/panels/MenuTable.h"
 
 namespace pcb {
 
@@ -26,13 +26,33 @@ public:
     }
 };
 
+// Help numbers of the Read File Sections menu.
+constexpr uint16_t ReadDimensionsHelp = 131, ReadLayoutHelp = 132, ReadComponentsHelp = 133;
+constexpr uint16_t ReadNetlistHelp = 134, ReadSetupHelp = 135;
+
+// The place of an item that the program does not offer here: a disabled command.
+TMenuKind StandIn() {
+    return [](const TMenuRow& row, TMenuEntry* next) -> TMenuEntry* {
+        return new TRuled<TMenuCommand>([] { return false; }, row.Caption, row.Help, [] {}, next);
+    };
+}
+
 // The place of another module's item: the item itself, or a disabled stand-in.
-TMenuEntry* Hang(TMenuEntry* item, std::string_view caption, uint16_t help, TMenuEntry* next) {
-    if (!item)
-        return new TMenuRuleCommand(
-            caption, help, [] { return false; }, [] {}, next);
-    item->Next = next;
-    return item;
+TMenuKind Hung(TMenuEntry* item) {
+    return item ? Built([item] { return item; }) : StandIn();
+}
+
+TMenuTable ReadFileSectionsRows() {
+    return {
+        {">Dimensions   ", ReadDimensionsHelp,
+         Choice(PCBFiles.ReadDimensionsChoice,
+                "O>ff|>On|>Used Only|U>nused Only|>Marked Only|Unm>arked Only")},
+        {">Layout", ReadLayoutHelp, Choice(PCBFiles.ReadLayoutChoice, OnOffChoices)},
+        {">Components", ReadComponentsHelp, Choice(PCBFiles.ReadComponentsChoice, OnOffChoices)},
+        {">Netlist", ReadNetlistHelp, Choice(PCBFiles.ReadNetlistChoice, OnOffChoices)},
+        {">Setup|", ReadSetupHelp, Choice(PCBFiles.ReadSetupChoice, OnOffChoices)},
+        {">Read File", ReadFileHelp, Command(ReadFileSections)},
+    };
 }
 
 } // namespace
@@ -59,51 +79,32 @@ void LoadRecentFile() {
     if (chosen) LoadBoardFile(std::string(PCBFiles.RecentFiles[std::size_t(index)]));
 }
 
-TSubMenu* CreateReadFileSectionsMenu(TMenuEntry* next) {
-    return new TSubMenu(
-        "Read File S>ections|", ReadFileSectionsHelp, NoMenuAction,
-        new TMenuChoice(
-            ">Dimensions   ", 131, PCBFiles.ReadDimensionsChoice,
-            "O>ff|>On|>Used Only|U>nused Only|>Marked Only|Unm>arked Only",
-            new TMenuChoice(
-                ">Layout", 132, PCBFiles.ReadLayoutChoice, OnOffChoices,
-                new TMenuChoice(
-                    ">Components", 133, PCBFiles.ReadComponentsChoice, OnOffChoices,
-                    new TMenuChoice(
-                        ">Netlist", 134, PCBFiles.ReadNetlistChoice, OnOffChoices,
-                        new TMenuChoice(">Setup|", 135, PCBFiles.ReadSetupChoice, OnOffChoices,
-                                        new TMenuCommand(">Read File", ReadFileHelp,
-                                                         ReadFileSections, nullptr)))))),
-        next);
-}
-
 TMenuCommand* NewQuitItem(TMenuEntry* next) {
     return new TMenuCommand(
         ">Quit", QuitHelp, [] { QuitProgram(); }, next);
 }
 
 TSubMenu* CreateFilesMenu(const TFilesMenuParts& parts) {
-    TMenuEntry* items = NewQuitItem(nullptr);
-    items = parts.ViewTextFile
-                ? new TMenuCommand(">View Text File|", ViewTextFileHelp, parts.ViewTextFile, items)
-                : Hang(nullptr, ">View Text File|", ViewTextFileHelp, items);
-    items = NewRosterItem(items);
-    items = Hang(parts.Drill, ">NC Drill", DrillMenuItemHelp, items);
-    items = Hang(parts.Artwork, ">Artwork", ArtworkMenuItemHelp, items);
-    items = Hang(parts.Print, ">Print", PrintMenuItemHelp, items);
-    items = new TFlagChoice(">Backup Copies|", BackupCopiesHelp, BoardFile.Backup, items);
     // The file format's values are the choice's indexes.
-    items = new TMenuChoice(">File Format", FileFormatHelp,
-                            reinterpret_cast<uint8_t&>(RdWrElem.FileFormat), ">Binary|>Text|>4.30",
-                            items);
-    items = new TMenuCommand(">Write Group", WriteGroupHelp, WriteGroup, items);
-    items = new TMenuCommand(">Save Board", SaveBoardHelp, SaveBoard, items);
-    items = CreateReadFileSectionsMenu(items);
-    items = new TMenuCommand("Load Ne>xt File", LoadNextFileHelp, LoadNextFile, items);
-    items = new TMenuRuleCommand(
-        ">Recent Files\x07\xBB", RecentFilesHelp, [] { return RecentEntries() > 0; },
-        LoadRecentFile, items);
-    items = new TMenuCommand(">Load Board", LoadBoardHelp, LoadBoard, items);
+    auto& fileFormat = reinterpret_cast<uint8_t&>(RdWrElem.FileFormat);
+    TMenuEntry* items = BuildMenuItems({
+        {">Load Board", LoadBoardHelp, Command(LoadBoard)},
+        {">Recent Files\x07\xBB", RecentFilesHelp, Command(LoadRecentFile),
+         [] { return RecentEntries() > 0; }},
+        {"Load Ne>xt File", LoadNextFileHelp, Command(LoadNextFile)},
+        {"Read File S>ections|", ReadFileSectionsHelp, Submenu(ReadFileSectionsRows())},
+        {">Save Board", SaveBoardHelp, Command(SaveBoard)},
+        {">Write Group", WriteGroupHelp, Command(WriteGroup)},
+        {">File Format", FileFormatHelp, Choice(fileFormat, ">Binary|>Text|>4.30")},
+        {">Backup Copies|", BackupCopiesHelp, FlagChoice(BoardFile.Backup)},
+        {">Print", PrintMenuItemHelp, Hung(parts.Print)},
+        {">Artwork", ArtworkMenuItemHelp, Hung(parts.Artwork)},
+        {">NC Drill", DrillMenuItemHelp, Hung(parts.Drill)},
+        {">Ros>ter|", RosterItemHelp, Built([] { return NewRosterItem(nullptr); })},
+        {">View Text File|", ViewTextFileHelp,
+         parts.ViewTextFile ? Command(parts.ViewTextFile) : StandIn()},
+        {">Quit", QuitHelp, Built([] { return NewQuitItem(nullptr); })},
+    });
     return new TSubMenu(">Files", FilesMenuHelp, NoMenuAction, items, nullptr);
 }
 
