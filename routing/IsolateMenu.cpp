@@ -13,7 +13,9 @@ namespace pcb {
 
 namespace {
 
-constexpr uint16_t CollisionStatisticsHelp = 412;
+constexpr uint16_t CheckViolationsMenuHelp = 405, AllLayersCheckHelp = 406;
+constexpr uint16_t LayersABCheckHelp = 407, DefaultLayerCheckHelp = 408, HolesDistanceHelp = 409;
+constexpr uint16_t CheckModeHelp = 410, TextToTextHelp = 411, CollisionStatisticsHelp = 412;
 
 bool AnyConductiveLayer() {
     return FirstConductiveLayer <= LastConductiveLayer;
@@ -26,6 +28,18 @@ bool LayersABConductive() {
 
 bool DefaultLayerConductive() {
     return Isolate.Editor && IsConductive(Isolate.Editor->DefaultLayer());
+}
+
+void CheckAllLayers() {
+    RunIsolationCheck(ConductiveLayerMask());
+}
+
+void CheckLayersAB() {
+    RunIsolationCheck(LayerBit(Isolate.Editor->LayerA()) | LayerBit(Isolate.Editor->LayerB()));
+}
+
+void CheckDefaultLayer() {
+    RunIsolationCheck(LayerBit(Isolate.Editor->DefaultLayer()));
 }
 
 TElemEditor& Current() {
@@ -86,24 +100,18 @@ void CheckHoles() {
 }
 
 TSubMenu* NewCheckViolationsMenu(TMenuAction onAction, TMenuEntry* next) {
-    auto* textToText = new TMenuChoice(">Text to Text", 411, TextToText, "O>ff|>On", nullptr);
-    auto* mode = new TMenuChoice(">Mode", 410, CheckMode,
-                                 ">Standard|>Window Only|>Marked Only|>Two Parts", textToText);
-    auto* holes = new TMenuCommand(">Holes Distance|", 409, CheckHoles, mode);
-    auto* defaultLayer = new TRuled<TMenuCommand>(
-        DefaultLayerConductive, ">Default Layer", 408,
-        [] { RunIsolationCheck(LayerBit(Isolate.Editor->DefaultLayer())); }, holes);
-    auto* layersAB = new TRuled<TMenuCommand>(
-        LayersABConductive, ">Layers A and B", 407,
-        [] {
-            RunIsolationCheck(LayerBit(Isolate.Editor->LayerA()) |
-                              LayerBit(Isolate.Editor->LayerB()));
-        },
-        defaultLayer);
-    auto* allLayers = new TRuled<TMenuCommand>(
-        AnyConductiveLayer, ">All Layers", 406, [] { RunIsolationCheck(ConductiveLayerMask()); },
-        layersAB);
-    return new TSubMenu(">Check Violations", 405, std::move(onAction), allLayers, next);
+    TMenuEntry* items = BuildMenuItems({
+        {">All Layers", AllLayersCheckHelp, Command(CheckAllLayers), AnyConductiveLayer},
+        {">Layers A and B", LayersABCheckHelp, Command(CheckLayersAB), LayersABConductive},
+        {">Default Layer", DefaultLayerCheckHelp, Command(CheckDefaultLayer),
+         DefaultLayerConductive},
+        {">Holes Distance|", HolesDistanceHelp, Command(CheckHoles)},
+        {">Mode", CheckModeHelp,
+         Choice(CheckMode, ">Standard|>Window Only|>Marked Only|>Two Parts")},
+        {">Text to Text", TextToTextHelp, Choice(TextToText, "O>ff|>On")},
+    });
+    return new TSubMenu(">Check Violations", CheckViolationsMenuHelp, std::move(onAction), items,
+                        next);
 }
 
 void BindIsolateConfigBlocks() {

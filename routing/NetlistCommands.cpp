@@ -4,7 +4,7 @@
 #include "editing/ElemEdit.h"
 #include "routing/Netlist.h"
 #include "shell/draw/GraphDrv.h"
-#include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/BoardView.h"
 
@@ -348,31 +348,18 @@ void NetlistStatistics() {
 }
 
 TMenuEntry* CreateNetlistMenu() {
-    struct TItem {
-        const char* Caption;
-        uint16_t Help;
-        void (*Proc)(); // none for the items that enter a mode
-        int Mode;
-    };
-    static constexpr TItem items[] = {
-        {">Load Netlist", LoadNetlistHelp, LoadNetlist, 0},
-        {">Erase Netlist", EraseNetlistHelp, EraseNetlist, 0},
-        {">Add Tracks|", AddTracksHelp, AddTracks, 0},
-        {">Connect Pins", ConnectPinsHelp, nullptr, ConnectFirstPinMode},
-        {">Disconnect Pin|", DisconnectPinHelp, nullptr, DisconnectMode},
-        {"C>ompare", CompareHelp, CompareCommand, 0},
-        {"Show >Rats' Nest", RatsNestHelp, ShowRatsNest, 0},
-        {"Show >Histogram|", HistogramHelp, ShowHistogram, 0},
-        {">View Links", ViewLinksHelp, ViewLinks, 0},
-        {">Statistics", StatisticsHelp, NetlistStatistics, 0},
-    };
-    TMenuEntry* first = nullptr;
-    for (auto it = std::rbegin(items); it != std::rend(items); ++it)
-        first =
-            it->Proc
-                ? static_cast<TMenuEntry*>(new TMenuCommand(it->Caption, it->Help, it->Proc, first))
-                : new TModeItem(it->Caption, it->Help, TCursorMode(it->Mode), first);
-    return first;
+    return BuildMenuItems({
+        {">Load Netlist", LoadNetlistHelp, Command(LoadNetlist)},
+        {">Erase Netlist", EraseNetlistHelp, Command(EraseNetlist)},
+        {">Add Tracks|", AddTracksHelp, Command(AddTracks)},
+        {">Connect Pins", ConnectPinsHelp, EnterMode(TCursorMode(ConnectFirstPinMode))},
+        {">Disconnect Pin|", DisconnectPinHelp, EnterMode(TCursorMode(DisconnectMode))},
+        {"C>ompare", CompareHelp, Command(CompareCommand)},
+        {"Show >Rats' Nest", RatsNestHelp, Command(ShowRatsNest)},
+        {"Show >Histogram|", HistogramHelp, Command(ShowHistogram)},
+        {">View Links", ViewLinksHelp, Command(ViewLinks)},
+        {">Statistics", StatisticsHelp, Command(NetlistStatistics)},
+    });
 }
 
 } // namespace pcb

@@ -69,8 +69,6 @@ std::string PinText(int32_t handle) {
     return "Pin " + IntStr(pin) + " of " + name;
 }
 
-constexpr uint16_t RouteAllHelp = 526, RouteUntilFailureHelp = 527, RouteNextHelp = 528;
-
 void RouteLinks(bool untilFailure, uint16_t help) {
     TElemEditor& board = Board();
     const int32_t dropped = Routing.RouteStats.Dropped;

@@ -25,6 +25,8 @@
 namespace pcb {
 
 constexpr uint16_t AutorouterMenuHelp = 525, QuickSetupHelp = 541, CostsWeightsHelp = 544;
+constexpr uint16_t RouteAllHelp = 526, RouteUntilFailureHelp = 527, RouteNextHelp = 528;
+constexpr uint16_t OptimizeHelp = 538;
 constexpr uint16_t GridWindowHelp = 553;
 constexpr uint16_t GridLimitsHelp = 672, ViaTypeHelp = 673, LayersABHelp = 674;
 constexpr uint16_t WorkspaceMemoryHelp = 675;

@@ -13,6 +13,19 @@ namespace pcb {
 
 namespace {
 
+// Help numbers of the Autorouter menu.
+constexpr uint16_t SkipNextHelp = 529, CompletedHelp = 530, SkippedHelp = 531;
+constexpr uint16_t FailuresHelp = 532, RemainsHelp = 533, InitializeLinksHelp = 534;
+constexpr uint16_t ReverseOrderHelp = 535, MarkNewTracksHelp = 536, MaximumDepthHelp = 537;
+constexpr uint16_t LinearPassesHelp = 539, ConstantPassesHelp = 540;
+constexpr uint16_t OneLayerSetupHelp = 542, TwoLayerSetupHelp = 543;
+constexpr uint16_t HorizontalCostHelp = 545, VerticalCostHelp = 546, DiagonalCostHelp = 547;
+constexpr uint16_t ViaCostHelp = 548, TraceHuggingHelp = 549, Approach90Help = 550;
+constexpr uint16_t ChainingHelp = 551, ViasAtPadsHelp = 552;
+constexpr uint16_t RouterGridHelp = 554, SetToCursorGridHelp = 555, RoutingInWindowHelp = 556;
+constexpr uint16_t EndpointsWindowHelp = 557, WindowMarginHelp = 558;
+constexpr uint16_t RetryImmediatelyHelp = 559, SecondaryTargetsHelp = 560, ScopeHelp = 561;
+
 constexpr TSettingRange CounterRange{0, 999999};
 constexpr const char* OffOn = "O>ff|>On";
 
@@ -20,19 +33,19 @@ TIntSetting Bound(TSetupRange range, int32_t& var) {
     return TIntSetting{{range.Min, range.Max}, &var};
 }
 
-TIntSetting Counter(int32_t& var) {
+TIntSetting CounterSetting(int32_t& var) {
     return TIntSetting{CounterRange, &var};
 }
 
 // The records the menu's numbers keep their range and variable in.
 struct TRoutingSettings {
-    TIntSetting Completed = Counter(Routing.RouteCompleted);
-    TIntSetting Skipped = Counter(Routing.RouteSkipped);
-    TIntSetting Failures = Counter(Routing.RouteFailures);
-    TIntSetting Remains = Counter(Routing.RouteRemains);
-    TIntSetting Routed = Counter(Routing.RouteStats.Routed);
-    TIntSetting Secondary = Counter(Routing.RouteStats.Secondary);
-    TIntSetting RippedUp = Counter(Routing.RouteStats.RippedUp);
+    TIntSetting Completed = CounterSetting(Routing.RouteCompleted);
+    TIntSetting Skipped = CounterSetting(Routing.RouteSkipped);
+    TIntSetting Failures = CounterSetting(Routing.RouteFailures);
+    TIntSetting Remains = CounterSetting(Routing.RouteRemains);
+    TIntSetting Routed = CounterSetting(Routing.RouteStats.Routed);
+    TIntSetting Secondary = CounterSetting(Routing.RouteStats.Secondary);
+    TIntSetting RippedUp = CounterSetting(Routing.RouteStats.RippedUp);
     TIntSetting Depth{routerange::MaximumDepth, &Routing.MaximumDepth};
     TIntSetting Linear{routerange::LinearPasses, &Routing.LinearPasses};
     TIntSetting Constant{routerange::ConstantPasses, &Routing.ConstantPasses};
@@ -51,40 +64,40 @@ struct TCostRow {
     bool Dimension;
 };
 constexpr TCostRow CostRows[] = {
-    {">Horizontal on Layer A ", "", 545, setup::Cost, &TSetupCosts::HorizA, false},
-    {"            on >Layer B", "", 545, setup::Cost, &TSetupCosts::HorizB, false},
-    {" Vertical   on Layer >A ", "", 546, setup::Cost, &TSetupCosts::VertA, false},
-    {"            on Layer >B ", "", 546, setup::Cost, &TSetupCosts::VertB, false},
-    {">Diagonal   on Layer A ", "", 547, setup::Cost, &TSetupCosts::DiagA, false},
-    {"           on Lay>er B ", "", 547, setup::Cost, &TSetupCosts::DiagB, false},
-    {">Via Cost (mm)|", "|", 548, setup::ViaCost, &TSetupCosts::ViaCost, true},
-    {">Trace Hugging", "", 549, setup::TraceHugging, &TSetupCosts::TraceHugging, false},
-    {">90\xB0 Approach ", "", 550, setup::Approach90, &TSetupCosts::Approach90, false},
-    {">Chaining|", "|", 551, setup::Chaining, &TSetupCosts::Chaining, false},
+    {">Horizontal on Layer A ", "", HorizontalCostHelp, setup::Cost, &TSetupCosts::HorizA, false},
+    {"            on >Layer B", "", HorizontalCostHelp, setup::Cost, &TSetupCosts::HorizB, false},
+    {" Vertical   on Layer >A ", "", VerticalCostHelp, setup::Cost, &TSetupCosts::VertA, false},
+    {"            on Layer >B ", "", VerticalCostHelp, setup::Cost, &TSetupCosts::VertB, false},
+    {">Diagonal   on Layer A ", "", DiagonalCostHelp, setup::Cost, &TSetupCosts::DiagA, false},
+    {"           on Lay>er B ", "", DiagonalCostHelp, setup::Cost, &TSetupCosts::DiagB, false},
+    {">Via Cost (mm)|", "|", ViaCostHelp, setup::ViaCost, &TSetupCosts::ViaCost, true},
+    {">Trace Hugging", "", TraceHuggingHelp, setup::TraceHugging, &TSetupCosts::TraceHugging,
+     false},
+    {">90\xB0 Approach ", "", Approach90Help, setup::Approach90, &TSetupCosts::Approach90, false},
+    {">Chaining|", "|", ChainingHelp, setup::Chaining, &TSetupCosts::Chaining, false},
 };
 constexpr std::size_t CostRowCount = std::size(CostRows);
 // Both columns' records, row by row.
 std::array<std::array<TIntSetting, 2>, CostRowCount> CostSettings;
 
-TMenuEntry* CostItem(const char* caption, const TCostRow& row, TIntSetting& setting,
-                     TMenuEntry* next) {
-    if (row.Dimension) return new TMenuFloat(caption, row.Help, setting, next);
-    return new TMenuNumber(caption, row.Help, setting, next);
+TMenuKind CostItem(const TCostRow& row, TIntSetting& setting) {
+    return row.Dimension ? Dimension(setting) : Number(setting);
 }
 
-TSubMenu* CostsWeightsMenu(TMenuEntry* next) {
-    TMenuEntry* first =
-        new TMenuChoice("Vias at >Pads", 552, BoardSetup.ViasAtPads, ">Enabled|>Disabled", nullptr);
-    for (std::size_t i = CostRowCount; i-- > 0;) {
+// Two columns: each row's first and second costs side by side.
+TMenuTable CostsWeightsRows() {
+    TMenuTable rows;
+    for (std::size_t i = 0; i < CostRowCount; ++i) {
         const TCostRow& row = CostRows[i];
         std::array<TIntSetting, 2>& settings = CostSettings[i];
         settings[0] = Bound(row.Range, BoardSetup.FirstCosts.*row.Field);
         settings[1] = Bound(row.Range, BoardSetup.SecondCosts.*row.Field);
-        first = CostItem(row.Caption, row, settings[0],
-                         CostItem(row.SecondCaption, row, settings[1], first));
+        rows.push_back({row.Caption, row.Help, CostItem(row, settings[0])});
+        rows.push_back({row.SecondCaption, row.Help, CostItem(row, settings[1])});
     }
-    return SetMenuColumns(
-        2, new TSubMenu("Costs & >Weights", CostsWeightsHelp, NoMenuAction, first, next));
+    rows.push_back(
+        {"Vias at >Pads", ViasAtPadsHelp, Choice(BoardSetup.ViasAtPads, ">Enabled|>Disabled")});
+    return rows;
 }
 
 // Rows HorizA, VertA, DiagA, HorizB, VertB, DiagB, ViaCost, TraceHugging, Spare,
@@ -96,43 +109,36 @@ constexpr TSetupCosts QuickSetups[4][2] = {
     {{30, 10, 32, 10, 30, 32, 200, 0, 0, 2, 20}, {11, 10, 15, 10, 11, 15, 400, 0, 0, 0, 20}},
 };
 
-TSubMenu* QuickSetupMenu(TMenuEntry* next) {
-    auto item = [](const char* caption, uint16_t help, int setup, TMenuEntry* following) {
-        return new TMenuCommand(
-            caption, help, [setup] { QuickSetup(setup); }, following);
+TMenuProc Setup(int setup) {
+    return [setup] { QuickSetup(setup); };
+}
+
+TMenuTable QuickSetupRows() {
+    return {
+        {"Layer >A Only", OneLayerSetupHelp, Command(Setup(0))},
+        {"Layer >B Only", OneLayerSetupHelp, Command(Setup(1))},
+        {"Layer A >Horizontal, Layer B Vertical", TwoLayerSetupHelp, Command(Setup(2))},
+        {"Layer A >Vertical, Layer B Horizontal", TwoLayerSetupHelp, Command(Setup(3))},
     };
-    return new TSubMenu(
-        ">Quick Setup", QuickSetupHelp, NoMenuAction,
-        item("Layer >A Only", 542, 0,
-             item("Layer >B Only", 542, 1,
-                  item("Layer A >Horizontal, Layer B Vertical", 543, 2,
-                       item("Layer A >Vertical, Layer B Horizontal", 543, 3, nullptr)))),
-        next);
 }
 
 bool EndpointsWindowOn() {
     return BoardSetup.EndpointsWindow != 0;
 }
 
-TSubMenu* GridWindowMenu() {
-    TMenuEntry* items = new TMenuFloat(
-        "Router >Grid", 554, Settings.GridStep,
-        new TMenuChoice(
-            "Set to >Cursor Grid", 555, BoardSetup.SetToCursorGrid, ">No|>Yes",
-            new TMenuChoice(
-                "Routing in >Window|", 556, BoardSetup.RoutingInWindow, OffOn,
-                new TMenuChoice(
-                    ">Endpoints Window", 557, BoardSetup.EndpointsWindow, OffOn,
-                    new TRuled<TMenuFloat>(
-                        EndpointsWindowOn, "Window >Margin", 558, Settings.Margin,
-                        new TRuled<TMenuChoice>(
-                            EndpointsWindowOn, ">Retry Immediately|", 559,
-                            BoardSetup.RetryImmediately, OffOn,
-                            new TMenuChoice(
-                                "Secondary >Targets", 560, BoardSetup.SecondaryTargets, OffOn,
-                                new TMenuChoice(">Scope", 561, BoardSetup.RouteScope,
-                                                ">All Links|>Marked Only", nullptr))))))));
-    return new TSubMenu(">Grid & Window", GridWindowHelp, GridWindowMenuHook, items, nullptr);
+TMenuTable GridWindowRows() {
+    TBoardSetup& b = BoardSetup;
+    return {
+        {"Router >Grid", RouterGridHelp, Dimension(Settings.GridStep)},
+        {"Set to >Cursor Grid", SetToCursorGridHelp, Choice(b.SetToCursorGrid, ">No|>Yes")},
+        {"Routing in >Window|", RoutingInWindowHelp, Choice(b.RoutingInWindow, OffOn)},
+        {">Endpoints Window", EndpointsWindowHelp, Choice(b.EndpointsWindow, OffOn)},
+        {"Window >Margin", WindowMarginHelp, Dimension(Settings.Margin), EndpointsWindowOn},
+        {">Retry Immediately|", RetryImmediatelyHelp, Choice(b.RetryImmediately, OffOn),
+         EndpointsWindowOn},
+        {"Secondary >Targets", SecondaryTargetsHelp, Choice(b.SecondaryTargets, OffOn)},
+        {">Scope", ScopeHelp, Choice(b.RouteScope, ">All Links|>Marked Only")},
+    };
 }
 
 bool RoutingEnabled() {
@@ -141,39 +147,6 @@ bool RoutingEnabled() {
 
 bool WorkspaceReady() {
     return Routing.WorkspaceOk;
-}
-
-TMenuEntry* RoutingCommand(const char* caption, uint16_t help, void (*proc)(), TMenuEntry* next) {
-    return new TRuled<TMenuCommand>(RoutingEnabled, caption, help, proc, next);
-}
-
-TMenuEntry* SettingItems() {
-    return new TMenuChoice(
-        ">Mark New Tracks", 536, BoardSetup.MarkNewTracks, OffOn,
-        new TMenuNumber(
-            "Maximum >Depth|", 537, Settings.Depth,
-            new TRuled<TMenuCommand>(
-                WorkspaceReady, ">Optimize", 538, OptimizeRouting,
-                new TMenuNumber(
-                    ">Linear Passes", 539, Settings.Linear,
-                    new TMenuNumber(">Constant Passes|", 540, Settings.Constant,
-                                    QuickSetupMenu(CostsWeightsMenu(GridWindowMenu())))))));
-}
-
-TMenuEntry* CounterItems(TMenuEntry* next) {
-    return new TMenuCounter(
-        "Completed:", 530, Settings.Completed,
-        new TMenuCounter(
-            "Skipped:", 531, Settings.Skipped,
-            new TMenuCounter(
-                "Failures:", 532, Settings.Failures,
-                new TMenuCounter(
-                    "Remains:|", 533, Settings.Remains,
-                    new TMenuCounter(
-                        "Total Routed:", 0, Settings.Routed,
-                        new TMenuCounter(
-                            "Secondary Targets:", 0, Settings.Secondary,
-                            new TMenuCounter("Ripped Up:|", 0, Settings.RippedUp, next)))))));
 }
 
 } // namespace
@@ -246,16 +219,30 @@ void GridWindowMenuHook(int event) {
 }
 
 TSubMenu* CreateAutorouterMenu(TMenuEntry* next) {
-    TMenuEntry* items = RoutingCommand(
-        "Route >All", 526, RouteAll,
-        RoutingCommand(
-            "Route >Until Failure", 527, RouteUntilFailure,
-            RoutingCommand("Route >Next", 528, RouteNext,
-                           RoutingCommand(">Skip Next|", 529, SkipNext,
-                                          CounterItems(new TMenuCommand(
-                                              ">Initialize Links", 534, InitializeLinks,
-                                              RoutingCommand(">Reverse Order|", 535, ReverseOrder,
-                                                             SettingItems())))))));
+    TRoutingSettings& s = Settings;
+    TMenuEntry* items = BuildMenuItems({
+        {"Route >All", RouteAllHelp, Command(RouteAll), RoutingEnabled},
+        {"Route >Until Failure", RouteUntilFailureHelp, Command(RouteUntilFailure), RoutingEnabled},
+        {"Route >Next", RouteNextHelp, Command(RouteNext), RoutingEnabled},
+        {">Skip Next|", SkipNextHelp, Command(SkipNext), RoutingEnabled},
+        {"Completed:", CompletedHelp, Counter(s.Completed)},
+        {"Skipped:", SkippedHelp, Counter(s.Skipped)},
+        {"Failures:", FailuresHelp, Counter(s.Failures)},
+        {"Remains:|", RemainsHelp, Counter(s.Remains)},
+        {"Total Routed:", NoHelp, Counter(s.Routed)},
+        {"Secondary Targets:", NoHelp, Counter(s.Secondary)},
+        {"Ripped Up:|", NoHelp, Counter(s.RippedUp)},
+        {">Initialize Links", InitializeLinksHelp, Command(InitializeLinks)},
+        {">Reverse Order|", ReverseOrderHelp, Command(ReverseOrder), RoutingEnabled},
+        {">Mark New Tracks", MarkNewTracksHelp, Choice(BoardSetup.MarkNewTracks, OffOn)},
+        {"Maximum >Depth|", MaximumDepthHelp, Number(s.Depth)},
+        {">Optimize", OptimizeHelp, Command(OptimizeRouting), WorkspaceReady},
+        {">Linear Passes", LinearPassesHelp, Number(s.Linear)},
+        {">Constant Passes|", ConstantPassesHelp, Number(s.Constant)},
+        {">Quick Setup", QuickSetupHelp, Submenu(QuickSetupRows())},
+        {"Costs & >Weights", CostsWeightsHelp, Columns(2, Submenu(CostsWeightsRows()))},
+        {">Grid & Window", GridWindowHelp, Submenu(GridWindowRows(), GridWindowMenuHook)},
+    });
     return new TSubMenu(">Autorouter", AutorouterMenuHelp, AutorouterMenuHook, items, next);
 }
 

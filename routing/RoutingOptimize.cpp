@@ -17,8 +17,6 @@ namespace pcb {
 
 namespace {
 
-constexpr uint16_t OptimizeHelp = 538;
-
 // The first pin of every net of two or more pins, in increasing order of its sort key
 // (the pin of the ring with the least key; at equal keys the earlier position).
 std::vector<int32_t> NetsInOrder(TElemEditor& board) {
