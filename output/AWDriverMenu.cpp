@@ -1,6 +1,6 @@
 #include "board/fileio/IOFile.h"
 #include "output/AWDriver.h"
-#include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,20 +40,17 @@ void TDriverEquipment::EditParameters() {
             c.Setting.Var = &c.Value;
         }
     }
-    TMenuEntry* first = nullptr;
-    for (auto c = copies.rbegin(); c != copies.rend(); ++c) {
-        if (c->Kind == ParamChoice)
-            first = new TMenuChoice(c->Name, DriverParamHelp, c->Choice, c->Choices, first);
-        else
-            first = new TMenuNumber(c->Name, DriverParamHelp, c->Setting, first);
-    }
+    TMenuTable rows;
+    for (TParamCopy& c : copies)
+        rows.push_back({c.Name, DriverParamHelp,
+                        c.Kind == ParamChoice ? Choice(c.Choice, c.Choices) : Number(c.Setting)});
     {
         TSubMenu menu(
             DriverParamsCaption, DriverParamsHelp,
             [this](int code) {
                 if (code == 1) MarkModified();
             },
-            first, nullptr);
+            BuildMenuItems(rows), nullptr);
         menu.Execute();
     }
     for (int32_t i = count - 1; i >= 0; --i) {

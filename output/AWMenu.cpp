@@ -7,7 +7,7 @@
 #include "shell/app/Config.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/History.h"
-#include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 
 #include <array>
@@ -24,6 +24,18 @@ TAWMenuState AWMenu;
 void ResetAWMenu() {}
 
 namespace {
+
+// Help numbers of the Artwork and NC Drill menus.
+constexpr uint16_t UnitsXHelp = 592, UnitsYHelp = 593, UnitsDistanceHelp = 594;
+constexpr uint16_t MinimumXHelp = 595, MinimumYHelp = 596, MaximumXHelp = 597;
+constexpr uint16_t MaximumYHelp = 598;
+constexpr uint16_t OptimizeOrderHelp = 621, BufferSizeHelp = 622, PadsOutputHelp = 623;
+constexpr uint16_t ApertureIncrementHelp = 624, PlusToleranceHelp = 625;
+constexpr uint16_t MinusToleranceHelp = 626, RoundPadsModeHelp = 627, SquarePadsModeHelp = 628;
+constexpr uint16_t HoleInPadsHelp = 629, HoleReductionHelp = 630, LinesOutputHelp = 631;
+constexpr uint16_t TextsOutputHelp = 632;
+constexpr uint16_t DrillMirroringHelp = 646, DrillOffsetHelp = 647, DrillIncrementHelp = 649;
+constexpr uint16_t DrillPlusToleranceHelp = 650, DrillMinusToleranceHelp = 651;
 
 constexpr const char* PadsModeChoices = ">Flash|>Draw Axis|>Emulate";
 
@@ -121,162 +133,145 @@ struct TRules {
     }
 };
 
-// A field of the descriptor copy, which is packed: read and written byte-wise.
-TMenuEntry* DescrNumber(std::string_view caption, uint16_t help, TSettingRange& range,
-                        TDriverEquipment& e, std::size_t offset, TMenuEntry* next) {
+// A number on a field of the descriptor copy, which is packed: read and written byte-wise.
+TMenuKind DescrNumber(TSettingRange& range, TDriverEquipment& e, std::size_t offset) {
     auto* bytes = reinterpret_cast<char*>(&e.Descr) + offset;
-    return new TAccessorNumber(
-        caption, help, range,
-        [bytes] {
-            int32_t v = 0;
-            std::memcpy(&v, bytes, sizeof v);
-            return v;
-        },
-        [bytes](int32_t v) { std::memcpy(bytes, &v, sizeof v); }, next);
+    const auto get = [bytes] {
+        int32_t v = 0;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    };
+    const auto set = [bytes](int32_t v) { std::memcpy(bytes, &v, sizeof v); };
+    return Kind<TAccessorNumber>(std::ref(range), std::function<int32_t()>(get),
+                                 std::function<void(int32_t)>(set));
 }
 
-TSubMenu* Scaling(TDriverEquipment& e, TMenuEntry* next) {
+TMenuTable ScalingRows(TDriverEquipment& e) {
     TEquipmentSettings& s = SettingsOf(e);
-    TMenuEntry* items =
-        DescrNumber("M>aximum Y (mm)", 598, s.Limit, e, offsetof(TDriverDescr, MaxY), nullptr);
-    items = DescrNumber(">Maximum X (mm)", 597, s.Limit, e, offsetof(TDriverDescr, MaxX), items);
-    items = DescrNumber("Mi>nimum Y (mm)", 596, s.Limit, e, offsetof(TDriverDescr, MinY), items);
-    items = DescrNumber("M>inimum X (mm)", 595, s.Limit, e, offsetof(TDriverDescr, MinX), items);
-    items = DescrNumber("... per >Distance (mm)|", 594, s.Distance, e,
-                        offsetof(TDriverDescr, Distance), items);
-    items = DescrNumber("Equipment Units >Y ...", 593, s.Units, e, offsetof(TDriverDescr, UnitsY),
-                        items);
-    items = DescrNumber("Equipment Units >X ...", 592, s.Units, e, offsetof(TDriverDescr, UnitsX),
-                        items);
-    return new TRuled<TSubMenu>(TRules{e}.Loaded(), ">Equipment Scaling", ScalingHelp, Marks(e),
-                                items, next);
+    return {
+        {"Equipment Units >X ...", UnitsXHelp,
+         DescrNumber(s.Units, e, offsetof(TDriverDescr, UnitsX))},
+        {"Equipment Units >Y ...", UnitsYHelp,
+         DescrNumber(s.Units, e, offsetof(TDriverDescr, UnitsY))},
+        {"... per >Distance (mm)|", UnitsDistanceHelp,
+         DescrNumber(s.Distance, e, offsetof(TDriverDescr, Distance))},
+        {"M>inimum X (mm)", MinimumXHelp, DescrNumber(s.Limit, e, offsetof(TDriverDescr, MinX))},
+        {"Mi>nimum Y (mm)", MinimumYHelp, DescrNumber(s.Limit, e, offsetof(TDriverDescr, MinY))},
+        {">Maximum X (mm)", MaximumXHelp, DescrNumber(s.Limit, e, offsetof(TDriverDescr, MaxX))},
+        {"M>aximum Y (mm)", MaximumYHelp, DescrNumber(s.Limit, e, offsetof(TDriverDescr, MaxY))},
+    };
 }
 
-TSubMenu* ArtworkTransformations(TMenuEntry* next) {
+TMenuTable ArtworkTransformationRows() {
     TArtworkEquipment& e = ArtworkEquipment;
     TEquipmentSettings& s = SettingsOf(e);
-    TMenuEntry* items = SideItems(e, {&s.AX, &s.AY, &s.BX, &s.BY}, nullptr);
-    items = new TRuled<TMenuChoice>(TRules{e}.Window(), ">Window Only|", uint16_t(605),
-                                    e.WindowOnly, ">No|>Yes", items);
-    items = new TMenuChoice("Artwork >Mirroring|", 603, e.Mirroring, MirrorChoices, items);
-    items = new TMenuChoice("Artwork >Rotation", 602, e.Rotation, OffOn, items);
-    items = new TMenuNumber("Scale >Divisor", 601, s.Divisor, items);
-    items = new TMenuNumber(">Scale Dividend", 600, s.Dividend, items);
-    return new TRuled<TSubMenu>(TRules{e}.Loaded(), ">Transformations", ArtworkTransformHelp,
-                                Marks(e), items, next);
+    TMenuTable rows = {
+        {">Scale Dividend", ScaleDividendHelp, Number(s.Dividend)},
+        {"Scale >Divisor", ScaleDivisorHelp, Number(s.Divisor)},
+        {"Artwork >Rotation", RotationHelp, Choice(e.Rotation, OffOn)},
+        {"Artwork >Mirroring|", ArtworkMirroringHelp, Choice(e.Mirroring, MirrorChoices)},
+        {">Window Only|", WindowOnlyHelp, Choice(e.WindowOnly, ">No|>Yes"), TRules{e}.Window()},
+    };
+    AddSideRows(rows, e, {&s.AX, &s.AY, &s.BX, &s.BY});
+    return rows;
 }
 
-TSubMenu* DrillTransformations(TMenuEntry* next) {
+TMenuTable DrillTransformationRows() {
     TDrillEquipment& e = DrillEquipment;
     TEquipmentSettings& s = SettingsOf(e);
-    TMenuEntry* items = new TMenuNumber("Offset >Y (mm)", 647, s.AY, nullptr);
-    items = new TMenuNumber("Offset >X (mm)", 647, s.AX, items);
-    items = new TMenuChoice("Board >Mirroring|", 646, e.Mirroring, MirrorChoices, items);
-    items = new TMenuChoice("Board >Rotation", 602, e.Rotation, OffOn, items);
-    items = new TMenuNumber("Scale >Divisor", 601, s.Divisor, items);
-    items = new TMenuNumber(">Scale Dividend", 600, s.Dividend, items);
-    return new TRuled<TSubMenu>(TRules{e}.Loaded(), ">Transformations", DrillTransformHelp,
-                                Marks(e), items, next);
+    return {
+        {">Scale Dividend", ScaleDividendHelp, Number(s.Dividend)},
+        {"Scale >Divisor", ScaleDivisorHelp, Number(s.Divisor)},
+        {"Board >Rotation", RotationHelp, Choice(e.Rotation, OffOn)},
+        {"Board >Mirroring|", DrillMirroringHelp, Choice(e.Mirroring, MirrorChoices)},
+        {"Offset >X (mm)", DrillOffsetHelp, Number(s.AX)},
+        {"Offset >Y (mm)", DrillOffsetHelp, Number(s.AY)},
+    };
 }
 
-// The optimisation items both Options menus begin with.
-TMenuEntry* OptimizeItems(TDriverEquipment& e, TMenuEntry* next) {
-    const TRules r{e};
-    TMenuEntry* items = new TRuled<TMenuNumber>(r.Optimisable(), ">Buffer Size|", uint16_t(622),
-                                                SettingsOf(e).BufferSize, next);
-    return new TRuled<TMenuChoice>(r.Optimisable(), ">Optimize", uint16_t(621), e.Optimize,
-                                   ">No|>Yes", items);
-}
-
-TSubMenu* ArtworkOptions(TMenuEntry* next) {
+TMenuTable ArtworkOptionRows() {
     TArtworkEquipment& e = ArtworkEquipment;
     TEquipmentSettings& s = SettingsOf(e);
     const TRules r{e};
-    TMenuEntry* items = new TMenuChoice(">Text Labels", 632, e.TextsOutput, OutputChoices, nullptr);
-    items = new TMenuChoice(">Lines and Arcs", 631, e.LinesOutput, OutputChoices, items);
-    items = new TRuled<TMenuNumber>(r.Holes(), "R>eduction (\xB5m)|", uint16_t(630), s.Reduction,
-                                    items);
-    items = new TRuled<TMenuChoice>(r.Holes(), ">Hole in Pads", uint16_t(629), e.HoleInPads,
-                                    ">Disabled|>Enabled", items);
     // Modes count from 1: Flash.
     static TRangeChoiceVar round, square;
     round = {1, 3, &e.RoundPadsMode};
     square = {1, 3, &e.SquarePadsMode};
-    items = new TRuled<TRangeChoice>(r.ToolList(), ">Square Pads Mode|", uint16_t(628), square,
-                                     PadsModeChoices, items);
-    items = new TRuled<TRangeChoice>(r.ToolList(), ">Round Pads Mode", uint16_t(627), round,
-                                     PadsModeChoices, items);
-    items = new TRuled<TMenuNumber>(r.ToolList(), ">- Tolerance (\xB5m)", uint16_t(626), s.Minus,
-                                    items);
-    items =
-        new TRuled<TMenuNumber>(r.ToolList(), ">+ Tolerance (\xB5m)", uint16_t(625), s.Plus, items);
-    items = new TMenuNumber(">Increment (\xB5m)", 624, s.Increment, items);
-    items = new TMenuChoice(">Pads", 623, e.PadsOutput, OutputChoices, items);
-    items = OptimizeItems(e, items);
-    return new TRuled<TSubMenu>(r.Loaded(), ">Options", OutputOptionsHelp, Marks(e), items, next);
+    return {
+        {">Optimize", OptimizeOrderHelp, Choice(e.Optimize, ">No|>Yes"), r.Optimisable()},
+        {">Buffer Size|", BufferSizeHelp, Number(s.BufferSize), r.Optimisable()},
+        {">Pads", PadsOutputHelp, Choice(e.PadsOutput, OutputChoices)},
+        {">Increment (\xB5m)", ApertureIncrementHelp, Number(s.Increment)},
+        {">+ Tolerance (\xB5m)", PlusToleranceHelp, Number(s.Plus), r.ToolList()},
+        {">- Tolerance (\xB5m)", MinusToleranceHelp, Number(s.Minus), r.ToolList()},
+        {">Round Pads Mode", RoundPadsModeHelp, RangeChoice(round, PadsModeChoices), r.ToolList()},
+        {">Square Pads Mode|", SquarePadsModeHelp, RangeChoice(square, PadsModeChoices),
+         r.ToolList()},
+        {">Hole in Pads", HoleInPadsHelp, Choice(e.HoleInPads, ">Disabled|>Enabled"), r.Holes()},
+        {"R>eduction (\xB5m)|", HoleReductionHelp, Number(s.Reduction), r.Holes()},
+        {">Lines and Arcs", LinesOutputHelp, Choice(e.LinesOutput, OutputChoices)},
+        {">Text Labels", TextsOutputHelp, Choice(e.TextsOutput, OutputChoices)},
+    };
 }
 
-TSubMenu* DrillOptions(TMenuEntry* next) {
+TMenuTable DrillOptionRows() {
     TDrillEquipment& e = DrillEquipment;
     TEquipmentSettings& s = SettingsOf(e);
-    TMenuEntry* items = new TMenuNumber(">- Tolerance (\xB5m)", 651, s.Minus, nullptr);
-    items = new TMenuNumber(">+ Tolerance (\xB5m)", 650, s.Plus, items);
-    items = new TMenuNumber(">Increment (\xB5m)", 649, s.Increment, items);
-    items = OptimizeItems(e, items);
-    return new TRuled<TSubMenu>(TRules{e}.Loaded(), ">Options", OutputOptionsHelp, Marks(e), items,
-                                next);
+    const TRules r{e};
+    return {
+        {">Optimize", OptimizeOrderHelp, Choice(e.Optimize, ">No|>Yes"), r.Optimisable()},
+        {">Buffer Size|", BufferSizeHelp, Number(s.BufferSize), r.Optimisable()},
+        {">Increment (\xB5m)", DrillIncrementHelp, Number(s.Increment)},
+        {">+ Tolerance (\xB5m)", DrillPlusToleranceHelp, Number(s.Plus)},
+        {">- Tolerance (\xB5m)", DrillMinusToleranceHelp, Number(s.Minus)},
+    };
 }
 
-TSubMenu* SidesAndExtensions(TMenuEntry* next) {
-    TArtworkEquipment& e = ArtworkEquipment;
-    // Owned by the menu's hook, so it lives as long as the items that show its texts.
-    auto c = std::make_shared<TLayerCaptions>(false);
-    TMenuEntry* items = nullptr;
-    for (std::size_t n = LayerCount; n-- > 0;) {
-        items = c->Show(new TMenuString(c->Marks[n], LayerExtensionHelp, e.LayerExtensions[n],
-                                        uint8_t(MaxExtensionLength), ExtensionCharSet(), items),
-                        c->Marks[n]);
-        items = c->Show(
-            new TMenuChoice(c->Names[n], SideChoiceHelp, e.LayerSides[n], SideChoices, items),
-            c->Names[n]);
-    }
-    auto* menu = new TRuled<TSubMenu>(
-        TRules{e}.Loaded(), std::string_view(">Sides & Extensions\x07\xBB"), SidesHelp,
-        [c](int code) {
+// Two columns: each layer's side beside its file extension; the captions follow the layer
+// pair and the copper range each time the menu opens.
+TMenuKind SidesAndExtensions() {
+    return [](const TMenuRow& row, TMenuEntry* next) {
+        TArtworkEquipment& e = ArtworkEquipment;
+        // Owned by the menu's hook, so it lives as long as the items that show its texts.
+        auto c = std::make_shared<TLayerCaptions>(false);
+        TMenuTable rows;
+        for (std::size_t n = 0; n < std::size_t(LayerCount); ++n) {
+            rows.push_back(
+                c->Row(c->Names[n], SideChoiceHelp, Choice(e.LayerSides[n], SideChoices)));
+            rows.push_back(c->Row(
+                c->Marks[n], LayerExtensionHelp,
+                String(e.LayerExtensions[n], uint8_t(MaxExtensionLength), ExtensionCharSet())));
+        }
+        const TMenuAction hook = [c](int code) {
             if (code == 0) c->Rebuild();
             if (code == 1) ArtworkEquipment.MarkModified();
-        },
-        items, next);
-    menu->Columns = 2;
-    return menu;
+        };
+        return Columns(2, Submenu(rows, hook))(row, next);
+    };
 }
 
-TMenuEntry* Command(std::function<bool()> rule, std::string_view caption, uint16_t help,
-                    TMenuProc proc, TMenuEntry* next) {
-    return new TMenuRuleCommand(caption, help, std::move(rule), std::move(proc), next);
-}
-
-// The items both menus begin and end with: Read Configuration and Load Driver; Go and
+// The rows both menus begin and end with: Read Configuration and Load Driver; Go and
 // Write Configuration.
-TMenuEntry* Head(TDriverEquipment& e, TMenuEntry* next) {
-    TMenuEntry* items = new TMenuCommand(
-        ">Load Driver|", DriverNameHelp, [&e] { e.LoadDriverCommand(); }, next);
-    return new TMenuCommand(
-        ">Read Configuration", ReadConfigHelp, [&e] { e.ReadConfigCommand(); }, items);
+TMenuRow ReadConfigRow(TDriverEquipment& e) {
+    return {">Read Configuration", ReadConfigHelp, Command([&e] { e.ReadConfigCommand(); })};
 }
 
-TMenuEntry* Tail(TDriverEquipment& e, TMenuProc go) {
-    const TRules r{e};
-    TMenuEntry* items = Command(
-        r.Loaded(), ">Write Configuration", WriteConfigHelp, [&e] { e.WriteConfigCommand(); },
-        nullptr);
-    return Command(r.Loaded(), ">Go !", OutputGoHelp, std::move(go), items);
+TMenuRow LoadDriverRow(TDriverEquipment& e) {
+    return {">Load Driver|", DriverNameHelp, Command([&e] { e.LoadDriverCommand(); })};
 }
 
-TMenuEntry* ParametersItem(TDriverEquipment& e, TMenuEntry* next) {
-    return Command(
-        TRules{e}.Params(), std::string_view(">Driver Parameters\x07\xBB"), DriverParamsHelp,
-        [&e] { e.EditParameters(); }, next);
+TMenuRow GoRow(TDriverEquipment& e, TMenuProc go) {
+    return {">Go !", OutputGoHelp, Command(std::move(go)), TRules{e}.Loaded()};
+}
+
+TMenuRow WriteConfigRow(TDriverEquipment& e) {
+    return {">Write Configuration", WriteConfigHelp, Command([&e] { e.WriteConfigCommand(); }),
+            TRules{e}.Loaded()};
+}
+
+TMenuRow ParametersRow(TDriverEquipment& e) {
+    return {">Driver Parameters\x07\xBB", DriverParamsHelp, Command([&e] { e.EditParameters(); }),
+            TRules{e}.Params()};
 }
 
 bool ViewerRefuses() {
@@ -355,21 +350,21 @@ void LayerColorsCommand() {
     const int columns = e.HighestPlane + 1;
     const bool rgbi = e.PlaneLetters == "BGRI";
     const TLayerCaptions c(false);
-    TMenuEntry* items = nullptr;
-    for (std::size_t n = LayerCount; n-- > 0;) {
-        for (int col = columns; col-- > 0;) {
+    TMenuTable rows;
+    for (std::size_t n = 0; n < std::size_t(LayerCount); ++n) {
+        for (int col = 0; col < columns; ++col) {
             const int plane = columns == 1 ? 0 : (rgbi ? RgbiPlanes : CmykPlanes)[std::size_t(col)];
             const char* choices = columns == 1
                                       ? GrayPatterns
                                       : (rgbi ? RgbiPatterns : CmykPatterns)[std::size_t(col)];
             const std::string_view caption =
                 col > 0 ? c.Marks[n] : (columns == 1 ? c.Marked[n] : c.Names[n]);
-            items = new TMenuChoice(caption, PatternHelp, e.LayerPatterns[n][std::size_t(plane)],
-                                    choices, items);
+            rows.push_back(
+                {caption, PatternHelp, Choice(e.LayerPatterns[n][std::size_t(plane)], choices)});
         }
     }
-    TSubMenu menu(std::string_view("Layer >Colors|\x07\xBB"), LayerColorsHelp, Marks(e), items,
-                  nullptr);
+    TSubMenu menu(std::string_view("Layer >Colors|\x07\xBB"), LayerColorsHelp, Marks(e),
+                  BuildMenuItems(rows), nullptr);
     menu.Columns = columns;
     menu.Execute();
 }
@@ -377,35 +372,40 @@ void LayerColorsCommand() {
 TSubMenu* BuildArtworkMenu(std::string_view caption, uint16_t help, TMenuEntry* next) {
     TArtworkEquipment& e = ArtworkEquipment;
     const TRules r{e};
-    TMenuEntry* items = Tail(e, ArtworkGoCommand);
-    items = Command(r.Bitmap(), std::string_view("Layer >Colors|\x07\xBB"), LayerColorsHelp,
-                    LayerColorsCommand, items);
-    items = SidesAndExtensions(items);
-    items = ParametersItem(e, items);
-    items = ArtworkOptions(items);
-    items = Command(r.Tools(), std::string_view("L>ine Tools\x07\xBB"), LineToolsHelp,
-                    LineToolsCommand, items);
-    items = Command(r.Tools(), std::string_view(">Pad Tools\x07\xBB"), PadToolsHelp,
-                    PadToolsCommand, items);
-    items = ArtworkTransformations(items);
-    items = Scaling(e, items);
-    items = Head(e, items);
+    TMenuEntry* items = BuildMenuItems({
+        ReadConfigRow(e),
+        LoadDriverRow(e),
+        {">Equipment Scaling", ScalingHelp, Submenu(ScalingRows(e), Marks(e)), r.Loaded()},
+        {">Transformations", ArtworkTransformHelp, Submenu(ArtworkTransformationRows(), Marks(e)),
+         r.Loaded()},
+        {">Pad Tools\x07\xBB", PadToolsHelp, Command(PadToolsCommand), r.Tools()},
+        {"L>ine Tools\x07\xBB", LineToolsHelp, Command(LineToolsCommand), r.Tools()},
+        {">Options", OutputOptionsHelp, Submenu(ArtworkOptionRows(), Marks(e)), r.Loaded()},
+        ParametersRow(e),
+        {">Sides & Extensions\x07\xBB", SidesHelp, SidesAndExtensions(), r.Loaded()},
+        {"Layer >Colors|\x07\xBB", LayerColorsHelp, Command(LayerColorsCommand), r.Bitmap()},
+        GoRow(e, ArtworkGoCommand),
+        WriteConfigRow(e),
+    });
     return EquipmentMenu(caption, help, ArtworkMenuEnter, items, next);
 }
 
 TSubMenu* BuildDrillMenu(std::string_view caption, uint16_t help, TMenuEntry* next) {
     TDrillEquipment& e = DrillEquipment;
     const TRules r{e};
-    TMenuEntry* items = Tail(e, DrillGoCommand);
-    items =
-        Command(r.Loaded(), ">File Extension|", DrillExtensionHelp, DrillExtensionCommand, items);
-    items = ParametersItem(e, items);
-    items = DrillOptions(items);
-    items = Command(r.Tools(), std::string_view(">Pad Tools\x07\xBB"), DrillToolsHelp,
-                    DrillToolsCommand, items);
-    items = DrillTransformations(items);
-    items = Scaling(e, items);
-    items = Head(e, items);
+    TMenuEntry* items = BuildMenuItems({
+        ReadConfigRow(e),
+        LoadDriverRow(e),
+        {">Equipment Scaling", ScalingHelp, Submenu(ScalingRows(e), Marks(e)), r.Loaded()},
+        {">Transformations", DrillTransformHelp, Submenu(DrillTransformationRows(), Marks(e)),
+         r.Loaded()},
+        {">Pad Tools\x07\xBB", DrillToolsHelp, Command(DrillToolsCommand), r.Tools()},
+        {">Options", OutputOptionsHelp, Submenu(DrillOptionRows(), Marks(e)), r.Loaded()},
+        ParametersRow(e),
+        {">File Extension|", DrillExtensionHelp, Command(DrillExtensionCommand), r.Loaded()},
+        GoRow(e, DrillGoCommand),
+        WriteConfigRow(e),
+    });
     return EquipmentMenu(caption, help, DrillMenuEnter, items, next);
 }
 

@@ -1,9 +1,8 @@
-// Pieces the equipments' menus share: items enabled by a rule of the equipment, a number
-// on a value that has no address of its own, and the layer captions of the layer menus.
+// Pieces the equipments' menus share: the rows of their transformations, a number on a
+// value that has no address of its own, and the layer captions of the layer menus.
 #pragma once
 
 #include "output/AWDriver.h"
-#include "shell/panels/MenuSyst.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/view/Layers.h"
 
@@ -14,6 +13,11 @@
 #include <vector>
 
 namespace pcb {
+
+// Help numbers of the transformation items the equipments' menus share.
+constexpr uint16_t ScaleDividendHelp = 600, ScaleDivisorHelp = 601, RotationHelp = 602;
+constexpr uint16_t ArtworkMirroringHelp = 603, FitInPageHelp = 604, WindowOnlyHelp = 605;
+constexpr uint16_t SideOffsetHelp = 606, SideMirroringHelp = 607;
 
 inline constexpr const char* OffOn = "O>ff|>On";
 inline constexpr const char* MirrorChoices = "O>ff|in >Y|in >X";
@@ -35,16 +39,18 @@ private:
     std::function<void(int32_t)> set_;
 };
 
-// The two sides' offsets (number items on AX, AY, BX, BY) and mirroring of a Transformations
-// menu; NEXT follows them.
-inline TMenuEntry* SideItems(TEquipment& e, std::array<TIntSetting*, 4> offsets, TMenuEntry* next) {
-    TMenuEntry* items =
-        new TMenuChoice("Side >B Mirroring", 607, e.SideBMirroring, MirrorChoices, next);
-    items = new TMenuNumber("Side B O>ffset Y (mm)", 606, *offsets[3], items);
-    items = new TMenuNumber("Side B >Offset X (mm)", 606, *offsets[2], items);
-    items = new TMenuChoice("Side >A Mirroring|", 607, e.SideAMirroring, MirrorChoices, items);
-    items = new TMenuNumber("Side A Offset >Y (mm)", 606, *offsets[1], items);
-    return new TMenuNumber("Side A Offset >X (mm)", 606, *offsets[0], items);
+// The two sides' offsets (number items on AX, AY, BX, BY) and mirroring that end a
+// Transformations menu, appended to Rows.
+inline void AddSideRows(TMenuTable& rows, TEquipment& e, std::array<TIntSetting*, 4> offsets) {
+    const TMenuTable sides = {
+        {"Side A Offset >X (mm)", SideOffsetHelp, Number(*offsets[0])},
+        {"Side A Offset >Y (mm)", SideOffsetHelp, Number(*offsets[1])},
+        {"Side >A Mirroring|", SideMirroringHelp, Choice(e.SideAMirroring, MirrorChoices)},
+        {"Side B >Offset X (mm)", SideOffsetHelp, Number(*offsets[2])},
+        {"Side B O>ffset Y (mm)", SideOffsetHelp, Number(*offsets[3])},
+        {"Side >B Mirroring", SideMirroringHelp, Choice(e.SideBMirroring, MirrorChoices)},
+    };
+    rows.insert(rows.end(), sides.begin(), sides.end());
 }
 
 // An equipment's submenu, whose opening runs the equipment's enter hook.
@@ -73,10 +79,15 @@ struct TLayerCaptions {
     TLayerCaptions(const TLayerCaptions&) = delete;
     TLayerCaptions& operator=(const TLayerCaptions&) = delete;
 
-    // Item shows Caption, one of the texts above.
-    TMenuEntry* Show(TMenuEntry* item, const std::string& caption) {
-        Shown.emplace_back(item, &caption);
-        return item;
+    // A row captioned by Caption, one of the texts above, whose item follows the text when
+    // it is rebuilt.
+    TMenuRow Row(const std::string& caption, uint16_t help, TMenuKind kind) {
+        return {caption, help,
+                [this, &caption, kind = std::move(kind)](const TMenuRow& row, TMenuEntry* next) {
+                    TMenuEntry* item = kind(row, next);
+                    Shown.emplace_back(item, &caption);
+                    return item;
+                }};
     }
     void Rebuild() {
         BuildLayerNames(Names, true);

@@ -4,7 +4,7 @@
 #include "board/fileio/QuestionPanel.h"
 #include "output/AWDriver.h"
 #include "output/Modify.h"
-#include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/Layers.h"
 
@@ -20,46 +20,34 @@ bool ShellSelectLayer(int& layer) {
 
 namespace {
 
-// A command shown disabled while its rule says no.
-class TRuleCommand : public TMenuCommand {
-public:
-    TRuleCommand(std::string_view caption, uint16_t help, TMenuProc proc,
-                 std::function<bool()> rule, TMenuEntry* next)
-        : TMenuCommand(caption, help, std::move(proc), next), rule_(std::move(rule)) {}
-    bool Enabled() override { return rule_(); }
-
-private:
-    std::function<bool()> rule_;
-};
-
-// The items after the Modify items of every Modify menu.
-TMenuEntry* CommonModifyItems(TToolChangeList& list) {
-    auto listed = [&list] { return list.Count > 0; };
-    TMenuEntry* view = new TRuleCommand(
-        ">View Modified Tools", ViewModifiedHelp, [&list] { list.ViewModifiedTools(); }, listed,
-        nullptr);
-    TMenuEntry* preset = new TRuleCommand(
-        ">Preset All Tools", PresetToolsHelp, [&list] { list.PresetAllTools(); }, listed, view);
-    return new TRuleCommand(
-        ">Cancel Modification|", CancelModificationHelp, [&list] { list.CancelModification(); },
-        [&list] { return list.Find(uint8_t(Modify.ToolListType), int8_t(Modify.ToolListLayer)); },
-        preset);
-}
-
-void RunModifyMenu(const std::string& caption, TMenuEntry* items) {
-    TSubMenu menu(caption, 0, NoMenuAction, items, nullptr);
+// A Modify menu: Rows, then the items that every Modify menu ends with.
+void RunModifyMenu(const std::string& caption, TToolChangeList& list, TMenuTable rows) {
+    const auto listed = [&list] { return list.Count > 0; };
+    const auto modified = [&list] {
+        return list.Find(uint8_t(Modify.ToolListType), int8_t(Modify.ToolListLayer));
+    };
+    const TMenuTable common = {
+        {">Cancel Modification|", CancelModificationHelp,
+         Command([&list] { list.CancelModification(); }), modified},
+        {">Preset All Tools", PresetToolsHelp, Command([&list] { list.PresetAllTools(); }), listed},
+        {">View Modified Tools", ViewModifiedHelp, Command([&list] { list.ViewModifiedTools(); }),
+         listed},
+    };
+    rows.insert(rows.end(), common.begin(), common.end());
+    TSubMenu menu(caption, NoHelp, NoMenuAction, BuildMenuItems(rows), nullptr);
     menu.Execute();
 }
 
 // The Modify menu of pad and line changes: on the viewed layer or on all layers.
 void LayerModifyMenu(TToolChangeList& list, const std::string& caption) {
     const std::string onLayer = ">Modify on Layer " + IntStr(Modify.ToolListLayer);
-    TMenuEntry* all = new TMenuCommand(
-        "Modify on >All Layers", ModifyAllLayersHelp, [&list] { list.ModifyTool(AllLayers); },
-        CommonModifyItems(list));
-    RunModifyMenu(caption, new TMenuCommand(
-                               onLayer, ModifyOnLayerHelp,
-                               [&list] { list.ModifyTool(int8_t(Modify.ToolListLayer)); }, all));
+    RunModifyMenu(caption, list,
+                  {
+                      {onLayer, ModifyOnLayerHelp,
+                       Command([&list] { list.ModifyTool(int8_t(Modify.ToolListLayer)); })},
+                      {"Modify on >All Layers", ModifyAllLayersHelp,
+                       Command([&list] { list.ModifyTool(AllLayers); })},
+                  });
 }
 
 const TOutputBoard& Board() {
@@ -173,9 +161,8 @@ void TLineChangeList::ModifyMenu(const std::string& caption) {
 }
 
 void TDrillChangeList::ModifyMenu(const std::string& caption) {
-    RunModifyMenu(caption, new TMenuCommand(
-                               ">Modify Tool", ModifyToolHelp, [this] { ModifyTool(AllLayers); },
-                               CommonModifyItems(*this)));
+    RunModifyMenu(caption, *this,
+                  {{">Modify Tool", ModifyToolHelp, Command([this] { ModifyTool(AllLayers); })}});
 }
 
 void PadToolRows(const TDriverEquipment& eq, int layer, const TPadToolTable& table,

@@ -2,13 +2,20 @@
 #include "output/PrntMenu.h"
 #include "shell/app/Config.h"
 #include "shell/draw/ScrGraph.h"
-#include "shell/panels/MenuSyst.h"
+#include "shell/panels/MenuTable.h"
 
 #include <memory>
 
 namespace pcb {
 
 namespace {
+
+// Help numbers of the Print menu.
+constexpr uint16_t PrintPadsHelp = 572, PrintIncrementHelp = 573, PrintHolesHelp = 574;
+constexpr uint16_t PrintHoleReductionHelp = 575, PrintHoleDiameterHelp = 576;
+constexpr uint16_t CircledHolesHelp = 577, PrintLinesHelp = 578, PrintTextsHelp = 579;
+constexpr uint16_t GetScreenColorsHelp = 580, BlackOnWhiteHelp = 581, WhiteOnBlackHelp = 582;
+constexpr uint16_t OpaqueColorsHelp = 583;
 
 // The number items' ranges, pointing at the equipment while the menus exist.
 struct TPrintSettings {
@@ -43,92 +50,94 @@ void GetScreenColors() {
     PrinterEquipment.MarkModified();
 }
 
-TSubMenu* Transformations(TMenuEntry* next) {
-    TPrinterEquipment& e = PrinterEquipment;
-    TPrintSettings& s = Settings();
-    auto notFitted = [] { return PrinterEquipment.FitInPage == 0; };
-    TMenuEntry* items = SideItems(e, {&s.AX, &s.AY, &s.BX, &s.BY}, nullptr);
-    items = new TMenuChoice(">Window Only|", 605, e.WindowOnly, ">No|>Yes", items);
-    items = new TMenuChoice("Fit in >Page", 604, e.FitInPage, OffOn, items);
-    items = new TMenuChoice("Artwork >Mirroring|", 603, e.Mirroring, MirrorChoices, items);
-    items = new TMenuChoice("Artwork >Rotation", 602, e.Rotation, OffOn, items);
-    items = new TRuled<TMenuNumber>(notFitted, "Scale >Divisor", uint16_t(601), s.Divisor, items);
-    items = new TRuled<TMenuNumber>(notFitted, ">Scale Dividend", uint16_t(600), s.Dividend, items);
-    return new TSubMenu(
-        ">Transformations", PrintTransformationsHelp,
-        [](int code) {
-            Modified(code);
-            if (code == 1) RefreshMenus();
-        },
-        items, next);
+bool NotFitted() {
+    return PrinterEquipment.FitInPage == 0;
 }
 
-TSubMenu* Options(TMenuEntry* next) {
-    TPrinterEquipment& e = PrinterEquipment;
-    TPrintSettings& s = Settings();
-    TMenuEntry* items = new TMenuChoice(">Opaque Colors", 583, e.OpaqueColors, OffOn, nullptr);
-    items = new TMenuCommand(
-        "Set >White on Black", 582, [] { SetAllColors(0xFFFFFF, 0); }, items);
-    items = new TMenuCommand(
-        "Set >Black on White", 581, [] { SetAllColors(0, 0xFFFFFF); }, items);
-    items = new TMenuCommand(">Get Screen Colors", 580, GetScreenColors, items);
-    items = new TMenuChoice(">Text Labels|", 579, e.TextsOutput, OutputChoices, items);
-    items = new TMenuChoice(">Lines and Arcs", 578, e.LinesOutput, OutputChoices, items);
-    items = new TMenuChoice(">Circled Holes|", 577, e.CircledHoles, OffOn, items);
-    items = new TRuled<TMenuNumber>([] { return PrinterEquipment.PrintHoles == phUnified; },
-                                    ">Diameter (\xB5m)", uint16_t(576), s.Diameter, items);
-    items = new TRuled<TMenuNumber>([] { return PrinterEquipment.PrintHoles == phActual; },
-                                    ">Reduction (\xB5m)", uint16_t(575), s.Reduction, items);
-    items = new TMenuChoice(">Holes", 574, e.PrintHoles, ">Disabled|>Actual|>Unified", items);
-    items = new TMenuNumber(">Increment (\xB5m)|", 573, s.Increment, items);
-    items = new TMenuChoice(">Pads", 572, e.PadsOutput, OutputChoices, items);
-    return new TSubMenu(">Options", PrintOptionsHelp, Modified, items, next);
+void RefreshOnChange(int code) {
+    Modified(code);
+    if (code == 1) RefreshMenus();
 }
 
-TSubMenu* LayerColors(TMenuEntry* next) {
-    // Owned by the menu's hook, so it lives as long as the items that show its texts.
-    auto c = std::make_shared<TLayerCaptions>(true);
-    TMenuEntry* items =
-        new TMenuColor("Back>ground", PrintLayerColorHelp, PrintBackground, nullptr);
-    for (std::size_t n = LayerCount; n-- > 0;) {
-        items = c->Show(
-            new TMenuChoice(c->Marks[n], PrintSideHelp, LayerPrintSide[n], SideChoices, items),
-            c->Marks[n]);
-        items = c->Show(new TMenuColor(c->Names[n], PrintLayerColorHelp, PrintColor[n], items),
-                        c->Names[n]);
-    }
-    auto* menu = new TSubMenu(
-        ">Layer Colors & Sides|", PrintLayersHelp,
-        [c](int code) {
+TMenuTable TransformationRows() {
+    TPrinterEquipment& e = PrinterEquipment;
+    TPrintSettings& s = Settings();
+    TMenuTable rows = {
+        {">Scale Dividend", ScaleDividendHelp, Number(s.Dividend), NotFitted},
+        {"Scale >Divisor", ScaleDivisorHelp, Number(s.Divisor), NotFitted},
+        {"Artwork >Rotation", RotationHelp, Choice(e.Rotation, OffOn)},
+        {"Artwork >Mirroring|", ArtworkMirroringHelp, Choice(e.Mirroring, MirrorChoices)},
+        {"Fit in >Page", FitInPageHelp, Choice(e.FitInPage, OffOn)},
+        {">Window Only|", WindowOnlyHelp, Choice(e.WindowOnly, ">No|>Yes")},
+    };
+    AddSideRows(rows, e, {&s.AX, &s.AY, &s.BX, &s.BY});
+    return rows;
+}
+
+TMenuTable OptionRows() {
+    TPrinterEquipment& e = PrinterEquipment;
+    TPrintSettings& s = Settings();
+    return {
+        {">Pads", PrintPadsHelp, Choice(e.PadsOutput, OutputChoices)},
+        {">Increment (\xB5m)|", PrintIncrementHelp, Number(s.Increment)},
+        {">Holes", PrintHolesHelp, Choice(e.PrintHoles, ">Disabled|>Actual|>Unified")},
+        {">Reduction (\xB5m)", PrintHoleReductionHelp, Number(s.Reduction),
+         [] { return PrinterEquipment.PrintHoles == phActual; }},
+        {">Diameter (\xB5m)", PrintHoleDiameterHelp, Number(s.Diameter),
+         [] { return PrinterEquipment.PrintHoles == phUnified; }},
+        {">Circled Holes|", CircledHolesHelp, Choice(e.CircledHoles, OffOn)},
+        {">Lines and Arcs", PrintLinesHelp, Choice(e.LinesOutput, OutputChoices)},
+        {">Text Labels|", PrintTextsHelp, Choice(e.TextsOutput, OutputChoices)},
+        {">Get Screen Colors", GetScreenColorsHelp, Command(GetScreenColors)},
+        {"Set >Black on White", BlackOnWhiteHelp, Command([] { SetAllColors(0, 0xFFFFFF); })},
+        {"Set >White on Black", WhiteOnBlackHelp, Command([] { SetAllColors(0xFFFFFF, 0); })},
+        {">Opaque Colors", OpaqueColorsHelp, Choice(e.OpaqueColors, OffOn)},
+    };
+}
+
+// Two columns: each layer's colour beside its side, the background last; the captions
+// follow the layer pair and the copper range each time the menu opens.
+TMenuKind LayerColors() {
+    return [](const TMenuRow& row, TMenuEntry* next) {
+        // Owned by the menu's hook, so it lives as long as the items that show its texts.
+        auto c = std::make_shared<TLayerCaptions>(true);
+        TMenuTable rows;
+        for (std::size_t n = 0; n < std::size_t(LayerCount); ++n) {
+            rows.push_back(c->Row(c->Names[n], PrintLayerColorHelp, Color(PrintColor[n])));
+            rows.push_back(
+                c->Row(c->Marks[n], PrintSideHelp, Choice(LayerPrintSide[n], SideChoices)));
+        }
+        rows.push_back({"Back>ground", PrintLayerColorHelp, Color(PrintBackground)});
+        const TMenuAction hook = [c](int code) {
             if (code == 0) c->Rebuild();
             Modified(code);
-        },
-        items, next);
-    menu->Columns = 2;
-    return menu;
+        };
+        return Columns(2, Submenu(rows, hook))(row, next);
+    };
+}
+
+void WriteConfiguration() {
+    bool ok = false;
+    PrntMenu.ConfigFile.SaveAs(ok);
+}
+
+void ReadConfiguration() {
+    bool ok = false, isNew = false;
+    PrntMenu.ConfigFile.Open(ok, isNew);
 }
 
 } // namespace
 
 TSubMenu* BuildPrintMenu(std::string_view caption, uint16_t help, TMenuEntry* next) {
-    TMenuEntry* items = new TMenuCommand(
-        ">Write Configuration", WritePrinterConfigHelp,
-        [] {
-            bool ok = false;
-            PrntMenu.ConfigFile.SaveAs(ok);
-        },
-        nullptr);
-    items = new TMenuCommand(">Go !", PrintGoHelp, PrintBoard, items);
-    items = LayerColors(items);
-    items = Options(items);
-    items = Transformations(items);
-    items = new TMenuCommand(
-        ">Read Configuration|", ReadPrinterConfigHelp,
-        [] {
-            bool ok = false, isNew = false;
-            PrntMenu.ConfigFile.Open(ok, isNew);
-        },
-        items);
+    TMenuEntry* items = BuildMenuItems({
+        {">Read Configuration|", ReadPrinterConfigHelp, Command(ReadConfiguration)},
+        {">Transformations", PrintTransformationsHelp,
+         Submenu(TransformationRows(), RefreshOnChange)},
+        {">Options", PrintOptionsHelp, Submenu(OptionRows(), Modified)},
+        {">Layer Colors & Sides|", PrintLayersHelp, LayerColors()},
+        {">Go !", PrintGoHelp, Command(PrintBoard)},
+        {">Write Configuration", WritePrinterConfigHelp, Command(WriteConfiguration)},
+    });
     return EquipmentMenu(caption, help, PrintMenuEnter, items, next);
 }
 
