@@ -19,10 +19,9 @@
 #include "shell/app/MacroMenu.h"
 #include "shell/app/TextView.h"
 #include "shell/panels/Help.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
-
-#include <iterator>
 
 namespace pcb {
 
@@ -55,22 +54,21 @@ void ShowAbout() {
 }
 
 TMenuEntry* CreateHelpMenu() {
-    return new TMenuCommand(
-        ">Contents", HelpContentsHelp, HelpContents,
-        new TMenuCommand(
-            ">Help on Help", HelpOnHelpHelp, HelpOnHelp,
-            new TMenuCommand(
-                ">Previous Help|", PreviousHelpHelp, PreviousHelp,
-                new TMenuCommand(">WWW Pages|", WebPagesHelp, OpenWebPages,
-                                 new TMenuCommand(">About", AboutHelp, ShowAbout, nullptr)))));
+    return BuildMenuItems({
+        {">Contents", HelpContentsHelp, Command(HelpContents)},
+        {">Help on Help", HelpOnHelpHelp, Command(HelpOnHelp)},
+        {">Previous Help|", PreviousHelpHelp, Command(PreviousHelp)},
+        {">WWW Pages|", WebPagesHelp, Command(OpenWebPages)},
+        {">About", AboutHelp, Command(ShowAbout)},
+    });
 }
 
 TMenuEntry* CreateUndoMenu() {
-    TMenuEntry* items =
-        new TMenuNumber(UndoBuffersCaption, UndoBuffersHelp, MainMenuState.UndoBuffers, nullptr);
-    for (auto c = std::rbegin(UndoMenuCommands); c != std::rend(UndoMenuCommands); ++c)
-        items = new TMenuRuleCommand(c->Caption, c->Help, c->Enabled, c->Proc, items);
-    return items;
+    TMenuTable rows;
+    for (const TUndoMenuCommand& c : UndoMenuCommands)
+        rows.push_back({c.Caption, c.Help, Command(c.Proc), c.Enabled});
+    rows.push_back({UndoBuffersCaption, UndoBuffersHelp, Number(MainMenuState.UndoBuffers)});
+    return BuildMenuItems(rows);
 }
 
 namespace {
@@ -85,37 +83,46 @@ TSubMenu* CreateMainFilesMenu() {
     return CreateFilesMenu(parts);
 }
 
+TSubMenu* CreateDimensions() {
+    return CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr));
+}
+
+TSubMenu* CreateMacros() {
+    return CreateMacrosMenu(nullptr);
+}
+
 } // namespace
 
 TMenuEntry* CreateToolsMenu() {
     return CreateToolsItems(NewPovRayItem(nullptr));
 }
 
-// Each submenu in its place; a module whose menu is still to come leaves its line out.
+// The submenus in the menu's order, each made by its module.
 TSubMenu* CreateMainMenu() {
-    TMenuEntry* items =
-        new TSubMenu(">Help", HelpMenuHelp, NoMenuAction, CreateHelpMenu(), nullptr);
-    const auto hang = [items](TMenuEntry* item) { items->Link(item); };
-    hang(CreateMainFilesMenu());
-    hang(CreateLibraryMenu());
-    hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    TSubMenu* boardPlace = CreateBoardPlaceMenu();
-    hang(boardPlace);
-    hang(CreateJumpToMenu());
-    hang(CreateSelectMenu());
-    hang(CreateEditMenu());
-    hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
-    hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
-    hang(new TSubMenu(">Netlist", NetlistMenuHelp, NoMenuAction, CreateNetlistMenu(), nullptr));
-    hang(CreateAutorouterMenu());
-    hang(CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr)));
-    hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
-    hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
-    hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
-    hang(new TMenuCommand(">Information", InformationItemHelp, ShowInformation, nullptr));
-    hang(CreateMacrosMenu(nullptr));
-    hang(NewQuitItem(nullptr));
-    auto* menu = new TSubMenu("Main Menu", 0, NoMenuAction, items, nullptr);
+    TSubMenu* boardPlace = nullptr;
+    const auto place = [&boardPlace] { return boardPlace = CreateBoardPlaceMenu(); };
+    TMenuEntry* items = BuildMenuItems({
+        {">Help", HelpMenuHelp, Submenu(CreateHelpMenu)},
+        {">Files", FilesMenuHelp, Built(CreateMainFilesMenu)},
+        {"Li>brary", LibraryMenuHelp, Built(CreateLibraryMenu)},
+        {">Layers", LayersMenuHelp, Submenu(CreateLayersMenu)},
+        {">Place", PlaceMenuHelp, Built(place)},
+        {">Jump To", JumpToMenuHelp, Built(CreateJumpToMenu)},
+        {">Select", SelectMenuHelp, Built(CreateSelectMenu)},
+        {">Edit", EditMenuHelp, Built(CreateEditMenu)},
+        {">Tools", ToolsMenuHelp, Submenu(CreateToolsMenu)},
+        {">Undo", UndoMenuHelp, Submenu(CreateUndoMenu, UndoMenuHook)},
+        {">Netlist", NetlistMenuHelp, Submenu(CreateNetlistMenu)},
+        {">Autorouter", AutorouterMenuHelp, Built([] { return CreateAutorouterMenu(); })},
+        {">Dimensions", DimensionsMenuHelp, Built(CreateDimensions)},
+        {">Graphics", GraphicsMenuHelp, Submenu(CreateGraphicsMenu)},
+        {">Zoom", ZoomMenuHelp, Submenu(CreateZoomMenu, ZoomMenuAction)},
+        {">Options", OptionsMenuHelp, Submenu(CreateOptionsMenu)},
+        {">Information", InformationItemHelp, Command(ShowInformation)},
+        {">Macros", MacrosMenuHelp, Built(CreateMacros)},
+        {">Quit", QuitHelp, Built([] { return NewQuitItem(nullptr); })},
+    });
+    auto* menu = new TSubMenu("Main Menu", NoHelp, NoMenuAction, items, nullptr);
     CheckMenuTree(*menu);
     MainMenuState.ComponentMenu.reset(CreateComponentMenu(*boardPlace));
     Editors.ComponentMenu = MainMenuState.ComponentMenu.get();
@@ -125,29 +132,27 @@ TSubMenu* CreateMainMenu() {
 
 // Files, Library, Netlist and Autorouter work on the board only.
 TSubMenu* CreateComponentMenu(TSubMenu& boardPlace) {
-    TMenuEntry* items =
-        new TSubMenu(">Help", HelpMenuHelp, NoMenuAction, CreateHelpMenu(), nullptr);
-    const auto hang = [items](TMenuEntry* item) { items->Link(item); };
-    hang(new TSubMenu(">Layers", LayersMenuHelp, NoMenuAction, CreateLayersMenu(), nullptr));
-    hang(CreatePackagePlaceMenu(boardPlace));
-    hang(CreateJumpToMenu());
-    hang(CreateSelectMenu());
-    hang(CreateEditMenu());
-    hang(new TSubMenu(">Tools", ToolsMenuHelp, NoMenuAction, CreateToolsMenu(), nullptr));
-    hang(new TSubMenu(">Undo", UndoMenuHelp, UndoMenuHook, CreateUndoMenu(), nullptr));
-    hang(CreateDimensionsMenu(NewCheckViolationsMenu(CancelOnOpenHook, nullptr)));
-    hang(new TSubMenu(">Graphics", GraphicsMenuHelp, NoMenuAction, CreateGraphicsMenu(), nullptr));
-    hang(new TSubMenu(">Zoom", ZoomMenuHelp, ZoomMenuAction, CreateZoomMenu(), nullptr));
-    hang(new TSubMenu(">Options", OptionsMenuHelp, NoMenuAction, CreateOptionsMenu(), nullptr));
-    hang(new TMenuCommand(">Information", InformationItemHelp, ShowInformation, nullptr));
-    TSubMenu* macros = CreateMacrosMenu(nullptr);
-    macros->CaptionText = ">Macros|";
-    hang(macros);
-    hang(new TMenuCommand(">Quit & Place", QuitAndPlaceHelp, QuitAndPlace, nullptr));
-    hang(new TMenuRuleCommand(">Replace This", ReplaceThisHelp, ReplaceThisEnabled,
-                              ReplaceThisComponent, nullptr));
-    hang(CreateReplaceMenu());
-    return new TSubMenu("Edit Component", 0, NoMenuAction, items, nullptr);
+    const auto place = [&boardPlace] { return CreatePackagePlaceMenu(boardPlace); };
+    TMenuEntry* items = BuildMenuItems({
+        {">Help", HelpMenuHelp, Submenu(CreateHelpMenu)},
+        {">Layers", LayersMenuHelp, Submenu(CreateLayersMenu)},
+        {">Place", PlaceMenuHelp, Built(place)},
+        {">Jump To", JumpToMenuHelp, Built(CreateJumpToMenu)},
+        {">Select", SelectMenuHelp, Built(CreateSelectMenu)},
+        {">Edit", EditMenuHelp, Built(CreateEditMenu)},
+        {">Tools", ToolsMenuHelp, Submenu(CreateToolsMenu)},
+        {">Undo", UndoMenuHelp, Submenu(CreateUndoMenu, UndoMenuHook)},
+        {">Dimensions", DimensionsMenuHelp, Built(CreateDimensions)},
+        {">Graphics", GraphicsMenuHelp, Submenu(CreateGraphicsMenu)},
+        {">Zoom", ZoomMenuHelp, Submenu(CreateZoomMenu, ZoomMenuAction)},
+        {">Options", OptionsMenuHelp, Submenu(CreateOptionsMenu)},
+        {">Information", InformationItemHelp, Command(ShowInformation)},
+        {">Macros|", MacrosMenuHelp, Built(CreateMacros)},
+        {">Quit & Place", QuitAndPlaceHelp, Command(QuitAndPlace)},
+        {">Replace This", ReplaceThisHelp, Command(ReplaceThisComponent), ReplaceThisEnabled},
+        {"Repl>ace", NoHelp, Built(CreateReplaceMenu)},
+    });
+    return new TSubMenu("Edit Component", NoHelp, NoMenuAction, items, nullptr);
 }
 
 } // namespace pcb

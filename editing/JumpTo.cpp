@@ -3,7 +3,6 @@
 #include "editing/Place.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
-#include "shell/view/Layers.h"
 
 #include <climits>
 

@@ -7,7 +7,6 @@
 #include "editing/PCBFiles.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
-#include "shell/view/Layers.h"
 
 namespace pcb {
 

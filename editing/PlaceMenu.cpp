@@ -4,7 +4,6 @@
 #include "editing/Place.h"
 #include "editing/PourSettings.h"
 #include "shell/panels/MenuTable.h"
-#include "shell/view/Layers.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -9,8 +9,8 @@
 
 #include "editing/Place.h"
 #include "shell/draw/GraphDrv.h"
+#include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
-#include "shell/view/Layers.h"
 
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include "shell/draw/GraphDrv.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/view/GraphScreen.h"
-#include "shell/view/Layers.h"
 
 namespace pcb {
 

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,17 +48,6 @@ public:
 
 // The layer part of the view that has the keyboard; null when it has none.
 TLayerEditor* CurrentLayerEditor();
-
-// A command whose availability follows a rule of its module.
-class TMenuRuleCommand : public TMenuCommand {
-public:
-    TMenuRuleCommand(std::string_view caption, uint16_t help, std::function<bool()> rule,
-                     TMenuProc proc, TMenuEntry* next)
-        : TMenuCommand(caption, help, std::move(proc), next), Rule(std::move(rule)) {}
-    bool Enabled() override { return Rule(); }
-
-    std::function<bool()> Rule;
-};
 
 // "  >5" for the digits (the digit is the hot letter), the number in three places above.
 void LayerNumberText(int32_t n, std::string& s);
