@@ -6,6 +6,7 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/QuestionPanel.h"
 #include "editing/ElemEdit.h"
+#include "editing/PCBFiles.h"
 #include "shell/panels/History.h"
 
 #include <exception>
@@ -59,7 +60,7 @@ void WritePartsListWithEntry() {
 }
 
 TMenuCommand* NewRosterItem(TMenuEntry* next) {
-    return new TMenuCommand(">Ros>ter|", 653, WritePartsList, next);
+    return new TMenuCommand(">Ros>ter|", RosterItemHelp, WritePartsList, next);
 }
 
 } // namespace pcb

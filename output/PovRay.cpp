@@ -6,6 +6,7 @@
 #include "board/store/Dimens.h"
 #include "board/store/ElemsText.h"
 #include "editing/ElemEdit.h"
+#include "shell/panels/MenuTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -272,7 +273,7 @@ void ExportPovRay() {
 }
 
 TMenuCommand* NewPovRayItem(TMenuEntry* next) {
-    return new TMenuCommand(">POV-Ray Export", 0, ExportPovRay, next);
+    return new TMenuCommand(">POV-Ray Export", NoHelp, ExportPovRay, next);
 }
 
 } // namespace pcb
