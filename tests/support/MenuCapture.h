@@ -11,10 +11,9 @@
 #include "shell/panels/TextMsg.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MenuFixture.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/QtMetricsApplication.h"
 #include "tests/support/TestPlatform.h"
-
-#include <QApplication>
 
 #include <QImage>
 #include <QPainter>
@@ -91,10 +90,8 @@ public:
     }
 
 private:
-    int argc_ = 1;
-    char name_[5] = "test";
-    char* argv_[2] = {name_, nullptr};
-    QApplication qt_{argc_, argv_};
+    // Qt before the desktop that measures texts with it.
+    TQtApplication& qt_ = QtApp();
     int width_, height_;
 
 public:

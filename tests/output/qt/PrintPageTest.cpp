@@ -5,8 +5,8 @@
 #include "tests/output/PrintTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/QtApp.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -117,6 +117,7 @@ int Differing(const QImage& a, const QImage& b, int step) {
 
 class PdfJobTest : public PrintPageTest {
 protected:
+    PdfJobTest() { QtApp(); } // the printers are Qt's
     // The job through Qt's print support into Name, in bands of Rows (0: as needed); to
     // the printer Queue instead when given.
     void PrintToPdf(const std::string& name, int32_t rows, const std::string& queue = "") {
@@ -158,10 +159,6 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    int argc = 1;
-    char arg0[5] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QGuiApplication qt{argc, argv};
     TempDir dir;
 };
 

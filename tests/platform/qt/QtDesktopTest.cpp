@@ -5,6 +5,7 @@
 #include "platform/qt/QtHints.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/keys/KbdForm.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QApplication>
@@ -18,24 +19,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-// Font lookups of the form's buttons keep caches that fontconfig frees only at its own exit.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace pcb {
 namespace {
 
-// One application for the whole program, never destroyed: Qt's own statics may be gone
-// by the time static destructors run.
-TQtApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    static TQtApplication* app = new TQtApplication(argc, argv);
-    return *app;
-}
+using test::QtApp;
 
 class QtDesktopTest : public ::testing::Test {
 protected:
@@ -43,7 +30,7 @@ protected:
         window.SetBounds({100, 100, 740, 580});
         window.Show();
         window.Activate();
-        App().Pump(false);
+        QtApp().Pump(false);
     }
 
     QWidget* Widget() const { return static_cast<TQtWindow&>(window).Widget(); }
@@ -76,14 +63,14 @@ protected:
     // The keys the queue serves within a second, modifier codes left out.
     std::vector<TKeyCode> ReadKeys(std::size_t count) {
         std::vector<TKeyCode> keys;
-        const int64_t end = App().Now() + 1000;
-        while (keys.size() < count && App().Now() < end)
+        const int64_t end = QtApp().Now() + 1000;
+        while (keys.size() < count && QtApp().Now() < end)
             if (const TKeyCode key = form.Macros().ReadKey(); key != NoKey) keys.push_back(key);
         return keys;
     }
 
     TRecordingMessages messages;
-    TKbdForm form{App(), messages};
+    TKbdForm form{QtApp(), messages};
     TWindow& window = form.Window();
 };
 
@@ -108,13 +95,13 @@ TEST_F(QtDesktopTest, KeyEventsReachTheQueueAsKeyCodes) {
 TEST_F(QtDesktopTest, ModifierKeysAreTracked) {
     QCoreApplication::postEvent(Widget(),
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier));
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_EQ(form.Macros().PeekKey(), CtrlPressedKey);
     form.Macros().ReadKey();
     EXPECT_TRUE(form.Macros().CtrlDown());
     QCoreApplication::postEvent(
         Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier));
-    App().Pump(false);
+    QtApp().Pump(false);
     form.Macros().ReadKey();
     EXPECT_FALSE(form.Macros().CtrlDown());
 }
@@ -122,7 +109,7 @@ TEST_F(QtDesktopTest, ModifierKeysAreTracked) {
 TEST_F(QtDesktopTest, CtrlBreakEmptiesTheQueue) {
     Key(Widget(), Qt::Key_X, Qt::NoModifier, "x");
     Key(Widget(), Qt::Key_Pause, Qt::ControlModifier);
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_TRUE(form.Macros().CtrlBreakPressed());
     EXPECT_EQ(form.Macros().PeekKey(), NoKey);
 }
@@ -152,13 +139,13 @@ TEST_F(QtDesktopTest, KeysOfAChildSurfaceReachItsWindow) {
 
 TEST_F(QtDesktopTest, PointerMovesEndAPause) {
     Move({50, 50});
-    App().Pump(false);
+    QtApp().Pump(false);
     form.StartPause();
     Move({54, 54});
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_FALSE(form.PauseOver());
     Move({55, 54});
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_TRUE(form.PauseOver());
 }
 
@@ -191,17 +178,17 @@ TEST_F(QtDesktopTest, WindowServices) {
     EXPECT_FALSE(window.IsVisible());
 
     std::string text;
-    ASSERT_TRUE(App().SetClipboardText("R\xf8"));
-    ASSERT_TRUE(App().ClipboardText(text));
+    ASSERT_TRUE(QtApp().SetClipboardText("R\xf8"));
+    ASSERT_TRUE(QtApp().ClipboardText(text));
     EXPECT_EQ(text, "R\xf8");
 
-    auto timer = App().CreateTimer();
+    auto timer = QtApp().CreateTimer();
     int fired = 0;
     timer->OnTimer = [&] { ++fired; };
     timer->Start(10);
-    const int64_t end = App().Now() + 1000;
-    while (fired == 0 && App().Now() < end)
-        App().Pump(true);
+    const int64_t end = QtApp().Now() + 1000;
+    while (fired == 0 && QtApp().Now() < end)
+        QtApp().Pump(true);
     EXPECT_GT(fired, 0);
 }
 
@@ -209,7 +196,7 @@ TEST_F(QtDesktopTest, WindowServices) {
 TEST_F(QtDesktopTest, HintsTakeTheApplicationsColourAndHidePause) {
     auto early = window.CreateChild({0, 0, 50, 20});
     early->SetHint("Vrstva");
-    App().SetHintStyle(0xBBECFF, 4000);
+    QtApp().SetHintStyle(0xBBECFF, 4000);
     auto later = window.CreateChild({0, 30, 50, 50});
     later->SetHint("Mm\xb9");
     auto panel = window.CreatePanel({0, 60, 100, 90});
@@ -233,7 +220,7 @@ TEST_F(QtDesktopTest, HintsTakeTheApplicationsColourAndHidePause) {
 
 // A form whose OK button is default and cancel, beside a plain button that counts its clicks.
 struct TQtFormFixture {
-    TQtFormFixture() : form(App().CreateDialogForm()) {
+    TQtFormFixture() : form(QtApp().CreateDialogForm()) {
         form->SetCaption("Form");
         form->SetClientSize(300, 120);
         other = form->CreateButton({10, 80, 90, 110}, "Other");
@@ -279,7 +266,7 @@ TEST(QtDialogForm, EnterAndEscClickTheOkButtonAndAClickOnAnotherKeepsTheFormOpen
 // closes the form with the cancel result.
 TEST(QtDialogForm, TimersRunWhileItIsShownAndEscWithoutACancelButtonCancels) {
     TQtFormFixture f;
-    std::unique_ptr<TTimer> timer = App().CreateTimer();
+    std::unique_ptr<TTimer> timer = QtApp().CreateTimer();
     timer->OnTimer = [&f] { f.form->Click(*f.ok); };
     timer->Start(50);
     EXPECT_EQ(f.form->ShowModal(), TModalResult::Ok);

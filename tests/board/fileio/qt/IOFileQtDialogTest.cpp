@@ -5,6 +5,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/keys/MacroDialogs.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,28 +23,14 @@
 #include <functional>
 #include <memory>
 
-// The desktop's font library, which the dialogs load, keeps its caches until the process
-// ends; the leak checker is told so.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace pcb {
 namespace {
 
+using test::QtApp;
 using test::TempDir;
 using test::WriteFile;
 
 constexpr TKeyCode F2 = SpecialBit | (vkF1 + 1);
-
-TQtApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_board_fileio_qt";
-    static char* argv[] = {name, nullptr};
-    static TQtApplication* app = new TQtApplication(argc, argv);
-    return *app;
-}
 
 // What the modal dialog showed when it came up; Enter is then pressed in it, or Act runs.
 struct ShownDialog {
@@ -58,7 +45,7 @@ protected:
         previous_ = SetDialogRunner(&runner);
         ResetIOFileState();
         form.Window().Show();
-        App().Pump(false);
+        QtApp().Pump(false);
     }
     ~QtDialogTest() override {
         answerer_.reset();
@@ -71,8 +58,8 @@ protected:
         EXPECT_EQ(Next(), 'o');
     }
     TKeyCode Next() {
-        const int64_t end = App().Now() + 2000;
-        while (App().Now() < end)
+        const int64_t end = QtApp().Now() + 2000;
+        while (QtApp().Now() < end)
             if (const TKeyCode key = macros.ReadKey(); key != NoKey) return key;
         return NoKey;
     }
@@ -106,7 +93,7 @@ protected:
 
     TempDir dir;
     TRecordingMessages messages;
-    TKbdForm form{App(), messages};
+    TKbdForm form{QtApp(), messages};
     TMacroSystem& macros = form.Macros();
     TQtDialogFactory factory;
     TMacroDialogRunner runner{factory, &form.Window(), macros};
@@ -149,7 +136,7 @@ TEST_F(QtDialogTest, EnterInTheMacroAcceptsWithoutShowing) {
     SaveFileDialog("Save As", 0, DocumentSpecs[dkBoard].SaveFilter.data(), ok, name, ".PCB");
     EXPECT_TRUE(ok);
     EXPECT_EQ(name, dir / "board.PCB");
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_FALSE(shown.seen);
     EXPECT_EQ(Next(), 'n');
 }
@@ -220,7 +207,7 @@ TEST_F(QtDialogTest, TheColourDialogShowsAndReturnsTheCustomColours) {
 // A termination signal while a dialog is shown arrives in the dialog's own loop and cancels
 // it there; the dialog is ended by hand only when the signal did not (after a long wait).
 TEST_F(QtDialogTest, ATerminationSignalCancelsTheShownDialog) {
-    App().OnTerminate = [this] { macros.CancelDialog(); };
+    QtApp().OnTerminate = [this] { macros.CancelDialog(); };
     int signalled = 0, endedByHand = 0;
     int64_t since = 0;
     QTimer watch;
@@ -229,10 +216,10 @@ TEST_F(QtDialogTest, ATerminationSignalCancelsTheShownDialog) {
         auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!modal) return;
         if (since == 0) {
-            since = App().Now();
+            since = QtApp().Now();
             ++signalled;
             std::raise(SIGTERM);
-        } else if (App().Now() - since > 20000) {
+        } else if (QtApp().Now() - since > 20000) {
             ++endedByHand;
             modal->reject();
         }
@@ -255,7 +242,7 @@ TEST_F(QtDialogTest, ATerminationSignalCancelsTheShownDialog) {
         TColor color = 0;
         return runner.RunColorDialog(color, 0, custom);
     }));
-    App().OnTerminate = nullptr;
+    QtApp().OnTerminate = nullptr;
     EXPECT_EQ(signalled, 2);
     EXPECT_EQ(endedByHand, 0);
 }

@@ -1,7 +1,7 @@
 #include "platform/qt/QtHelpWindow.h"
 #include "shell/panels/Help.h"
+#include "tests/support/QtApp.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,10 +14,7 @@ namespace fs = std::filesystem;
 
 // The help window as the program shows it, on Qt's offscreen desktop.
 TEST(HelpWindow, ShowsContentsContextAndMissingPagesAndClosesAtExit) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    test::QtApp();
     const fs::path pages =
         fs::temp_directory_path() / ("help_window_" + std::to_string(::getpid()));
     fs::create_directories(pages);

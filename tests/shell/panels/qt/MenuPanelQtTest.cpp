@@ -1,7 +1,7 @@
 #include "platform/ScrollBar.h"
 #include "platform/qt/QtWindow.h"
+#include "tests/support/QtApp.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -13,10 +13,7 @@ namespace {
 // What a menu panel asks of the desktop: a scroll bar that reports only the user's moves,
 // and a tooltip with the item's prompt.
 TEST(MenuPanelQt, ScrollBarAndHint) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
+    test::QtApp();
     TQtWindow window;
     window.SetBounds({0, 0, 400, 300});
     std::unique_ptr<TSurface> panel = window.CreateChild({5, 53, 105, 253});

@@ -4,6 +4,7 @@
 #include "shell/panels/TextMsg.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/support/QtApp.h"
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -13,24 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-// Font lookups keep caches that fontconfig frees only at its own exit.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace pcb {
 namespace {
 
-// One application for the whole program, never destroyed: Qt's own statics may be gone
-// by the time static destructors run.
-TQtApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_panels_qt";
-    static char* argv[] = {name, nullptr};
-    static TQtApplication* app = new TQtApplication(argc, argv);
-    return *app;
-}
+using test::QtApp;
 
 class PanelGoldenTest : public ::testing::Test {
 protected:
@@ -39,7 +26,7 @@ protected:
         TextMsg.Form = &form;
         form.Window().SetBounds({100, 100, 900, 700});
         form.Window().Show();
-        App().Pump(false);
+        QtApp().Pump(false);
     }
     ~PanelGoldenTest() override { ResetTextMsg(); }
 
@@ -59,7 +46,7 @@ protected:
     }
 
     TPanelMessages sink;
-    TKbdForm form{App(), sink};
+    TKbdForm form{QtApp(), sink};
 };
 
 TEST_F(PanelGoldenTest, ErrorPanel) {
@@ -89,7 +76,7 @@ TEST_F(PanelGoldenTest, TheShownPanelIsWhatItsSurfacesPaint) {
     panel.CreatePanel(clPanelTitle, " Board modified ", " Save changes? ",
                       ButtonBit(bkYes) | ButtonBit(bkNo) | ButtonBit(bkCancel));
     panel.ShowDialog();
-    App().Pump(false);
+    QtApp().Pump(false);
     auto& surface = static_cast<TQtSurface&>(panel.Surface());
     EXPECT_TRUE(surface.IsVisible());
     const QImage shown = surface.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -2,7 +2,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/BoardView.h"
-#include "tests/shell/view/qt/QtAppSupport.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -12,7 +12,7 @@
 namespace pcb {
 namespace {
 
-using test::App;
+using test::QtApp;
 
 QImage Rgb(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -24,12 +24,12 @@ TEST(BoardSurface, TheViewDrawsIntoTheWindowsBackBufferAndThePaintOnlyCopiesIt) 
     ResetUndoRedo();
     UndoRecording = false;
     TRecordingMessages messages;
-    TKbdForm form(App(), messages);
+    TKbdForm form(QtApp(), messages);
     TWindow& window = form.Window();
     window.SetBounds({100, 100, 900, 700});
     window.OnPaint = [](TSurface&, const TScreenRect&) {};
     window.Show();
-    App().Pump(false);
+    QtApp().Pump(false);
     QWidget* widget = static_cast<TQtWindow&>(window).Widget();
     ASSERT_EQ(window.ClientWidth(), 800);
 
@@ -53,7 +53,7 @@ TEST(BoardSurface, TheViewDrawsIntoTheWindowsBackBufferAndThePaintOnlyCopiesIt) 
     // Painting the window shows the buffer and leaves it as it was.
     SetDrawWindows(&surface, nullptr, nullptr);
     view.RecomputeView();
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_EQ(Rgb(widget->grab().toImage()), Rgb(drawn));
     EXPECT_EQ(BackBufferOf(window).Image(), drawn);
 

@@ -6,7 +6,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/GraphScreen.h"
-#include "tests/shell/view/qt/QtAppSupport.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -18,17 +18,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-// The labels' fonts fill fontconfig's caches, which it frees only at its own exit; the
-// widget statics belong to the application, which is never destroyed.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libQt6Widgets.so\n";
-}
-
 namespace pcb {
 namespace {
 
-using test::App;
+using test::QtApp;
 
 QRect Rect(const TScreenRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -51,7 +44,7 @@ protected:
     void ShowWindow() {
         screen.Window().Show();
         screen.Window().Activate();
-        App().Pump(false);
+        QtApp().Pump(false);
     }
     void Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
         QCoreApplication::postEvent(Widget(),
@@ -67,15 +60,15 @@ protected:
     // The keys the queue serves within a second, modifier codes left out.
     std::vector<TKeyCode> ReadKeys(std::size_t count) {
         std::vector<TKeyCode> keys;
-        const int64_t end = App().Now() + 1000;
-        while (keys.size() < count && App().Now() < end)
+        const int64_t end = QtApp().Now() + 1000;
+        while (keys.size() < count && QtApp().Now() < end)
             if (const TKeyCode key = screen.Macros().ReadKey(); key != NoKey) keys.push_back(key);
         return keys;
     }
 
     test::TScreenDefaults defaults;
     TRecordingMessages messages;
-    TGraphScreen screen{App(), messages};
+    TGraphScreen screen{QtApp(), messages};
 };
 
 TEST_F(GraphScreenQtTest, EveryKeyReachesTheQueueAndTheFocusStaysOnTheWindow) {
@@ -97,7 +90,7 @@ TEST_F(GraphScreenQtTest, AClickOnTheStatusPanelIsNoKeyAClickOnTheBoardIsEnter) 
     QWidget* panel = Widget()->childAt(296, 10);
     ASSERT_NE(panel, nullptr);
     Click(panel, {5, 5});
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_EQ(screen.Macros().PeekKey(), NoKey);
     Click(Widget(), {400, 300});
     EXPECT_EQ(ReadKeys(1), std::vector<TKeyCode>{EnterKey});
@@ -106,7 +99,7 @@ TEST_F(GraphScreenQtTest, AClickOnTheStatusPanelIsNoKeyAClickOnTheBoardIsEnter) 
 TEST_F(GraphScreenQtTest, TheLabelsAreWidgetsWithTheirHintsInThePanel) {
     ShowWindow();
     screen.ShowBottomLine("Drawing . . . ", RGBColor(0, 128, 0), true);
-    App().Pump(false);
+    QtApp().Pump(false);
     const auto* bottom = qobject_cast<QLabel*>(Widget()->childAt(10, 34));
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->text(), "Drawing . . . ");
@@ -129,7 +122,7 @@ TEST_F(GraphScreenQtTest, APlacementRestoredBeforeTheFirstShowSurvivesTheShow) {
 
     // Shown, the anchored controls follow a resize.
     screen.Window().SetBounds({50, 60, 950, 760});
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_EQ(Rect(screen.AngleLbl->Bounds()), QRect(745, 4, 151, 17));
     EXPECT_EQ(Rect(screen.Panel->Bounds()), QRect(0, 0, 900, 48));
 }
@@ -167,7 +160,7 @@ TEST_F(GraphScreenQtTest, TheBoardShowsBelowThePanelAndAResizeRedrawsItAtOnce) {
     view.InitView();
     view.ZoomAt(100, 1450, 2300);
     view.RedrawAll();
-    App().Pump(false);
+    QtApp().Pump(false);
 
     const auto shown = [this] {
         return Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -180,7 +173,7 @@ TEST_F(GraphScreenQtTest, TheBoardShowsBelowThePanelAndAResizeRedrawsItAtOnce) {
     EXPECT_EQ(shown().pixel(296, 10), qRgb(240, 240, 240));
 
     screen.Window().SetBounds({100, 100, 1000, 700});
-    App().Pump(false);
+    QtApp().Pump(false);
     EXPECT_FALSE(view.RedrawPending);
     ASSERT_EQ(buffer().width(), 900);
     const QRect wider(0, StatusPanelHeight, 900, 600 - StatusPanelHeight);

@@ -6,12 +6,11 @@
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/LibView.h"
-#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PadViewDefaults.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TestFiles.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -55,7 +54,7 @@ protected:
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TPadViewDefaults defaults{EnsureQt};
+    TPadViewDefaults defaults{[] { QtApp(); }};
     TQtToolWindowKit kit;
     TComponentView view{kit};
     TempDir dir;

@@ -6,12 +6,11 @@
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
 #include "shell/view/PadView.h"
-#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PadViewDefaults.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TestBoard.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -39,7 +38,7 @@ protected:
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TPadViewDefaults defaults{EnsureQt};
+    TPadViewDefaults defaults{[] { QtApp(); }};
     TQtToolWindowKit kit;
     TPadStackView view{kit};
 };

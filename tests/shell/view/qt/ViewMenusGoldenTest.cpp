@@ -3,11 +3,10 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/panels/Help.h"
 #include "tests/shell/view/MenuViewFixture.h"
-#include "tests/shell/view/qt/QtAppSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/QtMetricsApplication.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ QImage InnermostMenu() {
 class ViewMenusGolden : public ::testing::Test {
 protected:
     ViewMenusGolden() {
-        EnsureQt();
+        QtApp();
         InitDimensions();
         ScrGraphState.Reset();
         ResetTextMsg();

@@ -7,6 +7,7 @@
 #include "platform/qt/QtWindow.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/view/GraphScreen.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -21,33 +22,29 @@
 namespace pcb {
 namespace {
 
-TQtApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "test_shell_view_qt";
-    static char* argv[] = {name, nullptr};
-    static TQtApplication* app = new TQtApplication(argc, argv);
-    return *app;
-}
+using test::QtApp;
 
 // The Qt desktop, counting the waits that slept and woke.
 class TCountingApplication : public TApplication {
 public:
-    void SetTitle(const std::string& title) override { Qt().SetTitle(title); }
+    void SetTitle(const std::string& title) override { QtApp().SetTitle(title); }
     void Pump(bool wait) override {
-        Qt().Pump(wait);
+        QtApp().Pump(wait);
         if (wait) ++Wakes;
     }
-    int64_t Now() const override { return Qt().Now(); }
-    std::unique_ptr<TTimer> CreateTimer() override { return Qt().CreateTimer(); }
-    std::unique_ptr<TWindow> CreateWindow() override { return Qt().CreateWindow(); }
-    std::unique_ptr<TDialogForm> CreateDialogForm() override { return Qt().CreateDialogForm(); }
-    TScreenPoint PointerPos() const override { return Qt().PointerPos(); }
-    void SetPointerPos(const TScreenPoint& p) override { Qt().SetPointerPos(p); }
-    void Beep(TBeepKind kind) override { Qt().Beep(kind); }
-    bool ClipboardText(std::string& text) override { return Qt().ClipboardText(text); }
-    bool SetClipboardText(const std::string& text) override { return Qt().SetClipboardText(text); }
+    int64_t Now() const override { return QtApp().Now(); }
+    std::unique_ptr<TTimer> CreateTimer() override { return QtApp().CreateTimer(); }
+    std::unique_ptr<TWindow> CreateWindow() override { return QtApp().CreateWindow(); }
+    std::unique_ptr<TDialogForm> CreateDialogForm() override { return QtApp().CreateDialogForm(); }
+    TScreenPoint PointerPos() const override { return QtApp().PointerPos(); }
+    void SetPointerPos(const TScreenPoint& p) override { QtApp().SetPointerPos(p); }
+    void Beep(TBeepKind kind) override { QtApp().Beep(kind); }
+    bool ClipboardText(std::string& text) override { return QtApp().ClipboardText(text); }
+    bool SetClipboardText(const std::string& text) override {
+        return QtApp().SetClipboardText(text);
+    }
     TTextSize TextExtent(const TFont& font, const std::string& text) const override {
-        return Qt().TextExtent(font, text);
+        return QtApp().TextExtent(font, text);
     }
 
     int Wakes = 0;
