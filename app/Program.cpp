@@ -186,6 +186,8 @@ void TProgram::AttachEditing() {
     // The autorouter routes on the board; Route the Rest calls it, Enter in Pour Copper
     // pours on it.
     Routing.Editor = board_.get();
+    // A close held while a routing command runs ends the command, then Quit asks.
+    Routing.CloseRequested = [this] { return screen_->CloseHeld(); };
     ElemEdit.RouteSingleConnection = RouteSingleConnection;
     ElemEdit.PourCopper = PourCopper;
     // The isolation check runs on whichever editor has the keyboard.
@@ -326,6 +328,7 @@ void TProgram::Finalise() {
     ElemEdit.RouteSingleConnection = nullptr;
     ElemEdit.PourCopper = nullptr;
     Routing.Editor = nullptr;
+    Routing.CloseRequested = nullptr;
     Isolate.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     GraphScreenState.QuitProgram = nullptr;

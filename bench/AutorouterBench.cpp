@@ -5,8 +5,8 @@
 // Counters: completion in percent, failures, connections ripped up, vias, track length in
 // inches, and the violations that the isolation check (all layers, holes) finds; for
 // Optimize the slowest and the mean pass, expansions per pass, and what it kept.
-#include "bench/RoutedBoard.h"
 #include "tests/support/IsolationCount.h"
+#include "tests/support/RoutedBoard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // window of 10 by 8 inches beside it at grid 10 with the default spacings. Counters: the
 // cells poured, the segments the pour leaves after the clean-up, the early joins, and the
 // violations that the isolation check (all layers, holes) finds before and after.
-#include "bench/RoutedBoard.h"
 #include "editing/PourSettings.h"
 #include "routing/Pouring.h"
 #include "tests/support/IsolationCount.h"
+#include "tests/support/RoutedBoard.h"
 
 #include <benchmark/benchmark.h>
 

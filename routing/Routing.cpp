@@ -75,7 +75,7 @@ void RouteLinks(bool untilFailure, uint16_t help) {
     MarkUndoCommand(board);
     SetWorkingCosts(BoardSetup.FirstCosts);
     Routing.PassNumber = 0;
-    while (LinkRemains() && !RoutingEscPressed() && board.Status == lsNone) {
+    while (LinkRemains() && !RoutingStopRequested() && board.Status == lsNone) {
         MarkUndoStep(board);
         bool done = false;
         RouteNextLink(done, false);
@@ -87,8 +87,10 @@ void RouteLinks(bool untilFailure, uint16_t help) {
 
 } // namespace
 
-bool RoutingEscPressed() {
-    return MacroSystem && MacroSystem->EscPressed();
+// Taking Esc pumps the events, which is when a close comes.
+bool RoutingStopRequested() {
+    const bool esc = MacroSystem && MacroSystem->EscPressed();
+    return esc || (Routing.CloseRequested && Routing.CloseRequested());
 }
 
 void EndRoutingCommand(int32_t droppedBefore, uint16_t help) {
@@ -252,11 +254,31 @@ void ResetLinkCounters() {
     Routing.RouteRemains = Netlist.LinkCount;
 }
 
+namespace {
+
+// First in the box of the link's pins grown by the margin, when the end-points window is
+// on, then, after a failure with Retry Immediately, in the whole workspace. The attempts
+// are held in the undo log, so a roll-back restores all of them.
+void AttemptLink(const TLinkEntry& link, const TBox& box, bool optimizing, bool& done) {
+    TElemEditor& board = Board();
+    BeginAttempt();
+    HoldAttempt();
+    if (BoardSetup.EndpointsWindow != 0) {
+        RouteLink(box, CellWindowOf(box), !optimizing || BoardSetup.RetryImmediately == 0, done);
+        if (!done && BoardSetup.RetryImmediately != 0)
+            RouteLink(Routing.WorkspaceBox, Routing.CellBox, true, done);
+    } else {
+        RouteLink(Routing.WorkspaceBox, Routing.CellBox, true, done);
+    }
+    if (optimizing) NoteAttempt(link, done);
+    ReleaseAttempt(board);
+}
+
+} // namespace
+
 // 1. Out of scope: outside the workspace while routing in the window, or with no pin
 //    marked while only marked links are routed; it counts as skipped.
-// 2. In scope: first in the box of its pins grown by the margin, when the end-points
-//    window is on, then, after a failure with Retry Immediately, in the whole workspace.
-//    The attempts are held in the undo log, so a roll-back restores all of them.
+// 2. In scope: attempted, unless Optimize knows that the search would fail as it did.
 void RouteNextLink(bool& done, bool optimizing) {
     TElemEditor& board = Board();
     HideMenus();
@@ -274,16 +296,13 @@ void RouteNextLink(bool& done, bool optimizing) {
         Routing.RouteSkipped += 1;
     } else {
         GrowBox(box, BoardSetup.WindowMargin);
-        HoldAttempt();
-        if (BoardSetup.EndpointsWindow != 0) {
-            RouteLink(box, CellWindowOf(box), !optimizing || BoardSetup.RetryImmediately == 0,
-                      done);
-            if (!done && BoardSetup.RetryImmediately != 0)
-                RouteLink(Routing.WorkspaceBox, Routing.CellBox, true, done);
+        if (optimizing && FailsAgain(link)) {
+            // As the router would leave the screen after its search.
+            HideOutlines();
+            done = false;
         } else {
-            RouteLink(Routing.WorkspaceBox, Routing.CellBox, true, done);
+            AttemptLink(link, box, optimizing, done);
         }
-        ReleaseAttempt(board);
         if (done)
             Routing.RouteCompleted += 1;
         else

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pcb {
 
@@ -51,10 +52,30 @@ struct TRoutingHooks {
 };
 TRoutingHooks PanelRoutingHooks();
 
+// The links of an Optimize pass whose last attempt failed because no wave reached a
+// target, each with the cells that its wave wrote: their box, and the square tiles of
+// that box (row by row, at most KnownTiles a side, at least MinKnownTile cells a side)
+// that hold some. Each record belongs to the net step that made it.
+constexpr int32_t KnownTiles = 64, MinKnownTile = 4;
+struct TKnownFailure {
+    TLinkEntry Link;
+    TBox Cells;
+    int32_t Tile = MinKnownTile; // cells a side
+    std::vector<bool> Tiles;
+    int32_t Step = 0;
+};
+struct TKnownFailures {
+    std::vector<TKnownFailure> Links;
+    int32_t Step = 0; // the net step of the pass being taken
+};
+
 struct TRoutingState {
     // The board editor the menu routes on; the program sets it.
     TElemEditor* Editor = nullptr;
     TRoutingHooks Hooks = PanelRoutingHooks();
+    // True while a close of the main window (or a termination request) waits for the
+    // command to end, so that Quit can ask its questions; the program sets it.
+    std::function<bool()> CloseRequested;
 
     // Settings kept in the configuration, not in board files.
     int32_t MaximumDepth = 20;
@@ -77,6 +98,10 @@ struct TRoutingState {
     TBox WorkspaceBox, CellBox;
     // The router's interfaces on Editor while a workspace exists.
     std::unique_ptr<TEditorRouter> Router;
+    // The reference mode of Optimize: each net's step searches every link of the list
+    // again, also those that can only fail as they did.
+    bool LiteralPasses = false;
+    TKnownFailures KnownFailures;
 
     void Reset() { *this = TRoutingState{}; }
 };
@@ -140,16 +165,51 @@ void OptimizeRouting();
 // The quick setups, by their row in the Quick Setup menu (0..3).
 void QuickSetup(int setup);
 
-// Shared by the commands: Esc taken from the key source, and the end of a routing command
-// (messages gone, the store's error shown, a warning when ripped-up connections that
-// reached no pin lost their copper since DroppedBefore).
-bool RoutingEscPressed();
+// Shared by the commands: Esc taken from the key source (or a close of the main window
+// waiting), and the end of a routing command (messages gone, the store's error shown, a
+// warning when ripped-up connections that reached no pin lost their copper since
+// DroppedBefore).
+bool RoutingStopRequested();
 void EndRoutingCommand(int32_t droppedBefore, uint16_t help);
 
 // The steps of Optimize: the costs of a pass, the copper taken up, the links again.
 TSetupCosts PassCosts(int32_t pass);
 void RipUpMarkedTracks(bool& ripped);
 void RecomputeLinks();
+
+// Fn for each pin of the net of First, from First round its ring, until Fn returns true;
+// whether it did.
+template <class Fn> bool AnyPinOfNet(const TElemList& store, int32_t first, Fn fn) {
+    int32_t pin = first;
+    do {
+        if (fn(pin)) return true;
+        pin = store.Elem(pin)->NextInNet();
+    } while (pin != first && pin != 0);
+    return false;
+}
+
+// The copper joined to a pin, left visited: whether some of it is marked, and the pins of
+// nets of two or more that it reaches.
+struct TIsland {
+    bool Marked = false;
+    std::vector<int32_t> Pins; // ascending
+};
+TIsland VisitIsland(TElemEditor& board, int32_t pin);
+// Adds the copper joined to Pin unless it is visited already.
+void AddIsland(TElemEditor& board, int32_t pin, TIsland& island);
+
+// The known failures of Optimize (none in the reference mode):
+// - whether the link's search would fail as it did;
+// - before an attempt, and after it: a failure without a wave reaching a target becomes
+//   known, anything else is taken as a change of the copper joined to the link's pins;
+// - after copper changed (since the newest undo marker): the failures of the nets whose
+//   pins Pins lists and those whose wave met what changed or went are forgotten;
+// - those of the net step being taken, when its board is put back as it was.
+bool FailsAgain(const TLinkEntry& link);
+void BeginAttempt();
+void NoteAttempt(const TLinkEntry& link, bool done);
+void ForgetFailuresAfterChange(const std::vector<int32_t>& pins);
+void ForgetStepFailures();
 
 // Route the Rest: one connection in a workspace of its own at the cursor grid.
 void RouteSingleConnection(int32_t fromPin, int32_t toPin);

@@ -105,7 +105,7 @@ TUndoBuffer* AllocBuffer() {
 // A held attempt gets a new newest buffer instead of recycling history; false when the
 // oldest buffer holds nothing (recycling loses nothing) or no buffer can be had.
 bool GrowHeld(int32_t recycled) {
-    if (UndoRedo.HeldBufferCount == 0 || IsEmpty(Buf(recycled))) return false;
+    if (UndoRedo.Holds == 0 || IsEmpty(Buf(recycled))) return false;
     TUndoBuffer* b = AllocBuffer();
     if (!b) {
         UndoRedo.HoldFailed = true;
@@ -552,7 +552,7 @@ void RollBackStep() {
 }
 
 void HoldAttempt() {
-    if (UndoRedo.HeldBufferCount != 0) return;
+    if (UndoRedo.Holds++ != 0) return;
     UndoRedo.HeldBufferCount = N();
     UndoRedo.HoldFailed = false;
     // The reserve stays from one hold to the next until it is used.
@@ -560,7 +560,9 @@ void HoldAttempt() {
 }
 
 void ReleaseAttempt(TUndoList& store) {
-    if (UndoRedo.HeldBufferCount == 0) return;
+    if (UndoRedo.Holds == 0) return;
+    if (UndoRedo.HoldFailed) store.Status = lsMemoryExhausted;
+    if (--UndoRedo.Holds != 0) return;
     if (N() > UndoRedo.HeldBufferCount) {
         // What a roll-back pushed for redo goes first: the next change would clear it.
         ClearRedo();
@@ -571,9 +573,27 @@ void ReleaseAttempt(TUndoList& store) {
             UndoRedo.Buffers.erase(UndoRedo.Buffers.begin() + oldest);
         }
     }
-    if (UndoRedo.HoldFailed) store.Status = lsMemoryExhausted;
     UndoRedo.HeldBufferCount = 0;
     UndoRedo.HoldFailed = false;
+}
+
+void VisitImagesToMarker(const TUndoList& store, const std::function<void(const TElem&)>& visitor) {
+    const bool parts = store.IsComponentEditor();
+    for (int32_t i = 0; i < N() - R(); ++i) {
+        const TUndoBuffer& b = Buf(i);
+        for (int32_t offset = b.Free; offset < UndoBufferBytes;) {
+            const TUndoWord w = WordAt(b, offset);
+            if (IsMarker(w)) return;
+            const int32_t size = RecordSize(b, offset, w, parts);
+            if (IsImageWord(w)) {
+                TCompBuffer image;
+                std::memcpy(image.bytes, b.Data + offset + 4,
+                            std::size_t(size - 4 - (parts ? 4 : 0)));
+                visitor(image.elem());
+            }
+            offset += size;
+        }
+    }
 }
 
 bool CanUndoStep() {

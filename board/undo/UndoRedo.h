@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,9 +73,11 @@ struct TUndoRedoState {
     TUndoShell* Shell = nullptr;
     // Gives a new buffer, or none when memory is exhausted.
     TUndoBuffer* (*NewBuffer)() = nullptr;
-    // While an attempt is held: the buffer count to return to (0 when none is held), a
-    // buffer set aside for the records that follow when no more memory can be had (kept
-    // for the next hold until used), and whether that happened.
+    // While an attempt is held: the holds open (an attempt within a held one adds one),
+    // the buffer count to return to, a buffer set aside for the records that follow when
+    // no more memory can be had (kept for the next hold until used), and whether that
+    // happened.
+    int32_t Holds = 0;
     int32_t HeldBufferCount = 0;
     std::unique_ptr<TUndoBuffer> HoldReserve;
     bool HoldFailed = false;
@@ -154,11 +157,17 @@ void RollBackStep();
 // count: a full newest buffer is joined by a new one instead of recycling the oldest.
 // Releasing returns the ring to its count, dropping the oldest history in whole buffers;
 // when memory ran out meanwhile, Store's status is set to memory exhausted (the records
-// went on into a reserve buffer, so a roll-back is still complete).
+// went on into a reserve buffer, so a roll-back is still complete). Holds nest: an attempt
+// held within a held one (a link within a net that may be put back) releases only its own
+// hold, and the ring returns to its count when the outermost is released.
 void HoldAttempt();
 void ReleaseAttempt(TUndoList& store);
 void RestoreUndo(TUndoList& store, TUndoStack from, TUndoWord stopMarker);
 void RestoreFromLog(TUndoList& store, TUndoStack from, TUndoWord stopMarker);
+
+// The images on the undo stack above its newest marker, newest first: the elements that
+// changed or went since then, as they were.
+void VisitImagesToMarker(const TUndoList& store, const std::function<void(const TElem&)>& visitor);
 
 bool CanUndoStep();
 bool CanUndoCommand();

@@ -101,6 +101,32 @@ protected:
         return Netlist.LinkCount;
     }
 
+    // Esc or a close of the main window, taken after the first net's step of Optimize:
+    // the second net is never taken up, the board is consistent and no net less joined.
+    void ExpectOptimizeToEndAfterTheFirstNet(bool close) {
+        CommandBoard();
+        Open();
+        RouteAll();
+        const int32_t missing = MissingLinks();
+        const std::string routed = BoardDump();
+        // The list is sorted at the start of the pass and after each net's step.
+        int sorts = 0;
+        Routing.Hooks.ShowBusy = [&](const std::string& text) {
+            if (text != "Sorting connections . . . " || ++sorts != 2 || close) return;
+            MacroSystem->PushKey(EscKey);
+        };
+        Routing.CloseRequested = [&] { return close && sorts >= 2; };
+        OptimizeRouting();
+        Routing.CloseRequested = nullptr;
+        EXPECT_EQ(sorts, 2);
+        AutorouterMenuHook(2);
+        EXPECT_EQ(MissingLinks(), missing);
+        board.CheckConsistency();
+        EXPECT_TRUE(Findings.empty());
+        // The first net's copper was laid again.
+        EXPECT_NE(BoardDump(), routed);
+    }
+
     int parts = 0;
     TLink n1, n2, n3, closed;
     TEditorNetlist netlistEditor{board};
@@ -462,6 +488,59 @@ TEST_F(AutorouterTest, OptimizeOfOneLinearPassRunsWithTheSecondColumnAndKeepsEve
     AutorouterMenuHook(2);
     EXPECT_EQ(MissingLinks(), 1);
     EXPECT_TRUE(Errors.empty());
+}
+
+// A net of three pins: the horizontal pair is routed, the third pin is walled in.
+TEST_F(AutorouterTest, AFailedLinkOfOptimizeTakesBackOnlyItsOwnAttempt) {
+    const int32_t a = AddPinPart(board, {1000, 2000}, parts);
+    const int32_t b = AddPinPart(board, {1400, 2000}, parts);
+    const int32_t c = AddPinPart(board, {1400, 2400}, parts);
+    board.JoinNets(a, b);
+    board.JoinNets(b, c);
+    Wall(1300, 2300, 1500, 2300);
+    Wall(1500, 2300, 1500, 2500);
+    Wall(1500, 2500, 1300, 2500);
+    Wall(1300, 2500, 1300, 2300);
+    board.Sort();
+    Open();
+    RouteAll();
+    ASSERT_EQ(MissingLinks(), 1);
+    Routing.LinearPasses = 1;
+    Routing.ConstantPasses = 0;
+    // The pair is laid again; the walled pin's link after it fails and takes back only
+    // itself, and the net keeps what it had.
+    OptimizeRouting();
+    AutorouterMenuHook(2);
+    EXPECT_EQ(MissingLinks(), 1);
+    EXPECT_GT(CopperOf(a), 2);
+    EXPECT_EQ(Routing.RouteCompleted, 1);
+}
+
+TEST_F(AutorouterTest, NetsThatOptimizeCannotJoinAgainGetBackWhatItTookUp) {
+    n1 = Net({1000, 1000}, {1400, 1000});
+    n2 = Net({1000, 1400}, {1300, 1400});
+    board.Sort();
+    Open();
+    RouteAll();
+    ASSERT_EQ(MissingLinks(), 0);
+    const std::string routed = BoardDump();
+    // Only vertical steps: neither horizontal link can be laid again.
+    BoardSetup.SecondCosts = TSetupCosts{0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 20};
+    Routing.LinearPasses = 1;
+    Routing.ConstantPasses = 0;
+    OptimizeRouting();
+    AutorouterMenuHook(2);
+    EXPECT_EQ(MissingLinks(), 0);
+    EXPECT_EQ(BoardDump(), routed);
+    EXPECT_EQ(Routing.RouteCompleted, 0);
+}
+
+TEST_F(AutorouterTest, EscAfterTheFirstNetEndsOptimizeAtTheNext) {
+    ExpectOptimizeToEndAfterTheFirstNet(false);
+}
+
+TEST_F(AutorouterTest, ACloseAfterTheFirstNetEndsOptimizeAtTheNext) {
+    ExpectOptimizeToEndAfterTheFirstNet(true);
 }
 
 TEST_F(AutorouterTest, RipUpTakesUpAdjacentMarkedSegments) {

@@ -60,14 +60,7 @@ protected:
 TEST_F(RouterModesTest, SmallRandomBoardsComeOutTheSameInBothModes) {
     std::mt19937 rng(7);
     for (int i = 0; i < 200; ++i) {
-        TBoardSpec spec;
-        spec.Seed = rng();
-        spec.Width = 500 + int32_t(rng() % 3) * 150;
-        spec.Height = 300 + int32_t(rng() % 2) * 350;
-        spec.Links = 3 + int32_t(rng() % 8);
-        spec.NetRadius = 150 + int32_t(rng() % 400);
-        spec.DipPercent = int32_t(rng() % 60);
-        spec.SideBPercent = int32_t(rng() % 100);
+        const TBoardSpec spec = RandomSmallBoard(rng, 3, 3, 8);
         const int32_t depth = int32_t(rng() % 3);
         // Some boards on one layer only, some with unmarked new copper, some without
         // secondary targets.

@@ -122,4 +122,20 @@ inline std::vector<TLink> GenerateBoard(TCompList& b, const TBoardSpec& spec) {
     return links;
 }
 
+// A small board drawn from Rng: Widths widths from 500 units in steps of 150, 300 or 650
+// units high, MinLinks to MinLinks + MoreLinks - 1 links, nets, packages and sides at
+// random.
+inline TBoardSpec RandomSmallBoard(std::mt19937& rng, uint32_t widths, int32_t minLinks,
+                                   uint32_t moreLinks) {
+    TBoardSpec spec;
+    spec.Seed = rng();
+    spec.Width = 500 + int32_t(rng() % widths) * 150;
+    spec.Height = 300 + int32_t(rng() % 2) * 350;
+    spec.Links = minLinks + int32_t(rng() % moreLinks);
+    spec.NetRadius = 150 + int32_t(rng() % 400);
+    spec.DipPercent = int32_t(rng() % 60);
+    spec.SideBPercent = int32_t(rng() % 100);
+    return spec;
+}
+
 } // namespace pcb::test

@@ -40,6 +40,29 @@ TEST_F(UndoHoldTest, AHeldAttemptLargerThanTheBuffersRollsBackWhole) {
     EXPECT_EQ(store.Status, lsNone);
 }
 
+// A net's step held whole around the held attempts of its links.
+TEST_F(UndoHoldTest, AnAttemptHeldWithinAHeldOneKeepsTheOuterWhole) {
+    const std::string before = Dump(store);
+    MarkUndoStep(store);
+    const int32_t steps = UndoTotals(usUndo).StepCount;
+    HoldAttempt();
+    for (int32_t p = store.Count(); p > Segments / 2; --p)
+        store.Delete(p);
+    MarkUndoStep(store);
+    HoldAttempt();
+    DeleteAll();
+    int32_t images = 0;
+    VisitImagesToMarker(store, [&](const TElem&) { ++images; });
+    EXPECT_EQ(images, Segments / 2);
+    ReleaseAttempt(store);
+    EXPECT_GT(UndoBufferCount(), MinUndoBuffers);
+    while (HasUndoRecords() || UndoTotals(usUndo).StepCount > steps)
+        RollBackStep();
+    ReleaseAttempt(store);
+    EXPECT_TRUE(Dump(store) == before);
+    EXPECT_EQ(UndoBufferCount(), MinUndoBuffers);
+}
+
 TEST_F(UndoHoldTest, WithoutAHoldTheOldestRecordsOfTheAttemptAreLost) {
     const std::string before = Dump(store);
     MarkUndoStep(store);

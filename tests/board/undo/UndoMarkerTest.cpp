@@ -55,6 +55,23 @@ TEST_F(UndoMarkers, EveryKeyIsOneStepAndEmptyKeysLeaveNoStep) {
     EXPECT_EQ(store.Count(), 0);
 }
 
+TEST_F(UndoMarkers, TheImagesAboveTheNewestMarkerAreTheElementsAsTheyWere) {
+    const int32_t a = store.Insert(Segment(etHorizontal, 0, 0, 10).elem());
+    const int32_t b = store.Insert(Segment(etVertical, 50, 0, 20).elem());
+    Key([&] { store.Insert(Segment(etHorizontal, 0, 40, 10).elem()); });
+    Key([&] {
+        MoveBy(a, 5, 5);
+        store.Delete(store.PositionOf(b));
+        store.Insert(Segment(etHorizontal, 0, 80, 10).elem());
+    });
+    std::vector<std::vector<int32_t>> seen;
+    VisitImagesToMarker(store, [&](const TElem& e) {
+        seen.push_back({e.Type(), e.X(), e.Y(), e.Length()});
+    });
+    EXPECT_EQ(seen, (std::vector<std::vector<int32_t>>{{etVertical, 50, 0, 20},
+                                                       {etHorizontal, 0, 0, 10}}));
+}
+
 TEST_F(UndoMarkers, TheBarrierKeepsTheBoardHistoryOutOfReach) {
     Key([&] { store.Insert(Segment(etHorizontal, 0, 0, 10).elem()); });
     Key([&] { store.Insert(Segment(etHorizontal, 0, 10, 10).elem()); });

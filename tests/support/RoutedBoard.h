@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editing/Editors.h"
+#include "routing/EditorNetlist.h"
 #include "routing/Routing.h"
 #include "shell/draw/GraphDrv.h"
 #include "tests/support/RecordingCanvas.h"
@@ -41,6 +42,11 @@ public:
         GridStep = 25;
         BoardSetup.RoutingInWindow = 0;
         Routing.Editor = board.get();
+        // A change makes the comparison stale, as in the program: each Optimize pass
+        // compares the board again.
+        netlist = std::make_unique<TEditorNetlist>(*board);
+        Netlist.Editor = netlist.get();
+        netlist->HookEditor();
         Routing.Hooks = {[](const std::string&, uint16_t) {}, [](const std::string&) {}, [] {}};
         Netlist.Hooks.ShowBusy = [this](const std::string&) { Compared.push_back(Now()); };
         Netlist.Hooks.EndBusy = [] {};
@@ -54,6 +60,7 @@ public:
         SetDrawWindows(nullptr, nullptr, nullptr);
         ResetRouting();
         ResetNetlist();
+        ResetEditors();
         RBitmapState.Reset();
         RouterState.Reset();
         ResetUndoRedo();
@@ -71,6 +78,7 @@ public:
     test::TTestWindow window{canvas, 800, 600, 48};
     TEditorUndoShell shell;
     std::unique_ptr<TBoardEditor> board;
+    std::unique_ptr<TEditorNetlist> netlist;
     // When each comparison of the whole board began: one at the start of every pass.
     std::vector<double> Compared;
 };
