@@ -198,10 +198,17 @@ void FillQuadrantRing(const TQuadrant& q, int32_t ri, int32_t ro, uint32_t track
 void RasterRoundEnds(const TElem& e, int32_t c, int k, bool rippable) {
     int32_t x[2] = {}, y[2] = {};
     ElemEnds(e, x[0], y[0], x[1], y[1]);
-    for (int i = 0; i < 2; ++i) {
-        const int32_t ex = x[i] - GridOriginX, ey = y[i] - GridOriginY;
+    auto disc = [&](int32_t px, int32_t py) {
+        const int32_t ex = px - GridOriginX, ey = py - GridOriginY;
         RasterRoundRect(ex, ey, c, TrackMask(k, rippable), c, c);
         RasterRoundCorners(ex, ey, c, CornerMask(k, rippable), c, c);
+    };
+    disc(x[0], y[0]);
+    disc(x[1], y[1]);
+    // A text's strokes fill its box: each of its four corners is an end.
+    if (e.Type() == etText) {
+        disc(x[0], y[1]);
+        disc(x[1], y[0]);
     }
 }
 
@@ -258,14 +265,20 @@ void RasterArc(const TElem& e, bool rippable) {
     if (k < 0) return;
 
     const int32_t c = TrackClearance[type][k];
-    const int32_t ro = r + c;
-    FillQuadrantRing(q, Max(r - c, 0), ro, TrackMask(k, rippable), CornerMask(k, rippable));
-    // The outer edge's 45-degree point, where a diagonal could cut across the ring.
-    const int32_t off = ro - MulDivTrunc(ro, 292893218, 1000000000);
-    const int32_t px = cx + q.SX * off, py = cy + q.SY * off;
+    const int32_t ri = Max(r - c, 0), ro = r + c, g = CellSize;
+    FillQuadrantRing(q, ri, ro, TrackMask(k, rippable), CornerMask(k, rippable));
+    // Around the outer edge's 45-degree point a diagonal could cut across the ring; the
+    // ring covers the cells between the two circles.
+    auto covered = [&](int32_t x, int32_t y) {
+        const int32_t dx = x * g - cx, dy = y * g - cy;
+        return InCircle(dx, dy, ro) && !InCircle(dx, dy, ri);
+    };
     constexpr TCornerKind kinds[4] = {ckUpperRight, ckUpperLeft, ckLowerLeft, ckLowerRight};
-    BlockCornerSquare(kinds[quadrant], FloorDiv(px, CellSize), FloorDiv(py, CellSize),
-                      TPoint{cx, cy}, ro, CornerMask(k, rippable));
+    const TCornerKind kind = kinds[quadrant];
+    BlockCornerDiagonals(kind, TPoint{cx, cy}, ro,
+                         CornerSX[kind] * cx + CornerSY[kind] * cy +
+                             MulDivTrunc(ri, 14142135, 10000000) + 1,
+                         covered, CornerMask(k, rippable));
     RasterRoundEnds(e, c, k, rippable);
 }
 

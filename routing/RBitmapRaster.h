@@ -45,13 +45,44 @@ inline int32_t CeilDiv(int32_t a, int32_t b) {
     return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
-// The corners of a rounded outline, named by the side of the shape they lie on.
+// The corners of a rounded outline, named by the side of the shape they lie on, and the
+// signs of their outward directions.
 enum TCornerKind { ckLowerLeft, ckLowerRight, ckUpperLeft, ckUpperRight };
+constexpr int32_t CornerSX[4] = {-1, 1, -1, 1};
+constexpr int32_t CornerSY[4] = {-1, -1, 1, 1};
 
 // Blocks the diagonals of the grid square with lower-left cell (SX, SY) when its diagonal
 // across the outline's corner passes closer than R to the corner circle's centre.
 void BlockCornerSquare(TCornerKind kind, int32_t sx, int32_t sy, TPoint centre, int32_t r,
                        uint32_t bits);
+
+// Blocks every grid square whose diagonal across the corner Kind of an outline cuts into
+// the corner's circle (centre Centre, radius R) with both its ends outside the outline.
+// The diagonals across a corner are the lines on which SX * X + SY * Y (the corner's
+// outward signs) is a multiple of the step, and each crosses the corner's 45-degree line
+// in the square to block. They are taken from the outermost inwards, up to the first
+// whose two ends Covered(X, Y) says the outline blocks, or down to SX * X + SY * Y =
+// Lowest.
+template <class Covered>
+void BlockCornerDiagonals(TCornerKind kind, TPoint centre, int32_t r, int32_t lowest,
+                          const Covered& covered, uint32_t bits) {
+    const int32_t g = CellSize;
+    const int32_t sx = CornerSX[kind], sy = CornerSY[kind];
+    const int32_t kc = sx * centre.X + sy * centre.Y;
+    const int32_t reach = MulDivTrunc(r, 14142135, 10000000) + 1;
+    const bool falling = sx == sy;
+    for (int32_t n = FloorDiv(kc + reach, g); n * g >= lowest; --n) {
+        // Twice the crossing point, in whole units.
+        const int32_t t = n * g - kc;
+        const int32_t px = 2 * centre.X + sx * t, py = 2 * centre.Y + sy * t;
+        const int32_t i = FloorDiv(px, 2 * g), j = FloorDiv(py, 2 * g);
+        if (i * 2 * g == px) continue; // a grid point, which the outline covers
+        if (falling ? covered(i + 1, j) && covered(i, j + 1)
+                    : covered(i, j) && covered(i + 1, j + 1))
+            return;
+        BlockCornerSquare(kind, i, j, centre, r, bits);
+    }
+}
 
 void RasterRoundEnds(const TElem& e, int32_t c, int k, bool rippable);
 bool RasterSegment(const TElem& e, bool rippable);

@@ -8,6 +8,19 @@
 
 namespace pcb {
 
+namespace {
+
+// A cell at (DX, DY) from the centre of a rounded rectangle, within its bounding box, lies
+// inside it: within the cross of its straight edges or within R of a corner circle's
+// centre.
+bool InRoundedOutline(int32_t dx, int32_t dy, int32_t innerW, int32_t innerH, int32_t r) {
+    dx = std::abs(dx), dy = std::abs(dy);
+    return dx < innerW || dy < innerH ||
+           InCircle(std::abs(dx - std::abs(innerW)), std::abs(dy - std::abs(innerH)), r);
+}
+
+} // namespace
+
 void RasterRoundRect(int32_t cx, int32_t cy, int32_t halfW, uint32_t bits, int32_t r,
                      int32_t halfH) {
     const int32_t g = CellSize;
@@ -30,15 +43,9 @@ void RasterRoundRect(int32_t cx, int32_t cy, int32_t halfW, uint32_t bits, int32
                 OrSpan(y, xlo, xhi, bits);
                 continue;
             }
-            // The nearest of the four corner circles decides.
-            const int32_t ey = std::abs(std::abs(dy) - std::abs(innerH));
             uint32_t* row = GridRows[y];
-            for (int32_t x = xlo; x <= xhi; ++x) {
-                const int32_t dx = x * g - cx;
-                if (std::abs(dx) < innerW ||
-                    InCircle(std::abs(std::abs(dx) - std::abs(innerW)), ey, r))
-                    row[x] |= bits;
-            }
+            for (int32_t x = xlo; x <= xhi; ++x)
+                if (InRoundedOutline(x * g - cx, dy, innerW, innerH, r)) row[x] |= bits;
         }
         GridRows[ylo][xc] |= bits;
         GridRows[yhi][xc] |= bits;
@@ -68,16 +75,22 @@ void BlockCornerSquare(TCornerKind kind, int32_t sx, int32_t sy, TPoint centre, 
 void RasterRoundCorners(int32_t cx, int32_t cy, int32_t halfW, uint32_t bits, int32_t r,
                         int32_t halfH) {
     const int32_t g = CellSize;
-    // How far the corner's 45-degree point lies inside the bounding box.
-    const int32_t q = r - MulDivTrunc(r, 707106781, 1000000000);
-    const int32_t xl = (cx - halfW + q) / g, xr = (cx + halfW - q) / g;
-    const int32_t yb = (cy - halfH + q) / g, yt = (cy + halfH - q) / g;
-    if (xl > MaxColumn || xr < 0 || yb > MaxRow || yt < 0) return;
+    if ((cx - halfW) / g > MaxColumn || (cx + halfW) / g < 0 || (cy - halfH) / g > MaxRow ||
+        (cy + halfH) / g < 0)
+        return;
     const int32_t innerW = halfW - r, innerH = halfH - r;
-    BlockCornerSquare(ckLowerLeft, xl, yb, TPoint{cx - innerW, cy - innerH}, r, bits);
-    BlockCornerSquare(ckLowerRight, xr, yb, TPoint{cx + innerW, cy - innerH}, r, bits);
-    BlockCornerSquare(ckUpperLeft, xl, yt, TPoint{cx - innerW, cy + innerH}, r, bits);
-    BlockCornerSquare(ckUpperRight, xr, yt, TPoint{cx + innerW, cy + innerH}, r, bits);
+    // The cells strictly inside the outline, which the rectangle blocks.
+    auto covered = [&](int32_t x, int32_t y) {
+        const int32_t dx = x * g - cx, dy = y * g - cy;
+        return std::abs(dx) < halfW && std::abs(dy) < halfH &&
+               InRoundedOutline(dx, dy, innerW, innerH, r);
+    };
+    // Each corner's diagonals, inwards as far as the outline's centre.
+    for (int kind = ckLowerLeft; kind <= ckUpperRight; ++kind) {
+        const int32_t sx = CornerSX[kind], sy = CornerSY[kind];
+        BlockCornerDiagonals(TCornerKind(kind), TPoint{cx + sx * innerW, cy + sy * innerH}, r,
+                             sx * cx + sy * cy, covered, bits);
+    }
 }
 
 void RasterPad(const TElem& pad, bool rippable) {

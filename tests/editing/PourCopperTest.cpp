@@ -14,6 +14,7 @@
 #include "tests/support/RouterCorridor.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -325,6 +326,50 @@ TEST_F(PourCopperTest, CellsTouchingAtACornerGetADiagonalUnlessTheSquareIsBlocke
         UndoStep();
         FreeWorkspace();
     }
+}
+
+// A pour beside a piece of copper on the pour layer, at each side and each corner of its
+// window and a little off the grid, on both grids: its outline keeps the gaps to small
+// texts of two heights in their four orientations, all four corners of their boxes
+// included, and to pads, arcs and segments.
+TEST_F(PourCopperTest, APourBesideCopperKeepsTheGapsAtEverySideAndCorner) {
+    struct TNeighbour {
+        std::string Name;
+        std::function<int32_t(TPoint)> Add;
+    };
+    std::vector<TNeighbour> neighbours;
+    for (int32_t height : {5, 12})
+        for (uint16_t orientation = 0; orientation < 4; ++orientation)
+            neighbours.push_back(
+                {"text " + std::to_string(height) + " turned " + std::to_string(orientation),
+                 [=, this](TPoint c) {
+                     return board.AddText(c.X, c.Y, height, orientation, Thin, 9, "T1");
+                 }});
+    neighbours.push_back({"pad", [this](TPoint c) { return board.AddPad(c.X, c.Y, PinPad); }});
+    neighbours.push_back({"square pad", [this](TPoint c) { return board.AddPad(c.X, c.Y, 16); }});
+    neighbours.push_back(
+        {"arc", [this](TPoint c) { return board.AddArc(c.X, c.Y, 40, 1, Thin, 9); }});
+    neighbours.push_back({"segment", [this](TPoint c) {
+                              return board.AddLine(c.X - 30, c.Y - 40, c.X + 40, c.Y + 30, Thin, 9);
+                          }});
+    constexpr TBox window{1000, 1000, 1600, 1400};
+    const TPoint places[] = {{1300, 1000}, {1600, 1200}, {1300, 1400}, {1000, 1200},
+                             {1000, 1000}, {1600, 1000}, {1600, 1400}, {1000, 1400}};
+    const TPoint offsets[] = {{0, 0}, {7, 11}, {13, 4}, {19, 17}};
+    for (int32_t grid : {50, 25})
+        for (const TNeighbour& n : neighbours)
+            for (const TPoint& place : places)
+                for (const TPoint& offset : offsets) {
+                    SCOPED_TRACE(n.Name + " grid " + std::to_string(grid) + " at " +
+                                 std::to_string(place.X + offset.X) + "," +
+                                 std::to_string(place.Y + offset.Y));
+                    GridStep = grid;
+                    ASSERT_NE(n.Add({place.X + offset.X, place.Y + offset.Y}), 0);
+                    ASSERT_FALSE(Pour(0, {1300, 1200}, window).empty());
+                    ExpectSoundAndUndone();
+                    board.Clear();
+                    if (HasFailure()) return;
+                }
 }
 
 TEST_F(PourCopperTest, ATooLargeOrInvertedWindowPoursNothing) {

@@ -1,7 +1,6 @@
 // Whatever the element, step and clearances, no step that the expansion may take between
 // two free cells crosses the element's centre line. A text is crossed when a step meets
-// either centre line of its box: its strokes fill the box, but a diagonal may clip a
-// corner of it when the clearance is below about 0.7 steps.
+// its box, which its strokes fill.
 #include "RouterTestSupport.h"
 
 #include "tests/support/StoreTestSupport.h"
@@ -36,9 +35,12 @@ bool SegmentsMeet(const TSeg& a, const TSeg& b) {
            (o3 == 0 && OnSegment(b, a.x1, a.y1)) || (o4 == 0 && OnSegment(b, a.x2, a.y2));
 }
 
-bool MeetsCentreLines(const TSeg& s, const TBox& b) {
-    const int64_t mx = (int64_t(b.X1) + b.X2) / 2, my = (int64_t(b.Y1) + b.Y2) / 2;
-    return SegmentsMeet(s, TSeg{b.X1, my, b.X2, my}) || SegmentsMeet(s, TSeg{mx, b.Y1, mx, b.Y2});
+bool MeetsBox(const TSeg& s, const TBox& b) {
+    return OnSegment(TSeg{b.X1, b.Y1, b.X2, b.Y2}, s.x1, s.y1) ||
+           SegmentsMeet(s, TSeg{b.X1, b.Y1, b.X2, b.Y1}) ||
+           SegmentsMeet(s, TSeg{b.X1, b.Y2, b.X2, b.Y2}) ||
+           SegmentsMeet(s, TSeg{b.X1, b.Y1, b.X1, b.Y2}) ||
+           SegmentsMeet(s, TSeg{b.X2, b.Y1, b.X2, b.Y2});
 }
 
 // The quarter circle of radius R around C, quadrant Q counter-clockwise from +X.
@@ -62,24 +64,9 @@ struct TCrossingCase {
     std::string what;
 };
 
-class Crossing : public GridTest {
+class Crossing : public RandomGridTest {
 protected:
-    std::mt19937 rng{20240611};
-    int32_t Rand(int32_t lo, int32_t hi) {
-        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-    }
-
-    // True when the step from cell (X, Y) by (DX, DY) is one the expansion may take on
-    // layer A of an otherwise empty grid.
-    static bool StepAllowed(int32_t x, int32_t y, int dx, int dy) {
-        const int32_t nx = x + dx, ny = y + dy;
-        if (nx < 0 || ny < 0 || nx > MaxColumn || ny > MaxRow) return false;
-        if ((CellWord(x, y, 0) & CellTrack) || (CellWord(nx, ny, 0) & CellTrack)) return false;
-        if (dx != 0 && dy != 0)
-            return (CellWord(std::min(x, nx), std::min(y, ny), 0) &
-                    (CellCorner | CellFixedCorner)) == 0;
-        return true;
-    }
+    Crossing() : RandomGridTest(20240611) {}
 };
 
 TEST_F(Crossing, NoFreeStepCrossesAnElement) {
@@ -87,44 +74,16 @@ TEST_F(Crossing, NoFreeStepCrossesAnElement) {
     constexpr int32_t size = 48;
     int tried = 0;
     for (int trial = 0; trial < 2000; ++trial) {
-        const int32_t g = steps[Rand(0, 6)];
-        const int32_t x0 = Rand(0, g - 1), y0 = Rand(0, g - 1);
-        LineTypes[0][LayerA] = Rand(1, 3 * g / 2 + 1);
-        LineTypes[3][LayerA] = Rand(1, 2 * g);
-        LayerGaps[LayerA] = {Rand(0, g), Rand(0, g), Rand(0, g)};
-        FreeWorkspace();
-        MakeGrid(size, size, g, x0, y0);
-        const int32_t c = TrackClearance[3][0];
-        const int32_t lo = x0 + c + 2 * g, hi = x0 + size * g - c - 2 * g;
-        if (hi - lo < 4 * g) continue;
-
-        TElemBuffer b;
+        TRandomGrid grid;
+        if (!RandomGrid(steps, size, 2, grid)) continue;
+        const auto [g, x0, y0, lo, hi] = grid;
+        constexpr const char* kinds[] = {"segment",      "segment", "segment", "segment",
+                                         "free segment", "arc",     "text"};
         const int kind = Rand(0, 6);
-        std::string what;
-        if (kind <= 3) {
-            const int32_t len = Rand(1, (hi - lo) / 2);
-            int32_t x = Rand(lo, hi - len), y = Rand(lo, hi - len);
-            if (kind == etDiagonal135) x += len;
-            b = Segment(kind, x, y, len, LayerA);
-            what = "segment";
-        } else if (kind == 4) {
-            int32_t x1 = Rand(lo, hi), x2 = Rand(lo, hi), y1 = Rand(lo, hi), y2 = Rand(lo, hi);
-            if (x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1)) continue;
-            b = Boxed(Rand(0, 1) ? etFreeRising : etFreeFalling, std::min(x1, x2), std::min(y1, y2),
-                      std::max(x1, x2), std::max(y1, y2));
-            what = "free segment";
-        } else if (kind == 5) {
-            const int32_t r = Rand(1, (hi - lo) / 2);
-            b = Arc(Rand(0, 3), Rand(lo, hi - r), Rand(lo, hi - r), r);
-            what = "arc";
-        } else {
-            const int32_t x1 = Rand(lo, hi), y1 = Rand(lo, hi);
-            b = Boxed(etText, x1, y1, Rand(x1, hi), Rand(y1, hi));
-            what = "text";
-        }
+        TElemBuffer b;
+        if (!RandomElement(kind, grid, hi - lo, b)) continue;
+        const std::string what = kinds[kind];
         TElem& e = b.elem();
-        e.SetLayer(LayerA);
-        e.SetLineType(3);
         ASSERT_TRUE(RasterElement(e, false));
         ++tried;
 
@@ -142,15 +101,16 @@ TEST_F(Crossing, NoFreeStepCrossesAnElement) {
                         const TPoint p = GridToBoard(x, y), q = GridToBoard(x + dx, y + dy);
                         const TSeg step{p.X, p.Y, q.X, q.Y};
                         const bool crosses =
-                            e.Type() == etText ? MeetsCentreLines(step, box)
+                            e.Type() == etText ? MeetsBox(step, box)
                             : IsArc(e.Type())
                                 ? MeetsArc(step, acx, acy, e.Radius(), e.Type() - etArc0)
                                 : SegmentsMeet(step, line);
                         ASSERT_FALSE(crosses)
                             << what << " type " << e.Type() << " (" << ex1 << "," << ey1 << ")-("
                             << ex2 << "," << ey2 << ") r " << e.Radius() << " step " << g
-                            << " origin " << x0 << "," << y0 << " clearance " << c << " from cell "
-                            << x << "," << y << " by " << dx << "," << dy << "\n"
+                            << " origin " << x0 << "," << y0 << " clearance "
+                            << TrackClearance[3][0] << " from cell " << x << "," << y << " by "
+                            << dx << "," << dy << "\n"
                             << PlaneImage(CellTrack, CellCorner, 0);
                     }
     }

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -56,6 +59,81 @@ protected:
     // A fresh pad type with the same shape on both routed layers.
     static uint8_t PadTypeOf(uint8_t t, TPadShape shape, int32_t a, int32_t b, int32_t hole) {
         return DefinePadType(t, {{LayerA, {shape, a, b}}, {LayerB, {shape, a, b}}}, hole);
+    }
+    // True when the step from cell (X, Y) by (DX, DY) is one the expansion may take on
+    // layer A.
+    static bool StepAllowed(int32_t x, int32_t y, int dx, int dy) {
+        const int32_t nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx > MaxColumn || ny > MaxRow) return false;
+        if ((CellWord(x, y, 0) & CellTrack) || (CellWord(nx, ny, 0) & CellTrack)) return false;
+        if (dx != 0 && dy != 0)
+            return (CellWord(std::min(x, nx), std::min(y, ny), 0) &
+                    (CellCorner | CellFixedCorner)) == 0;
+        return true;
+    }
+};
+
+// Random grids for the property tests of the rasterisers, from a fixed seed.
+class RandomGridTest : public GridTest {
+protected:
+    explicit RandomGridTest(uint32_t seed) : rng(seed) {}
+
+    std::mt19937 rng;
+    int32_t Rand(int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    }
+
+    // The grid's step and origin, and the span of coordinates MARGIN steps and a via's
+    // clearance inside its edges.
+    struct TRandomGrid {
+        int32_t Step = 0, X0 = 0, Y0 = 0, Lo = 0, Hi = 0;
+    };
+    // A fresh grid of SIZE by SIZE cells on an empty board, its step one of STEPS and its
+    // origin a random offset within a step, with random track and via widths and gaps on
+    // layer A; false when the span inside is shorter than four steps.
+    bool RandomGrid(std::span<const int32_t> steps, int32_t size, int32_t margin,
+                    TRandomGrid& grid) {
+        const int32_t g = steps[Rand(0, static_cast<int32_t>(steps.size()) - 1)];
+        const int32_t x0 = Rand(0, g - 1), y0 = Rand(0, g - 1);
+        LineTypes[0][LayerA] = Rand(1, 3 * g / 2 + 1);
+        LineTypes[3][LayerA] = Rand(1, 2 * g);
+        LayerGaps[LayerA] = {Rand(0, g), Rand(0, g), Rand(0, g)};
+        FreeWorkspace();
+        Board.Store.Clear();
+        if (AllocWorkspace(size, size, x0, y0, g) != 0) return false;
+        SetupClearances(LayerA, LayerB, 0, 1);
+        const int32_t inside = TrackClearance[3][0] + margin * g;
+        grid = {g, x0, y0, x0 + inside, x0 + size * g - inside};
+        return grid.Hi - grid.Lo >= 4 * g;
+    }
+
+    // A random element of KIND between LO and HI of GRID: a segment of that type up to
+    // 3, a free segment at 4, an arc at 5, a text of a box at most TEXTREACH wide and high
+    // at 6; false when the free segment came out straight or at 45 degrees.
+    bool RandomElement(int kind, const TRandomGrid& grid, int32_t textReach, TElemBuffer& b) {
+        const int32_t lo = grid.Lo, hi = grid.Hi;
+        if (kind <= 3) {
+            const int32_t len = Rand(1, (hi - lo) / 2);
+            int32_t x = Rand(lo, hi - len), y = Rand(lo, hi - len);
+            if (kind == etDiagonal135) x += len;
+            b = Segment(kind, x, y, len, LayerA);
+        } else if (kind == 4) {
+            int32_t x1 = Rand(lo, hi), x2 = Rand(lo, hi), y1 = Rand(lo, hi), y2 = Rand(lo, hi);
+            if (x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1)) return false;
+            b = Boxed(Rand(0, 1) ? etFreeRising : etFreeFalling, std::min(x1, x2), std::min(y1, y2),
+                      std::max(x1, x2), std::max(y1, y2));
+        } else if (kind == 5) {
+            const int32_t r = Rand(1, (hi - lo) / 2);
+            b = Arc(Rand(0, 3), Rand(lo, hi - r), Rand(lo, hi - r), r);
+        } else {
+            const int32_t x1 = Rand(lo, hi), y1 = Rand(lo, hi);
+            b = Boxed(etText, x1, y1, Rand(x1, std::min(hi, x1 + textReach)),
+                      Rand(y1, std::min(hi, y1 + textReach)));
+        }
+        TElem& e = b.elem();
+        e.SetLayer(LayerA);
+        e.SetLineType(3);
+        return true;
     }
 };
 
