@@ -39,12 +39,6 @@ void MarkPair(TGapEditor& editor, TElem& a, TElem& b) {
     FlagMarksChanged(editor);
 }
 
-// The largest of the layer's three gaps.
-int32_t LayerReach(int layer) {
-    const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
-    return Max(Max(gaps.PadToPad, gaps.PadToLine), gaps.LineToLine);
-}
-
 void SetVisited(TElem& e, bool visited) {
     ChangeFlags(e, visited ? FlagOperand(efVisited) : FlagOperand(0, efVisited));
 }
@@ -54,25 +48,6 @@ bool StartsGroup(const TElem& e) {
     const int type = e.Type();
     if (type == etPad) return true;
     return type <= etArc3 && IsConductive(e.Layer());
-}
-
-// The size by which an element's box grows on the layer; false when it has no item there.
-bool ItemSize(const TElem& e, int layer, int32_t& size) {
-    if (e.Type() != etPad) {
-        if (e.Layer() != layer || (e.Type() == etText && e.Height() == 0)) return false;
-        size = LineTypes[e.LineType()][std::size_t(layer)];
-        return true;
-    }
-    TPadLayer pad;
-    GetPadLayer(e.PadType(), layer, pad);
-    const int32_t hole = PadTypes[e.PadType() & 0xFF].Hole;
-    switch (pad.Shape) {
-    case psRound:
-    case psSquare: size = Max(Max(pad.A, pad.B), hole); return true;
-    case psAnnulus:
-    case psThermal: size = Max(pad.A + 2 * pad.B, hole); return true;
-    default: size = hole; return hole > 0;
-    }
 }
 
 // The items of one layer, collected as the grouping flood reports the elements.
@@ -88,16 +63,14 @@ public:
     void CollectGapItem(int32_t position, int32_t group) {
         const TElem& e = *store_.ElemAt(position);
         int32_t size;
-        if (!(CheckMode == cmTwoParts || Selected(e)) || !ItemSize(e, layer_, size)) return;
+        if (!(CheckMode == cmTwoParts || Selected(e)) || !GapItemSize(e, layer_, size)) return;
         if (int32_t(items_.size()) >= limit_) {
             if (!overflow_) overflowGroup_ = group;
             overflow_ = true;
             return;
         }
         TGapItem item;
-        ElemBox(e, item.Box);
-        const int32_t grow = (size + 1) / 2;
-        item.Box = {item.Box.X1 - grow, item.Box.Y1 - grow, item.Box.X2 + grow, item.Box.Y2 + grow};
+        item.Box = GapItemBox(e, size);
         if (CheckMode == cmTwoParts)
             item.Group = e.Flags() & efGapSelected; // only pairs across the parts
         else
@@ -272,11 +245,8 @@ public:
         TGapShape a, b;
         BuildGapShape(store_, q.Handle, layer_, a);
         BuildGapShape(store_, i.Handle, layer_, b);
-        const int pads = (eq.Type() == etPad) + (ei.Type() == etPad);
-        const int gapClass = pads == 2 ? gcPadToPad : pads == 1 ? gcPadToLine : gcLineToLine;
-        const int32_t gap = gapClass == gcPadToPad    ? gaps_.PadToPad
-                            : gapClass == gcPadToLine ? gaps_.PadToLine
-                                                      : gaps_.LineToLine;
+        const TGapClass gapClass = PairGapClass(eq, ei);
+        const int32_t gap = ClassGap(gaps_, gapClass);
         const double d = ShapeDistance(a, b);
         ++Isolate.PairsMeasured;
         double& minimum = Isolate.Current.Minimum[std::size_t(gapClass)];
@@ -355,6 +325,51 @@ void TPairCheck::Grid() {
 }
 
 } // namespace
+
+int32_t LayerReach(int layer) {
+    const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
+    return Max(Max(gaps.PadToPad, gaps.PadToLine), gaps.LineToLine);
+}
+
+TBox GapItemBox(const TElem& e, int32_t size) {
+    TBox box;
+    ElemBox(e, box);
+    const int32_t grow = (size + 1) / 2;
+    return TBox{box.X1 - grow, box.Y1 - grow, box.X2 + grow, box.Y2 + grow};
+}
+
+bool GapItemSize(const TElem& e, int layer, int32_t& size) {
+    if (e.Type() != etPad) {
+        if (e.Layer() != layer || (e.Type() == etText && e.Height() == 0)) return false;
+        size = LineTypes[e.LineType()][std::size_t(layer)];
+        return true;
+    }
+    TPadLayer pad;
+    GetPadLayer(e.PadType(), layer, pad);
+    const int32_t hole = PadTypes[e.PadType() & 0xFF].Hole;
+    switch (pad.Shape) {
+    case psRound:
+    case psSquare: size = Max(Max(pad.A, pad.B), hole); return true;
+    case psAnnulus:
+    case psThermal: size = Max(pad.A + 2 * pad.B, hole); return true;
+    default: size = hole; return hole > 0;
+    }
+}
+
+TGapClass PairGapClass(const TElem& a, const TElem& b) {
+    const int pads = (a.Type() == etPad) + (b.Type() == etPad);
+    return pads == 2 ? gcPadToPad : pads == 1 ? gcPadToLine : gcLineToLine;
+}
+
+int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass) {
+    return gapClass == gcPadToPad    ? gaps.PadToPad
+           : gapClass == gcPadToLine ? gaps.PadToLine
+                                     : gaps.LineToLine;
+}
+
+double HoleDistance(int32_t x1, int32_t y1, int32_t hole1, int32_t x2, int32_t y2, int32_t hole2) {
+    return std::sqrt(double(SumSqr64(x1 - x2, y1 - y2))) - (hole1 + hole2) / 2.0;
+}
 
 TLayerMask ConductiveLayerMask() {
     TLayerMask mask = 0;
@@ -439,8 +454,7 @@ void CheckHoleGaps(TGapEditor& editor) {
             const THolePad& q = pads[j];
             if (twoParts ? q.Selected == p.Selected : !q.Selected) continue;
             if (std::abs(p.X - q.X) >= reach) continue;
-            const double d =
-                std::sqrt(double(SumSqr64(p.X - q.X, p.Y - q.Y))) - (p.Hole + q.Hole) / 2.0;
+            const double d = HoleDistance(p.X, p.Y, p.Hole, q.X, q.Y, q.Hole);
             minimum = std::min(minimum, d);
             if (d < HoleGap) {
                 MarkPair(editor, *store.ElemAt(p.Position), *store.ElemAt(q.Position));

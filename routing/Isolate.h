@@ -6,6 +6,7 @@
 // length of one command and runs start to finish without polling Esc.
 #pragma once
 
+#include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 
 #include <array>
@@ -137,8 +138,21 @@ void CheckLayerGaps(TGapEditor& editor, int layer);
 void CheckHoleGaps(TGapEditor& editor);
 // The shape of an element on a layer.
 void BuildGapShape(const TElemList& store, int32_t handle, int layer, TGapShape& shape);
+void BuildGapShape(const TElem& e, int layer, TGapShape& shape);
 // Edge to edge, negative for overlap.
 double ShapeDistance(const TGapShape& a, const TGapShape& b);
+// The size by which the element's box grows into its item on the layer; false when the
+// element is no copper there.
+bool GapItemSize(const TElem& e, int layer, int32_t& size);
+// The element's box grown by half that size.
+TBox GapItemBox(const TElem& e, int32_t size);
+// The largest of the layer's three gaps.
+int32_t LayerReach(int layer);
+// The class of a pair by how many of the two are pads, and the layer's gap for it.
+TGapClass PairGapClass(const TElem& a, const TElem& b);
+int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass);
+// Edge to edge between two drilled holes.
+double HoleDistance(int32_t x1, int32_t y1, int32_t hole1, int32_t x2, int32_t y2, int32_t hole2);
 // The count of a class in 5 characters, then its minimum in millimetres or blanks.
 std::string FormatGapColumn(int gapClass);
 // The check of a set of layers and the holes: the lines of "Collision Statistics".

@@ -186,7 +186,10 @@ double ShapeDistance(const TGapShape& a, const TGapShape& b) {
 }
 
 void BuildGapShape(const TElemList& store, int32_t handle, int layer, TGapShape& shape) {
-    const TElem& e = *store.Elem(handle);
+    BuildGapShape(*store.Elem(handle), layer, shape);
+}
+
+void BuildGapShape(const TElem& e, int layer, TGapShape& shape) {
     const int type = e.Type();
     shape = TGapShape{};
     if (type != etPad) {
