@@ -5,6 +5,7 @@
 #include "board/copper/Connect.h"
 #include "routing/RBitmap.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pcb {
@@ -36,6 +37,13 @@ bool IsWalkDir(int dir) {
 
 int CopperLayer(int k) {
     return k == 0 ? RoutedLayerA : RoutedLayerB;
+}
+
+// The layers on which a path's end in the cell meets copper: the via's when the path
+// arrives there through a via.
+TLayerMask EndLayers(int dir, const TGridCell& cell) {
+    return dir == DirVia ? PadLayerMasks[std::size_t(RoutedViaType)]
+                         : LayerBit(CopperLayer(cell.Layer));
 }
 
 // The grid cell nearest a board point.
@@ -110,17 +118,16 @@ void MarkNewElement(int32_t handle, bool mark) {
     RouterStore().ShowElement(handle);
 }
 
-void AddDogleg(TPoint p1, TPoint p2, int layer, bool mark) {
+void AddDogleg(TPoint p1, TPoint p2, int layer, TPathEnd end, TPathPieces& pieces) {
     const int32_t dx = p2.X - p1.X, dy = p2.Y - p1.Y;
     const int32_t e = Min(std::abs(dx), std::abs(dy));
     const TPoint c{p2.X - e * Sign(dx), p2.Y - e * Sign(dy)};
-    MarkNewElement(RouterStore().AddLineLT(p1, c, RoutedLineType, layer), mark);
-    MarkNewElement(RouterStore().AddLineLT(c, p2, RoutedLineType, layer), mark);
+    for (const auto& [a, b] : {std::pair{p1, c}, std::pair{c, p2}})
+        if (a != b) pieces.push_back(TPathPiece{a, b, layer, false, end});
 }
 
 int PathEndPoint(int32_t pin, int dir, const TGridCell& cell, TPoint& point) {
-    const TLayerMask layers = dir == DirVia ? PadLayerMasks[std::size_t(RoutedViaType)]
-                                            : LayerBit(CopperLayer(cell.Layer));
+    const TLayerMask layers = EndLayers(dir, cell);
     point = CellPoint(cell);
     SplitSegmentsAt(RouterStore(), point.X, point.Y, layers);
     TNeighbours touching;
@@ -138,7 +145,7 @@ int PathEndPoint(int32_t pin, int dir, const TGridCell& cell, TPoint& point) {
     return -1;
 }
 
-bool JoinInCell(int32_t from, int32_t to, bool mark) {
+bool JoinInCell(int32_t from, int32_t to, TPathPieces& pieces, TPathJoint joints[2]) {
     Assert(StartCell == EndCell, "Router", 599);
     Assert(WaveCode(EndCell.X, EndCell.Y, EndCell.Layer) == 3, "Router", 600);
     TPoint p1, p2;
@@ -150,31 +157,43 @@ bool JoinInCell(int32_t from, int32_t to, bool mark) {
         p2 = CellPoint(EndCell);
         found = LastPinInCell(to, EndCell, false, p1);
     }
-    if (!found) return false;
-    const int32_t handle =
-        RouterStore().AddLineLT(p1, p2, RoutedLineType, CopperLayer(EndCell.Layer));
-    MarkNewElement(handle, mark);
-    return handle != 0;
+    if (!found || p1 == p2) return false;
+    const int layer = CopperLayer(EndCell.Layer);
+    pieces.push_back(TPathPiece{p1, p2, layer, false, peNone});
+    joints[0] = TPathJoint{p1, LayerBit(layer)};
+    joints[1] = TPathJoint{p2, LayerBit(layer)};
+    return true;
 }
 
-bool TraceBack(int32_t from, int32_t to, bool mark) {
-    CallHideOutlines();
-    if (!IsWalkDir(EndDir)) return JoinInCell(from, to, mark);
+namespace {
+
+// The pieces of the path that the wave left from EndCell back to StartCell, in the order
+// they are laid, and the two points where it joins copper.
+bool PlanWalk(int32_t from, int32_t to, TPathPieces& pieces, TPathJoint joints[2]) {
     TPoint tp, sp;
     if (PathEndPoint(to, EndDir, EndCell, tp) < 0) return false;
     if (PathEndPoint(from, StartDir, StartCell, sp) < 0) return false;
+    joints[0] = TPathJoint{tp, EndLayers(EndDir, EndCell)};
+    joints[1] = TPathJoint{sp, EndLayers(StartDir, StartCell)};
+    const TPoint endGrid = CellPoint(EndCell), startGrid = CellPoint(StartCell);
+    // A dogleg that reaches a pin off its cell's grid point takes up that end's offset.
+    auto dogleg = [&](TPoint a, TPoint b, int layer) {
+        const TPathEnd end = tp != endGrid && (a == tp || b == tp)     ? peTarget
+                             : sp != startGrid && (a == sp || b == sp) ? peSource
+                                                                       : peNone;
+        AddDogleg(a, b, layer, end, pieces);
+    };
     int32_t x = EndCell.X, y = EndCell.Y;
     int k = EndCell.Layer;
     TPoint prev = tp;
     if (EndDir == DirVia) {
-        AddDogleg(tp, CellPoint(EndCell), CopperLayer(k), mark);
-        prev = CellPoint(EndCell);
+        dogleg(tp, endGrid, CopperLayer(k));
+        prev = endGrid;
     }
     for (int d = EndDir; IsWalkDir(d);) {
         if (d == DirVia) {
             k = 1 - k;
-            MarkNewElement(RouterStore().AddPadPt(GridToBoard(x, y), uint16_t(RoutedViaType)),
-                           mark);
+            pieces.push_back(TPathPiece{GridToBoard(x, y), GridToBoard(x, y), 0, true, peNone});
             d = WaveCode(x, y, k);
             continue;
         }
@@ -185,20 +204,76 @@ bool TraceBack(int32_t from, int32_t to, bool mark) {
         const int e = WaveCode(x, y, k);
         const bool diagonal = IsDiagonalDir(d);
         if (!IsWalkDir(e)) {
+            // One run between two pins off the grid: the target's offset is taken up by a
+            // jog of its own, so that the run keeps to the grid the wave cleared.
+            if (prev == tp && tp != endGrid && sp != startGrid) {
+                dogleg(tp, endGrid, CopperLayer(k));
+                prev = endGrid;
+            }
             if (diagonal)
-                AddDogleg(sp, prev, CopperLayer(k), mark);
+                dogleg(sp, prev, CopperLayer(k));
             else
-                AddDogleg(prev, sp, CopperLayer(k), mark);
+                dogleg(prev, sp, CopperLayer(k));
         } else {
             const TPoint p = GridToBoard(x, y);
             if (diagonal)
-                AddDogleg(prev, p, CopperLayer(k), mark);
+                dogleg(prev, p, CopperLayer(k));
             else
-                AddDogleg(p, prev, CopperLayer(k), mark);
+                dogleg(p, prev, CopperLayer(k));
             prev = p;
         }
         d = e;
     }
+    return true;
+}
+
+// The cell of the path's end whose piece cannot be laid clean, for the next waves to
+// avoid.
+void NoteUncleanEnd(const TPathPiece* unclean) {
+    RouterState.HasUncleanEnd = unclean->End != peNone;
+    RouterState.UncleanEnd = unclean->End == peTarget ? EndCell : StartCell;
+}
+
+// Blocks the end noted by the last refused path; false when there is none, or when that
+// end was blocked before (the wave can still end in a source cell that is blocked).
+bool BlockUncleanEnd() {
+    std::vector<TGridCell>& blocked = RouterState.BlockedEnds;
+    if (!RouterState.HasUncleanEnd ||
+        std::find(blocked.begin(), blocked.end(), RouterState.UncleanEnd) != blocked.end())
+        return false;
+    blocked.push_back(RouterState.UncleanEnd);
+    return true;
+}
+
+// After each seeding: a blocked end is a fixed track obstacle on its layer, cleared again
+// where the next seeding redraws.
+void DrawBlockedEnds() {
+    for (const TGridCell& c : RouterState.BlockedEnds) {
+        CellAt(c.X, c.Y) |= TrackMask(c.Layer, false);
+        RouterState.Scratched.push_back(TBox{c.X, c.Y, c.X, c.Y});
+        ObstaclesValid = false;
+    }
+}
+
+} // namespace
+
+bool TraceBack(int32_t from, int32_t to, bool mark) {
+    CallHideOutlines();
+    RouterState.HasUncleanEnd = false;
+    TPathPieces pieces;
+    TPathJoint joints[2];
+    if (!(IsWalkDir(EndDir) ? PlanWalk(from, to, pieces, joints)
+                            : JoinInCell(from, to, pieces, joints)))
+        return false;
+    if (const TPathPiece* unclean = UncleanPiece(pieces, joints)) {
+        NoteUncleanEnd(unclean);
+        return false;
+    }
+    TElemList& store = RouterStore();
+    for (const TPathPiece& piece : pieces)
+        MarkNewElement(piece.Via ? store.AddPadPt(piece.P1, uint16_t(RoutedViaType))
+                                 : store.AddLineLT(piece.P1, piece.P2, RoutedLineType, piece.Layer),
+                       mark);
     return true;
 }
 
@@ -285,6 +360,7 @@ void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryT
                 Flood(p, SeedFromElement, false);
     }
     DrawSeedingObstacles();
+    DrawBlockedEnds();
 }
 
 int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOptions& options,
@@ -294,6 +370,7 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
     IntersectBox(RouteWindow, InnerGridBox());
     BuildStepCosts();
     TRipUpList ripUps;
+    RouterState.BlockedEnds.clear();
     bool found = false, reached = false, connected = false;
     // One wave from a fresh seeding; the queue lives for this wave only.
     auto wave = [&](bool ripUp) {
@@ -323,6 +400,8 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
         if (found) {
             if (TraceBack(from, to, options.Mark))
                 stats.Routed += 1;
+            else if (BlockUncleanEnd())
+                continue; // the wave searches on without that end
             else
                 found = false;
         }
@@ -335,6 +414,7 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
         if (found && !reached) stats.Secondary += 1;
         CallHideOutlines();
     } while (!reached && found);
+    RouterState.BlockedEnds.clear();
 
     if (!ripUps.empty() || stats.Depth > 1) {
         stats.RippedUp += int32_t(ripUps.size());

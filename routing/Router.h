@@ -68,6 +68,24 @@ struct RipUpEntry {
 };
 using TRipUpList = std::vector<RipUpEntry>;
 
+// One piece of a path's copper as TraceBack lays it: a segment of the routed line type
+// from P1 to P2 on a copper layer, or a via of the routed via type at P1. A piece that
+// takes up the offset of an end off the grid belongs to that end.
+enum TPathEnd : uint8_t { peNone, peTarget, peSource };
+struct TPathPiece {
+    TPoint P1, P2;
+    int Layer = 0;
+    bool Via = false;
+    TPathEnd End = peNone;
+};
+using TPathPieces = std::vector<TPathPiece>;
+
+// Where a path meets the copper it joins, and on which layers.
+struct TPathJoint {
+    TPoint Point;
+    TLayerMask Layers = 0;
+};
+
 // The elements as the fast mode last drew them: the start of each record, how it was
 // drawn, and the cells it touched.
 struct TDrawnElem {
@@ -91,6 +109,12 @@ struct TRouterState {
     TGridCell EndCell, StartCell;
     int EndDir = 0, StartDir = 0;
     bool NewCopperRippable = false;
+    // The end cells of the connection in progress that no path may use again: the copper
+    // between them and their pins cannot be laid clean. UncleanEnd is the end of the
+    // last path that TraceBack refused, when it was refused for a piece at an end.
+    std::vector<TGridCell> BlockedEnds;
+    TGridCell UncleanEnd;
+    bool HasUncleanEnd = false;
 
     // Fast mode: the grid generation its obstacles belong to (-1 none), the elements as
     // drawn by handle, what the rip-up search drew beside them, where waves wrote.
@@ -130,12 +154,19 @@ bool TargetReached(int32_t from, int32_t to, bool secondaryTargets);
 // Steps of the above.
 void RipUpConflict(int32_t position, bool& ripped, TRipUpList& ripUps);
 void FollowTrack(TPoint point, int layer, RipUpEnd& end);
-void AddDogleg(TPoint p1, TPoint p2, int layer, bool mark);
+// The two pieces from P1 to P2, an orthogonal one and one at 45 degrees; no piece of
+// length 0.
+void AddDogleg(TPoint p1, TPoint p2, int layer, TPathEnd end, TPathPieces& pieces);
 void MarkNewElement(int32_t handle, bool mark);
 // The number of elements at the cell's grid point (> 0), 0 with Point at a pin of the net
 // in the cell, -1 when neither.
 int PathEndPoint(int32_t pin, int dir, const TGridCell& cell, TPoint& point);
-bool JoinInCell(int32_t from, int32_t to, bool mark);
+// The segment that joins the two pins' copper in one cell, and where it joins them.
+bool JoinInCell(int32_t from, int32_t to, TPathPieces& pieces, TPathJoint joints[2]);
+// The first piece that would come closer than the layer's gaps to copper that the path
+// does not join (copper joined to the copper at neither joint), as the isolation check
+// measures the two; none when the path can be laid clean.
+const TPathPiece* UncleanPiece(const TPathPieces& pieces, const TPathJoint joints[2]);
 void MarkNetTemporary(int32_t from);
 void ClearTemporaryMarks();
 void VisitNet(int32_t from);
