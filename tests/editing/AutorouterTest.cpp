@@ -3,9 +3,7 @@
 #include "routing/Routing.h"
 
 #include "board/copper/Connect.h"
-#include "routing/EditorNetlist.h"
-#include "routing/RBitmap.h"
-#include "tests/editing/EditOpsFixture.h"
+#include "tests/editing/AutorouterFixture.h"
 #include "tests/support/RouterCorridor.h"
 
 #include <array>
@@ -14,40 +12,12 @@
 namespace pcb::test {
 namespace {
 
-class AutorouterTest : public EditOpsTest {
+class AutorouterTest : public AutorouterFixture {
 protected:
     AutorouterTest() {
-        ResetRouting();
-        ResetNetlist();
-        Routing.Editor = &board;
-        // A change makes the comparison stale, as in the program.
-        Netlist.Editor = &netlistEditor;
-        netlistEditor.HookEditor();
-        Routing.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
-            Errors.push_back({text, help});
-        };
-        Routing.Hooks.ShowBusy = [this](const std::string& text) { Busy.push_back(text); };
-        Routing.Hooks.EndBusy = [] {};
-        Netlist.Hooks.ShowBusy = [](const std::string&) {};
-        Netlist.Hooks.EndBusy = [] {};
-        Netlist.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
-            Errors.push_back({text, help});
-        };
-        BoardSetup.RouterGridStep = 25;
-        BoardSetup.SetToCursorGrid = 0;
-        BoardSetup.RoutingInWindow = 0;
         // Layer A only: no vias, so a wall on layer A closes a pin in.
         BoardSetup.FirstCosts = TSetupCosts{10, 10, 15, 0, 0, 0, 0, 0, 0, 2, 20};
         BoardSetup.SecondCosts = TSetupCosts{10, 10, 15, 0, 0, 0, 0, 0, 0, 0, 20};
-    }
-    ~AutorouterTest() override {
-        FreeWorkspace();
-        RBitmapState.Reset();
-        LeeState.Reset();
-        RouterState.Reset();
-        ResetRouting();
-        ResetNetlist();
-        ResetEditors();
     }
 
     TLink Net(TPoint from, TPoint to) {
@@ -129,9 +99,6 @@ protected:
 
     int parts = 0;
     TLink n1, n2, n3, closed;
-    TEditorNetlist netlistEditor{board};
-    std::vector<TShown> Errors;
-    std::vector<std::string> Busy;
 };
 
 TEST_F(AutorouterTest, TheMenuHoldsItsItemsInOrderWithTheirRules) {

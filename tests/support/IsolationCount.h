@@ -1,8 +1,7 @@
-// The violations that the isolation check finds on a board editor's board: every
-// conductive layer, then the holes, in the standard mode.
+// The violations that the isolation check finds on a store (a board editor's board, or a
+// plain store): every conductive layer, then the holes, in the standard mode.
 #pragma once
 
-#include "editing/ElemEdit.h"
 #include "routing/Isolate.h"
 
 #include <cstdint>
@@ -11,23 +10,24 @@
 
 namespace pcb::test {
 
-class TCheckedBoard : public TGapEditor {
+// The standard mode reads no window and no layers of an editor.
+class TCheckedStore : public TGapEditor {
 public:
-    explicit TCheckedBoard(TElemEditor& board) : board_(board) {}
-    TElemList& Store() override { return board_; }
-    TBox LastWindow() override { return board_.LastWindow; }
+    explicit TCheckedStore(TElemList& store) : store_(store) {}
+    TElemList& Store() override { return store_; }
+    TBox LastWindow() override { return {}; }
     void FlagRedraw() override {}
     void RedrawNow() override {}
-    int LayerA() override { return board_.LayerA; }
-    int LayerB() override { return board_.LayerB; }
-    int DefaultLayer() override { return board_.DefaultLayer; }
+    int LayerA() override { return FirstConductiveLayer; }
+    int LayerB() override { return LastConductiveLayer; }
+    int DefaultLayer() override { return FirstConductiveLayer; }
 
 private:
-    TElemEditor& board_;
+    TElemList& store_;
 };
 
-inline int32_t Violations(TElemEditor& board) {
-    TCheckedBoard checked(board);
+inline int32_t Violations(TElemList& store) {
+    TCheckedStore checked(store);
     Isolate.Reset();
     std::vector<std::string> lines;
     CollectIsolationReport(checked, ConductiveLayerMask(), lines);

@@ -25,18 +25,28 @@ struct TBoardSpec {
     // Packages per 100 slots that are DIPs; the others are SOICs on side A, and as many
     // per 100 of them have a second SOIC under them on side B, half a pitch aside.
     int32_t DipPercent = 10, SideBPercent = 100;
+    // Fine-pitch packages off the router grid of 25 instead: rows of oval or rectangular
+    // surface pads at a pitch of 32 or 26, each package half a step off the grid (12 or 13
+    // units each way), and as many per 100 as SideBPercent have a second one on side B,
+    // half a pitch aside. Their pads keep pad-to-pad gaps up to 8.
+    bool OffGrid = false;
 };
 
 // Pad types of the generated packages: a through-hole round pad and the surface pads of
-// side A and side B, 20 by 64 units.
+// side A and side B, 20 by 64 units; for the fine-pitch packages ovals of 24 by 88 and
+// rectangles of 12 by 88.
 constexpr uint8_t GenDipPad = 4, GenSoicPadA = 87, GenSoicPadB = 88;
+constexpr uint8_t GenOvalPad = 45, GenFinePad = 33;
 
-inline uint16_t SoicPad(bool sideB) {
-    // The pair's member whose copper lies on the wanted side, turned so that it is narrow
-    // across the row.
+// The member of a surface pair (odd type first) whose copper lies on the wanted side,
+// turned so that it is narrow across the row.
+inline uint16_t SurfacePad(uint8_t pair, bool sideB) {
     const int layer = sideB ? 14 : 9;
-    const uint8_t t = PadShapeOf(GenSoicPadA, layer) != psNone ? GenSoicPadA : GenSoicPadB;
+    const uint8_t t = PadShapeOf(pair, layer) != psNone ? pair : uint8_t(pair + 1);
     return uint16_t(t | PadTurned);
+}
+inline uint16_t SoicPad(bool sideB) {
+    return SurfacePad(GenSoicPadA, sideB);
 }
 
 // One package of two rows of Count pins each: pitch, row distance and pad type.
@@ -77,7 +87,17 @@ inline std::vector<TLink> GenerateBoard(TCompList& b, const TBoardSpec& spec) {
     };
     for (int32_t y = 0; y + 300 <= spec.Height; y += 350) {
         for (int32_t x = 0; x + 325 <= spec.Width;) {
-            if (percent(spec.DipPercent) && x + 700 <= spec.Width) {
+            if (spec.OffGrid) {
+                const bool oval = percent(50);
+                const int32_t pitch = oval ? 32 : 26;
+                const uint8_t pad = oval ? GenOvalPad : GenFinePad;
+                // Half a step off the grid, to either side.
+                const int32_t dx = 12 + int32_t(rng() % 2), dy = 12 + int32_t(rng() % 2);
+                add(x + dx, y + 50 + dy, 8, pitch, 200, SurfacePad(pad, false));
+                if (percent(spec.SideBPercent))
+                    add(x + dx + pitch / 2, y + 50 + dy, 8, pitch, 200, SurfacePad(pad, true));
+                x += 400;
+            } else if (percent(spec.DipPercent) && x + 700 <= spec.Width) {
                 add(x, y, 8, 100, 300, GenDipPad);
                 x += 850;
             } else {
