@@ -71,12 +71,16 @@ void BlockCornerDiagonals(TCornerKind kind, TPoint centre, int32_t r, int32_t lo
     const int32_t kc = sx * centre.X + sy * centre.Y;
     const int32_t reach = MulDivTrunc(r, 14142135, 10000000) + 1;
     const bool falling = sx == sy;
+    // Diagonal N crosses the 45-degree line at half of (BX + SX * N * g, BY + SY * N * g),
+    // that is in cells at half of (QX + SX * N, QY + SY * N) plus less than one half; on a
+    // line through grid points every other crossing is one.
+    const int32_t bx = centre.X - sx * sy * centre.Y, by = centre.Y - sx * sy * centre.X;
+    const int32_t qx = FloorDiv(bx, g), qy = FloorDiv(by, g);
+    const bool throughGridPoints = bx == qx * g;
     for (int32_t n = FloorDiv(kc + reach, g); n * g >= lowest; --n) {
-        // Twice the crossing point, in whole units.
-        const int32_t t = n * g - kc;
-        const int32_t px = 2 * centre.X + sx * t, py = 2 * centre.Y + sy * t;
-        const int32_t i = FloorDiv(px, 2 * g), j = FloorDiv(py, 2 * g);
-        if (i * 2 * g == px) continue; // a grid point, which the outline covers
+        const int32_t mx = qx + sx * n, my = qy + sy * n;
+        if (throughGridPoints && (mx & 1) == 0) continue; // the outline covers a grid point
+        const int32_t i = mx >> 1, j = my >> 1;
         if (falling ? covered(i + 1, j) && covered(i, j + 1)
                     : covered(i, j) && covered(i + 1, j + 1))
             return;

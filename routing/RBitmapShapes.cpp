@@ -75,8 +75,8 @@ void BlockCornerSquare(TCornerKind kind, int32_t sx, int32_t sy, TPoint centre, 
 void RasterRoundCorners(int32_t cx, int32_t cy, int32_t halfW, uint32_t bits, int32_t r,
                         int32_t halfH) {
     const int32_t g = CellSize;
-    if ((cx - halfW) / g > MaxColumn || (cx + halfW) / g < 0 || (cy - halfH) / g > MaxRow ||
-        (cy + halfH) / g < 0)
+    if (cx - halfW >= (MaxColumn + 1) * g || cx + halfW <= -g || cy - halfH >= (MaxRow + 1) * g ||
+        cy + halfH <= -g)
         return;
     const int32_t innerW = halfW - r, innerH = halfH - r;
     // The cells strictly inside the outline, which the rectangle blocks.
