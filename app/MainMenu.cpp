@@ -1,6 +1,7 @@
 #include "app/MainMenu.h"
 
 #include "app/Information.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "editing/DimMenu.h"
 #include "editing/Editors.h"
@@ -26,6 +27,7 @@
 namespace pcb {
 
 TMainMenuState MainMenuState;
+const TModuleReset MainMenuStateReset{MainMenuState};
 
 void HelpContents() {
     ShowHelp(HelpFinderContext);

@@ -2,6 +2,7 @@
 
 #include "app/MainMenu.h"
 #include "app/StartScreen.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/FileIO.h"
@@ -92,7 +93,6 @@ int TProgram::Run() {
 
 void TProgram::InitModules() {
     InitDimensions();
-    ResetUndoRedo();
 }
 
 void TProgram::BuildMenus() {
@@ -123,8 +123,6 @@ void TProgram::StartApplication() {
     PCBFiles.Hooks.ReportLine = NetlistReportLine;
     if (platform_.InstallsCrashHandlers()) InstallCrashHandlers();
     InitElemEdit(*app_);
-    // The output equipments start from their defaults: the layers' sides and extensions.
-    ResetAWDriver();
     AttachOutput();
 }
 
@@ -332,8 +330,8 @@ void TProgram::Finalise() {
     Isolate.Editor = nullptr;
     ElemEdit.Screen = nullptr;
     GraphScreenState.QuitProgram = nullptr;
-    ResetEditors();
-    ResetNetlist();
+    Editors.Reset();
+    Netlist.Reset();
     BoardViewState.Form = nullptr;
     SetDrawWindows(nullptr, nullptr, nullptr);
     LibraryList.SetBoard(nullptr);
@@ -343,6 +341,8 @@ void TProgram::Finalise() {
 }
 
 int RunProgram(TProgramPlatform& platform, TProgramVariant variant) {
+    // Every module starts from its defaults, whatever an earlier run in the process left.
+    ResetAllModules();
     // Before anything else: every layer asks it from its first step on.
     ProgramVariant.Variant = variant;
     int status = EXIT_FAILURE;

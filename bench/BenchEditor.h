@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bench/BenchBoard.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
 #include "shell/draw/GraphDrv.h"
@@ -21,11 +22,7 @@ constexpr int32_t BenchWidth = 800, BenchHeight = 600, BenchStatusPanel = 48;
 class TBenchEditor {
 public:
     explicit TBenchEditor(int32_t size, int32_t room = 1000) {
-        DimensState.Reset();
-        ResetBoardSetup();
-        ResetElemEdit();
-        ResetBoardViewState();
-        ResetUndoRedo();
+        ResetAllModules();
         UndoRecording = false;
         ElemEdit.ConsistencySink = [](const std::string&) {};
         SetDrawWindows(&window, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // Replace All of 1,000 components of one package on a board of 10^5 elements, and the Undo
 // Command that brings the old components back, with the undo log on.
 #include "bench/BenchBoard.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
 #include "editing/Place.h"
@@ -24,13 +25,7 @@ constexpr int32_t CompElements = 7; // three texts, two pins, a body line and th
 class TReplaceBench {
 public:
     explicit TReplaceBench(int32_t components) {
-        DimensState.Reset();
-        ResetBoardSetup();
-        ResetElemEdit();
-        ResetBoardViewState();
-        ResetUndoRedo();
-        ResetPlace();
-        ResetEditors();
+        ResetAllModules();
         ElemEdit.ConsistencySink = [](const std::string&) {};
         SetDrawWindows(&window, nullptr, nullptr);
         board = std::make_unique<TBoardEditor>(Elements + Room, components + 100);
@@ -58,7 +53,7 @@ public:
         SetUndoShell(nullptr);
         SetCurrentEditor(nullptr);
         ClearFloatGroup();
-        ResetEditors();
+        Editors.Reset();
         SetDrawWindows(nullptr, nullptr, nullptr);
     }
     TReplaceBench(const TReplaceBench&) = delete;

@@ -1,6 +1,7 @@
 // The Dimensions menu on a generated board: what opening the pad-type list computes (the
 // counts, the sort by size and the rows) and the statistics of the whole board.
 #include "bench/BenchBoard.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
 
@@ -21,8 +22,7 @@ void FillBoard(TElemList& board, int32_t size) {
 }
 
 void BM_OpenPadTypeList(benchmark::State& state) {
-    DimensState.Reset();
-    DimMenu.Reset();
+    ResetAllModules();
     const auto size = int32_t(state.range(0));
     TElemList board(size + 16);
     FillBoard(board, size);
@@ -39,7 +39,7 @@ void BM_OpenPadTypeList(benchmark::State& state) {
 BENCHMARK(BM_OpenPadTypeList)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_GatherStatistics(benchmark::State& state) {
-    DimensState.Reset();
+    ResetAllModules();
     const auto size = int32_t(state.range(0));
     TElemList board(size + 16);
     FillBoard(board, size);

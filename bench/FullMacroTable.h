@@ -2,6 +2,7 @@
 // test platform, with the macro file named in the temporary folder.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/keys/MacroFile.h"
 #include "tests/support/RecordingMessages.h"
@@ -23,7 +24,7 @@ struct TFullTable {
             keys.push_back(i % 3 ? 'a' + i % 26 : ShiftBit | CtrlBit | (0x21 + i % 8));
         for (int slot = BuiltInMacroCount; slot < MacroSlotCount; ++slot)
             macros.SetMacro(slot, "macro " + std::to_string(slot), keys);
-        ResetMacroFile();
+        ResetAllModules();
         MacroFile.Name = (std::filesystem::temp_directory_path() /
                           ("bench-macros-" + std::to_string(getpid()) + ".Mac"))
                              .string();
@@ -31,7 +32,7 @@ struct TFullTable {
     }
     ~TFullTable() {
         std::remove(MacroFile.Name.c_str());
-        ResetMacroFile();
+        ResetAllModules();
     }
 
     TTestApplication app;

@@ -3,6 +3,7 @@
 // board drawn into the Qt back buffer. Each in the fast path and in the literal reference.
 // Counter Links: the missing links found.
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/store/Dimens.h"
 #include "platform/qt/QtCanvas.h"
@@ -33,12 +34,9 @@ void Quiet() {
 class TBenchBoard {
 public:
     explicit TBenchBoard(bool routed) {
-        InitDimensions();
-        ResetBoardSetup();
+        ResetAllModules();
         BoardSetup.RouterGridStep = 25;
-        ResetUndoRedo();
         UndoRecording = false;
-        ResetBoardViewState();
         SetDrawWindows(&window, nullptr, nullptr);
         test::TRoutingBoard source;
         test::TBoardSpec spec;
@@ -50,7 +48,7 @@ public:
             FreeWorkspace();
             RouterBoard = nullptr;
             SetUndoShell(nullptr);
-            ResetUndoRedo();
+            UndoRedo.Reset();
             UndoRecording = false;
         }
         view.ClearSorted();
@@ -84,7 +82,7 @@ TBenchBoard& Board(bool routed) {
 
 void BM_CompareNetlist(benchmark::State& state, bool routed, bool literal) {
     TBenchBoard& b = Board(routed);
-    ResetNetlist();
+    Netlist.Reset();
     Quiet();
     Netlist.LiteralMode = literal;
     for (auto _ : state)
@@ -95,7 +93,7 @@ void BM_CompareNetlist(benchmark::State& state, bool routed, bool literal) {
 
 void BM_DrawRatsNest(benchmark::State& state, bool routed) {
     TBenchBoard& b = Board(routed);
-    ResetNetlist();
+    Netlist.Reset();
     Quiet();
     CompareNetlist(b.view, false);
     b.view.RedrawAll();
@@ -108,7 +106,7 @@ void BM_DrawRatsNest(benchmark::State& state, bool routed) {
 // at a pitch of 60 (every distance ties).
 void BM_CompareWideNet(benchmark::State& state, bool literal, bool lattice) {
     InitDimensions();
-    ResetUndoRedo();
+    UndoRedo.Reset();
     UndoRecording = false;
     TUndoList store(40000, 20);
     std::mt19937 rng(10000);
@@ -130,7 +128,7 @@ void BM_CompareWideNet(benchmark::State& state, bool literal, bool lattice) {
         store.InsertComp(buf.elem());
     }
     store.Sort();
-    ResetNetlist();
+    Netlist.Reset();
     Quiet();
     Netlist.LiteralMode = literal;
     for (auto _ : state)

@@ -1,6 +1,7 @@
 // Whole output jobs into files of a memory-backed folder: the artwork of 10^5 elements
 // through the page driver, the drill file of 2 x 10^4 holes through the drill driver with
 // the drawing order optimised, and a 4 x 3 inch bitmap at 2000 pixels an inch.
+#include "board/base/ModuleReset.h"
 #include "output/DrawPCB.h"
 #include "shell/panels/TextMsg.h"
 
@@ -38,9 +39,7 @@ public:
 // A board, the job's panel and a folder in /dev/shm for the time of one benchmark.
 struct TJobSetup {
     explicit TJobSetup(int32_t elements, bool padsOnly) {
-        InitDimensions();
-        ResetAWDriver();
-        ResetDrawPCB();
+        ResetAllModules();
         char pattern[] = "/dev/shm/pcb-bench.XXXXXX";
         const char* made = mkdtemp(pattern);
         Folder = made ? made : "/tmp";
@@ -51,9 +50,7 @@ struct TJobSetup {
         DrawPCB.Panel = &panel;
     }
     ~TJobSetup() {
-        ResetAWDriver();
-        ResetDrawPCB();
-        ResetSpecText();
+        ResetAllModules();
         std::error_code ec;
         std::filesystem::remove_all(Folder, ec);
     }

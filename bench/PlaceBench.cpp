@@ -11,7 +11,7 @@ namespace {
 void BM_NextMarkedWithOneMarked(benchmark::State& state) {
     TBenchEditor bench(int32_t(state.range(0)));
     TBoardEditor& b = *bench.board;
-    ResetPlace();
+    PlaceState.Reset();
     CurrentEditor = &b;
     ChangeFlags(*b.ElemAt(b.Count() / 2), FlagOperand(efMarked));
     b.CountMarked();

@@ -3,6 +3,7 @@
 // fast mode and in the literal reference mode. Counters: completion in percent, mean and
 // slowest 1 % of milliseconds per link, connections ripped up, and for the fast mode
 // whether it laid the same board as the literal mode (compared once per depth).
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/store/Dimens.h"
 #include "tests/support/RouterBoardGen.h"
@@ -26,10 +27,8 @@ using test::TRouteRun;
 using test::TRoutingBoard;
 
 void SetupTables() {
-    InitDimensions();
-    ResetBoardSetup();
+    ResetAllModules();
     BoardSetup.RouterGridStep = 25;
-    ResetUndoRedo();
 }
 
 // A canonical image of a board's copper and pins by handle, for comparing two runs.
@@ -58,7 +57,7 @@ TResult RouteBoard(int32_t links, int32_t depth, bool literal) {
     TBoardSpec spec;
     spec.Links = links;
     const std::vector<TLink> list = test::GenerateBoard(board->Store, spec);
-    ResetUndoRedo();
+    UndoRedo.Reset();
     UndoBufferSetting = MinUndoBuffers;
     AllocUndoBuffers();
     if (!test::SetupRouting(*board, literal)) return {};
@@ -66,7 +65,7 @@ TResult RouteBoard(int32_t links, int32_t depth, bool literal) {
     FreeWorkspace();
     RouterBoard = nullptr;
     SetUndoShell(nullptr);
-    ResetUndoRedo();
+    UndoRedo.Reset();
     return result;
 }
 

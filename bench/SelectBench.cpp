@@ -13,7 +13,6 @@ namespace {
 class TSelectBench : public TBenchEditor {
 public:
     explicit TSelectBench(int32_t size) : TBenchEditor(size) {
-        ResetSelect();
         CurrentEditor = board.get();
         AllocUndoBuffers();
         SetUndoShell(&shell);

@@ -39,7 +39,7 @@ std::unique_ptr<TUndoList> DeletedBoard(int32_t size) {
 }
 
 void BM_LogInPlaceChange(benchmark::State& state) {
-    ResetUndoRedo();
+    UndoRedo.Reset();
     std::mt19937 rng(3);
     TUndoList store(64, 1);
     int32_t h = store.Insert(RandomSegment(rng).elem());
@@ -48,12 +48,12 @@ void BM_LogInPlaceChange(benchmark::State& state) {
         store.AfterChange(h);
     }
     state.SetItemsProcessed(state.iterations());
-    ResetUndoRedo();
+    UndoRedo.Reset();
 }
 BENCHMARK(BM_LogInPlaceChange);
 
 void BM_LogInsertAndDelete(benchmark::State& state) {
-    ResetUndoRedo();
+    UndoRedo.Reset();
     std::mt19937 rng(5);
     TUndoList store(64, 1);
     TElemBuffer segment = RandomSegment(rng);
@@ -62,7 +62,7 @@ void BM_LogInsertAndDelete(benchmark::State& state) {
         store.Delete(store.PositionOf(h));
     }
     state.SetItemsProcessed(2 * state.iterations());
-    ResetUndoRedo();
+    UndoRedo.Reset();
 }
 BENCHMARK(BM_LogInsertAndDelete);
 
@@ -71,7 +71,7 @@ void BM_UndoCommandOfBulkDelete(benchmark::State& state) {
     const auto size = int32_t(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        ResetUndoRedo();
+        UndoRedo.Reset();
         UndoBufferSetting = MaxUndoBuffers;
         AllocUndoBuffers();
         auto store = DeletedBoard(size);
@@ -85,7 +85,7 @@ void BM_UndoCommandOfBulkDelete(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * size);
-    ResetUndoRedo();
+    UndoRedo.Reset();
 }
 BENCHMARK(BM_UndoCommandOfBulkDelete)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +94,7 @@ void BM_RedoCommandOfBulkDelete(benchmark::State& state) {
     const auto size = int32_t(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        ResetUndoRedo();
+        UndoRedo.Reset();
         UndoBufferSetting = MaxUndoBuffers;
         AllocUndoBuffers();
         auto store = DeletedBoard(size);
@@ -109,7 +109,7 @@ void BM_RedoCommandOfBulkDelete(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * size);
-    ResetUndoRedo();
+    UndoRedo.Reset();
 }
 BENCHMARK(BM_RedoCommandOfBulkDelete)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The board view drawing a generated board into the Qt back buffer: a full redraw at the
 // zoom that fits the board, and the repair of one erased element at zoom 100.
 #include "bench/BenchBoard.h"
+#include "board/base/ModuleReset.h"
 #include "board/undo/UndoRedo.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/view/BoardView.h"
@@ -19,8 +20,7 @@ constexpr int32_t Width = 800, Height = 600, StatusPanel = 48;
 class TBenchView {
 public:
     explicit TBenchView(int32_t size) : view(size + 16, 16) {
-        ResetBoardViewState();
-        ResetUndoRedo();
+        ResetAllModules();
         UndoRecording = false;
         SetDrawWindows(&window, nullptr, nullptr);
         std::mt19937 rng(7);

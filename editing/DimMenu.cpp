@@ -1,6 +1,7 @@
 #include "editing/DimMenu.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/view/PadView.h"
 
@@ -11,6 +12,7 @@
 namespace pcb {
 
 TDimMenuState DimMenu;
+const TModuleReset DimMenuReset{DimMenu};
 
 namespace {
 

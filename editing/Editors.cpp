@@ -1,5 +1,6 @@
 #include "editing/Editors.h"
 
+#include "board/base/ModuleReset.h"
 #include "editing/LibCorePick.h"
 #include "editing/PCBFiles.h"
 #include "shell/panels/MenuSyst.h"
@@ -8,10 +9,7 @@
 namespace pcb {
 
 TEditorsState Editors;
-
-void ResetEditors() {
-    Editors = TEditorsState{};
-}
+const TModuleReset EditorsReset{Editors};
 
 TBoardEditor::TBoardEditor(int32_t elementCapacity, int32_t componentCapacity)
     : TElemEditor(elementCapacity, componentCapacity, SetupTypes(BoardSetup)) {}

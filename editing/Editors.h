@@ -69,9 +69,10 @@ struct TEditorsState {
     TBoardEditor* Board = nullptr;
     // The error panel; the shell's when empty.
     std::function<void(const std::string& text, uint16_t help)> ShowError;
+
+    void Reset() { *this = TEditorsState{}; }
 };
 extern TEditorsState Editors;
-void ResetEditors();
 
 class TBoardEditor : public TElemEditor {
 public:

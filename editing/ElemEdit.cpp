@@ -2,6 +2,7 @@
 #include "editing/Place.h"
 
 #include "board/base/Assertions.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/TextMsg.h"
@@ -40,10 +41,7 @@ const char* const CompOrientationNames[8] = {"0\xB0",     "90\xB0",   "180\xB0",
                                              "M 180\xB0", "M 90\xB0", "M 0\xB0", "M 270\xB0"};
 
 TElemEditState ElemEdit;
-
-void ResetElemEdit() {
-    ElemEdit = TElemEditState{};
-}
+const TModuleReset ElemEditReset{ElemEdit};
 
 void InitElemEdit(TApplication& app) {
     app.SetHintStyle(EditorHintColor, EditorHintHidePauseMs);

@@ -168,6 +168,11 @@ public:
     // Handles in the editor's store of the picked group's elements and their members, so
     // that placing moves exactly what was picked whatever changes the visited flags since.
     std::vector<int32_t> Picked;
+
+    // Elements, status, sorted flag and the picked handles.
+    void ClearElements();
+    // Empty, without drag points: as built.
+    void Reset();
 };
 
 // As large as the board, so that the whole board can float.
@@ -232,9 +237,10 @@ struct TElemEditState {
     int32_t PackageRecord = 0;
     // Where the consistency check's findings go: error panels in the program.
     std::function<void(const std::string&)> ConsistencySink = ReportFinding;
+
+    void Reset() { *this = TElemEditState{}; }
 };
 extern TElemEditState ElemEdit;
-void ResetElemEdit();
 
 // The application's hints as the editor shows them: light yellow, up for four seconds.
 constexpr TColor EditorHintColor = 0xBBECFF;

@@ -1,5 +1,6 @@
 // The floating group: what modes preload into it, lifting elements out of the picture
 // while their copies float, and putting them back.
+#include "board/base/ModuleReset.h"
 #include "board/copper/Connect.h"
 #include "editing/EditShared.h"
 #include "editing/ElemEdit.h"
@@ -9,15 +10,30 @@
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/TextMsg.h"
 
+#include <algorithm>
+
 namespace pcb {
 
 TGroupList FloatGroup(BoardElements, BoardComponents);
+const TModuleReset FloatGroupReset{FloatGroup};
+
+void TGroupList::ClearElements() {
+    Clear();
+    Status = lsNone;
+    ClearSorted();
+    Picked.clear();
+}
+
+void TGroupList::Reset() {
+    ClearElements();
+    std::ranges::fill(DragPoints, TDragPoint{});
+    DragPointCount = 0;
+    PickedHandle = 0;
+    GroupLayerMoved = false;
+}
 
 void ClearFloatGroup() {
-    FloatGroup.Clear();
-    FloatGroup.Status = lsNone;
-    FloatGroup.ClearSorted();
-    FloatGroup.Picked.clear();
+    FloatGroup.ClearElements();
 }
 
 void TElemEditor::LiftElement(int32_t handle) {

@@ -1,6 +1,7 @@
 #include "editing/LibCorePick.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "editing/Place.h"
@@ -11,6 +12,7 @@
 namespace pcb {
 
 TLibPickState LibPick;
+const TModuleReset LibPickReset{LibPick};
 
 namespace {
 
@@ -92,12 +94,6 @@ void PlacePicked(TCompList& board, const TCatalog& catalog, int32_t i, const std
 }
 
 } // namespace
-
-void ResetLibPick() {
-    LibPick.LibraryRow = 0;
-    LibPick.Preview = nullptr;
-    ClearPartList();
-}
 
 void Select(TCatalog& catalog, std::string_view prompt, uint16_t help, bool& ok, int32_t& i) {
     TListMenu list(prompt, help, NoMenuAction, nullptr, nullptr);

@@ -39,9 +39,10 @@ struct TLibPickState {
     // The part list's catalogue of every library, and the row the next part goes into.
     TCatalog PartCatalog;
     int32_t RowX = 0, RowY = 0, RowTop = 0;
+
+    void Reset() { *this = TLibPickState{}; }
 };
 extern TLibPickState LibPick;
-void ResetLibPick();
 
 // The pick list: one row per entry, the board's component under the cursor preselected
 // when the entries are the board's; OK and I report the choice.

@@ -1,5 +1,6 @@
 #include "editing/LibMenu.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/DialogRunner.h"
 #include "board/fileio/FileIO.h"
@@ -11,6 +12,7 @@
 namespace pcb {
 
 TLibMenuState LibMenu;
+const TModuleReset LibMenuReset{LibMenu};
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "editing/Options.h"
+
+#include "board/base/ModuleReset.h"
 #include "editing/Place.h"
 
 #include "editing/DimMenu.h"
@@ -19,6 +21,7 @@
 namespace pcb {
 
 TOptionsState Options;
+const TModuleReset OptionsReset{Options};
 
 namespace {
 

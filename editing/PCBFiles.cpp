@@ -2,6 +2,7 @@
 
 #include "board/base/FileMask.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -16,6 +17,7 @@
 namespace pcb {
 
 TPCBFilesState PCBFiles;
+const TModuleReset PCBFilesReset{PCBFiles};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "editing/Place.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "editing/DimMenu.h"
@@ -12,6 +13,7 @@
 namespace pcb {
 
 TPlaceState PlaceState;
+const TModuleReset PlaceStateReset{PlaceState, TResetOrder::AfterOthers};
 
 const std::array<const char*, SpecialStringCount> SpecialStrings = {
     "@PCB_FILE_NAME",      "@PCB_FILE_NAME_EXT",  "@PCB_FILE_DATE",

@@ -101,9 +101,6 @@ struct TPlaceState {
     void Reset();
 };
 extern TPlaceState PlaceState;
-inline void ResetPlace() {
-    PlaceState.Reset();
-}
 
 inline auto& TextSize = BoardSetup.TextSize;
 

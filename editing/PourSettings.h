@@ -10,11 +10,9 @@ namespace pcb {
 struct TPourSettings {
     uint8_t PourMarkedElements = 1;
     uint8_t PourWholeNet = 1;
-};
 
-inline TPourSettings PourSettings;
-inline void ResetPourSettings() {
-    PourSettings = {};
-}
+    void Reset() { *this = TPourSettings{}; }
+};
+extern TPourSettings PourSettings;
 
 } // namespace pcb

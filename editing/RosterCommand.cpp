@@ -1,5 +1,6 @@
 #include "editing/RosterCommand.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/boardfiles/Roster.h"
 #include "board/fileio/ErrorPanel.h"
@@ -14,6 +15,7 @@
 namespace pcb {
 
 TRosterCommandState RosterCommand;
+const TModuleReset RosterCommandReset{RosterCommand};
 
 void TRosterCommandState::Reset() {
     if (PartsListLibrary) FreeLibraryFile(PartsListLibrary);

@@ -1,6 +1,7 @@
 #include "editing/Select.h"
 #include "editing/SelectShared.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/store/Dimens.h"
 #include "editing/DimMenu.h"
@@ -12,13 +13,10 @@
 namespace pcb {
 
 TSelectState SelectState;
+const TModuleReset SelectStateReset{SelectState};
 
 void TSelectState::Reset() {
     *this = TSelectState{};
-}
-
-void ResetSelect() {
-    SelectState.Reset();
 }
 
 namespace {

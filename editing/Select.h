@@ -65,7 +65,6 @@ struct TSelectState {
     void Reset();
 };
 extern TSelectState SelectState;
-void ResetSelect();
 
 using TCriterion = std::function<bool(const TElem& e)>;
 

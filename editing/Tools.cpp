@@ -2,12 +2,15 @@
 #include "editing/Tools.h"
 #include "shell/panels/MenuTable.h"
 
+#include "board/base/ModuleReset.h"
+
 #include <cmath>
 #include <iterator>
 
 namespace pcb {
 
 TToolsState Tools;
+const TModuleReset ToolsReset{Tools};
 
 const char* const DimFormats[10] = {"%1.0f",    "%1.1f",    "%1.2f",    "%1.3f",    "%1.4f",
                                     "%1.0f mm", "%1.1f mm", "%1.2f mm", "%1.3f mm", "%1.4f mm"};

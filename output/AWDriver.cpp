@@ -1,6 +1,7 @@
 #include "output/AWDriver.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
@@ -16,8 +17,11 @@
 namespace pcb {
 
 TArtworkEquipment ArtworkEquipment;
+const TModuleReset ArtworkEquipmentReset{ArtworkEquipment};
 TDrillEquipment DrillEquipment;
+const TModuleReset DrillEquipmentReset{DrillEquipment};
 TAWDriverState AWDriver;
+const TModuleReset AWDriverReset{AWDriver};
 
 namespace {
 
@@ -455,17 +459,18 @@ void TDrillEquipment::WriteChanges(TTokenWriter& w) {
     EndSection(w);
 }
 
-void ResetAWDriver() {
-    ArtworkEquipment.Restart();
-    ArtworkEquipment.SetDefaultExtensions();
-    ArtworkEquipment.SetLayerDefaults();
-    ArtworkEquipment.PadChanges.Init();
-    ArtworkEquipment.LineChanges.Init();
-    DrillEquipment.Restart();
-    DrillEquipment.SetDefaultExtensions();
-    DrillEquipment.DrillChanges.Init();
-    AWDriver = TAWDriverState{};
-    SpecText.CurrentEquipment = nullptr;
+void TArtworkEquipment::Reset() {
+    Restart();
+    SetDefaultExtensions();
+    SetLayerDefaults();
+    PadChanges.Init();
+    LineChanges.Init();
+}
+
+void TDrillEquipment::Reset() {
+    Restart();
+    SetDefaultExtensions();
+    DrillChanges.Init();
 }
 
 void SetCurrentEquipment(TEquipment* equipment) {

@@ -269,6 +269,8 @@ public:
     // Sides and patterns as at start: layer 9 on side A, 14 on side B; black in the first
     // plane only.
     void SetLayerDefaults();
+    // The driver unloaded, the equipment in its first state.
+    void Reset();
     TPadChangeList PadChanges{*this};
     TLineChangeList LineChanges{*this};
 
@@ -291,6 +293,9 @@ public:
 
     std::string DrillExtension = ".Drl";
     TDrillChangeList DrillChanges{*this};
+
+    // The driver unloaded, the equipment in its first state.
+    void Reset();
 
     bool BindEntryPoints() override;
     void AssignPadTools(int layer, TPadToolTable& table) override;
@@ -324,10 +329,10 @@ struct TAWDriverState {
         std::vector<TAperture> Tools;
         bool ToolsRead = false;
     } ConfigRead;
+
+    void Reset() { *this = TAWDriverState{}; }
 };
 extern TAWDriverState AWDriver;
-// Unloads both drivers and gives both equipments their first state again.
-void ResetAWDriver();
 
 void SetCurrentEquipment(TEquipment* equipment);
 void ArtworkMenuEnter();

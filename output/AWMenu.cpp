@@ -18,10 +18,8 @@
 
 namespace pcb {
 
+// The shell panel keeps nothing between jobs: the module has no state to reset.
 TAWMenuState AWMenu;
-
-// The shell panel keeps nothing between jobs.
-void ResetAWMenu() {}
 
 namespace {
 

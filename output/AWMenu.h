@@ -49,7 +49,6 @@ struct TAWMenuState {
     TShellJobPanel ShellPanel;
 };
 extern TAWMenuState AWMenu;
-void ResetAWMenu();
 
 // The Go commands as the menus run them: the job's panel is the program's unless one is set.
 void ArtworkGoCommand();

@@ -1,6 +1,7 @@
 #include "output/Aperture.h"
 
 #include "board/base/Assertions.h"
+#include "board/base/ModuleReset.h"
 #include "output/AWDriver.h"
 
 #include <cmath>
@@ -11,15 +12,12 @@
 namespace pcb {
 
 TApertureState ApertureState;
+const TModuleReset ApertureStateReset{ApertureState};
 
 const std::array<uint8_t, 6> PadShapeToAperture = {
     ApertureNoShape, ApertureRound,   ApertureRectangle,
     ApertureAnnulus, ApertureThermal, ApertureNoShape,
 };
-
-void ResetAperture() {
-    ApertureState = TApertureState{};
-}
 
 namespace {
 

@@ -46,10 +46,11 @@ constexpr int32_t AutoHoleToolCount = PadTypeCount;
 struct TApertureState {
     // The number automatic numbering gives the type being assigned.
     int32_t RunningToolNumber = 0;
+
+    void Reset() { *this = TApertureState{}; }
 };
 extern TApertureState ApertureState;
 inline auto& RunningToolNumber = ApertureState.RunningToolNumber;
-void ResetAperture();
 
 // The nearest aperture 1..ApertureCount of Shape with the Usage bit, larger than Size by at
 // most PlusTolerance; the lowest index among equally near ones; 0 for none.

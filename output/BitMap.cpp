@@ -1,6 +1,7 @@
 #include "output/BitMap.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/store/ElemsText.h"
 #include "output/AWDriver.h"
@@ -29,13 +30,10 @@ const std::array<std::array<uint8_t, 4>, DitherPatternCount> DitherPatterns = {{
 }};
 
 TBitMapState BitMap;
+const TModuleReset BitMapReset{BitMap};
 
 void TBitMapState::Reset() {
     *this = TBitMapState{};
-}
-
-void ResetBitMap() {
-    BitMap.Reset();
 }
 
 namespace {

@@ -41,7 +41,6 @@ struct TBitMapState {
     void Reset();
 };
 extern TBitMapState BitMap;
-void ResetBitMap();
 
 int64_t MulDivRound(int64_t a, int64_t b, int64_t c);
 

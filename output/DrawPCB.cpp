@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/store/Dimens.h"
@@ -23,21 +24,16 @@
 namespace pcb {
 
 TDrawPCBState DrawPCB;
+const TModuleReset DrawPCBReset{DrawPCB};
 
 void TDrawPCBState::Reset() {
-    TJobPanel* panel = Panel;
+    Panel = nullptr;
+    Equipment = nullptr;
     OutputFile.reset();
     Spool.reset();
     SpoolFailed = false;
     Target.clear();
     AllAnswered = false;
-    Equipment = nullptr;
-    Panel = panel;
-}
-
-void ResetDrawPCB() {
-    DrawPCB.Reset();
-    DrawPCB.Panel = nullptr;
 }
 
 namespace {

@@ -85,7 +85,6 @@ struct TDrawPCBState : TOutputJob {
     void Reset();
 };
 extern TDrawPCBState DrawPCB;
-void ResetDrawPCB();
 TJobPanel& JobPanel();
 
 // 11, 10, .., 0, 12, 13, .., 23.

@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/IOFormat.h"
 #include "board/fileio/Parser.h"
 #include "board/store/Dimens.h"
@@ -13,10 +14,7 @@
 namespace pcb {
 
 TModifyState Modify;
-
-void ResetModify() {
-    Modify = TModifyState{};
-}
+const TModuleReset ModifyReset{Modify};
 
 namespace {
 

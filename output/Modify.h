@@ -113,9 +113,10 @@ struct TModifyState {
     int32_t PadToolsRow = 0, LineToolsRow = 0;
     // The layer chooser; tests script it.
     std::function<bool(int& layer)> SelectLayer = ShellSelectLayer;
+
+    void Reset() { *this = TModifyState{}; }
 };
 extern TModifyState Modify;
-void ResetModify();
 
 // The rows of the tool views for the types in use, with the type of each row.
 void PadToolRows(const TDriverEquipment& eq, int layer, const TPadToolTable& table,

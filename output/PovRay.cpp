@@ -1,5 +1,6 @@
 #include "output/PovRay.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -16,6 +17,7 @@
 namespace pcb {
 
 TPovRayState PovRay;
+const TModuleReset PovRayReset{PovRay};
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "output/PrntMenu.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/Parser.h"
 #include "board/fileio/ProgramVariant.h"
@@ -20,6 +21,7 @@
 namespace pcb {
 
 TPrntMenuState PrntMenu;
+const TModuleReset PrntMenuReset{PrntMenu};
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/FileIO.h"
 #include "platform/CodePage.h"
 
@@ -23,10 +24,7 @@ const char* const MonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 TSpecTextState SpecText;
-
-void ResetSpecText() {
-    SpecText = TSpecTextState{};
-}
+const TModuleReset SpecTextReset{SpecText};
 
 namespace {
 

@@ -58,9 +58,10 @@ struct TSpecTextState {
     const TDocumentInfo* BoardFile = nullptr;
     const TOutputScale* CurrentEquipment = nullptr;
     const TOutputJob* Job = nullptr;
+
+    void Reset() { *this = TSpecTextState{}; }
 };
 extern TSpecTextState SpecText;
-void ResetSpecText();
 
 // NoDate when a field is out of range.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);

@@ -1,12 +1,14 @@
 #include "output/WPrint.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 
 #include <algorithm>
 
 namespace pcb {
 
 TWPrintState WPrint;
+const TModuleReset WPrintReset{WPrint};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "routing/Isolate.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/base/QuickSort.h"
 #include "board/copper/Connect.h"
 #include "shell/panels/TextMsg.h"
@@ -13,6 +14,7 @@
 namespace pcb {
 
 TIsolateState Isolate;
+const TModuleReset IsolateReset{Isolate};
 
 void TIsolateState::Reset() {
     *this = TIsolateState{};

@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "routing/RBitmap.h"
 #include "routing/RBitmapRaster.h"
@@ -11,6 +12,7 @@
 namespace pcb {
 
 constinit TLeeState LeeState;
+const TModuleReset LeeStateReset{LeeState};
 
 namespace {
 

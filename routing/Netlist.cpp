@@ -1,6 +1,7 @@
 #include "routing/Netlist.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/copper/Connect.h"
 #include "routing/NetlistFast.h"
 #include "shell/panels/TextMsg.h"
@@ -12,6 +13,7 @@
 namespace pcb {
 
 TNetlistModule Netlist;
+const TModuleReset NetlistReset{Netlist};
 
 namespace {
 

@@ -101,9 +101,6 @@ struct TNetlistModule {
     void Reset();
 };
 extern TNetlistModule Netlist;
-inline void ResetNetlist() {
-    Netlist.Reset();
-}
 
 // Compares every net of the store; the busy text, the warnings and the store's pending
 // operation go through the store and the hooks. Sets State to compared when given.

@@ -1,4 +1,5 @@
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/copper/Connect.h"
 #include "editing/ElemEdit.h"
@@ -23,13 +24,21 @@ constexpr const char* PackageDiffsTitle = "Differences in Packages and Values:";
 
 struct TReportWindows {
     std::unique_ptr<TTextWindow> MissingPackages, PackageDiffs;
+
+    void Reset();
 };
 TReportWindows Reports;
+const TModuleReset ReportsReset{Reports};
 
 void Free(std::unique_ptr<TTextWindow>& window) {
     if (!window) return;
     window->Done();
     window.reset();
+}
+
+void TReportWindows::Reset() {
+    Free(MissingPackages);
+    Free(PackageDiffs);
 }
 
 void ShowAndFree(std::unique_ptr<TTextWindow>& window, bool show) {
@@ -195,8 +204,7 @@ void MakeNetlistStale(TNetlistEditor& editor) {
 
 void InitNetlistReports(TCompList& board) {
     board.ClearVisited();
-    Free(Reports.MissingPackages);
-    Free(Reports.PackageDiffs);
+    Reports.Reset();
     Reports.MissingPackages =
         std::make_unique<TTextWindow>(MissingPackagesTitle, MissingPackagesHelp);
     Reports.PackageDiffs = std::make_unique<TTextWindow>(PackageDiffsTitle, PackageDiffsHelp);
@@ -264,8 +272,7 @@ void LoadNetlist() {
         kept.PutBack();
         // The caption shows the changed flag as it is again.
         board.RefreshStatus();
-        Free(Reports.MissingPackages);
-        Free(Reports.PackageDiffs);
+        Reports.Reset();
         return;
     }
     ShowNetlistReports(board);

@@ -1,6 +1,7 @@
 #include "routing/Pouring.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/copper/Connect.h"
 #include "editing/PourSettings.h"
@@ -12,6 +13,7 @@
 namespace pcb {
 
 TPouringState Pouring;
+const TModuleReset PouringReset{Pouring};
 
 namespace {
 

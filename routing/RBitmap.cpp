@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "routing/RBitmapRaster.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 namespace pcb {
 
 constinit TRBitmapState RBitmapState;
+const TModuleReset RBitmapStateReset{RBitmapState};
 
 void TRBitmapState::Reset() {
     std::free(GridBlock);

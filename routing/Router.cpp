@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/copper/Connect.h"
 #include "routing/RBitmap.h"
 
@@ -11,6 +12,7 @@
 namespace pcb {
 
 TRouterState RouterState;
+const TModuleReset RouterStateReset{RouterState};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "routing/Routing.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/base/QuickSort.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
@@ -16,6 +17,7 @@
 namespace pcb {
 
 TRoutingState Routing;
+const TModuleReset RoutingReset{Routing};
 
 TRoutingHooks PanelRoutingHooks() {
     return {[](const std::string& text, uint16_t help) { pcb::ShowError(text, help); },

@@ -106,9 +106,6 @@ struct TRoutingState {
     void Reset() { *this = TRoutingState{}; }
 };
 extern TRoutingState Routing;
-inline void ResetRouting() {
-    Routing.Reset();
-}
 // The board editor that the routing and pouring commands run on.
 inline TElemEditor& Board() {
     return *Routing.Editor;

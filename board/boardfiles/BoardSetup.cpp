@@ -1,11 +1,10 @@
 #include "board/boardfiles/BoardSetup.h"
 
+#include "board/base/ModuleReset.h"
+
 namespace pcb {
 
 TBoardSetup BoardSetup;
-
-void ResetBoardSetup() {
-    BoardSetup = TBoardSetup{};
-}
+const TModuleReset BoardSetupReset{BoardSetup};
 
 } // namespace pcb

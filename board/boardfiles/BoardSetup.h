@@ -44,6 +44,8 @@ struct TBoardSetup {
     TSetupCosts FirstCosts{10, 30, 32, 30, 10, 32, 200, 0, 0, 2, 20};
     TSetupCosts SecondCosts{10, 11, 15, 11, 10, 15, 400, 0, 0, 0, 20};
     bool operator==(const TBoardSetup&) const = default;
+
+    void Reset() { *this = TBoardSetup{}; }
 };
 
 // What the reader accepts for each value.
@@ -59,6 +61,5 @@ constexpr TSetupRange Spare{0, 2}, Approach90{0, 800}, Chaining{0, 800};
 } // namespace setup
 
 extern TBoardSetup BoardSetup;
-void ResetBoardSetup();
 
 } // namespace pcb

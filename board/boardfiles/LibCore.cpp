@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -14,6 +15,7 @@
 namespace pcb {
 
 TLibraryList LibraryList;
+const TModuleReset LibraryListReset{LibraryList};
 
 TLibElemList::TLibElemList() : TCompList(ReadElements, ReadComponents) {
     ClearSorted();

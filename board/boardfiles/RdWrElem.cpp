@@ -1,4 +1,5 @@
 #include "board/boardfiles/RdWrElem.h"
+#include "board/base/ModuleReset.h"
 #include "board/copper/Connect.h"
 #include "board/fileio/ErrorPanel.h"
 
@@ -7,10 +8,7 @@
 namespace pcb {
 
 TRdWrElemState RdWrElem;
-
-void ResetRdWrElem() {
-    RdWrElem = TRdWrElemState{};
-}
+const TModuleReset RdWrElemReset{RdWrElem};
 
 TBoardFileHost& CurrentHost() {
     static TBoardFileHost plain;

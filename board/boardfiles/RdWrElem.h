@@ -102,9 +102,10 @@ struct TRdWrElemState {
     // Set when a part list's read placed a part or changed one (its value, its mark);
     // cleared when TNetsBeforeRead keeps a board's nets.
     bool PartsChanged = false;
+
+    void Reset() { *this = TRdWrElemState{}; }
 };
 extern TRdWrElemState RdWrElem;
-void ResetRdWrElem();
 TBoardFileHost& CurrentHost();
 
 // The longest text and the largest text height that a board file holds.
@@ -216,6 +217,7 @@ public:
     TCompList* Store = nullptr;
     bool Reading = false;
 
+    void Reset() override;
     // Binary when the file starts with the board signature, else text.
     void OpenReader() override;
     bool ReadBody() override;
@@ -235,7 +237,9 @@ class TGroupFile : public TBoardFile {
 public:
     TGroupFile();
     // The sections a read lets in; Read File Sections chooses them.
-    TKeywordSet Sections = 0x1F;
+    static constexpr TKeywordSet EverySection = 0x1F;
+    TKeywordSet Sections = EverySection;
+    void Reset() override;
     bool ReadBody() override;
     bool WriteBody() override;
 
@@ -247,12 +251,14 @@ protected:
 class TDimensionsFile : public TGroupFile {
 public:
     TDimensionsFile();
+    void Reset() override;
 };
 
 class TLibraryFile : public TBoardFile {
 public:
     TLibraryFile();
     uint8_t GridUnit = 0;
+    void Reset() override;
     bool ReadBody() override;
 };
 

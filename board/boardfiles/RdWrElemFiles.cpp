@@ -1,14 +1,21 @@
 #include "board/boardfiles/RdWrElem.h"
+
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/Parser.h"
 
 namespace pcb {
 
 TBoardFile BoardFile;
+const TModuleReset BoardFileReset{BoardFile};
 TGroupFile GroupFile;
+const TModuleReset GroupFileReset{GroupFile};
 TLibraryFile LibraryFile;
+const TModuleReset LibraryFileReset{LibraryFile};
 TNetlistFile NetlistFile;
+const TModuleReset NetlistFileReset{NetlistFile};
 TDimensionsFile DimensionsFile;
+const TModuleReset DimensionsFileReset{DimensionsFile};
 
 namespace {
 
@@ -81,9 +88,20 @@ bool TBoardFile::Modified() {
     return ModifiedFlag && !Reading;
 }
 
+void TBoardFile::Reset() {
+    TIOFile::Reset();
+    Store = nullptr;
+    Reading = false;
+}
+
 TGroupFile::TGroupFile() : TGroupFile(DocumentSpecs[dkGroup]) {}
 
 TGroupFile::TGroupFile(const TDocumentSpec& spec) : TBoardFile(spec) {}
+
+void TGroupFile::Reset() {
+    TBoardFile::Reset();
+    Sections = EverySection;
+}
 
 bool TGroupFile::ReadBody() {
     Reading = true;
@@ -104,10 +122,20 @@ bool TGroupFile::WriteBody() {
 }
 
 TDimensionsFile::TDimensionsFile() : TGroupFile(DocumentSpecs[dkDimensions]) {
+    TDimensionsFile::Reset();
+}
+
+void TDimensionsFile::Reset() {
+    TGroupFile::Reset();
     Sections = KeywordBit(kwDimensions);
 }
 
 TLibraryFile::TLibraryFile() : TBoardFile(DocumentSpecs[dkLibrary]) {}
+
+void TLibraryFile::Reset() {
+    TBoardFile::Reset();
+    GridUnit = 0;
+}
 
 bool TLibraryFile::ReadBody() {
     Reading = true;

@@ -1,6 +1,7 @@
 #include "board/boardfiles/Roster.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 
 #include <algorithm>
@@ -127,6 +128,13 @@ void WritePartsListText(const uint8_t* const* records, int32_t highIndex, const 
 TRosterFile::TRosterFile() : TIOFile(DocumentSpecs[dkRoster]) {}
 
 TRosterFile RosterFile;
+const TModuleReset RosterFileReset{RosterFile};
+
+void TRosterFile::Reset() {
+    TIOFile::Reset();
+    Source = TRosterSource{};
+    Entry = WritePartsListText;
+}
 
 void WriteRosterLine(const uint8_t* s) {
     if (RosterFile.Writer) RosterFile.Writer->Write(s + 1, s[0]);

@@ -34,6 +34,7 @@ void WriteRosterLine(const uint8_t* s);
 class TRosterFile : public TIOFile {
 public:
     TRosterFile();
+    void Reset() override;
     // BuildPartsList: the records of Source, the entry called once, the records freed.
     bool WriteBody() override;
 

@@ -1,5 +1,7 @@
 #include "board/fileio/FileCalls.h"
 
+#include "board/base/ModuleReset.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@ int ExchangeNames(const char* a, const char* b) {
 } // namespace
 
 constinit TFileCalls FileCalls{ExchangeNames, fchown};
+const TModuleReset FileCallsReset{FileCalls};
 
 void TFileCalls::Reset() {
     *this = TFileCalls{ExchangeNames, fchown};

@@ -1,6 +1,7 @@
 #include "board/fileio/FileIO.h"
 
 #include "board/base/FileMask.h"
+#include "board/base/ModuleReset.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -173,6 +174,7 @@ void IOErrorText(uint16_t code, const std::string& name, std::string& text) {
 }
 
 constinit TFileIOState FileIOState;
+const TModuleReset FileIOStateReset{FileIOState};
 
 void SetIOResult(uint16_t code) {
     FileIOState.PendingResult = code;

@@ -1,5 +1,6 @@
 #include "board/fileio/IOFile.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/DialogRunner.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -156,17 +157,27 @@ constexpr std::array<TDocumentSpec, DocumentKindCount> DocumentSpecs = {{
 }};
 
 TIOFileState IOFileState;
+const TModuleReset IOFileStateReset{IOFileState};
 
-void ResetIOFileState() {
-    IOFileState = TIOFileState{};
+TIOFile::TIOFile(const TDocumentSpec& spec) : spec_(spec) {
+    TIOFile::Reset();
 }
 
-TIOFile::TIOFile(const TDocumentSpec& spec)
-    : Name(spec.Name), DefaultExt(spec.DefaultExt), BackupExt(spec.BackupExt),
-      OpenFilter(spec.OpenFilter), SaveFilter(spec.SaveFilter), Signature(spec.Signature),
-      BufSize(spec.BufSize), Backup(spec.Backup) {}
-
 TIOFile::~TIOFile() = default;
+
+void TIOFile::Reset() {
+    Name = spec_.Name;
+    DefaultExt = spec_.DefaultExt;
+    BackupExt = spec_.BackupExt;
+    OpenFilter = spec_.OpenFilter;
+    SaveFilter = spec_.SaveFilter;
+    Signature = spec_.Signature;
+    BufSize = spec_.BufSize;
+    Reader.reset();
+    Writer.reset();
+    Backup = spec_.Backup;
+    ModifiedFlag = false;
+}
 
 void TIOFile::OpenReader() {
     if (BufSize > 0)
@@ -359,6 +370,13 @@ std::string UserConfigFolder() {
 TWindowFile::TWindowFile() : TIOFile(DocumentSpecs[dkWindowText]) {}
 
 TWindowFile WindowFile;
+const TModuleReset WindowFileReset{WindowFile};
+
+void TWindowFile::Reset() {
+    TIOFile::Reset();
+    Append = false;
+    Lines.clear();
+}
 
 void TWindowFile::SaveAs(bool& ok) {
     WriteAs(ok);

@@ -72,6 +72,9 @@ public:
     // Set by the document's owner when its contents change; Modified() is what counts.
     bool ModifiedFlag = false;
 
+    // The document as built from its kind's data: unmodified, no reader or writer open.
+    // A document with fields of its own restores them too.
+    virtual void Reset();
     // A TBufReader with BufSize when it is not 0, else a TFileReader, on Name and Signature.
     virtual void OpenReader();
     virtual bool ReadBody();
@@ -106,6 +109,8 @@ public:
 
 private:
     bool ReadFile(bool& ok, bool& isNew);
+
+    const TDocumentSpec& spec_;
 };
 
 // The text file of a menu window; an existing file may be appended to.
@@ -117,6 +122,7 @@ public:
     // What WriteBody writes, each line ended by CR LF and one more CR LF at the end.
     std::vector<std::string> Lines;
 
+    void Reset() override;
     void SaveAs(bool& ok) override;
     void CreateWriter() override;
     bool WriteBody() override;
@@ -154,9 +160,10 @@ struct TIOFileState {
     std::vector<std::string> OpenFiles;
     // The viewer says once that it writes no files.
     bool ViewerNoticeShown = false;
+
+    void Reset() { *this = TIOFileState{}; }
 };
 
 extern TIOFileState IOFileState;
-void ResetIOFileState();
 
 } // namespace pcb

@@ -1,10 +1,12 @@
 #include "board/fileio/Parser.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 
 namespace pcb {
 
 constinit TParserState ParserState;
+const TModuleReset ParserStateReset{ParserState};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "board/store/Dimens.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 
 #include <utility>
 
@@ -186,6 +187,7 @@ constexpr TDimensState Defaults = DefaultDimensState();
 } // namespace
 
 constinit TDimensState DimensState = Defaults;
+const TModuleReset DimensStateReset{DimensState};
 
 void TDimensState::Reset() {
     *this = Defaults;

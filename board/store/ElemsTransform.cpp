@@ -1,3 +1,4 @@
+#include "board/base/ModuleReset.h"
 #include "board/store/Elems.h"
 #include "board/store/ElemsGeometry.h"
 
@@ -10,7 +11,10 @@ namespace {
 struct Transformation {
     int32_t x0 = 0, y0 = 0;
     int code = 0;
+
+    void Reset() { *this = Transformation{}; }
 } current;
+const TModuleReset TransformationReset{current};
 
 // A component without members has the empty box, which moves and turns with nothing.
 bool HasNoBox(const TElem& e) {

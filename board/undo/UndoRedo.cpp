@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 namespace pcb {
 
 TUndoRedoState UndoRedo;
+const TModuleReset UndoRedoReset{UndoRedo};
 
 namespace {
 
@@ -357,8 +359,8 @@ void RestoreCurrent(TUndoStack from, TUndoWord stopMarker) {
 
 } // namespace
 
-void ResetUndoRedo() {
-    UndoRedo = TUndoRedoState{};
+void TUndoRedoState::Reset() {
+    *this = TUndoRedoState{};
     AllocUndoBuffers();
     ResetUndo();
 }

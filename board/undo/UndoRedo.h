@@ -81,10 +81,11 @@ struct TUndoRedoState {
     int32_t HeldBufferCount = 0;
     std::unique_ptr<TUndoBuffer> HoldReserve;
     bool HoldFailed = false;
+
+    // The state at program start: default settings, 50 buffers, one command marker.
+    void Reset();
 };
 extern TUndoRedoState UndoRedo;
-// The state at program start: default settings, 50 buffers, one command marker.
-void ResetUndoRedo();
 
 inline bool& UndoRecording = UndoRedo.UndoRecording;
 inline int32_t& UndoBufferSetting = UndoRedo.UndoBufferSetting;

@@ -1,5 +1,6 @@
 #include "platform/qt/QtHints.h"
 
+#include "board/base/ModuleReset.h"
 #include "platform/CodePage.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 namespace pcb {
 
 TQtHintsState QtHints;
+const TModuleReset QtHintsReset{QtHints};
 
 void SetQtHintStyle(TColor color, int hidePauseMs) {
     QPalette palette = QToolTip::palette();

@@ -2,6 +2,7 @@
 #include "shell/app/TextView.h"
 
 #include "board/base/Assertions.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/ErrorPanel.h"
@@ -26,7 +27,9 @@
 namespace pcb {
 
 TConfigState Config;
+const TModuleReset ConfigReset{Config};
 TConfigFile ConfigFile;
+const TModuleReset ConfigFileReset{ConfigFile};
 
 namespace {
 
@@ -295,12 +298,10 @@ void BindShellConfigBlocks() {
     bind(121, ConfigInt(GridStep, {setup::GridStep.Min, setup::GridStep.Max}));
 }
 
-void ResetConfig() {
-    Config = TConfigState{};
+void TConfigState::Reset() {
+    *this = TConfigState{};
     for (int32_t n = 0; n < ConfigBlocksAll; ++n)
-        Config.Blocks[std::size_t(n)].Bytes.assign(ConfigBlockSizes[std::size_t(n)], 0);
-    ConfigFile.Name = std::string(DocumentSpecs[dkConfig].Name);
-    ConfigFile.ModifiedFlag = false;
+        Blocks[std::size_t(n)].Bytes.assign(ConfigBlockSizes[std::size_t(n)], 0);
 }
 
 TConfigFile::TConfigFile() : TIOFile(DocumentSpecs[dkConfig]) {}

@@ -200,10 +200,11 @@ struct TConfigState {
     TScreenCheck OnScreen;
     // The main window whose placement the configuration keeps; none in tests without one.
     TGraphScreen* Screen = nullptr;
+
+    // Unbinds every block and restores the module's defaults, each block's bytes zero.
+    void Reset();
 };
 extern TConfigState Config;
-// Unbinds every block and restores the module's defaults.
-void ResetConfig();
 
 inline auto& SaveOnExit = Config.SaveOnExit;
 

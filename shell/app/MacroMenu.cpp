@@ -1,6 +1,7 @@
 #include "shell/app/MacroMenu.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "shell/keys/MacroFile.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/History.h"
@@ -12,6 +13,7 @@
 namespace pcb {
 
 TMacroMenuState MacroMenu;
+const TModuleReset MacroMenuReset{MacroMenu};
 
 namespace {
 

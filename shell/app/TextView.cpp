@@ -1,5 +1,6 @@
 #include "shell/app/TextView.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/BinFile.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -11,6 +12,7 @@
 namespace pcb {
 
 TTextViewState TextView;
+const TModuleReset TextViewReset{TextView};
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,6 +10,7 @@
 namespace pcb {
 
 TGraphDrvState GraphDrvState;
+const TModuleReset GraphDrvStateReset{GraphDrvState};
 
 TCanvas& DrawTarget() {
     Assert(Scr.Target != nullptr, "GraphDrv", __LINE__, "No drawing target");

@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 
 #include <vector>
 
@@ -31,6 +32,7 @@ const TScreenColor DefaultFlagColors[4] = {
     {0x0000FF, 1}, {0xFF0000, 1}, {0x8000F0, 1}, {0x000000, 1}};
 
 TScrGraphState ScrGraphState;
+const TModuleReset ScrGraphStateReset{ScrGraphState};
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "shell/keys/MacroFile.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "board/fileio/Parser.h"
@@ -10,7 +11,9 @@
 namespace pcb {
 
 TMacroFile MacroFile;
+const TModuleReset MacroFileReset{MacroFile};
 TMacroFileState MacroFileState;
+const TModuleReset MacroFileStateReset{MacroFileState};
 
 namespace {
 
@@ -95,14 +98,10 @@ void PushAutomaticMacro(TKeyCode key, bool untrusted, bool flush) {
 
 TMacroFile::TMacroFile() : TIOFile(DocumentSpecs[dkMacros]) {}
 
-void ResetMacroFile() {
-    const TDocumentSpec& spec = DocumentSpecs[dkMacros];
-    MacroFile.Name = spec.Name;
-    MacroFile.Backup = spec.Backup;
-    MacroFile.ModifiedFlag = false;
-    MacroFile.KeepTable = true;
-    MacroFile.OverwriteDefined = true;
-    MacroFileState.Reset();
+void TMacroFile::Reset() {
+    TIOFile::Reset();
+    KeepTable = true;
+    OverwriteDefined = true;
 }
 
 void TMacroFile::OpenReader() {

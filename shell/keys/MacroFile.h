@@ -24,6 +24,7 @@ public:
     // A macro of the file replaces a key's macro; false: keys with a macro are skipped.
     bool OverwriteDefined = true;
 
+    void Reset() override;
     void OpenReader() override;
     bool ReadBody() override;
     void CreateWriter() override;
@@ -51,8 +52,6 @@ struct TMacroFileState {
 };
 extern TMacroFileState MacroFileState;
 
-// MacroFile's name and flags as built, and the state above.
-void ResetMacroFile();
 // Key's macro came from a trusted folder or was defined by hand (Trusted), or not.
 void MarkAutomaticMacroSource(TKeyCode key, bool trusted);
 

@@ -1,6 +1,7 @@
 #include "shell/keys/MacroLow.h"
 
 #include "board/base/Assertions.h"
+#include "board/base/ModuleReset.h"
 #include "platform/VirtualKeys.h"
 
 #include <string_view>
@@ -8,6 +9,7 @@
 namespace pcb {
 
 constinit TMacroLowState MacroLowState;
+const TModuleReset MacroLowStateReset{MacroLowState};
 
 TMacroSystem::TMacroSystem(TApplication& app, TSurface& form, TMessageSink& messages)
     : TKeyboard(app, form), messages_(messages) {

@@ -1,5 +1,6 @@
 #include "shell/panels/Help.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/BinFile.h"
 #include "board/fileio/FileIO.h"
 
@@ -10,6 +11,7 @@
 namespace pcb {
 
 THelpState Help;
+const TModuleReset HelpReset{Help};
 
 namespace {
 

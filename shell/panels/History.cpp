@@ -1,5 +1,6 @@
 #include "shell/panels/History.h"
 
+#include "board/base/ModuleReset.h"
 #include "platform/VirtualKeys.h"
 #include "shell/keys/MacroLow.h"
 
@@ -9,10 +10,7 @@
 namespace pcb {
 
 THistoryState History;
-
-void ResetHistory() {
-    History = THistoryState{};
-}
+const TModuleReset HistoryReset{History};
 
 namespace {
 

@@ -32,9 +32,10 @@ struct THistoryState {
     std::string LastCompName = "U0";
     // Length-prefixed entries, newest first, ended by a zero length or the buffer's end.
     std::array<uint8_t, HistorySize> HistoryBuffer{};
+
+    void Reset() { *this = THistoryState{}; }
 };
 extern THistoryState History;
-void ResetHistory();
 
 using TCharSet = std::bitset<256>;
 extern const TCharSet UnsignedIntChars;

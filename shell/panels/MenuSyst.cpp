@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/IOFile.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/panels/Help.h"
@@ -20,10 +21,7 @@ const TCustomColorTexts DefaultCustomColors = {
 };
 
 TMenuSystState MenuSyst;
-
-void ResetMenuSyst() {
-    MenuSyst = TMenuSystState{};
-}
+const TModuleReset MenuSystReset{MenuSyst};
 
 void NoMenuAction(int) {}
 

@@ -290,9 +290,10 @@ struct TMenuSystState {
     TMacroDialogRunner* Dialogs = nullptr;
     // The pointer where the menus last saw or put it: hover acts only when it moved.
     TScreenPoint HoverPointer;
+
+    void Reset() { *this = TMenuSystState{}; }
 };
 extern TMenuSystState MenuSyst;
-void ResetMenuSyst();
 
 // Item kinds with values.
 

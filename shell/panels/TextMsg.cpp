@@ -1,5 +1,6 @@
 #include "shell/panels/TextMsg.h"
 
+#include "board/base/ModuleReset.h"
 #include "shell/panels/History.h"
 #include "shell/panels/PanelDraw.h"
 
@@ -27,10 +28,7 @@ const std::array<TButtonOrderRow, ButtonKindCount> ButtonOrder = {{
 }};
 
 TTextMsgState TextMsg;
-
-void ResetTextMsg() {
-    TextMsg = TTextMsgState{};
-}
+const TModuleReset TextMsgReset{TextMsg};
 
 void AttachPanels(TKbdForm* form, TMessageLabels* labels) {
     static TPanelErrors errors;

@@ -74,9 +74,10 @@ struct TTextMsgState {
     // Set by Ctrl+Home and by a click on the board while a panel shows: every menu loop,
     // question panel and input line returns at once as cancelled. The menu system clears it.
     bool ClosingAll = false;
+
+    void Reset() { *this = TTextMsgState{}; }
 };
 extern TTextMsgState TextMsg;
-void ResetTextMsg();
 
 // Shows the program's messages on this main window: the board layer's errors and the
 // document layer's questions then come as panels. Null detaches them again.

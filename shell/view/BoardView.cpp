@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/TextMsg.h"
@@ -9,10 +10,7 @@
 namespace pcb {
 
 TBoardViewState BoardViewState;
-
-void ResetBoardViewState() {
-    BoardViewState = TBoardViewState{};
-}
+const TModuleReset BoardViewStateReset{BoardViewState};
 
 namespace {
 

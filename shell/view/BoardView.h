@@ -60,9 +60,10 @@ struct TBoardViewState {
     // The pointer was to go onto the mouse point while the main window was not foreground
     // (a slow desktop activates it only after the board is loaded).
     bool PointerOwed = false;
+
+    void Reset() { *this = TBoardViewState{}; }
 };
 extern TBoardViewState BoardViewState;
-void ResetBoardViewState();
 
 inline auto& GridStep = BoardViewState.GridStep;
 inline auto& GridRelative = BoardViewState.GridRelative;

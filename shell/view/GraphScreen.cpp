@@ -1,14 +1,13 @@
 #include "shell/view/GraphScreen.h"
 
+#include "board/base/ModuleReset.h"
+
 #include <algorithm>
 
 namespace pcb {
 
 TGraphScreenState GraphScreenState;
-
-void ResetGraphScreenState() {
-    GraphScreenState = TGraphScreenState{};
-}
+const TModuleReset GraphScreenStateReset{GraphScreenState};
 
 namespace {
 

@@ -41,9 +41,10 @@ struct TGraphScreenState {
     TBoardView* CurrentEditor = nullptr;
     // The Quit command: runs it and tells whether the program is quitting now.
     std::function<bool()> QuitProgram;
+
+    void Reset() { *this = TGraphScreenState{}; }
 };
 extern TGraphScreenState GraphScreenState;
-void ResetGraphScreenState();
 
 inline auto& MainWindowRect = GraphScreenState.MainWindowRect;
 inline auto& MainWindowState = GraphScreenState.MainWindowState;

@@ -1,6 +1,7 @@
 #include "shell/view/GrphMenu.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/view/GraphScreen.h"
@@ -11,6 +12,7 @@ const TPreferredScales DefaultPreferredScales{
     14, {800, 600, 400, 300, 200, 150, 100, 50, 30, 20, 10, 5, 2, 1}};
 
 TGrphMenuState GrphMenu;
+const TModuleReset GrphMenuReset{GrphMenu};
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "shell/view/Layers.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/view/GraphScreen.h"
 
 namespace pcb {
 
 TLayersState LayersState;
+const TModuleReset LayersStateReset{LayersState};
 
 namespace {
 

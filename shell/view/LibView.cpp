@@ -2,6 +2,7 @@
 
 #include "board/base/FileMask.h"
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/FileIO.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/keys/MacroLow.h"
@@ -13,6 +14,7 @@
 namespace pcb {
 
 TLibViewState LibView;
+const TModuleReset LibViewReset{LibView};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "shell/view/PadView.h"
 
 #include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/keys/MacroLow.h"
@@ -13,6 +14,7 @@
 namespace pcb {
 
 TPadViewState PadViewState;
+const TModuleReset PadViewStateReset{PadViewState};
 
 namespace {
 

@@ -2,6 +2,7 @@
 // router grid at 25 on the whole board, and the errors and busy lines the commands show.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "routing/EditorNetlist.h"
 #include "routing/RBitmap.h"
 #include "routing/Routing.h"
@@ -15,8 +16,6 @@ namespace pcb::test {
 class AutorouterFixture : public EditOpsTest {
 protected:
     AutorouterFixture() {
-        ResetRouting();
-        ResetNetlist();
         Routing.Editor = &board;
         // A change makes the comparison stale, as in the program.
         Netlist.Editor = &netlistEditor;
@@ -35,15 +34,7 @@ protected:
         BoardSetup.SetToCursorGrid = 0;
         BoardSetup.RoutingInWindow = 0;
     }
-    ~AutorouterFixture() override {
-        FreeWorkspace();
-        RBitmapState.Reset();
-        LeeState.Reset();
-        RouterState.Reset();
-        ResetRouting();
-        ResetNetlist();
-        ResetEditors();
-    }
+    ~AutorouterFixture() override { ResetAllModules(); }
 
     TEditorNetlist netlistEditor{board};
     std::vector<TShown> Errors;

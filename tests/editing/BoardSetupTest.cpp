@@ -1,5 +1,6 @@
 // The board's view, layers and types travel with its file: a read board opens at its saved
 // zoom and cursor, and a saved one takes the view as it is at the save.
+#include "board/base/ModuleReset.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -15,14 +16,10 @@ protected:
         BoardFile.Store = &board;
         std::filesystem::copy_file(std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB", name);
     }
-    ~BoardSetupTest() override {
-        RdWrElem.Host = nullptr;
-        BoardFile.Store = nullptr;
-        BoardFile.Name.clear();
-    }
+    ~BoardSetupTest() override { ResetAllModules(); }
     void Read() {
         board.Clear();
-        ResetBoardSetup();
+        BoardSetup.Reset();
         BoardFile.Name = name;
         bool ok = false, isNew = false;
         BoardFile.Read(ok, isNew);

@@ -1,5 +1,6 @@
 // The component editor and the main loop: package editing with its own undo history, the
 // package built back into FloatGroup, and the replacement of board components by it.
+#include "board/base/ModuleReset.h"
 #include "editing/PCBFiles.h"
 #include "routing/EditorNetlist.h"
 #include "tests/editing/EditOpsFixture.h"
@@ -19,11 +20,7 @@ protected:
         Editors.Board = &board;
         Editors.ShowError = [this](const std::string& text, uint16_t) { Errors.push_back(text); };
     }
-    ~ComponentEditorTest() override {
-        Editors.ComponentEditor.reset();
-        ElemEdit.PackageRecord = 0;
-        PCBFiles.Reset();
-    }
+    ~ComponentEditorTest() override { ResetAllModules(); }
 
     // A two-pin component of Package with its pins on the board's pin pad type.
     int32_t Resistor(const std::string& name, int32_t x, int32_t y,
@@ -456,7 +453,7 @@ TEST_F(ComponentEditorTest, AChangeMakesTheNetlistStaleAndRedrawsOnlyOverAnOverl
         EXPECT_EQ(board.RedrawPending, state == nsRatsNest || state == nsHistogram);
         EXPECT_TRUE(BoardFile.ModifiedFlag);
     }
-    ResetNetlist();
+    Netlist.Reset();
 }
 
 TEST_F(ComponentEditorTest, QuitInThePackageEditorPlacesThePackageFirstThenAsksTheBoards) {

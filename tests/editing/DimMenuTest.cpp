@@ -36,11 +36,7 @@ Layers Shown(int32_t t) {
 
 class DimMenuTest : public EditorTest {
 protected:
-    DimMenuTest() {
-        DimMenu.Reset();
-        DimMenu.Board = &board;
-    }
-    ~DimMenuTest() override { DimMenu.Reset(); }
+    DimMenuTest() { DimMenu.Board = &board; }
 
     static TPadLayer& Layer(int32_t t, int32_t n) {
         return PadTypes[std::size_t(t)].Layers[std::size_t(n)];

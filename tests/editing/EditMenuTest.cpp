@@ -16,7 +16,6 @@ constexpr uint8_t OtherPad = 62;
 class EditMenuTest : public EditOpsTest {
 public:
     EditMenuTest() {
-        ResetSelect();
         DefinePadType(OtherPad, {{9, {psSquare, 40, 40}}}, 20);
         PadTypes[PinPad].Opposite = OtherPad;
         seg = board.AddLine(100, 100, 300, 100, Thin, 9);
@@ -25,7 +24,6 @@ public:
         u1 = AddComp(board, "U1", 1000, 1000, {{1, 1000, 900, PinPad}, {2, 1200, 900, PinPad}});
         Begin();
     }
-    ~EditMenuTest() override { ResetSelect(); }
 
     void MarkAll() {
         for (int32_t p = 1; p <= board.Count(); ++p)

@@ -2,6 +2,7 @@
 // that put the cursor on an element and compare the store with a dump taken before.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/undo/UndoRedo.h"
 #include "tests/editing/EditorFixture.h"
 #include "tests/support/CompTestSupport.h"
@@ -55,10 +56,7 @@ protected:
         SetUndoShell(&undoShell);
         UndoRecording = true;
     }
-    ~EditOpsTest() override {
-        UndoRecording = false;
-        SetUndoShell(nullptr);
-    }
+    ~EditOpsTest() override { ResetAllModules(); }
 
     // The cursor on (X, Y) with the element of handle H under it.
     void Point(int32_t h, int32_t x, int32_t y) {

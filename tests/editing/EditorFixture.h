@@ -1,8 +1,10 @@
 // A board editor on the test desktop as the program sets it up: the main window with its
 // status labels, the board titled as a new board with its default types, its view at zoom
-// 100 (one board unit a pixel) from the origin, and the module state reset around each test.
+// 100 (one board unit a pixel) from the origin, the undo log off, and the module state reset
+// when a test ends.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
@@ -23,23 +25,6 @@
 
 namespace pcb::test {
 
-inline void ResetEditorModules() {
-    DimensState.Reset();
-    ResetBoardSetup();
-    ResetElemEdit();
-    ResetPlace();
-    ResetEditors();
-    ResetGraphScreenState();
-    ResetBoardViewState();
-    ResetUndoRedo();
-    UndoRecording = false;
-    ResetTextMsg();
-    Help.Reset();
-    BoardFile.ModifiedFlag = false;
-    ClearFloatGroup();
-    FloatGroup.DragPointCount = 0;
-}
-
 // The package editor's view of its store: parts carry no member flag, the package
 // record lists them by slot.
 class TPackageEditor : public TBoardEditor {
@@ -55,7 +40,7 @@ inline TPoint Pt(int32_t x, int32_t y) {
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest() {
-        ResetEditorModules();
+        UndoRecording = false;
         AttachPanels(&screen, &screen);
         TextMsg.Hooks.ShowHelp = [this](uint16_t help) { Helps.push_back(help); };
         TextMsg.Hooks.ShowPrompt = [this](uint16_t help) { Prompts.push_back(help); };
@@ -74,7 +59,7 @@ protected:
     ~EditorTest() override {
         AttachPanels(nullptr, nullptr);
         SetDrawWindows(nullptr, nullptr, nullptr);
-        ResetEditorModules();
+        ResetAllModules();
     }
 
     pcb::TTestWindow& window() { return static_cast<pcb::TTestWindow&>(screen.Window()); }
@@ -95,7 +80,6 @@ protected:
     }
     std::string Label(const std::unique_ptr<TLabel>& label) const { return label->Text(); }
 
-    TScreenDefaults defaults;
     TTestApplication app;
     TRecordingMessages messages;
     TGraphScreen screen{app, messages};

@@ -1,5 +1,6 @@
 // The isolation check's commands on the editor that has the keyboard: they read its store
 // and layers, and the pair they mark shows on its view.
+#include "board/base/ModuleReset.h"
 #include "routing/IsolateMenu.h"
 #include "tests/editing/EditorFixture.h"
 
@@ -10,11 +11,8 @@ namespace {
 
 class IsolateOnEditorTest : public EditorTest {
 protected:
-    IsolateOnEditorTest() {
-        Isolate.Reset();
-        Isolate.Editor = &current;
-    }
-    ~IsolateOnEditorTest() override { Isolate.Reset(); }
+    IsolateOnEditorTest() { Isolate.Editor = &current; }
+    ~IsolateOnEditorTest() override { ResetAllModules(); }
 
     TCurrentGapEditor current;
 };

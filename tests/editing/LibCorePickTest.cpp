@@ -2,6 +2,7 @@
 // missing parts placed in rows from the libraries.
 #include "editing/LibCorePick.h"
 
+#include "board/base/ModuleReset.h"
 #include "tests/editing/EditOpsFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -49,16 +50,8 @@ public:
 
 class LibPickTest : public EditOpsTest {
 protected:
-    LibPickTest() {
-        LibraryList.Reset();
-        ResetLibPick();
-        LibraryList.SetBoard(&board);
-    }
-    ~LibPickTest() override {
-        RdWrElem.Host = nullptr;
-        ResetLibPick();
-        LibraryList.Reset();
-    }
+    LibPickTest() { LibraryList.SetBoard(&board); }
+    ~LibPickTest() override { ResetAllModules(); }
 
     // Writes and lists a library; its entry number.
     int32_t AddLibrary(const std::string& name, const std::string& text) {

@@ -3,6 +3,7 @@
 // and the library folder beside the program.
 #include "editing/LibMenu.h"
 
+#include "board/base/ModuleReset.h"
 #include "editing/LibCorePick.h"
 #include "tests/editing/PCBFilesFixture.h"
 #include "tests/support/RecordingDesktop.h"
@@ -17,18 +18,13 @@ namespace {
 class LibMenuTest : public PCBFilesTest {
 protected:
     LibMenuTest() {
-        LibMenu.Reset();
-        ResetLibPick();
         LibraryList.SetBoard(&board);
         LibMenu.Starter = &starter;
         LibMenu.ShowError = [this](const std::string& text, uint16_t help) {
             Shown.push_back(text + " /" + std::to_string(help));
         };
     }
-    ~LibMenuTest() override {
-        LibMenu.Reset();
-        ResetLibPick();
-    }
+    ~LibMenuTest() override { ResetAllModules(); }
 
     std::string Library(const std::string& name, int gridUnit = 0) {
         WriteFile(dir / name,

@@ -1,6 +1,7 @@
 // The package preview beside the catalogue's pick lists.
 #include "editing/LibViewPick.h"
 
+#include "board/base/ModuleReset.h"
 #include "editing/PCBFiles.h"
 
 #include "tests/editing/EditOpsFixture.h"
@@ -44,10 +45,7 @@ protected:
         catalog.AddLibrary(1);
         catalog.Sort();
     }
-    ~LibViewPickTest() override {
-        LibPick.Preview = nullptr;
-        LibraryList.Reset();
-    }
+    ~LibViewPickTest() override { ResetAllModules(); }
     void Press(int key) {
         app.Idle(200);
         app.Press(window(), key);
@@ -58,13 +56,6 @@ protected:
         Select(catalog, "Select Package:", PickPackageHelp, ok, i);
     }
 
-    // Before the preview, which enters itself into the catalogue's state.
-    struct TFresh {
-        TFresh() {
-            LibraryList.Reset();
-            ResetLibPick();
-        }
-    } fresh;
     TempDir dir;
     TCatalog catalog;
     TTestToolWindowKit kit{app};

@@ -1,5 +1,6 @@
 // The netlist check's overlays over the board editor, wired as the program wires them:
 // drawn again after every full redraw, and gone once a change makes the check stale.
+#include "board/base/ModuleReset.h"
 #include "routing/EditorNetlist.h"
 #include "tests/editing/EditOpsFixture.h"
 #include "tests/support/RecordingCanvas.h"
@@ -12,7 +13,6 @@ namespace {
 class NetlistOverlayTest : public EditOpsTest {
 protected:
     NetlistOverlayTest() {
-        ResetNetlist();
         Netlist.Editor = &netlist;
         netlist.HookEditor();
         SetDrawWindows(&drawing, nullptr, nullptr);
@@ -22,7 +22,7 @@ protected:
         const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100}, {2, 400, 100}});
         board.JoinNets(PinHandle(board, u1, 1), PinHandle(board, u1, 2));
     }
-    ~NetlistOverlayTest() override { ResetNetlist(); }
+    ~NetlistOverlayTest() override { ResetAllModules(); }
 
     // What Draw puts on a cleared canvas.
     std::vector<std::string> Alone(void (*draw)(const TBoardView&)) {

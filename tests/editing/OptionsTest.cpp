@@ -1,6 +1,7 @@
 // The Options menu: its tree, the Grid & Coordinates hook on the board editor, and the
 // configuration with the editor's and the router's blocks bound.
 #include "editing/Options.h"
+#include "board/base/ModuleReset.h"
 #include "editing/DimMenu.h"
 #include "editing/PCBFiles.h"
 #include "editing/Place.h"
@@ -73,18 +74,16 @@ TEST(OptionsMenu, ItsSubmenusComeInOrderWithoutDoubleHotLetters) {
     EXPECT_TRUE(Item(sound->FirstItem, ">Submenu Arrows")->Enabled());
     Item(options.FirstItem, "Save >on Exit")->SetValue(0);
     EXPECT_EQ(SaveOnExit, 0);
-    ResetConfig();
+    Config.Reset();
 }
 
 class GridMenuHookTest : public EditorTest {
 protected:
     GridMenuHookTest() {
-        Options.Reset();
         RedrawImmediately = 0;
         PutCursor(1000, 700);
         board.RedrawPending = false;
     }
-    ~GridMenuHookTest() override { Options.Reset(); }
 };
 
 TEST_F(GridMenuHookTest, RelativeCoordinatesOnAndOffMoveTheRelativeZero) {
@@ -149,21 +148,7 @@ class EditorConfigTest : public ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        ResetElemEdit();
-        ResetPourSettings();
-        DimMenu.Reset();
-        Isolate.Reset();
-        PCBFiles.Reset();
         BindAll();
-    }
-    void TearDown() override {
-        ConfigTest::TearDown();
-        ResetElemEdit();
-        ResetPourSettings();
-        DimMenu.Reset();
-        Isolate.Reset();
-        PCBFiles.Reset();
-        Tools.Reset();
     }
     void BindAll() {
         BindShellConfigBlocks();
@@ -178,9 +163,7 @@ protected:
 TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
     for (uint32_t seed = 11; seed <= 14; ++seed) {
         SCOPED_TRACE(seed);
-        ResetConfigOwners();
-        ResetElemEdit();
-        PCBFiles.Reset();
+        ResetAllModules();
         BindAll();
         const std::string file = TRandomConfig(seed).Make();
         ReadAtStart(file);
@@ -207,7 +190,7 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     EXPECT_EQ(Block(file, cbPourWholeNet) + Block(file, cbPourMarkedElements),
               std::string("\0\1", 2));
 
-    ResetElemEdit();
+    ElemEdit.Reset();
     board.RelZeroOn = false;
     std::string bad = file;
     bad[std::size_t(ConfigBlockOffset(cbSnapToElements))] = 3;

@@ -1,8 +1,9 @@
 // The board-file commands on the test desktop's board editor: board files in a temporary
 // folder, scripted questions and file dialogs, recorded error panels and report lines, and
-// the documents' state reset around each test.
+// the module state reset when a test ends.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/fileio/FileIO.h"
 #include "editing/PCBFiles.h"
@@ -17,30 +18,9 @@
 
 namespace pcb::test {
 
-inline void ResetBoardDocuments() {
-    ResetRdWrElem();
-    ResetIOFileState();
-    for (TBoardFile* f : std::initializer_list<TBoardFile*>{&BoardFile, &GroupFile, &LibraryFile,
-                                                            &NetlistFile, &DimensionsFile}) {
-        f->Store = nullptr;
-        f->ModifiedFlag = false;
-    }
-    BoardFile.Name = NewBoardName;
-    BoardFile.BackupExt = ".PC$";
-    BoardFile.Backup = true;
-    GroupFile.Sections = TGroupFile().Sections;
-    NetlistFile.Name = ".PNL";
-    InitDimensions();
-    FirstConductiveLayer = 9;
-    LastConductiveLayer = 14;
-    LibraryList.Reset();
-}
-
 class PCBFilesTest : public EditorTest {
 protected:
     PCBFilesTest() {
-        ResetBoardDocuments();
-        PCBFiles.Reset();
         PCBFiles.Board = &board;
         PCBFiles.App = &app;
         PCBFiles.Hooks.ReportLine = [this](const std::string& window, const std::string& line) {
@@ -49,10 +29,7 @@ protected:
         RdWrElem.Host = &host;
         UndoRecording = true;
     }
-    ~PCBFilesTest() override {
-        PCBFiles.Reset();
-        ResetBoardDocuments();
-    }
+    ~PCBFilesTest() override { ResetAllModules(); }
 
     // Store written as the text board file Name in the folder; its path.
     std::string WriteBoard(TCompList& store, const std::string& name) {

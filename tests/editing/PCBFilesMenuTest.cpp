@@ -29,17 +29,7 @@ std::vector<TItemRow> Rows(TSubMenu& menu) {
     return rows;
 }
 
-class FilesMenuTest : public MenuTest {
-protected:
-    FilesMenuTest() {
-        ResetBoardDocuments();
-        PCBFiles.Reset();
-    }
-    ~FilesMenuTest() override {
-        PCBFiles.Reset();
-        ResetBoardDocuments();
-    }
-};
+using FilesMenuTest = MenuTest;
 
 TEST_F(FilesMenuTest, ItemsStandAsTabledWithLaterPartsDisabled) {
     std::unique_ptr<TSubMenu> files(CreateFilesMenu());

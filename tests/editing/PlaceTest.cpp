@@ -2,6 +2,7 @@
 // package pick by name, the type captions and the menu trees of both editors.
 #include "editing/Place.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "editing/LibCorePick.h"
 #include "editing/Select.h"
@@ -20,16 +21,12 @@ namespace {
 class PlaceTest : public EditOpsTest {
 protected:
     PlaceTest() {
-        LibraryList.Reset();
         LibraryList.SetBoard(&board);
         PlaceState.ShowError = [this](const std::string& text, uint16_t help) {
             Errors.push_back(text + " " + std::to_string(help));
         };
     }
-    ~PlaceTest() override {
-        ResetLibPick();
-        LibraryList.Reset();
-    }
+    ~PlaceTest() override { ResetAllModules(); }
 
     // Keys for the next input, each after a pause so that the panel shows in between.
     void Typed(const std::string& text) {

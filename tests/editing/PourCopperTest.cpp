@@ -3,6 +3,7 @@
 // capacity. Every pour leaves no isolation violation and is undone by one step.
 #include "routing/Pouring.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/copper/Connect.h"
 #include "editing/PourSettings.h"
 #include "routing/Lee.h"
@@ -30,9 +31,6 @@ constexpr TBox SmallWindow{1000, 1000, 1500, 1300};
 class PourCopperTest : public EditOpsTest {
 protected:
     PourCopperTest() {
-        ResetRouting();
-        ResetPourSettings();
-        Pouring.Reset();
         Routing.Editor = &board;
         Routing.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
             Errors.push_back({text, help});
@@ -43,15 +41,7 @@ protected:
         board.DefaultLayer = 9;
         BoardSetup.PourLineType = Thin;
     }
-    ~PourCopperTest() override {
-        FreeWorkspace();
-        RBitmapState.Reset();
-        LeeState.Reset();
-        RouterState.Reset();
-        ResetRouting();
-        ResetPourSettings();
-        Pouring.Reset();
-    }
+    ~PourCopperTest() override { ResetAllModules(); }
 
     // Enter in Pour Copper with the element of handle H (or none) under the cursor at P:
     // one undo step, as a key gives it. Returns the lines the pour added.
@@ -176,12 +166,10 @@ protected:
     PourSeedTest() {
         DefinePadType(ZeroPad, {{0, {psRound, 40, 40}}}, 0);
         BoardSetup.PourSpacingY = 50;
-        ResetNetlist();
         Netlist.Hooks.ShowBusy = [](const std::string&) {};
         Netlist.Hooks.EndBusy = [] {};
         Netlist.Hooks.ShowError = [](const std::string&, uint16_t) {};
     }
-    ~PourSeedTest() override { ResetNetlist(); }
     // The netlist comparison: the missing links and the shorts.
     std::pair<int32_t, int32_t> Compared() {
         CompareNetlist(board, false);

@@ -3,6 +3,7 @@
 // questions and error panels scripted or recorded.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/Roster.h"
 #include "editing/RosterCommand.h"
 #include "tests/editing/EditorFixture.h"
@@ -20,12 +21,7 @@ protected:
         board.RelZeroX = 1000;
         board.RelZeroY = 1000;
     }
-    ~RosterCommandTest() override {
-        RosterCommand.Reset();
-        RosterFile.Name = DocumentSpecs[dkRoster].Name;
-        RosterFile.Entry = WritePartsListText;
-        BoardFile.Name = DocumentSpecs[dkBoard].Name;
-    }
+    ~RosterCommandTest() override { ResetAllModules(); }
     // Runs Command with the Save As dialog answered by the proposed name.
     template <class Command> std::string Export(Command command) {
         dialogs.Choose(CsvName());

@@ -1,5 +1,6 @@
 // The router on the board editor, through the editor's own lifting and erasing, lays the
 // same board as on the plain store of the router's tests.
+#include "board/base/ModuleReset.h"
 #include "routing/EditorRouter.h"
 #include "tests/editing/EditOpsFixture.h"
 #include "tests/support/RouterCorridor.h"
@@ -21,12 +22,7 @@ protected:
         BoardSetup.RouterGridStep = 25;
         BoardSetup.FirstCosts = TSetupCosts{10, 10, 15, 0, 0, 0, 0, 0, 0, 2, 20};
     }
-    void TearDown() override {
-        FreeWorkspace();
-        RBitmapState.Reset();
-        LeeState.Reset();
-        RouterState.Reset();
-    }
+    void TearDown() override { ResetAllModules(); }
     static RouterStats Route(TLink link) {
         RouterOptions options;
         options.Depth = 1;

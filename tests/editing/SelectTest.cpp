@@ -1,6 +1,7 @@
 // The Select menu's criteria under their operations on one fixture board, with the inputs
 // and lists typed as a user does.
 #include "editing/Select.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "routing/EditorNetlist.h"
 #include "tests/editing/EditOpsFixture.h"
@@ -16,7 +17,6 @@ namespace {
 class SelectTest : public EditOpsTest {
 protected:
     SelectTest() {
-        ResetSelect();
         menu.reset(CreateSelectMenu());
         a = board.AddLine(0, 0, 100, 0, Thin, 9);
         d = board.AddLine(0, 0, 6, 6, Thin, 9);
@@ -35,7 +35,7 @@ protected:
     }
     ~SelectTest() override {
         menu.reset();
-        ResetSelect();
+        ResetAllModules();
     }
 
     std::vector<int32_t> MarkedHandles() const {
@@ -229,7 +229,7 @@ TEST_F(SelectTest, PinsInRatsNestComparesAStaleBoardFirst) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(MarkedHandles(), expected);
     EXPECT_EQ(Editors.NetlistState, nsCompared);
-    ResetNetlist();
+    Netlist.Reset();
 }
 
 TEST_F(SelectTest, IntervalTakesTheCatalogueFromFirstToLastAndNothingBackwards) {

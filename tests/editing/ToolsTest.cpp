@@ -1,4 +1,5 @@
 #include "editing/Tools.h"
+#include "board/base/ModuleReset.h"
 #include "editing/EditShared.h"
 #include "editing/Place.h"
 #include "tests/editing/EditOpsFixture.h"
@@ -43,14 +44,13 @@ std::string Geometry(const TCompList& store) {
 class ToolsTest : public EditOpsTest {
 protected:
     ToolsTest() {
-        Tools.Reset();
         Tools.ShowError = [this](const std::string& text, uint16_t help) {
             Errors.push_back(text + " /" + std::to_string(help));
         };
         board.LineType = Thin;
         board.DefaultLayer = 9;
     }
-    ~ToolsTest() override { Tools.Reset(); }
+    ~ToolsTest() override { ResetAllModules(); }
 
     // The floating group in Mode with the cursor at (X, Y); an input line answered by Enter.
     void Floating(TCursorMode mode, int32_t x, int32_t y) {

@@ -4,6 +4,7 @@
 // the bytes give at most one message too.
 #include "FuzzInput.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 
 #include <algorithm>
@@ -79,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     InputFile input(data, size);
     AnyPanel panel;
     ErrorPanel* previous = SetErrorPanel(&panel);
-    ResetRdWrElem();
-    ResetBoardSetup();
+    ResetAllModules();
     TCompList board(Capacity, Components);
     bool ok = Read(board, input.Name());
     if (panel.shown > 1 || !Consistent(board) || ok != (panel.shown == 0)) std::abort();

@@ -1,5 +1,6 @@
 #include "tests/output/JobTestSupport.h"
 
+#include "board/base/ModuleReset.h"
 #include "tests/drivers/OutsideTool.h"
 
 #include <cstdio>
@@ -12,14 +13,13 @@ namespace {
 class FillTest : public ::testing::Test {
 protected:
     FillTest() {
-        ResetBitMap();
         BitMap.PlaneCount = 1;
         BitMap.BytesPerRow = 2;
         BitMap.TotalRows = 16;
         EXPECT_TRUE(AllocBands(1));
         ClearBand();
     }
-    ~FillTest() override { ResetBitMap(); }
+    ~FillTest() override { ResetAllModules(); }
     // Each row as "first..last" of its set pixels, "" when none; the top row first.
     std::vector<std::string> Spans() const {
         std::vector<std::string> rows;
@@ -108,7 +108,7 @@ TEST_F(FillTest, PatternsAndErasing) {
 }
 
 TEST_F(FillTest, BandsShortOfOneGranuleEndTheJob) {
-    ResetBitMap();
+    BitMap.Reset();
     BitMap.PlaneCount = 4;
     BitMap.BytesPerRow = 100;
     BitMap.TotalRows = 5008;
@@ -293,7 +293,7 @@ TEST(LayerSettings, ExtensionsOfEightExtensionChars) {
         EXPECT_EQ(SetExtension(ext, c.value), c.taken) << c.value;
         EXPECT_EQ(ext, c.result) << c.value;
     }
-    ResetAWDriver();
+    ArtworkEquipment.Reset();
     EXPECT_EQ(ArtworkEquipment.LayerSides[9], 1);
     EXPECT_EQ(ArtworkEquipment.LayerSides[14], 2);
     EXPECT_EQ(ArtworkEquipment.LayerSides[0], 0);

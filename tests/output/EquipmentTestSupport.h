@@ -3,6 +3,7 @@
 // their call logs.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "output/AWDriver.h"
 #include "platform/DynamicLibrary.h"
@@ -57,28 +58,17 @@ inline std::vector<TToolChange> Entries(const TToolChangeList& list) {
     return {list.Items.begin(), list.Items.begin() + list.Count};
 }
 
-inline void ResetEquipments() {
-    ResetAWDriver();
-    ResetModify();
-    ResetAperture();
-    InitDimensions();
-}
-
 // Loads the test driver Name into Eq.
 inline void Load(TDriverEquipment& eq, const std::string& name) {
     eq.DriverPath = PluginPath(name);
     eq.LoadDriver();
 }
 
-// The equipments reset, a board to read and the messages recorded; Base gives the desktop
-// or none.
+// The equipments on a board to read, the messages recorded; Base gives the desktop or none.
 template <class Base> class TEquipmentFixture : public Base {
 protected:
-    TEquipmentFixture() {
-        ResetEquipments();
-        AWDriver.Board = &board;
-    }
-    ~TEquipmentFixture() override { ResetEquipments(); }
+    TEquipmentFixture() { AWDriver.Board = &board; }
+    ~TEquipmentFixture() override { ResetAllModules(); }
 
     std::vector<std::string> ErrorTexts() const {
         std::vector<std::string> texts;

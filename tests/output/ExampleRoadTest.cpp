@@ -19,7 +19,6 @@ namespace {
 class ExampleRoadTest : public TJobFixture<MenuTest> {
 protected:
     ExampleRoadTest() {
-        ResetAWMenu();
         file.Name = dir / "Indicator.PCB";
         std::filesystem::copy_file(std::string(PCB_SOURCE_DIR) + "/examples/Indicator.PCB",
                                    file.Name);
@@ -27,13 +26,11 @@ protected:
         BoardFile.Name = file.Name;
         bool isNew = false;
         BoardFile.Read(read, isNew);
-        BoardFile.Store = nullptr;
-        BoardFile.Name = DocumentSpecs[dkBoard].Name;
+        BoardFile.Reset();
         AWDriver.Board = &exampleBoard;
         // The program's panels answer the jobs.
         DrawPCB.Panel = nullptr;
     }
-    ~ExampleRoadTest() override { ResetAWMenu(); }
 
     TCompList example{20000, 1000};
     TStoreBoard exampleBoard{example};

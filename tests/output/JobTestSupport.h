@@ -3,6 +3,7 @@
 // board with every element kind on both sides.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "output/BitMap.h"
 #include "output/DrawPCB.h"
@@ -82,25 +83,22 @@ inline void DefineJobFixture(TElemList& store) {
 template <class Base> class TJobFixture : public TEquipmentFixture<Base> {
 protected:
     TJobFixture() {
-        ResetDrawPCB();
-        ResetBitMap();
         DrawPCB.Panel = &panel;
         file.Name = dir / "board.pcb";
         SpecText.BoardFile = &file;
     }
-    ~TJobFixture() override {
-        ResetDrawPCB();
-        ResetBitMap();
-        ResetSpecText();
-    }
+    ~TJobFixture() override { ResetAllModules(); }
 
     // Both equipments and the job as at start; the tables and the board stay.
     void ResetJob() {
-        ResetAWDriver();
-        ResetModify();
-        ResetAperture();
+        ArtworkEquipment.Reset();
+        DrillEquipment.Reset();
+        AWDriver.Reset();
+        SpecText.CurrentEquipment = nullptr;
+        Modify.Reset();
+        ApertureState.Reset();
         AWDriver.Board = &this->board;
-        ResetDrawPCB();
+        DrawPCB.Reset();
         DrawPCB.Panel = &panel;
         panel.Log.clear();
     }

@@ -1,5 +1,6 @@
 #include "board/fileio/Parser.h"
 
+#include "board/base/ModuleReset.h"
 #include "tests/output/EquipmentTestSupport.h"
 
 #include <cstdio>
@@ -12,8 +13,6 @@ namespace {
 // Inkpage, Holetape, Recorder (the tool-list recorder) and Pbm (the four-plane bitmap).
 class OutputConfigTest : public EquipmentTest {
 protected:
-    ~OutputConfigTest() override { ParserState.Reset(); }
-
     std::string Write(TDriverEquipment& eq, const std::string& name) {
         eq.ConfigDocument.Name = dir / name;
         bool ok = false;
@@ -74,7 +73,7 @@ TEST_F(OutputConfigTest, WriteReadAndWriteAgainGiveTheSameBytes) {
     EXPECT_TRUE(Has(inkLines, "Setup 0 \"Inkpage\""));
     EXPECT_TRUE(Has(inkLines, "Layers 3 2 0 \".TOP\"")) << testing::PrintToString(inkLines);
     EXPECT_FALSE(Has(inkLines, "Tools")); // automatic numbering writes no tools
-    ResetEquipments();
+    ResetAllModules();
     ASSERT_TRUE(Read(art, "ink.Cfg"));
     EXPECT_EQ(art.Dividend, 3);
     EXPECT_EQ(art.LayerExtensions[3], ".TOP");
@@ -92,7 +91,7 @@ TEST_F(OutputConfigTest, WriteReadAndWriteAgainGiveTheSameBytes) {
     EXPECT_EQ(std::count_if(holeLines.begin(), holeLines.end(),
                             [](const std::string& l) { return l.starts_with("Tools "); }),
               drill.Descr.ApertureCount);
-    ResetEquipments();
+    ResetAllModules();
     ASSERT_TRUE(Read(drill, "hole.Cfg"));
     EXPECT_EQ(drill.SideAOffsetX, 12);
     EXPECT_EQ(Entries(drill.DrillChanges), (std::vector<TToolChange>{{4, AllLayers, 2}}));
@@ -113,7 +112,7 @@ TEST_F(OutputConfigTest, WriteReadAndWriteAgainGiveTheSameBytes) {
     EXPECT_TRUE(Has(recLines, "Pads 0 ( 1 9 3 )"));
     EXPECT_TRUE(Has(recLines, "Lines 0 ( 2 -1 1 )"));
     EXPECT_TRUE(Has(recLines, "Setup 5 0 55"));
-    ResetEquipments();
+    ResetAllModules();
     art.Entries = {};
     ASSERT_TRUE(Read(art, "rec.Cfg"));
     EXPECT_EQ(art.ApertureName(2), "Square 1016");
@@ -127,7 +126,7 @@ TEST_F(OutputConfigTest, WriteReadAndWriteAgainGiveTheSameBytes) {
     const std::string pbm = Write(art, "pbm.Cfg");
     const std::vector<std::string> pbmLines = Outside("pbm.Cfg");
     EXPECT_TRUE(Has(pbmLines, "Layers 9 1 1 2 3 4 \".L9\"")) << testing::PrintToString(pbmLines);
-    ResetEquipments();
+    ResetAllModules();
     ASSERT_TRUE(Read(art, "pbm.Cfg"));
     EXPECT_EQ(art.LayerPatterns[9], (std::array<uint8_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(Write(art, "pbm2.Cfg"), pbm);
@@ -169,7 +168,7 @@ TEST_F(OutputConfigTest, AReadThatStopsKeepsEverySettingAndLeavesNoDriver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetEquipments();
+        ResetAllModules();
         Load(art, "RecVector");
         ASSERT_TRUE(art.IsLoaded());
         art.Dividend = 7;
@@ -190,7 +189,7 @@ TEST_F(OutputConfigTest, AReadThatStopsKeepsEverySettingAndLeavesNoDriver) {
         EXPECT_TRUE(art.ConfigDocument.BodyFailed);
     }
     // The drill equipment has no line tools.
-    ResetEquipments();
+    ResetAllModules();
     errors.shown.clear();
     drill.LoadNamedDriver("Holetape");
     const std::string written = Write(drill, "hole.Cfg");
@@ -214,7 +213,7 @@ TEST_F(OutputConfigTest, WhatAWholeReadTakes) {
     EXPECT_EQ(art.LayerPatterns[5], (std::array<uint8_t, 4>{4, 9, 9, 9}));
     EXPECT_EQ(art.LayerSides[5], 2);
     // Under automatic numbering the Tools, Pads and Lines sections are skipped whole.
-    ResetEquipments();
+    ResetAllModules();
     art.LoadNamedDriver("Inkpage");
     ASSERT_TRUE(art.IsLoaded());
     const int32_t count = art.Descr.ApertureCount;
@@ -278,7 +277,7 @@ TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAga
     EXPECT_TRUE(SaveOutputConfigsIfChanged());
     // Without the driver the file has no parameter values and no tools; reading it with the
     // driver keeps the driver's own values.
-    ResetEquipments();
+    ResetAllModules();
     art.LoadNamedDriver("Recorder");
     art.Entries.SetParamValue(1, 33);
     log.Take();
@@ -308,7 +307,7 @@ TEST_F(OutputConfigTest, AConfigurationWrittenWithoutAnyDriverReadsBack) {
     EXPECT_TRUE(Has(Outside("art.Cfg"), "Layers 3 2 0 \".TOP\""));
     EXPECT_TRUE(Has(Outside("drill.Cfg"), "Layers 0 \".HOL\""));
 
-    ResetEquipments();
+    ResetAllModules();
     ASSERT_TRUE(Read(art, "art.Cfg"));
     ASSERT_TRUE(Read(drill, "drill.Cfg"));
     EXPECT_FALSE(art.IsLoaded() || drill.IsLoaded());

@@ -22,9 +22,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class OutputMenuTest : public TJobFixture<MenuTest> {
 protected:
-    OutputMenuTest() { ResetAWMenu(); }
-    ~OutputMenuTest() override { ResetAWMenu(); }
-
     // The captions of the items enabled in the innermost open menu, the menus opened and
     // closed by keys: Depth of them.
     std::vector<std::string> EnabledWhileOpen(TSubMenu& menu, int depth = 1) {

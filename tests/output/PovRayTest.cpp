@@ -2,6 +2,7 @@
 // the board, and scenes that POV-Ray itself parses and renders.
 #include "output/PovRay.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
 #include "editing/Editors.h"
@@ -25,12 +26,7 @@ const std::string ExamplePath = std::string(PCB_SOURCE_DIR) + "/examples/Indicat
 
 class PovRayTest : public ::testing::Test {
 protected:
-    PovRayTest() { DimensState.Reset(); }
-    ~PovRayTest() override {
-        DimensState.Reset();
-        PovRay.Reset();
-        BoardFile.Name = DocumentSpecs[dkBoard].Name;
-    }
+    ~PovRayTest() override { ResetAllModules(); }
 
     // What one writer call puts into the scene.
     template <class Write> std::string Written(Write write) {
@@ -170,14 +166,13 @@ TEST_F(PovRayTest, NumbersIgnoreADecimalCommaLocale) {
 }
 
 TEST_F(PovRayTest, TheSceneGoesBesideTheBoardOfTheCurrentEditor) {
-    ResetElemEdit();
     TBoardEditor editor(1000, 100);
     editor.AddPad(1000, 1000, 0);
     editor.Sort();
     CurrentEditor = &editor;
     BoardFile.Name = dir / "NewBoard.PCB";
     ExportPovRay();
-    ResetElemEdit();
+    ElemEdit.Reset();
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"NewBoard.pov"});
     EXPECT_NE(ReadFile(dir / "NewBoard.pov").find("translate<25.400000,25.400000,-0.100>"),
               std::string::npos);

@@ -1,7 +1,8 @@
-// The printer equipment around a test: printing state reset before and after, the board of
-// the equipment fixture, and a scripted print dialog on a test printer.
+// The printer equipment around a test: the board of the equipment fixture and a scripted
+// print dialog on a test printer.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "output/PrntMenu.h"
 #include "output/WPrint.h"
 
@@ -10,21 +11,14 @@
 
 namespace pcb::test {
 
-inline void ResetPrinting() {
-    PrntMenu.Reset();
-    WPrint.Reset();
-    ResetSpecText();
-}
-
 template <class Base> class TPrintFixture : public TEquipmentFixture<Base> {
 protected:
     TPrintFixture() {
-        ResetPrinting();
         PrntMenu.CreatePrintDialog = dialogs.Factory();
         PrntMenu.CtrlBreakPressed = [] { return false; };
         SetPage(300, 200, 280);
     }
-    ~TPrintFixture() override { ResetPrinting(); }
+    ~TPrintFixture() override { ResetAllModules(); }
 
     // A page of Width by Height mm at Dpi, the whole sheet printable.
     void SetPage(int32_t dpi, int32_t widthMm, int32_t heightMm) {

@@ -1,5 +1,6 @@
 #include "board/fileio/Parser.h"
 
+#include "board/base/ModuleReset.h"
 #include "tests/output/EquipmentTestSupport.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ protected:
         Load(eq, "RecVector");
         log.Take();
     }
-    ~ReadParametersTest() override { ParserState.Reset(); }
+    ~ReadParametersTest() override { ResetAllModules(); }
     // Reads the parameters from Text as the Setup section's last line.
     void Read(const std::string& text) {
         WriteFile(dir / "p.Cfg", text);

@@ -1,6 +1,7 @@
 #include "output/SpecText.h"
 
 #include "board/base/Assertions.h"
+#include "board/base/ModuleReset.h"
 #include "tests/support/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,6 @@ std::string Expand(const std::string& text, std::size_t maxLen = 255) {
 class SpecTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSpecText();
         dir = std::filesystem::temp_directory_path() /
               ("spectext_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -79,7 +79,7 @@ protected:
         StampOutputTime();
     }
     void TearDown() override {
-        ResetSpecText();
+        ResetAllModules();
         std::filesystem::remove_all(dir);
     }
 
@@ -157,7 +157,7 @@ TEST_F(SpecTextTest, BoardWithoutAFileHasNoDate) {
 }
 
 TEST_F(SpecTextTest, MissingSourcesGiveEmptyValues) {
-    ResetSpecText();
+    SpecText.Reset();
     EXPECT_EQ(Expand("@PCB_FILE_NAME"), "");
     EXPECT_EQ(Expand("@PCB_FILE_DATE"), "ERROR");
     EXPECT_EQ(Expand("@OUTPUT_SCALE"), "");
@@ -254,7 +254,6 @@ TEST(FormatDateTimeTest, FieldsOutOfRangeEncodeNoDate) {
 }
 
 TEST(StampOutputTimeTest, SystemClockGivesTheLocalDateOfToday) {
-    ResetSpecText();
     StampOutputTime();
     std::time_t now = std::time(nullptr);
     std::tm tm;
@@ -263,7 +262,6 @@ TEST(StampOutputTimeTest, SystemClockGivesTheLocalDateOfToday) {
     // A run across midnight would see tomorrow's date at most.
     EXPECT_GE(SpecText.OutputTime, today);
     EXPECT_LT(SpecText.OutputTime, today + 2);
-    ResetSpecText();
 }
 
 } // namespace

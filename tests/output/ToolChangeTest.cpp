@@ -1,3 +1,4 @@
+#include "board/base/ModuleReset.h"
 #include "board/fileio/IOFormat.h"
 #include "board/fileio/Parser.h"
 
@@ -11,7 +12,7 @@ namespace {
 class ToolChangeTest : public EquipmentTest {
 protected:
     ToolChangeTest() { eq.Descr.ApertureCount = 50; }
-    ~ToolChangeTest() override { ParserState.Reset(); }
+    ~ToolChangeTest() override { ResetAllModules(); }
 
     // The list written as a Pads section, then read back from what was written.
     std::string Write(const TToolChangeList& list) {

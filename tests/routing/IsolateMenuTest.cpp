@@ -2,6 +2,7 @@
 // rules over the conductive range and the editor's layers, and the settings it shows.
 #include "IsolateTestSupport.h"
 
+#include "board/base/ModuleReset.h"
 #include "routing/IsolateMenu.h"
 
 #include <memory>
@@ -12,17 +13,13 @@ namespace {
 class IsolateMenuTest : public DefaultDimensions {
 protected:
     void SetUp() override {
-        DefaultDimensions::SetUp();
-        Isolate.Reset();
         Isolate.Editor = &editor;
         menu.reset(
             NewCheckViolationsMenu([this](int code) { hookCodes.push_back(code); }, nullptr));
     }
     void TearDown() override {
         menu->Done();
-        ResetTextMsg();
-        Isolate.Reset();
-        DefaultDimensions::TearDown();
+        ResetAllModules();
     }
     std::vector<TMenuEntry*> Items() const {
         std::vector<TMenuEntry*> items;

@@ -3,6 +3,7 @@
 // generated boards, report and flags alike.
 #include "IsolateTestSupport.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "shell/panels/TextMsg.h"
 #include "tests/support/Golden.h"
@@ -63,7 +64,7 @@ TEST_P(IsolateTest, TheExampleBoardHasNoViolation) {
         EXPECT_EQ(Isolate.Current.Count[std::size_t(c)], 0) << Joined(lines);
     EXPECT_GT(Isolate.TotalItems, 20);
     EXPECT_TRUE(editor.Marked().empty()) << Joined(lines);
-    ResetRdWrElem();
+    RdWrElem.Reset();
 }
 
 // The bottom line's busy texts, in order.
@@ -131,14 +132,8 @@ void BuildRandomBoard(TCompList& b, std::mt19937& rng) {
 
 class IsolateDifferentialTest : public DefaultDimensions {
 protected:
-    void SetUp() override {
-        DefaultDimensions::SetUp();
-        AddFixturePadTypes();
-    }
-    void TearDown() override {
-        Isolate.Reset();
-        DefaultDimensions::TearDown();
-    }
+    void SetUp() override { AddFixturePadTypes(); }
+    void TearDown() override { ResetAllModules(); }
 
     // The check in both modes on two copies of one board.
     template <class Build> void ExpectSameResults(const Build& build, TLayerMask layers) {

@@ -2,6 +2,7 @@
 // default tables, and the report read back in both search modes.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Comps.h"
 #include "routing/Isolate.h"
 #include "tests/support/DimensFixture.h"
@@ -52,15 +53,8 @@ public:
 // A check in the reference sweep or the fast path.
 class IsolateTest : public DefaultDimensions, public testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
-        DefaultDimensions::SetUp();
-        Isolate.Reset();
-        Isolate.ReferenceSweep = GetParam();
-    }
-    void TearDown() override {
-        Isolate.Reset();
-        DefaultDimensions::TearDown();
-    }
+    void SetUp() override { Isolate.ReferenceSweep = GetParam(); }
+    void TearDown() override { ResetAllModules(); }
 
     std::vector<std::string> Report(TLayerMask layers = TLayerMask(1) << 9) {
         std::vector<std::string> lines;

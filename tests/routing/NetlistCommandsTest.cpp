@@ -1,6 +1,7 @@
 // The Netlist menu's commands on a board view: questions answered by keys queued before,
 // the part list read through a scripted file dialog, its report windows read while they
 // wait for a key, and the changes undone as one command.
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/DialogRunner.h"
 #include "shell/keys/KbdForm.h"
@@ -40,9 +41,6 @@ public:
 class NetlistCommandsTest : public NetlistFixture {
 protected:
     NetlistCommandsTest() {
-        ResetBoardViewState();
-        ResetTextMsg();
-        ResetMenuSyst();
         TextMsg.Form = &form;
         form.Window().SetBounds({0, 0, 800, 600});
         form.Window().Show();
@@ -59,9 +57,7 @@ protected:
         SetDialogRunner(previousRunner_);
         SetUndoShell(nullptr);
         SetDrawWindows(nullptr, nullptr, nullptr);
-        ResetMenuSyst();
-        ResetTextMsg();
-        ResetBoardViewState();
+        ResetAllModules();
     }
 
     // A part with pins 1..n at the points.

@@ -2,6 +2,7 @@
 // nets as rings in a given order, copper between pins, and the module's hooks recorded.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "routing/Netlist.h"
@@ -44,20 +45,14 @@ public:
 class NetlistFixture : public ::testing::Test {
 protected:
     NetlistFixture() {
-        InitDimensions();
-        ResetUndoRedo();
         UndoRecording = false;
-        ResetNetlist();
         Netlist.Hooks.ShowBusy = [this](const std::string& text) { Busy.push_back(text); };
         Netlist.Hooks.EndBusy = [this] { ++BusyEnds; };
         Netlist.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
             Errors.push_back({text, help});
         };
     }
-    ~NetlistFixture() override {
-        ResetNetlist();
-        ResetUndoRedo();
-    }
+    ~NetlistFixture() override { ResetAllModules(); }
 
     // A component "U<n>" with pins 1.. at the points; the pin handles.
     std::vector<int32_t> Part(const std::vector<TPoint>& points) {

@@ -51,7 +51,6 @@ TEST_F(NetlistReportsTest, NamesWithCaptionMarksStayInTheirRows) {
 class NetlistOverlayTest : public NetlistFixture {
 protected:
     NetlistOverlayTest() {
-        ResetBoardViewState();
         SetDrawWindows(&window, nullptr, nullptr);
         view.SetView(100, 900, 900);
         Netlist.Editor = &view;

@@ -151,7 +151,7 @@ TEST_F(NetlistScriptTest, HandWrittenBoardsGiveTheSameLinksInBothPathsAndTheScri
     for (const auto& [file, expected] : cases) {
         SCOPED_TRACE(file);
         // The reader starts from the editor's pad type and layer, as the program starts.
-        ResetBoardSetup();
+        BoardSetup.Reset();
         auto store = std::make_unique<TUndoList>(60000, 2000);
         ASSERT_TRUE(Load(*store, file));
         for (bool literal : {true, false}) {
@@ -160,13 +160,11 @@ TEST_F(NetlistScriptTest, HandWrittenBoardsGiveTheSameLinksInBothPathsAndTheScri
         }
         EXPECT_EQ(RunScript(file), expected);
     }
-    ResetBoardSetup();
     EXPECT_TRUE(panel.shown.empty());
 }
 
 TEST_F(NetlistScriptTest, TheRoutersGeneratedBoardsUnroutedAndRouted) {
     if (Run(Python + " -c 'print(1)'") != "1\n") GTEST_SKIP() << "no python3";
-    ResetBoardSetup();
     BoardSetup.RouterGridStep = 25;
     for (int32_t links : {1500, 300}) {
         SCOPED_TRACE(links);
@@ -176,7 +174,7 @@ TEST_F(NetlistScriptTest, TheRoutersGeneratedBoardsUnroutedAndRouted) {
         const std::vector<TLink> list = GenerateBoard(source->Store, spec);
         if (links == 300) {
             // Routed at depth 0: most links laid, some left.
-            ResetUndoRedo();
+            UndoRedo.Reset();
             UndoBufferSetting = MinUndoBuffers;
             AllocUndoBuffers();
             ASSERT_TRUE(SetupRouting(*source, false));
@@ -184,7 +182,7 @@ TEST_F(NetlistScriptTest, TheRoutersGeneratedBoardsUnroutedAndRouted) {
             FreeWorkspace();
             RouterBoard = nullptr;
             SetUndoShell(nullptr);
-            ResetUndoRedo();
+            UndoRedo.Reset();
             UndoRecording = false;
         }
         ExpectSameAsScript(source->Store);
@@ -193,7 +191,6 @@ TEST_F(NetlistScriptTest, TheRoutersGeneratedBoardsUnroutedAndRouted) {
         else
             EXPECT_LT(Netlist.TotalLinks, 300);
     }
-    ResetBoardSetup();
 }
 
 } // namespace

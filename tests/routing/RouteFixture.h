@@ -3,6 +3,7 @@
 // clearances between copper of different nets made without the router's grid.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "tests/support/RouterBoardGen.h"
 #include "tests/support/RouterDriver.h"
@@ -21,26 +22,10 @@ namespace pcb::test {
 class RouteTest : public testing::Test {
 protected:
     void SetUp() override {
-        InitDimensions();
-        FirstConductiveLayer = 9;
-        LastConductiveLayer = 14;
-        ResetBoardSetup();
         BoardSetup.RouterGridStep = 25;
-        ResetRdWrElem();
-        ResetUndoRedo();
         board = std::make_unique<TRoutingBoard>(4000, 200);
     }
-    void TearDown() override {
-        FreeWorkspace();
-        RBitmapState.Reset();
-        LeeState.Reset();
-        RouterState.Reset();
-        SetUndoShell(nullptr);
-        ResetUndoRedo();
-        BoardFile.Store = nullptr;
-        InitDimensions();
-        ResetBoardSetup();
-    }
+    void TearDown() override { ResetAllModules(); }
 
     // A part with a pin at each point, of one pad type.
     std::vector<int32_t> AddPart(const std::vector<TPoint>& pins, uint16_t pad = GenDipPad) {

@@ -89,7 +89,7 @@ TEST_F(RouterModesTest, SmallRandomBoardsComeOutTheSameInBothModes) {
         spec.OffGrid = rng() % 4 == 0;
         // Some boards on one layer only, some with unmarked new copper, some without
         // secondary targets.
-        ResetBoardSetup();
+        BoardSetup.Reset();
         BoardSetup.RouterGridStep = 25;
         InitDimensions();
         if (spec.OffGrid) {

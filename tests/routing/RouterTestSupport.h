@@ -2,6 +2,7 @@
 // interface, the default tables, and helpers that read the grid back.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 #include "routing/Lee.h"
@@ -39,16 +40,8 @@ class GridTest : public testing::Test {
 protected:
     TTestBoard Board;
 
-    void SetUp() override {
-        Reset();
-        RouterBoard = &Board;
-    }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        DimensState.Reset();
-        RBitmapState.Reset();
-        LeeState.Reset();
-    }
+    void SetUp() override { RouterBoard = &Board; }
+    void TearDown() override { ResetAllModules(); }
 
     void MakeGrid(int32_t columns, int32_t rows, int32_t step, int32_t x0 = 0, int32_t y0 = 0,
                   int lineType = 0, int viaType = 1) {

@@ -1,7 +1,8 @@
-// The configuration's owners at their defaults, the board and shell blocks bound, the
-// configuration in a fresh folder; files of random in-range values for its blocks.
+// The board and shell blocks bound to their owners at their defaults, the configuration in
+// a fresh folder; files of random in-range values for its blocks.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
@@ -29,39 +30,13 @@ namespace pcb::test {
 
 inline const std::string ConfigSignature{"Layout Configuration (Ver. 4.40 P98)\r\n\x1A", 39};
 
-inline void ResetConfigOwners() {
-    ScrGraphState.Reset();
-    GrphMenu.Reset();
-    ResetHistory();
-    Help.Reset();
-    ResetMenuSyst();
-    ResetTextMsg();
-    ResetBoardSetup();
-    ResetRdWrElem();
-    ResetBoardViewState();
-    PadViewState.Reset();
-    ResetUndoRedo();
-    ResetGraphScreenState();
-    DimensState.Reset();
-    LibraryList.Reset();
-    for (TIOFile* file : {static_cast<TIOFile*>(&BoardFile), static_cast<TIOFile*>(&GroupFile),
-                          static_cast<TIOFile*>(&NetlistFile), static_cast<TIOFile*>(&WindowFile)})
-        file->Name.clear();
-    BoardFile.Name = std::string(DocumentSpecs[dkBoard].Name);
-    BoardFile.Backup = true;
-    WindowFile.Name = std::string(DocumentSpecs[dkWindowText].Name);
-    ResetMacroFile();
-    ResetConfig();
-}
-
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetConfigOwners();
         BindShellConfigBlocks();
         ConfigFile.Name = Cnf;
     }
-    void TearDown() override { ResetConfigOwners(); }
+    void TearDown() override { ResetAllModules(); }
 
     // Writes every block as the table stands now.
     std::string Written() {

@@ -1,5 +1,5 @@
-// The dimension tables are global: every test that changes them starts and ends on the
-// built-in defaults.
+// The dimension tables are global; every test starts on the built-in defaults, as every
+// module's state does. Tests that change them have a custom pad type at hand.
 #pragma once
 
 #include "board/store/Dimens.h"
@@ -11,11 +11,6 @@ namespace pcb {
 
 class DefaultDimensions : public testing::Test {
 protected:
-    void SetUp() override { Restore(); }
-    void TearDown() override { Restore(); }
-
-    static void Restore() { DimensState.Reset(); }
-
     static constexpr uint8_t Custom = 200; // a pad type empty in the defaults
 
     static TPadType& FreshPadType(uint8_t t) { return test::FreshPadType(t); }

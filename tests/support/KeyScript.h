@@ -32,6 +32,7 @@
 #pragma once
 
 #include "app/MainMenu.h"
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "editing/DimMenu.h"
@@ -335,20 +336,16 @@ public:
         for (const std::string& error : script.Errors)
             ADD_FAILURE() << script.File.filename().string() << " " << error;
         if (!script.Errors.empty()) return;
-        // What earlier runs typed or opened is no part of this one.
-        ResetHistory();
-        ResetMenuSyst();
         script_ = &script;
         next_ = 0;
         lastInputLine_ = 0;
         bellsSeen_ = app_.Beeps.size();
 
-        const bool backup = BoardFile.Backup;
         TEditorFileHost host(board_);
         RdWrElem.Host = &host;
         RdWrElem.FileFormat = ffText;
         ReadBoard(script.Board);
-        ResetPlace();
+        RefreshPlaceCaptions();
         const std::unique_ptr<TSubMenu> menu(script.EditorMenus  ? CreateMainMenu()
                                              : script.PlaceMenus ? CreatePlaceTopMenu()
                                                                  : CreateTestTopMenu());
@@ -362,7 +359,6 @@ public:
         ResetUndo();
         UndoRecording = true;
         AttachPanels(&screen_, &labels_);
-        ResetRouting();
         Routing.Editor = &board_;
         ElemEdit.PourCopper = PourCopper;
         ElemEdit.ConsistencySink = [this](const std::string& s) { findings_.push_back(s); };
@@ -389,26 +385,9 @@ public:
         TextMsg.ClosingAll = false;
         ExpectBoard(script.Expected);
 
-        ElemEdit.ConsistencySink = ReportFinding;
-        ElemEdit.PourCopper = nullptr;
-        Isolate.Editor = nullptr;
-        ResetRouting();
-        ResetNetlist();
-        AttachPanels(&screen_, &screen_);
-        UndoRecording = false;
-        SetUndoShell(nullptr);
+        // Nothing of the run points at its menu, host, undo shell or gap editor when they go.
         board_.EditorMenu = nullptr;
-        MainMenuState.ComponentMenu.reset();
-        Editors.ComponentMenu = nullptr;
-        Editors.Board = nullptr;
-        PCBFiles.Board = nullptr;
-        LibraryList.SetBoard(nullptr);
-        PCBFiles.Quitting = PCBFiles.QuitAfterPackage = false;
-        PCBFiles.Hooks.QuitAndPlace = nullptr;
-        ResetRdWrElem();
-        BoardFile.Store = nullptr;
-        BoardFile.Name.clear();
-        BoardFile.Backup = backup;
+        ResetAllModules();
     }
 
 private:

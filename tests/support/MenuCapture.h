@@ -3,6 +3,7 @@
 // desktop with Qt's text metrics that the menus open on.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/keys/KbdForm.h"
 #include "shell/panels/Help.h"
@@ -66,7 +67,6 @@ inline QImage OpenMenusImage(int width, int height) {
 class TMenuDesktop {
 public:
     TMenuDesktop(int width, int height) : width_(width), height_(height) {
-        ResetMenuModules();
         TextMsg.Form = &form;
         TextMsg.Labels = &labels;
         form.Window().SetBounds({0, 0, width, height});
@@ -74,9 +74,7 @@ public:
     }
     ~TMenuDesktop() {
         MenuCanvases.clear();
-        ResetMenuSyst();
-        ResetTextMsg();
-        ResetHistory();
+        ResetAllModules();
     }
     TMenuDesktop(const TMenuDesktop&) = delete;
     TMenuDesktop& operator=(const TMenuDesktop&) = delete;

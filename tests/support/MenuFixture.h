@@ -1,7 +1,8 @@
 // Menus on the test desktop: a main window of fixed metrics with the panels plugged in,
-// a pointer that may refuse to be moved, and the module state reset around each test.
+// a pointer that may refuse to be moved, and the module state reset when a test ends.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/MenuSyst.h"
 #include "tests/support/PanelFixture.h"
@@ -35,30 +36,16 @@ public:
     bool RefuseWarp = false;
 };
 
-// The panels' and menus' module state at program start.
-inline void ResetMenuModules() {
-    ResetTextMsg();
-    ResetHistory();
-    ResetMenuSyst();
-    Help.Reset();
-}
-
 class MenuTest : public ::testing::Test {
 protected:
     MenuTest() {
-        ResetMenuModules();
         TextMsg.Form = &form;
         TextMsg.Labels = &labels;
         MenuSyst.Metrics = &metrics;
         window.SetBounds({0, 0, 800, 600});
         window.Show();
     }
-    ~MenuTest() override {
-        ResetMenuSyst();
-        ResetTextMsg();
-        ResetHistory();
-        Help.Reset();
-    }
+    ~MenuTest() override { ResetAllModules(); }
 
     void Push(std::initializer_list<TKeyCode> keys) {
         for (TKeyCode k : keys)

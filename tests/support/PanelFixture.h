@@ -1,7 +1,8 @@
 // A main window on the test desktop with the panels plugged in: recorded message labels,
-// help and prompt calls, and the module state reset around each test.
+// help and prompt calls, and the module state reset when a test ends.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
 #include "tests/support/TestPlatform.h"
@@ -51,8 +52,6 @@ private:
 class PanelTest : public ::testing::Test {
 protected:
     PanelTest() {
-        ResetTextMsg();
-        ResetHistory();
         TextMsg.Form = &form;
         TextMsg.Labels = &labels;
         TextMsg.Hooks.ShowHelp = [this](uint16_t help) { Helps.push_back(help); };
@@ -60,10 +59,7 @@ protected:
         TextMsg.Hooks.ClearPrompt = [this] { ++PromptClears; };
         window.Show();
     }
-    ~PanelTest() override {
-        ResetTextMsg();
-        ResetHistory();
-    }
+    ~PanelTest() override { ResetAllModules(); }
 
     // The panel surfaces alive now: children of the main window.
     std::vector<TTestSurface*> Panels() const {

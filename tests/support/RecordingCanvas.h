@@ -96,14 +96,4 @@ private:
     int32_t width_, height_, top_, status_;
 };
 
-// Puts every drawing setting and the drawing state back to its default when a test ends.
-struct TScreenDefaults {
-    TScreenDefaults() { Reset(); }
-    ~TScreenDefaults() { Reset(); }
-    static void Reset() {
-        ScrGraphState.Reset();
-        GraphDrvState.Reset();
-    }
-};
-
 } // namespace pcb::test

@@ -2,6 +2,7 @@
 // board for the Autorouter menu's commands and the pour.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "editing/Editors.h"
 #include "routing/EditorNetlist.h"
 #include "routing/Routing.h"
@@ -20,14 +21,7 @@ namespace pcb {
 class TRoutedBoard {
 public:
     explicit TRoutedBoard(const test::TBoardSpec& spec) {
-        InitDimensions();
-        ResetBoardSetup();
-        ResetElemEdit();
-        ResetEditors();
-        ResetBoardViewState();
-        ResetUndoRedo();
-        ResetNetlist();
-        ResetRouting();
+        ResetAllModules();
         UndoRecording = false;
         ElemEdit.ConsistencySink = [](const std::string&) {};
         SetDrawWindows(&window, nullptr, nullptr);
@@ -54,16 +48,7 @@ public:
     }
     ~TRoutedBoard() {
         AutorouterMenuHook(2);
-        UndoRecording = false;
-        SetUndoShell(nullptr);
-        SetCurrentEditor(nullptr);
-        SetDrawWindows(nullptr, nullptr, nullptr);
-        ResetRouting();
-        ResetNetlist();
-        ResetEditors();
-        RBitmapState.Reset();
-        RouterState.Reset();
-        ResetUndoRedo();
+        ResetAllModules();
     }
     TRoutedBoard(const TRoutedBoard&) = delete;
     TRoutedBoard& operator=(const TRoutedBoard&) = delete;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Program.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/QuestionPanel.h"
 #include "editing/PCBFiles.h"
@@ -123,14 +124,14 @@ protected:
         std::filesystem::current_path(previous_);
         SetQuestionPanel(nullptr);
         SetErrorPanel(nullptr);
-        ResetRunModules();
+        ResetAllModules();
     }
 
     // Runs the program on a platform of its own; Script adds the run's events.
     int Run(const std::string& file, const std::function<void(TTestProgramPlatform&)>& script,
             TProgramVariant variant = TProgramVariant::Editor) {
-        // What a run keeps for the next is in its files, as between two processes.
-        ResetRunModules();
+        // What a run keeps for the next is in its files, as between two processes: the run
+        // starts every module from its defaults.
         platform = std::make_unique<TTestProgramPlatform>();
         platform->File = file;
         script(*platform);
@@ -140,13 +141,6 @@ protected:
         EXPECT_TRUE(platform->App.ScriptDone()) << "the run ended before its script";
         return status;
     }
-    static void ResetRunModules() {
-        ResetConfigOwners();
-        ResetIOFileState();
-        PCBFiles.Reset();
-        ConfigFile.Name = std::string(DocumentSpecs[dkConfig].Name);
-    }
-
     TempDir dir;
     std::unique_ptr<TTestProgramPlatform> platform;
 

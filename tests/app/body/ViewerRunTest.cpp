@@ -189,7 +189,6 @@ TEST_F(ViewerRunTest, AFaultOrAFailedAssertionWritesNoErrBoard) {
         std::filesystem::remove(dir / "Copy.Err");
         EXPECT_EXIT(
             {
-                ResetRunModules();
                 TTestProgramPlatform p;
                 p.File = copy;
                 p.CrashHandlers = true;

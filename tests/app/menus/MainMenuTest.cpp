@@ -47,9 +47,7 @@ TSubMenu& Submenu(TSubMenu& menu, int index) {
 class MainMenuTest : public MenuTest {
 protected:
     MainMenuTest() {
-        MainMenuState.Reset();
         MainMenuState.Desktop = &desktop;
-        ResetUndoRedo();
         const std::filesystem::path pages = dir / "help";
         std::filesystem::create_directories(pages);
         std::ofstream(pages / "contexts.map") << "690 index.html\n47 helponhelp.html\n"
@@ -59,11 +57,7 @@ protected:
         SetHelpWindow(&help);
         SetHelpFolder(pages.string());
     }
-    ~MainMenuTest() override {
-        SetHelpWindow(nullptr);
-        MainMenuState.Reset();
-        ResetUndoRedo();
-    }
+    ~MainMenuTest() override { SetHelpWindow(nullptr); }
     std::vector<std::string> Pages() const {
         std::vector<std::string> pages;
         for (const auto& [page, notice] : help.shown)

@@ -2,6 +2,7 @@
 // window's lines for fixture stores of the board and of the package editor.
 #include "app/Information.h"
 #include "app/StartScreen.h"
+#include "board/base/ModuleReset.h"
 #include "editing/PCBFiles.h"
 #include "platform/VirtualKeys.h"
 #include "tests/support/CompTestSupport.h"
@@ -23,8 +24,7 @@ std::string R(int64_t value, std::size_t width) {
 
 class StartScreenTest : public ::testing::Test {
 protected:
-    StartScreenTest() { PCBFiles.Reset(); }
-    ~StartScreenTest() override { PCBFiles.Reset(); }
+    ~StartScreenTest() override { ResetAllModules(); }
 
     TTestApplication app;
     TAboutBox box{app, nullptr};

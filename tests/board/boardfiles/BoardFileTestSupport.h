@@ -2,6 +2,7 @@
 // Setup values, and a rich board that holds every kind of element.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/Parser.h"
 #include "tests/support/StoreTestSupport.h"
@@ -141,24 +142,11 @@ inline std::string Dump(const TCompList& store) {
     return DumpStore(store) + DumpTables();
 }
 
-// Resets the module state and the tables around each test, with a recorded error panel.
+// Board documents in a folder of their own, with a recorded error panel; no document keeps
+// a store of the test when it ends.
 class BoardFileTest : public ::testing::Test {
 protected:
-    BoardFileTest() { ResetAll(); }
-    ~BoardFileTest() override {
-        ResetAll();
-        BoardFile.Store = GroupFile.Store = LibraryFile.Store = NetlistFile.Store = nullptr;
-        DimensionsFile.Store = nullptr;
-        GroupFile.Sections = TGroupFile().Sections;
-    }
-    static void ResetAll() {
-        ResetRdWrElem();
-        ResetBoardSetup();
-        InitDimensions();
-        FirstConductiveLayer = 9;
-        LastConductiveLayer = 14;
-        ParseFailed = ReadFailed = false;
-    }
+    ~BoardFileTest() override { ResetAllModules(); }
 
     bool Save(TCompList& store, const std::string& path, TFileFormat format,
               TBoardFile& doc = BoardFile) {

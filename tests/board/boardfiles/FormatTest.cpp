@@ -1,6 +1,7 @@
 // The exact bytes of a small board, a hand-written file with the shorthand forms, the
 // pad-type numbering of files, and the type selections of the Dimensions section.
 #include "BoardFileTestSupport.h"
+#include "board/base/ModuleReset.h"
 #include "tests/support/Golden.h"
 
 namespace pcb::test {
@@ -154,7 +155,7 @@ TEST_F(FormatTest, ALayerStandingForALaterOneIsSavedInThatOnesGroup) {
     const std::string tables = DumpTables();
     ASSERT_TRUE(Save(board, dir / "p.PCB", ffText)) << ::testing::PrintToString(Messages());
     EXPECT_NE(ReadFile(dir / "p.PCB").find("(9 ((14 0 9) 1 60) 0 9)"), std::string::npos);
-    ResetAll();
+    ResetAllModules();
     ASSERT_TRUE(Load(board, dir / "p.PCB"));
     EXPECT_EQ(DumpTables(), tables);
 }
@@ -166,7 +167,7 @@ TEST_F(FormatTest, ALayerWithoutPadTakesNoSizes) {
     EXPECT_EQ(PadTypes[17].Layers[14], (TPadLayer{psNone, 0, 0}));
     const std::string tables = DumpTables();
     ASSERT_TRUE(Save(board, dir / "p.PCB", ffBinary)) << ::testing::PrintToString(Messages());
-    ResetAll();
+    ResetAllModules();
     ASSERT_TRUE(Load(board, dir / "p.PCB"));
     EXPECT_EQ(DumpTables(), tables);
 }
@@ -187,7 +188,7 @@ TEST_F(FormatTest, LongTableEntriesAreWrittenOnSeveralLines) {
             EXPECT_LE(end - start, TokenLineLimit);
     }
     ASSERT_TRUE(Save(board, dir / "wide.PCB", ffText));
-    ResetAll();
+    ResetAllModules();
     ASSERT_TRUE(Load(board, dir / "wide.PCB"));
     EXPECT_EQ(DumpTables(), tables);
 }

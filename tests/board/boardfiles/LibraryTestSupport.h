@@ -43,9 +43,6 @@ inline std::vector<std::string> CatalogueOfAll() {
 
 class LibraryTest : public BoardFileTest {
 protected:
-    LibraryTest() { LibraryList.Reset(); }
-    ~LibraryTest() override { LibraryList.Reset(); }
-
     // Writes the library Name into the test folder and gives its path.
     std::string Library(const std::string& name, const std::vector<std::string>& packages,
                         int gridUnit = 0) {

@@ -22,11 +22,7 @@ public:
 
 class ReadHooksTest : public BoardFileTest {
 protected:
-    ReadHooksTest() {
-        ResetUndoRedo();
-        RdWrElem.Host = &host;
-    }
-    ~ReadHooksTest() override { ResetUndoRedo(); }
+    ReadHooksTest() { RdWrElem.Host = &host; }
     ViewHost host;
 };
 

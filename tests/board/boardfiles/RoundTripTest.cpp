@@ -1,6 +1,7 @@
 // A board saved in either form reads back to the same elements, components, nets, tables
 // and Setup values; text and binary copies of one board convert into each other exactly.
 #include "BoardFileTestSupport.h"
+#include "board/base/ModuleReset.h"
 
 namespace pcb::test {
 namespace {
@@ -19,7 +20,7 @@ TEST_F(RoundTripTest, BothFormsReadBackToTheSameBoard) {
     for (TFileFormat format : {ffBinary, ffText}) {
         SCOPED_TRACE(format == ffBinary ? "binary" : "text");
         ASSERT_TRUE(Save(board, dir / "rich.PCB", format)) << ::testing::PrintToString(Messages());
-        ResetAll();
+        ResetAllModules();
         TCompList back(TestCapacity, TestComponents);
         ASSERT_TRUE(Load(back, dir / "rich.PCB")) << ::testing::PrintToString(Messages());
         EXPECT_EQ(Dump(back), original);
@@ -42,11 +43,11 @@ TEST_F(RoundTripTest, BinaryFilesStartWithTheSignatureAndTextFilesWithSetup) {
 TEST_F(RoundTripTest, TextToBinaryToTextIsByteIdentical) {
     ASSERT_TRUE(Save(board, dir / "first.PCB", ffText));
     const std::string first = ReadFile(dir / "first.PCB");
-    ResetAll();
+    ResetAllModules();
     TCompList viaText(TestCapacity, TestComponents);
     ASSERT_TRUE(Load(viaText, dir / "first.PCB"));
     ASSERT_TRUE(Save(viaText, dir / "second.PCB", ffBinary));
-    ResetAll();
+    ResetAllModules();
     TCompList viaBinary(TestCapacity, TestComponents);
     ASSERT_TRUE(Load(viaBinary, dir / "second.PCB"));
     ASSERT_TRUE(Save(viaBinary, dir / "third.PCB", ffText));
@@ -81,7 +82,7 @@ TEST_F(RoundTripTest, GroupFilesCarryTheMarkedElementsAndTheirTypes) {
 TEST_F(RoundTripTest, CheckedInCopiesOfBothFormsReadToTheSameBoard) {
     for (const char* name : {"rich_text.PCB", "rich_binary.PCB"}) {
         SCOPED_TRACE(name);
-        ResetAll();
+        ResetAllModules();
         TCompList back(TestCapacity, TestComponents);
         ASSERT_TRUE(Load(back, FixturePath(name)));
         EXPECT_EQ(Dump(back), original);

@@ -1,6 +1,7 @@
 // A save whose values its own reader would refuse fails before the first byte with one
 // message naming the value; the file that was there and its backup stay as they were.
 #include "BoardFileTestSupport.h"
+#include "board/base/ModuleReset.h"
 
 #include <algorithm>
 #include <functional>
@@ -77,7 +78,7 @@ TEST_F(WriterCheckTest, RefusedValuesLeaveTheOldFileAndItsBackup) {
     const std::string target = dir / "keep.PCB", backup = dir / "keep.PC$";
     for (const TRefusal& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetAll();
+        ResetAllModules();
         board.Clear();
         BuildRichBoard(board);
         WriteFile(target, "old contents");
@@ -114,7 +115,7 @@ TEST_F(WriterCheckTest, AGroupIsCheckedOnlyForWhatItWrites) {
 TEST_F(WriterCheckTest, ABoardReadWithoutMessageCanBeSaved) {
     for (const int32_t textSize : {0, 5, 96}) {
         SCOPED_TRACE(textSize);
-        ResetAll();
+        ResetAllModules();
         BoardSetup.TextSize = textSize;
         board.Clear();
         panel.shown.clear();

@@ -139,7 +139,6 @@ TEST(IOFileDialog, TheSaveDialogAsksAboutTheFileItsExtensionNames) {
 
 TEST(IOFileDialog, TheGeneralDialogs) {
     TempDir dir;
-    ResetIOFileState();
     test::ScriptedDialogs dialogs;
     bool ok = true;
     std::string name = dir / "drivers/Plotix.so";

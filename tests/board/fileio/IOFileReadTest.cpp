@@ -24,7 +24,6 @@ using test::WriteFile;
 
 class IOFileRead : public ::testing::Test {
 protected:
-    IOFileRead() { ResetIOFileState(); }
     TempDir dir;
     test::ScriptedQuestions questions;
     test::ScriptedDialogs dialogs;

@@ -42,7 +42,6 @@ std::vector<std::pair<std::string, mode_t>> Listing(const TempDir& dir) {
 }
 
 TEST(IOFileRefusal, NamesOfNoRegularFileAreRefusedWithTheirMessage) {
-    ResetIOFileState();
     test::ScriptedQuestions questions;
     test::RecordingPanel errors;
     test::StringDocument doc;

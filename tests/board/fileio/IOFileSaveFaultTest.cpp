@@ -27,7 +27,6 @@ using test::WriteFile;
 
 class IOFileSaveFault : public ::testing::Test {
 protected:
-    IOFileSaveFault() { ResetIOFileState(); }
     void Save(const std::string& name, const std::string& contents, bool& ok) {
         doc.Name = name;
         doc.contents = contents;

@@ -22,7 +22,6 @@ using test::WriteFile;
 
 class IOFileSave : public ::testing::Test {
 protected:
-    IOFileSave() { ResetIOFileState(); }
     // The question Save As asks before it writes over Name.
     static AskedQuestion Overwrite(const std::string& name) {
         std::string s;

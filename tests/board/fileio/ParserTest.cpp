@@ -1,5 +1,6 @@
 #include "board/fileio/Parser.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/FileIO.h"
 
 #include "tests/board/fileio/SignatureSupport.h"
@@ -17,7 +18,7 @@ using test::WriteFile;
 
 class ParserTest : public testing::Test {
 protected:
-    void TearDown() override { ParserState.Reset(); }
+    void TearDown() override { ResetAllModules(); }
 
     TTokenReader& Begin(std::unique_ptr<TTokenReader> reader) {
         reader_ = std::move(reader);

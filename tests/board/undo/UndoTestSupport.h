@@ -2,6 +2,7 @@
 // asks of it, and a canonical dump of a store for comparing states byte for byte.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/undo/UndoRedo.h"
 #include "tests/support/CompTestSupport.h"
 #include "tests/support/StoreDump.h"
@@ -54,11 +55,10 @@ protected:
     explicit UndoTest(int32_t capacity = 2000, int32_t components = 100)
         : store(capacity, components) {}
     void SetUp() override {
-        ResetUndoRedo();
         shell.Editor = &store;
         SetUndoShell(&shell);
     }
-    void TearDown() override { ResetUndoRedo(); }
+    void TearDown() override { ResetAllModules(); }
 
     // One key of the editor: a step marker, then what the key does.
     template <class Fn> void Key(Fn fn) {

@@ -12,7 +12,6 @@ namespace {
 
 TEST(OutputMenuGolden, PrintOptionsShowTheirUnitsInMicrometres) {
     TMenuDesktop desktop(300, 330);
-    ResetPrinting();
 
     // The submenu's items, moved into a menu that paints on a canvas of its own.
     std::unique_ptr<TSubMenu> print(BuildPrintMenu(">Print", PrintMenuHelp, nullptr));
@@ -28,7 +27,6 @@ TEST(OutputMenuGolden, PrintOptionsShowTheirUnitsInMicrometres) {
     desktop.app.Then([&] { desktop.form.Macros().PushKey(CtrlHomeKey); });
     menu.Execute();
     EXPECT_TRUE(desktop.app.ScriptDone());
-    ResetPrinting();
 }
 
 } // namespace

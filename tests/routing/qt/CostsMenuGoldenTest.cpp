@@ -19,7 +19,6 @@ TSubMenu* FindSubmenu(TSubMenu& menu, std::string_view caption) {
 
 TEST(CostsMenuGolden, TwoColumnsWithTheDefaultCosts) {
     TMenuDesktop desktop(300, 320);
-    ResetBoardSetup();
 
     // The submenu's items, moved into a menu that paints on a canvas of its own.
     std::unique_ptr<TSubMenu> autorouter(CreateAutorouterMenu());

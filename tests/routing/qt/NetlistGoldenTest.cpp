@@ -1,6 +1,7 @@
 // The rats' nest and the histogram over a small board, drawn offscreen into the Qt back
 // buffer after a full redraw and compared with reviewed images (PCB_UPDATE_GOLDEN=1
 // rewrites them).
+#include "board/base/ModuleReset.h"
 #include "platform/qt/QtCanvas.h"
 #include "routing/Netlist.h"
 #include "shell/view/BoardView.h"
@@ -18,12 +19,7 @@ constexpr int32_t Width = 400, Height = 348, StatusPanel = 48;
 class NetlistGolden : public ::testing::Test {
 protected:
     NetlistGolden() {
-        InitDimensions();
-        ResetUndoRedo();
         UndoRecording = false;
-        ResetBoardViewState();
-        ScrGraphState.Reset();
-        ResetNetlist();
         Netlist.Hooks.ShowBusy = [](const std::string&) {};
         Netlist.Hooks.EndBusy = [] {};
         Netlist.Hooks.ShowError = [](const std::string&, uint16_t) {};
@@ -53,9 +49,7 @@ protected:
     }
     ~NetlistGolden() override {
         SetDrawWindows(nullptr, nullptr, nullptr);
-        ResetNetlist();
-        ScrGraphState.Reset();
-        ResetBoardViewState();
+        ResetAllModules();
     }
 
     std::vector<int32_t> Pins(const std::string& name, const std::vector<TPoint>& points) {

@@ -1,6 +1,7 @@
 // The configuration file: its layout against the table, an outside reader of a written
 // file, the start-up read of whole and cut files, values out of range, the exit save and
 // the commands that load and save by hand.
+#include "board/base/ModuleReset.h"
 #include "platform/Process.h"
 #include "shell/view/LibView.h"
 #include "tests/support/ConfigFixture.h"
@@ -117,7 +118,7 @@ TEST_F(ConfigTest, ThePackagePreviewsSizeGoesThroughBlocks101And102) {
 TEST_F(ConfigTest, ARandomFileReadAtStartIsWrittenBackAsItWas) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
-        ResetConfigOwners();
+        ResetAllModules();
         BindShellConfigBlocks();
         const std::string file = TRandomConfig(seed).Make();
         ASSERT_EQ(file.size(), std::size_t(ConfigFileSize));
@@ -138,7 +139,7 @@ TEST_F(ConfigTest, AFileCutShortGivesTheBlocksBeforeTheCut) {
         for (int32_t into : {0, 1, int32_t(ConfigBlockSizes[std::size_t(k)]) - 1}) {
             if (into < 0) continue;
             SCOPED_TRACE(testing::Message() << "block " << k << " + " << into);
-            ResetConfigOwners();
+            ResetAllModules();
             BindShellConfigBlocks();
             ReadAtStart(file.substr(0, std::size_t(ConfigBlockOffset(k)) + std::size_t(into)));
             EXPECT_TRUE(errors.shown.empty());
@@ -164,7 +165,7 @@ TEST_F(ConfigTest, TheWindowTakesThePlacementOnlyFromAWholeFile) {
     const std::string file = Written();
     for (const std::size_t cut : {std::size_t(ConfigBlockOffset(110)), file.size()}) {
         SCOPED_TRACE(cut);
-        ResetConfigOwners();
+        ResetAllModules();
         BindShellConfigBlocks();
         screen.Window().SetNormalBounds(DesignedBounds);
         screen.Window().SetState(TWindowState::Normal);
@@ -230,7 +231,7 @@ TEST_F(ConfigTest, AValueOutOfRangeTakesItsDefault) {
         std::string file = TRandomConfig(3).Make();
         file.replace(std::size_t(ConfigBlockOffset(c.Block)) + std::size_t(c.At), c.Bytes.size(),
                      c.Bytes);
-        ResetConfigOwners();
+        ResetAllModules();
         BindShellConfigBlocks();
         textString = "default text";
         BindConfigBlock(7, ConfigString(textString, 73));
@@ -253,7 +254,7 @@ TEST_F(ConfigTest, AValueOutOfRangeTakesItsDefault) {
 TEST_F(ConfigTest, AWindowOffEveryScreenTakesTheDefaultPlacement) {
     MainWindowRect = {5000, 5000, 6000, 6000};
     const std::string file = Written();
-    ResetConfigOwners();
+    ResetAllModules();
     BindShellConfigBlocks();
     Config.OnScreen = [](const TScreenRect& r) { return r.left < 2000 && r.top < 2000; };
     ReadAtStart(file);
@@ -322,7 +323,7 @@ TEST_F(ConfigTest, LoadingByHandTakesTheSettingsButNotTheNamesOrPlacement) {
     Written();
     std::filesystem::rename(Cnf, saved);
 
-    ResetConfigOwners();
+    ResetAllModules();
     BindShellConfigBlocks();
     BoardFile.Name = "/mine/Board.PCB";
     dialogs.Choose(saved);

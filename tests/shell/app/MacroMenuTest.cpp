@@ -18,14 +18,8 @@ namespace {
 class MacroMenuTest : public MenuTest {
 protected:
     MacroMenuTest() {
-        ResetMacroFile();
-        MacroMenu.Reset();
         MacroFile.Name = dir / "Layout.Mac";
         keys.RealKeyWaitEnded = [] { return TextMsg.ClosingAll; };
-    }
-    ~MacroMenuTest() override {
-        ResetMacroFile();
-        MacroMenu.Reset();
     }
 
     void Define(TKeyCode key, const std::vector<TKeyCode>& macro, const std::string& name = "") {

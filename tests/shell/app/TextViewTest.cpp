@@ -1,6 +1,7 @@
 // The text-file viewer: the rows its window gets from a file, its errors, and the desktop's
 // text program found by the MIME associations of a data folder of the test's own.
 #include "shell/app/TextView.h"
+#include "board/base/ModuleReset.h"
 #include "board/fileio/IOFile.h"
 #include "platform/DesktopApps.h"
 #include "tests/support/DocumentTestSupport.h"
@@ -35,8 +36,6 @@ std::string Lines(int count, const char* end) {
 class TextViewTest : public ::testing::Test {
 protected:
     TextViewTest() {
-        TextView.Reset();
-        IOFileState.LastWrittenName.clear();
         TextView.Starter = &starter;
         std::filesystem::create_directories(dir / "config");
         std::filesystem::create_directories(dir / "data/applications");
@@ -44,7 +43,7 @@ protected:
         WriteFile(program, "#!/bin/sh\nexit 0\n");
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
-    ~TextViewTest() override { TextView.Reset(); }
+    ~TextViewTest() override { ResetAllModules(); }
 
     // The stand-in program as the desktop's default for plain text.
     void InstallTextProgram(const std::string& exec) {

@@ -1,5 +1,6 @@
 #include "shell/draw/DrawElement.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 #include "tests/support/RecordingCanvas.h"
@@ -20,13 +21,12 @@ using Calls = std::vector<std::string>;
 class DrawElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DimensState.Reset();
         window = std::make_unique<test::TTestWindow>(canvas, 400, 300);
         SetDrawWindows(window.get(), nullptr, nullptr);
         UseMainWindow(); // light background
         Detail(100);
     }
-    void TearDown() override { DimensState.Reset(); }
+    void TearDown() override { ResetAllModules(); }
     void Detail(int32_t scale, uint16_t extra = 0) {
         Scr.Scale = scale, Scr.X0 = 0, Scr.Y0 = 0;
         SetDrawDetail(Scr.Flags);
@@ -44,7 +44,6 @@ protected:
                                  [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
 
-    test::TScreenDefaults defaults;
     TRecordingCanvas canvas;
     std::unique_ptr<test::TTestWindow> window;
     test::CheckedStore<TElemList> board{50};

@@ -1,6 +1,7 @@
 #include "shell/draw/GraphDrv.h"
 
 #include "board/base/Assertions.h"
+#include "board/base/ModuleReset.h"
 #include "tests/support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,11 @@ protected:
         Scr.Target = &canvas;
         Scr.Left = 0, Scr.Top = 0, Scr.Right = 199, Scr.Bottom = 99;
     }
+    void TearDown() override { ResetAllModules(); }
     void View(int32_t scale, int32_t x0, int32_t y0) {
         Scr.Scale = scale, Scr.X0 = x0, Scr.Y0 = y0;
     }
     TRecordingCanvas canvas;
-    test::TScreenDefaults defaults;
 };
 
 TEST_F(GraphDrvTest, TransformsTruncateTowardZero) {

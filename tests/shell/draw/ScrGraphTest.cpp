@@ -1,5 +1,6 @@
 #include "shell/draw/ScrGraph.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/store/ElemsRecord.h"
 #include "tests/support/RecordingCanvas.h"
 
@@ -21,7 +22,7 @@ protected:
         UseMainWindow();
         main.Calls.clear();
     }
-    test::TScreenDefaults defaults;
+    void TearDown() override { ResetAllModules(); }
     TRecordingCanvas main, component, padStack;
     TTestWindow mainWindow{main, 300, 248, 48};
     TTestWindow componentWindow{component, 200, 150, 0, 20};

@@ -1,5 +1,6 @@
 #include "shell/keys/MacroFile.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/fileio/FileIO.h"
 #include "platform/VirtualKeys.h"
 #include "shell/keys/KbdForm.h"
@@ -37,11 +38,8 @@ std::vector<TKeyCode> Letters(std::size_t count) {
 
 class MacroFileTest : public ::testing::Test {
 public:
-    MacroFileTest() {
-        ResetMacroFile();
-        MacroFile.Name = dir / "Test.Mac";
-    }
-    ~MacroFileTest() override { ResetMacroFile(); }
+    MacroFileTest() { MacroFile.Name = dir / "Test.Mac"; }
+    ~MacroFileTest() override { ResetAllModules(); }
 
     void Define(TKeyCode key, const std::vector<TKeyCode>& keys, const std::string& name = "") {
         const int slot = macros.FindMacro(key);

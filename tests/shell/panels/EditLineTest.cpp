@@ -88,7 +88,7 @@ TEST_F(EditLineTest, KeyTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetHistory();
+        History.Reset();
         const TRun r = Run(c.start, c.keys, c.width);
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.ok, c.ok);

@@ -77,7 +77,6 @@ TEST(HelpPages, EveryHelpNumberOfTheCodeHasAPage) {
 }
 
 TEST(HelpPages, TheBuiltPromptFileHasAPromptForEveryPage) {
-    Help.Reset();
     LoadPromptsFrom(std::string(PCB_PROGRAM_DIR) + "/Layout.Prm");
     ASSERT_TRUE(PromptsLoaded());
     for (const auto& [number, page] : HelpMap()) {

@@ -1,5 +1,6 @@
 #include "shell/panels/Help.h"
 
+#include "board/base/ModuleReset.h"
 #include "tests/support/RecordingHelpWindow.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,13 @@ using test::RecordingHelpWindow;
 class HelpTest : public testing::Test {
 protected:
     void SetUp() override {
-        Help.Reset();
         SetPromptDisplay(&display);
         dir = fs::temp_directory_path() / ("help_test_" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override {
         SetPromptDisplay(nullptr);
-        Help.Reset();
+        ResetAllModules();
         fs::remove_all(dir);
     }
     std::string Write(const std::string& name, const std::string& bytes) {

@@ -7,7 +7,6 @@ namespace {
 
 class MenuItemsTest : public MenuTest {
 protected:
-    ~MenuItemsTest() override { InitDimensions(); }
     // Runs Item in a menu of its own with Keys queued; the menu's result.
     bool InMenu(TMenuEntry* item, std::initializer_list<TKeyCode> keys) {
         TSubMenu menu("Values", 1, NoMenuAction, item, nullptr);

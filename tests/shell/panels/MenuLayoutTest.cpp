@@ -49,7 +49,6 @@ TEST(MenuCaption, MarksSeparatorsAndValues) {
 }
 
 TEST(MenuCaption, ValueTextsAndTheSubmenuMarker) {
-    ResetMenuSyst();
     TMenuEntry grid("Grid\x07"
                     "25",
                     0, nullptr),
@@ -65,7 +64,7 @@ TEST(MenuCaption, ValueTextsAndTheSubmenuMarker) {
     EXPECT_EQ(sub.ValueText(), "");
     EXPECT_EQ(sub.ValueWidth(), 0);
     EXPECT_EQ(grid.ValueWidth(), 4);
-    ResetMenuSyst();
+    MenuSyst.Reset();
 }
 
 class MenuLayoutTest : public MenuTest {

@@ -1,6 +1,7 @@
 // The main window on the test desktop: the status panel's geometry and hints, the width
 // rule of a restored placement, the resize redraw, the message lines and close handling.
 #include "shell/view/GraphScreen.h"
+#include "board/base/ModuleReset.h"
 #include "tests/shell/view/ViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,6 @@ namespace {
 class GraphScreenTest : public ::testing::Test {
 protected:
     GraphScreenTest() {
-        ResetGraphScreenState();
-        ResetBoardViewState();
-        ResetUndoRedo();
         UndoRecording = false;
         GraphScreenState.QuitProgram = [this] {
             ++Quits;
@@ -21,11 +19,7 @@ protected:
             return QuitAnswer;
         };
     }
-    ~GraphScreenTest() override {
-        ResetGraphScreenState();
-        ResetBoardViewState();
-        SetDrawWindows(nullptr, nullptr, nullptr);
-    }
+    ~GraphScreenTest() override { ResetAllModules(); }
 
     pcb::TTestWindow& window() { return static_cast<pcb::TTestWindow&>(screen.Window()); }
     // A loop's wait for the next key; each pump delivers one scripted event.
@@ -43,7 +37,6 @@ protected:
         view.RedrawAll();
     }
 
-    TScreenDefaults defaults;
     TViewDesktop app;
     TRecordingMessages messages;
     TGraphScreen screen{app, messages};

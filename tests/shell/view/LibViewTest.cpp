@@ -1,8 +1,8 @@
 #include "shell/view/LibView.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "tests/support/CompTestSupport.h"
-#include "tests/support/PadViewDefaults.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestToolWindow.h"
 
@@ -53,10 +53,7 @@ protected:
         LibraryList.SetBoard(&board);
         Form().PaintCanvas = &canvas;
     }
-    ~LibViewTest() override {
-        LibraryList.Reset();
-        LibView.Reset();
-    }
+    ~LibViewTest() override { ResetAllModules(); }
 
     pcb::TTestWindow& Form() { return static_cast<pcb::TTestWindow&>(*view.Form); }
     // A library entry of that path whose store holds the package "U1".
@@ -76,14 +73,6 @@ protected:
         Form().Repaint();
     }
 
-    // Before the view, which enters itself into the module's state.
-    struct TFresh {
-        TFresh() {
-            LibView.Reset();
-            LibraryList.Reset();
-        }
-    } fresh;
-    TPadViewDefaults defaults;
     TTestApplication app;
     TTestToolWindowKit kit{app};
     TRecordingCanvas canvas;

@@ -41,26 +41,9 @@ class MenuViewFixture : public ViewFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        InitDimensions();
-        ScrGraphState.Reset();
-        SetDrawWindows(&drawWindow, nullptr, nullptr);
-        ResetHistory();
-        ResetMenuSyst();
         MenuSyst.Metrics = &metrics;
-        GrphMenu.Reset();
-        LayersState.Reset();
-        ResetGraphScreenState();
         editor.InitView();
         GraphScreenState.CurrentEditor = &editor;
-    }
-    void TearDown() override {
-        ResetGraphScreenState();
-        ResetMenuSyst();
-        ResetHistory();
-        GrphMenu.Reset();
-        ScrGraphState.Reset();
-        InitDimensions();
-        ViewFixture::TearDown();
     }
 
     void Push(std::initializer_list<TKeyCode> keys) {

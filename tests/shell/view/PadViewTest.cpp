@@ -1,9 +1,9 @@
 #include "shell/view/PadView.h"
 
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
-#include "tests/support/PadViewDefaults.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestBoard.h"
 #include "tests/support/TestToolWindow.h"
@@ -19,6 +19,7 @@ namespace {
 class PadViewTest : public ::testing::Test {
 protected:
     PadViewTest() { Form().PaintCanvas = &canvas; }
+    ~PadViewTest() override { ResetAllModules(); }
 
     pcb::TTestWindow& Form() { return static_cast<pcb::TTestWindow&>(*view.Form); }
     TTestCheckBox& Box(const std::unique_ptr<TCheckBox>& box) {
@@ -44,7 +45,6 @@ protected:
         return {-1, -1};
     }
 
-    TPadViewDefaults defaults;
     TTestApplication app;
     TTestToolWindowKit kit{app};
     TRecordingCanvas canvas;

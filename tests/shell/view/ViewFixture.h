@@ -3,6 +3,7 @@
 // hooks record what the loop hands them.
 #pragma once
 
+#include "board/base/ModuleReset.h"
 #include "board/undo/UndoRedo.h"
 #include "shell/view/BoardView.h"
 #include "tests/support/PanelFixture.h"
@@ -58,20 +59,14 @@ template <class Canvas> struct TCanvasMaker {
 template <class Canvas> class ViewFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetBoardViewState();
-        ResetUndoRedo();
         UndoRecording = false;
         BoardViewState.Form = &form;
-        ResetTextMsg();
         TextMsg.Form = &form;
         TextMsg.Labels = &labels;
         SetDrawWindows(&drawWindow, nullptr, nullptr);
         form.Window().Show();
     }
-    void TearDown() override {
-        ResetBoardViewState();
-        ResetTextMsg();
-    }
+    void TearDown() override { ResetAllModules(); }
 
     TScreenPoint Pointer() { return form.Window().ScreenToClient(app.Pointer); }
     // Keys as the keyboard gives them, then Q, which the test view takes as the end.
@@ -81,7 +76,6 @@ protected:
     }
     TWindow& window() { return form.Window(); }
 
-    TScreenDefaults screen;
     Canvas canvas = TCanvasMaker<Canvas>::Make();
     TTestWindow drawWindow{canvas, ClientWidth, ClientHeight, StatusPanel};
     TViewDesktop app;

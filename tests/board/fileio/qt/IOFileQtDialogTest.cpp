@@ -43,7 +43,6 @@ class QtDialogTest : public ::testing::Test {
 protected:
     QtDialogTest() {
         previous_ = SetDialogRunner(&runner);
-        ResetIOFileState();
         form.Window().Show();
         QtApp().Pump(false);
     }

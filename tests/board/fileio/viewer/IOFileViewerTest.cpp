@@ -17,7 +17,6 @@ using test::WriteFile;
 TEST(IOFileViewer, WritesNoDocumentAndSaysSoOnce) {
     const test::TViewerRun viewer;
     TempDir dir;
-    ResetIOFileState();
     test::ScriptedQuestions questions;
     test::ScriptedDialogs dialogs;
     test::RecordingPanel errors;

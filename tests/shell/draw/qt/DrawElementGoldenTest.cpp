@@ -1,5 +1,6 @@
 #include "shell/draw/DrawElement.h"
 
+#include "board/base/ModuleReset.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/draw/ScrGraph.h"
 #include "tests/support/GoldenImage.h"
@@ -20,11 +21,8 @@ constexpr int32_t BoardWidth = 400, BoardHeight = 300;
 
 class DrawElementTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DimensState.Reset();
-        test::BuildBoardFixture(board);
-    }
-    void TearDown() override { DimensState.Reset(); }
+    void SetUp() override { test::BuildBoardFixture(board); }
+    void TearDown() override { ResetAllModules(); }
 
     // A window over the board's lower left corner at Scale.
     void Use(TColor background, int32_t scale, int32_t width, int32_t height) {
@@ -42,7 +40,6 @@ protected:
         DrawGround(TBox{0, 0, BoardWidth, BoardHeight}, 50, {});
     }
 
-    test::TScreenDefaults defaults;
     test::CheckedStore<TElemList> board{200};
     std::unique_ptr<TQtCanvas> canvas;
     std::unique_ptr<test::TTestWindow> window;

@@ -1,3 +1,4 @@
+#include "board/base/ModuleReset.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/draw/ScrGraph.h"
 #include "tests/support/RecordingCanvas.h"
@@ -20,7 +21,7 @@ protected:
         UseMainWindow();
         Scr.Scale = 100, Scr.X0 = 0, Scr.Y0 = 0;
     }
-    test::TScreenDefaults defaults;
+    void TearDown() override { ResetAllModules(); }
     std::unique_ptr<TQtCanvas> canvas;
     std::unique_ptr<test::TTestWindow> window;
 };

@@ -22,7 +22,6 @@ TEST(HelpWindow, ShowsContentsContextAndMissingPagesAndClosesAtExit) {
     std::ofstream(pages / "index.html") << "<h1>Contents</h1><a href=\"syntax.html\">Syntax</a>";
     std::ofstream(pages / "syntax.html") << "<h1>Syntax error</h1>";
 
-    Help.Reset();
     TQtHelpWindow window;
     SetHelpWindow(&window);
     SetHelpFolder(pages.string());

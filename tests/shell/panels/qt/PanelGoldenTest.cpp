@@ -1,3 +1,4 @@
+#include "board/base/ModuleReset.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtWindow.h"
@@ -22,13 +23,12 @@ using test::QtApp;
 class PanelGoldenTest : public ::testing::Test {
 protected:
     PanelGoldenTest() {
-        ResetTextMsg();
         TextMsg.Form = &form;
         form.Window().SetBounds({100, 100, 900, 700});
         form.Window().Show();
         QtApp().Pump(false);
     }
-    ~PanelGoldenTest() override { ResetTextMsg(); }
+    ~PanelGoldenTest() override { ResetAllModules(); }
 
     // The panel with its buttons, each painted on a canvas of its own and put together.
     static QImage Compose(TDialogPanel& panel) {

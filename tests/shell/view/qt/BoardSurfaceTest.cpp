@@ -19,9 +19,6 @@ QImage Rgb(const QImage& image) {
 }
 
 TEST(BoardSurface, TheViewDrawsIntoTheWindowsBackBufferAndThePaintOnlyCopiesIt) {
-    test::TScreenDefaults screen;
-    ResetBoardViewState();
-    ResetUndoRedo();
     UndoRecording = false;
     TRecordingMessages messages;
     TKbdForm form(QtApp(), messages);

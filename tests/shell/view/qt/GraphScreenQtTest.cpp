@@ -2,6 +2,7 @@
 // controls, clicks on the panel are no keys, a placement restored before the first show
 // survives the show, the close event calls back into the shell, and the board shows below
 // the panel.
+#include "board/base/ModuleReset.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtWindow.h"
@@ -29,16 +30,8 @@ QRect Rect(const TScreenRect& r) {
 
 class GraphScreenQtTest : public ::testing::Test {
 protected:
-    GraphScreenQtTest() {
-        ResetGraphScreenState();
-        ResetBoardViewState();
-        ResetUndoRedo();
-        UndoRecording = false;
-    }
-    ~GraphScreenQtTest() override {
-        ResetGraphScreenState();
-        ResetBoardViewState();
-    }
+    GraphScreenQtTest() { UndoRecording = false; }
+    ~GraphScreenQtTest() override { ResetAllModules(); }
 
     QWidget* Widget() const { return static_cast<TQtWindow&>(screen.Window()).Widget(); }
     void ShowWindow() {
@@ -66,7 +59,6 @@ protected:
         return keys;
     }
 
-    test::TScreenDefaults defaults;
     TRecordingMessages messages;
     TGraphScreen screen{QtApp(), messages};
 };

@@ -1,13 +1,13 @@
 // Pictures of the package preview with its status bar, painted offscreen: packages of the
 // example library in mil and, read from a metric copy, in 0.025 mm (PCB_UPDATE_GOLDEN=1
 // rewrites them).
+#include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
 #include "board/store/Dimens.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/view/LibView.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/PadViewDefaults.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TestFiles.h"
 
@@ -27,16 +27,10 @@ const std::string ExampleLibrary =
 class LibViewGolden : public ::testing::Test {
 protected:
     LibViewGolden() {
-        InitDimensions();
-        LibraryList.Reset();
-        LibView.Reset();
         LibView.ComponentView = &view;
         ScrGraphState.ComponentView = &view;
     }
-    ~LibViewGolden() override {
-        LibraryList.Reset();
-        LibView.Reset();
-    }
+    ~LibViewGolden() override { ResetAllModules(); }
 
     // Entry A holds the library of that text; the handle of its package Name.
     int32_t Package(const std::string& path, const std::string& name) {
@@ -54,7 +48,7 @@ protected:
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TPadViewDefaults defaults{[] { QtApp(); }};
+    TQtApplication& qt = QtApp(); // before the members that need Qt
     TQtToolWindowKit kit;
     TComponentView view{kit};
     TempDir dir;

@@ -1,5 +1,6 @@
 // Pictures of the pad-stack preview with its check boxes and status bar, painted
 // offscreen (PCB_UPDATE_GOLDEN=1 rewrites them).
+#include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "platform/qt/QtToolWindow.h"
 #include "platform/qt/QtWindow.h"
@@ -7,7 +8,6 @@
 #include "shell/view/GrphMenu.h"
 #include "shell/view/PadView.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/PadViewDefaults.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TestBoard.h"
 
@@ -31,6 +31,7 @@ protected:
         FreshPadType(2).Layers[9] = {psSquare, 80, 40};
         FreshPadType(3);
     }
+    ~PadViewGolden() override { ResetAllModules(); }
 
     // The whole form as the desktop shows it, children included.
     QImage Picture() {
@@ -38,7 +39,7 @@ protected:
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TPadViewDefaults defaults{[] { QtApp(); }};
+    TQtApplication& qt = QtApp(); // before the members that need Qt
     TQtToolWindowKit kit;
     TPadStackView view{kit};
 };

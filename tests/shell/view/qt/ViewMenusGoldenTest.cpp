@@ -1,5 +1,6 @@
 // Pictures of the view menus, painted offscreen on Qt canvases and compared with reviewed
 // images (PCB_UPDATE_GOLDEN=1 rewrites them).
+#include "board/base/ModuleReset.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/panels/Help.h"
 #include "tests/shell/view/MenuViewFixture.h"
@@ -26,14 +27,6 @@ class ViewMenusGolden : public ::testing::Test {
 protected:
     ViewMenusGolden() {
         QtApp();
-        InitDimensions();
-        ScrGraphState.Reset();
-        ResetTextMsg();
-        ResetHistory();
-        ResetMenuSyst();
-        Help.Reset();
-        GrphMenu.Reset();
-        ResetGraphScreenState();
         TextMsg.Form = &form;
         TextMsg.Labels = &labels;
         MenuSyst.Metrics = &metrics;
@@ -41,15 +34,7 @@ protected:
         form.Window().SetBounds({0, 0, metrics.Width, metrics.Height});
         form.Window().Show();
     }
-    ~ViewMenusGolden() override {
-        ResetGraphScreenState();
-        ResetMenuSyst();
-        ResetTextMsg();
-        ResetHistory();
-        GrphMenu.Reset();
-        ScrGraphState.Reset();
-        InitDimensions();
-    }
+    ~ViewMenusGolden() override { ResetAllModules(); }
 
     // Runs Open, pictures the innermost menu once it waits, then closes every menu.
     void Picture(const std::string& golden, const std::function<void()>& open) {

@@ -88,10 +88,6 @@ public:
 };
 
 TEST(ViewPaintQt, ASecondOfWaitingPaintsNothingAndACursorStepOnlyTheMarkersPlaces) {
-    test::TScreenDefaults defaults;
-    ResetGraphScreenState();
-    ResetBoardViewState();
-    ResetUndoRedo();
     UndoRecording = false;
     TCountingApplication app;
     TRecordingMessages messages;
