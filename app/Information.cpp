@@ -1,6 +1,6 @@
 #include "app/Information.h"
 
-#include "editing/ElemEdit.h"
+#include "editing/editor/ElemEdit.h"
 #include "shell/panels/MenuSyst.h"
 
 #include <malloc.h>

@@ -1,6 +1,6 @@
 #include "app/StartScreen.h"
 
-#include "editing/PCBFiles.h"
+#include "editing/files/PCBFiles.h"
 
 #include <utility>
 

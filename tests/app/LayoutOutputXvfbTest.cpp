@@ -3,7 +3,7 @@
 // Save keeps them, the Artwork menu loads a driver through the file dialog and writes the board's
 // page, and the Print menu's Go opens the print dialog, which Esc closes without printing.
 #include "tests/app/LayoutUnderX.h"
-#include "tests/support/PrivateCups.h"
+#include "tests/support/output/PrivateCups.h"
 
 #include <QImage>
 #include <filesystem>

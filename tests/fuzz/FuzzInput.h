@@ -5,7 +5,7 @@
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/Parser.h"
-#include "tests/support/TokenCopy.h"
+#include "tests/support/board/TokenCopy.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,9 +4,9 @@
 #include "tests/app/body/ProgramRun.h"
 
 #include "board/boardfiles/RdWrElem.h"
-#include "editing/PCBFiles.h"
-#include "output/AWDriver.h"
-#include "output/PrntMenu.h"
+#include "editing/files/PCBFiles.h"
+#include "output/equipment/AWDriver.h"
+#include "output/print/PrntMenu.h"
 #include "shell/app/Config.h"
 #include "shell/keys/MacroFile.h"
 

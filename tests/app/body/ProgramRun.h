@@ -6,17 +6,17 @@
 #include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/QuestionPanel.h"
-#include "editing/PCBFiles.h"
+#include "editing/files/PCBFiles.h"
 #include "platform/VirtualKeys.h"
 #include "tests/app/ExampleBoard.h"
-#include "tests/support/ConfigFixture.h"
 #include "tests/support/RecordingDesktop.h"
-#include "tests/support/RecordingHelpWindow.h"
 #include "tests/support/TestDialogs.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPlatform.h"
-#include "tests/support/TestPrinter.h"
-#include "tests/support/TestToolWindow.h"
+#include "tests/support/output/TestPrinter.h"
+#include "tests/support/shell/ConfigFixture.h"
+#include "tests/support/shell/RecordingHelpWindow.h"
+#include "tests/support/shell/TestToolWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of the steps before it.
 #include "tests/app/body/ProgramRun.h"
 
-#include "editing/PCBFiles.h"
+#include "editing/files/PCBFiles.h"
 #include "shell/app/AboutBox.h"
 #include "shell/view/GraphScreen.h"
 

@@ -3,14 +3,14 @@
 #include "app/MainMenu.h"
 
 #include "board/undo/UndoRedo.h"
-#include "editing/Editors.h"
-#include "editing/Place.h"
+#include "editing/component/Editors.h"
+#include "editing/place/Place.h"
 #include "platform/VirtualKeys.h"
 #include "shell/panels/Help.h"
-#include "tests/support/MenuFixture.h"
 #include "tests/support/RecordingDesktop.h"
-#include "tests/support/RecordingHelpWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/shell/MenuFixture.h"
+#include "tests/support/shell/RecordingHelpWindow.h"
 
 #include <gtest/gtest.h>
 

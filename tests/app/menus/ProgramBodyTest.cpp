@@ -3,11 +3,11 @@
 #include "app/Information.h"
 #include "app/StartScreen.h"
 #include "board/base/ModuleReset.h"
-#include "editing/PCBFiles.h"
+#include "editing/files/PCBFiles.h"
 #include "platform/VirtualKeys.h"
-#include "tests/support/CompTestSupport.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/board/CompTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "board/base/ModuleReset.h"
 #include "board/boardfiles/RdWrElem.h"
 #include "board/fileio/Parser.h"
-#include "tests/support/StoreTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

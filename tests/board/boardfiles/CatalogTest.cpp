@@ -1,7 +1,7 @@
 // The package catalogue: entries of the board and of loaded libraries, grown in steps,
 // sorted in natural order, filtered by a mask, each holding its own copy of the name.
 #include "LibraryTestSupport.h"
-#include "tests/support/CompTestSupport.h"
+#include "tests/support/board/CompTestSupport.h"
 
 namespace pcb::test {
 namespace {

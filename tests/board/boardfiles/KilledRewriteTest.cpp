@@ -3,7 +3,7 @@
 // complete, or a board the reader refuses with a message that names a complete copy of
 // the old one beside it. PCB_KILL_TRIALS sets the number of kills for each backup setting.
 #include "BoardFileTestSupport.h"
-#include "tests/support/SaveKiller.h"
+#include "tests/support/board/SaveKiller.h"
 
 #include <cstdio>
 #include <cstdlib>

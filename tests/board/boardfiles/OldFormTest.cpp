@@ -1,7 +1,7 @@
 // The 4.30 form written for readers of the 16-layer format, the old content read back:
 // layer maps, zoom conversion, the old Setup order and the code pages.
 #include "BoardFileTestSupport.h"
-#include "tests/support/CompTestSupport.h"
+#include "tests/support/board/CompTestSupport.h"
 
 namespace pcb::test {
 namespace {

@@ -1,7 +1,7 @@
 // Part lists compare values and packages with the board and report the differences; their
 // netlists skip what the board lacks. Libraries read only their packages and grid unit.
 #include "BoardFileTestSupport.h"
-#include "tests/support/CompTestSupport.h"
+#include "tests/support/board/CompTestSupport.h"
 
 namespace pcb::test {
 namespace {

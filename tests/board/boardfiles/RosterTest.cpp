@@ -2,10 +2,10 @@
 // and the built-in writer's text, which Python's csv module reads back.
 #include "board/boardfiles/Roster.h"
 
-#include "tests/support/DimensFixture.h"
-#include "tests/support/DocumentTestSupport.h"
-#include "tests/support/RosterFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/DimensFixture.h"
+#include "tests/support/board/DocumentTestSupport.h"
+#include "tests/support/editing/RosterFixture.h"
 
 #include <gtest/gtest.h>
 

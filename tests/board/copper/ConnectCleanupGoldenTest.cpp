@@ -2,8 +2,8 @@
 // reviewed golden runs: every record under its handle, the index order, the buckets and
 // every hook call in order.
 #include "board/copper/Connect.h"
-#include "tests/support/DimensFixture.h"
 #include "tests/support/Golden.h"
+#include "tests/support/board/DimensFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // stays connected, and no duplicate, joinable pair or T junction is left.
 #include "board/copper/Connect.h"
 #include "board/store/Comps.h"
-#include "tests/support/DimensFixture.h"
-#include "tests/support/StoreTestSupport.h"
+#include "tests/support/board/DimensFixture.h"
+#include "tests/support/board/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "board/copper/Connect.h"
-#include "tests/support/CompTestSupport.h"
-#include "tests/support/DimensFixture.h"
+#include "tests/support/board/CompTestSupport.h"
+#include "tests/support/board/DimensFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
-#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "tests/board/fileio/SignatureSupport.h"
-#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/DocumentTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>

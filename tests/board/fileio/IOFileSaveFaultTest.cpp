@@ -4,9 +4,9 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "tests/board/fileio/SignatureSupport.h"
-#include "tests/support/DocumentTestSupport.h"
-#include "tests/support/SaveKiller.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/DocumentTestSupport.h"
+#include "tests/support/board/SaveKiller.h"
 
 #include <cerrno>
 #include <chrono>

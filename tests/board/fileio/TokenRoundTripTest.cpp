@@ -2,7 +2,7 @@
 
 #include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TokenCopy.h"
+#include "tests/support/board/TokenCopy.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "board/store/Comps.h"
 #include "board/base/Assertions.h"
-#include "tests/support/CompTestSupport.h"
-#include "tests/support/DimensFixture.h"
+#include "tests/support/board/CompTestSupport.h"
+#include "tests/support/board/DimensFixture.h"
 
 #include <gtest/gtest.h>
 

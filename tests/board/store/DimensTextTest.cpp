@@ -1,6 +1,6 @@
 #include "board/store/Dimens.h"
 
-#include "tests/support/DimensFixture.h"
+#include "tests/support/board/DimensFixture.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

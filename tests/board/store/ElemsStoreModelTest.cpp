@@ -1,7 +1,7 @@
 // Long random sequences of store operations against a plain model of the store.
 #include "board/base/IntMath.h"
 #include "board/store/Elems.h"
-#include "tests/support/StoreTestSupport.h"
+#include "tests/support/board/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "board/base/Assertions.h"
 #include "board/store/Elems.h"
-#include "tests/support/StoreTestSupport.h"
+#include "tests/support/board/StoreTestSupport.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

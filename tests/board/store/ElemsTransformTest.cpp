@@ -1,6 +1,6 @@
 #include "board/store/Elems.h"
-#include "tests/support/DimensFixture.h"
-#include "tests/support/StoreTestSupport.h"
+#include "tests/support/board/DimensFixture.h"
+#include "tests/support/board/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "board/base/ModuleReset.h"
 #include "board/undo/UndoRedo.h"
-#include "tests/support/CompTestSupport.h"
-#include "tests/support/StoreDump.h"
+#include "tests/support/board/CompTestSupport.h"
+#include "tests/support/board/StoreDump.h"
 
 #include <gtest/gtest.h>
 

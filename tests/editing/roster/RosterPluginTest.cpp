@@ -1,6 +1,6 @@
 // The part-list command with the test plug-in beside the program: the plug-in gets the
 // header and the records, and writes what it decoded into the list.
-#include "tests/editing/RosterCommandFixture.h"
+#include "tests/editing/files/RosterCommandFixture.h"
 
 namespace pcb::test {
 namespace {

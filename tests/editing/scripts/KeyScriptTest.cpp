@@ -1,7 +1,7 @@
 // Every keystroke script of this folder, each from its fixture board to its expected board.
 #include "tests/support/KeyScript.h"
-#include "tests/editing/EditorFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/editing/EditorFixture.h"
 
 #include <gtest/gtest.h>
 

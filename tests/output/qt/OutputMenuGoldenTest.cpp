@@ -1,7 +1,7 @@
 // The Print menu's Options, painted offscreen and compared with a reviewed image
 // (PCB_UPDATE_GOLDEN=1 rewrites it): the micro sign of its units is one glyph.
-#include "tests/output/PrintTestSupport.h"
-#include "tests/support/MenuCapture.h"
+#include "tests/support/output/PrintTestSupport.h"
+#include "tests/support/shell/MenuCapture.h"
 
 #include <gtest/gtest.h>
 

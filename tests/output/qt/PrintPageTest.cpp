@@ -1,11 +1,11 @@
-#include "output/PrintPCB.h"
+#include "output/print/PrintPCB.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrinter.h"
 
-#include "tests/output/PrintTestSupport.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/PrivateCups.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/output/PrintTestSupport.h"
+#include "tests/support/output/PrivateCups.h"
 
 #include <QImage>
 #include <QPageLayout>

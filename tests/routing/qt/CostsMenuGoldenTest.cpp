@@ -1,8 +1,8 @@
 // The Costs & Weights menu of the Autorouter menu in its two columns, painted offscreen and
 // compared with a reviewed image (PCB_UPDATE_GOLDEN=1 rewrites it).
 #include "board/boardfiles/BoardSetup.h"
-#include "routing/Routing.h"
-#include "tests/support/MenuCapture.h"
+#include "routing/autorouter/Routing.h"
+#include "tests/support/shell/MenuCapture.h"
 
 #include <gtest/gtest.h>
 

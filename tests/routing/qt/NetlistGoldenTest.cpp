@@ -3,11 +3,11 @@
 // rewrites them).
 #include "board/base/ModuleReset.h"
 #include "platform/qt/QtCanvas.h"
-#include "routing/Netlist.h"
+#include "routing/checks/Netlist.h"
 #include "shell/view/BoardView.h"
-#include "tests/support/CompTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/board/CompTestSupport.h"
 
 #include <gtest/gtest.h>
 

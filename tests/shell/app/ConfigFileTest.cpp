@@ -4,10 +4,10 @@
 #include "board/base/ModuleReset.h"
 #include "platform/Process.h"
 #include "shell/view/LibView.h"
-#include "tests/support/ConfigFixture.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestPlatform.h"
-#include "tests/support/TestToolWindow.h"
+#include "tests/support/shell/ConfigFixture.h"
+#include "tests/support/shell/TestToolWindow.h"
 
 #include <cstring>
 #include <fstream>

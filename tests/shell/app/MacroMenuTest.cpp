@@ -5,10 +5,10 @@
 #include "platform/VirtualKeys.h"
 #include "shell/keys/MacroFile.h"
 #include "shell/panels/TextMsg.h"
-#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/FunctionKeys.h"
-#include "tests/support/MenuFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/DocumentTestSupport.h"
+#include "tests/support/shell/MenuFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "board/base/ModuleReset.h"
 #include "board/fileio/IOFile.h"
 #include "platform/DesktopApps.h"
-#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 

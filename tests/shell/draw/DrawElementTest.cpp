@@ -4,8 +4,8 @@
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
 #include "tests/support/RecordingCanvas.h"
-#include "tests/support/StoreTestSupport.h"
-#include "tests/support/TestBoard.h"
+#include "tests/support/board/StoreTestSupport.h"
+#include "tests/support/board/TestBoard.h"
 
 #include <gtest/gtest.h>
 

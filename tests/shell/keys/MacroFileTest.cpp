@@ -4,12 +4,12 @@
 #include "board/fileio/FileIO.h"
 #include "platform/VirtualKeys.h"
 #include "shell/keys/KbdForm.h"
-#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/FunctionKeys.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/board/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 

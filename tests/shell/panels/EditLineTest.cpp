@@ -1,5 +1,5 @@
 #include "platform/VirtualKeys.h"
-#include "tests/support/PanelFixture.h"
+#include "tests/support/shell/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

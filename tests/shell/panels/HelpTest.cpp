@@ -1,7 +1,7 @@
 #include "shell/panels/Help.h"
 
 #include "board/base/ModuleReset.h"
-#include "tests/support/RecordingHelpWindow.h"
+#include "tests/support/shell/RecordingHelpWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "board/store/Dimens.h"
 #include "shell/draw/ScrGraph.h"
-#include "tests/support/MenuFixture.h"
+#include "tests/support/shell/MenuFixture.h"
 
 namespace pcb::test {
 namespace {

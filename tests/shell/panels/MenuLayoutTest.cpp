@@ -1,5 +1,5 @@
 #include "board/base/Assertions.h"
-#include "tests/support/MenuFixture.h"
+#include "tests/support/shell/MenuFixture.h"
 
 namespace pcb::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/MenuFixture.h"
+#include "tests/support/shell/MenuFixture.h"
 
 namespace pcb::test {
 namespace {

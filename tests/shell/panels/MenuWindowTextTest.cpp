@@ -1,6 +1,6 @@
 #include "board/fileio/IOFile.h"
-#include "tests/support/DocumentTestSupport.h"
-#include "tests/support/MenuFixture.h"
+#include "tests/support/board/DocumentTestSupport.h"
+#include "tests/support/shell/MenuFixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tests/support/PanelFixture.h"
+#include "tests/support/shell/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

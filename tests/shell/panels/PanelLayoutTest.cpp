@@ -1,7 +1,7 @@
 // Layout with the test desktop's fixed metrics: texts 16 pixels high, 6 pixels a character
 // (7 bold), 8 in the fixed face; the main window's client area is 800 x 600.
-#include "tests/support/PanelFixture.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/shell/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/VirtualKeys.h"
 #include "shell/keys/MacroLow.h"
-#include "tests/support/PanelFixture.h"
+#include "tests/support/shell/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "board/store/Dimens.h"
 #include "platform/VirtualKeys.h"
-#include "tests/support/CompTestSupport.h"
-#include "tests/support/PanelFixture.h"
+#include "tests/support/board/CompTestSupport.h"
+#include "tests/support/shell/PanelFixture.h"
 
 namespace pcb::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "board/base/IntMath.h"
 #include "tests/shell/view/MenuViewFixture.h"
-#include "tests/support/CompTestSupport.h"
+#include "tests/support/board/CompTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
-#include "tests/support/CompTestSupport.h"
 #include "tests/support/RecordingCanvas.h"
-#include "tests/support/TestToolWindow.h"
+#include "tests/support/board/CompTestSupport.h"
+#include "tests/support/shell/TestToolWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
 #include "tests/shell/view/ViewFixture.h"
-#include "tests/support/MenuFixture.h"
+#include "tests/support/shell/MenuFixture.h"
 
 #include <initializer_list>
 #include <vector>

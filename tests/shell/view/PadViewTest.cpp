@@ -5,8 +5,8 @@
 #include "shell/view/BoardView.h"
 #include "shell/view/GrphMenu.h"
 #include "tests/support/RecordingCanvas.h"
-#include "tests/support/TestBoard.h"
-#include "tests/support/TestToolWindow.h"
+#include "tests/support/board/TestBoard.h"
+#include "tests/support/shell/TestToolWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "board/base/ModuleReset.h"
 #include "board/undo/UndoRedo.h"
 #include "shell/view/BoardView.h"
-#include "tests/support/PanelFixture.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/shell/PanelFixture.h"
 
 #include <gtest/gtest.h>
 

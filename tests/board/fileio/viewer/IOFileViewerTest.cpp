@@ -1,9 +1,9 @@
 #include "board/fileio/IOFile.h"
 
 #include "board/fileio/IOFormat.h"
-#include "tests/support/DocumentTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ViewerRun.h"
+#include "tests/support/board/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "shell/draw/ScrGraph.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RecordingCanvas.h"
-#include "tests/support/StoreTestSupport.h"
-#include "tests/support/TestBoard.h"
+#include "tests/support/board/StoreTestSupport.h"
+#include "tests/support/board/TestBoard.h"
 
 #include <gtest/gtest.h>
 

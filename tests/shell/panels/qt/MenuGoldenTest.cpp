@@ -1,7 +1,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/MenuSyst.h"
-#include "tests/support/MenuCapture.h"
+#include "tests/support/shell/MenuCapture.h"
 
 #include <gtest/gtest.h>
 

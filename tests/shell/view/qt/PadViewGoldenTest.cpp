@@ -9,7 +9,7 @@
 #include "shell/view/PadView.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/QtApp.h"
-#include "tests/support/TestBoard.h"
+#include "tests/support/board/TestBoard.h"
 
 #include <QImage>
 #include <QWidget>

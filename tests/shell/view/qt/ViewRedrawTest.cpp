@@ -1,7 +1,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "shell/draw/GraphDrv.h"
 #include "tests/shell/view/ViewFixture.h"
-#include "tests/support/QuietUndoShell.h"
+#include "tests/support/shell/QuietUndoShell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,10 @@
+#include "editing/place/PourSettings.h"
+
+#include "board/base/ModuleReset.h"
+
+namespace pcb {
+
+TPourSettings PourSettings;
+const TModuleReset PourSettingsReset{PourSettings};
+
+} // namespace pcb

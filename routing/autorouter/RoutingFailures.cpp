@@ -1,0 +1,154 @@
+// The failures that an Optimize pass need not search again. Optimize searches without
+// rip-up, so a search that no wave could complete depends on the copper of its link's net
+// (its seeds, its targets, what is no obstacle to it), on the costs of the pass, and on
+// the grid only where its wave went and one cell beyond, which it read. Copper of another
+// net added anywhere only adds obstacles, which cannot open a way. So a failure stays known until
+// copper joined to a pin of its net changes, or an element that changed or went comes, with the
+// reach of its obstacles, into the box of its wave; until then the search would fail as it did,
+// laying nothing, and is not made.
+#include "routing/autorouter/Routing.h"
+
+#include "board/copper/Connect.h"
+#include "routing/grid/RBitmap.h"
+#include "routing/grid/RBitmapRaster.h"
+
+#include <algorithm>
+
+namespace pcb {
+
+namespace {
+
+// A wave that reaches no target leaves EndDir alone.
+constexpr int NoWaveEnd = -1;
+
+// Fn(X, Y) for each cell that the last wave wrote on either layer (its sources too).
+template <class Fn> void ForWaveCells(Fn fn) {
+    const TBox& w = RouteWindow;
+    for (int32_t y = std::max(w.Y1, 0); y <= std::min(w.Y2, MaxRow); ++y)
+        for (int32_t x = std::max(w.X1, 0); x <= std::min(w.X2, MaxColumn); ++x) {
+            const uint32_t cell = GridRows[y][x];
+            if ((cell & CellWaveCode) >= DirSeed || (cell >> 16 & CellWaveCode) >= DirSeed)
+                fn(x, y);
+        }
+}
+
+// The tile of a cell of the box, in columns and rows.
+TPoint TileOf(const TKnownFailure& f, int32_t x, int32_t y) {
+    return {(x - f.Cells.X1) / f.Tile, (y - f.Cells.Y1) / f.Tile};
+}
+
+std::size_t TileAt(const TKnownFailure& f, TPoint tile) {
+    const int32_t columns = TileOf(f, f.Cells.X2, f.Cells.Y2).X + 1;
+    return std::size_t(tile.Y) * std::size_t(columns) + std::size_t(tile.X);
+}
+
+TKnownFailure WaveCells(const TLinkEntry& link) {
+    TKnownFailure f{link, TBox{}, MinKnownTile, {}, Routing.KnownFailures.Step};
+    ForWaveCells([&](int32_t x, int32_t y) { ExtendBox(f.Cells, x, y); });
+    if (IsEmptyBox(f.Cells)) return f;
+    const int32_t side = std::max(f.Cells.X2 - f.Cells.X1, f.Cells.Y2 - f.Cells.Y1) + 1;
+    f.Tile = std::max(MinKnownTile, CeilDiv(side, KnownTiles));
+    f.Tiles.assign(TileAt(f, TileOf(f, f.Cells.X2, f.Cells.Y2)) + 1, false);
+    ForWaveCells([&](int32_t x, int32_t y) { f.Tiles[TileAt(f, TileOf(f, x, y))] = true; });
+    return f;
+}
+
+// Whether an element whose box was Box could have drawn into a cell that the wave read
+// (one beside a cell it wrote): Box grown by that cell and by the reach that the router's
+// rip-up search allows an element's obstacles beyond its box.
+bool MeetsWave(const TKnownFailure& f, const TBox& box) {
+    TBox reach = box;
+    GrowBox(reach, (2 * MaxClearanceSteps + 1) * CellSize);
+    const int32_t g = CellSize;
+    TBox cells{FloorDiv(reach.X1 - GridOriginX, g), FloorDiv(reach.Y1 - GridOriginY, g),
+               FloorDiv(reach.X2 - GridOriginX, g), FloorDiv(reach.Y2 - GridOriginY, g)};
+    IntersectBox(cells, f.Cells);
+    if (IsEmptyBox(cells)) return false;
+    const TPoint low = TileOf(f, cells.X1, cells.Y1), high = TileOf(f, cells.X2, cells.Y2);
+    for (int32_t ty = low.Y; ty <= high.Y; ++ty)
+        for (int32_t tx = low.X; tx <= high.X; ++tx)
+            if (f.Tiles[TileAt(f, {tx, ty})]) return true;
+    return false;
+}
+
+bool ReachesNet(const TElemEditor& board, const TLinkEntry& link,
+                const std::vector<int32_t>& pins) {
+    return AnyPinOfNet(board, link.From, [&](int32_t pin) {
+        return std::binary_search(pins.begin(), pins.end(), pin);
+    });
+}
+
+} // namespace
+
+void AddIsland(TElemEditor& board, int32_t pin, TIsland& island) {
+    if (board.Elem(pin)->Has(efVisited)) return;
+    FloodConnected(
+        board, board.PositionOf(pin),
+        [&](int32_t p) {
+            const TElem& e = *board.ElemAt(p);
+            island.Marked = island.Marked || e.Has(efMarked);
+            const int32_t h = board.HandleAt(p);
+            if (e.Type() == etPad && board.IsConnected(h)) island.Pins.push_back(h);
+        },
+        false);
+    std::sort(island.Pins.begin(), island.Pins.end());
+}
+
+TIsland VisitIsland(TElemEditor& board, int32_t pin) {
+    TIsland island;
+    board.ClearVisited();
+    AddIsland(board, pin, island);
+    return island;
+}
+
+bool FailsAgain(const TLinkEntry& link) {
+    const std::vector<TKnownFailure>& known = Routing.KnownFailures.Links;
+    return std::any_of(known.begin(), known.end(),
+                       [&](const TKnownFailure& f) { return f.Link == link; });
+}
+
+void BeginAttempt() {
+    EndDir = NoWaveEnd;
+}
+
+// A failure whose wave reached no target laid nothing and is kept. Any other attempt may
+// have laid copper: what changed is above the newest marker, and what it laid is joined to
+// one of its pins. A failed attempt's copper is taken back after this, so counting it as a
+// change only forgets more. Without an undo log nothing tells what changed, so nothing is
+// kept.
+void NoteAttempt(const TLinkEntry& link, bool done) {
+    if (Routing.LiteralPasses || !UndoRecording) return;
+    TKnownFailures& known = Routing.KnownFailures;
+    if (!done && EndDir == NoWaveEnd) {
+        known.Links.push_back(WaveCells(link));
+        return;
+    }
+    if (known.Links.empty()) return;
+    TElemEditor& board = Board();
+    TIsland island = VisitIsland(board, link.From);
+    AddIsland(board, link.To, island);
+    board.ClearVisited();
+    ForgetFailuresAfterChange(island.Pins);
+}
+
+void ForgetFailuresAfterChange(const std::vector<int32_t>& pins) {
+    TElemEditor& board = Board();
+    std::vector<TBox> changed;
+    VisitImagesToMarker(board, [&](const TElem& e) {
+        TBox box;
+        ElemBox(e, box);
+        changed.push_back(box);
+    });
+    std::erase_if(Routing.KnownFailures.Links, [&](const TKnownFailure& f) {
+        return ReachesNet(board, f.Link, pins) ||
+               std::any_of(changed.begin(), changed.end(),
+                           [&](const TBox& box) { return MeetsWave(f, box); });
+    });
+}
+
+void ForgetStepFailures() {
+    TKnownFailures& known = Routing.KnownFailures;
+    std::erase_if(known.Links, [&](const TKnownFailure& f) { return f.Step == known.Step; });
+}
+
+} // namespace pcb

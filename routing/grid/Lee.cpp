@@ -1,0 +1,230 @@
+#include "routing/grid/Lee.h"
+
+#include "board/base/Assertions.h"
+#include "board/base/IntMath.h"
+#include "board/base/ModuleReset.h"
+#include "board/store/Dimens.h"
+#include "routing/grid/RBitmap.h"
+#include "routing/grid/RBitmapRaster.h"
+
+#include <new>
+
+namespace pcb {
+
+constinit TLeeState LeeState;
+const TModuleReset LeeStateReset{LeeState};
+
+namespace {
+
+// A neighbour on the layer is free without track bits and with wave code 0 or 1.
+constexpr uint16_t NotFree = CellTrack | CellFixedTrack | 0x000E;
+// What even the rip-up expansion cannot cross.
+constexpr uint16_t NeverOpen = CellFixedTrack | 0x000E;
+
+void SeedCell(int32_t x, int32_t y, int k, int64_t cost) {
+    CellAt(x, y) |= uint32_t(SeedCode) << (16 * k);
+    if (SeedCode == 2) WaveQueue->Push(x, y, k, DirSeed, cost);
+}
+
+bool OnGridPoint(int32_t rx, int32_t ry) {
+    return rx % CellSize == 0 && ry % CellSize == 0;
+}
+
+// Every grid point of a segment that runs on a grid line, from its start to its end.
+void SeedGridLine(const TElem& e, int k, int64_t cost) {
+    const int32_t g = CellSize;
+    const int32_t rx = e.X() - GridOriginX, ry = e.Y() - GridOriginY, length = e.Length();
+    constexpr int dxs[4] = {1, 1, 0, -1}, dys[4] = {0, 1, 1, 1};
+    const int type = e.Type();
+    int32_t first = 0;
+    switch (type) {
+    case etHorizontal:
+        if (ry % g != 0) return;
+        first = CeilDiv(rx, g) * g - rx;
+        break;
+    case etDiagonal45:
+        if ((rx - ry) % g != 0) return;
+        first = CeilDiv(rx, g) * g - rx;
+        break;
+    case etVertical:
+        if (rx % g != 0) return;
+        first = CeilDiv(ry, g) * g - ry;
+        break;
+    default:
+        if ((rx + ry) % g != 0) return;
+        first = rx - FloorDiv(rx, g) * g;
+        break;
+    }
+    for (int32_t t = first; t <= length; t += g) {
+        const int32_t x = (rx + dxs[type] * t) / g, y = (ry + dys[type] * t) / g;
+        if (XYInBox(x, y, RouteWindow)) SeedCell(x, y, k, cost);
+    }
+}
+
+// The search of one expansion: the popped cell and the cost rule of its steps.
+template <bool RipUp> class TWave {
+public:
+    bool Run(TGridCell& endCell, int& endDir) {
+        const TBox inner = InnerGridBox();
+        Assert(IsEmptyBox(RouteWindow) ||
+                   (RouteWindow.X1 >= inner.X1 && RouteWindow.Y1 >= inner.Y1 &&
+                    RouteWindow.X2 <= inner.X2 && RouteWindow.Y2 <= inner.Y2),
+               "Lee", __LINE__);
+        try {
+            while (!queue_.IsEmpty()) {
+                queue_.Pop(x_, y_, layer_, dir_, cost_);
+                if (Settle()) {
+                    endCell = TGridCell{x_, y_, layer_};
+                    endDir = dir_;
+                    return true;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // A queue that cannot grow ends the search without a path.
+        }
+        return false;
+    }
+
+private:
+    // True when the popped cell is a target.
+    bool Settle() {
+        const int shift = 16 * layer_;
+        uint32_t* row = GridRows[y_];
+        word_ = uint16_t(row[x_] >> shift);
+        code_ = word_ & CellWaveCode;
+        if (code_ == 1 || code_ == 3) return true;
+        if (code_ >= 4) return false;
+        row[x_] = (row[x_] & ~(0xFFu << shift)) | uint32_t(dir_) << shift;
+        // A source inside a fixed track is left only through its other seeds.
+        if ((word_ & CellFixedTrack) != 0) return false;
+
+        const uint32_t* below = GridRows[y_ - 1];
+        const uint32_t* above = GridRows[y_ + 1];
+        const uint16_t n4 = uint16_t(row[x_ - 1] >> shift), n8 = uint16_t(row[x_ + 1] >> shift);
+        const uint16_t n6 = uint16_t(below[x_] >> shift), n10 = uint16_t(above[x_] >> shift);
+        const uint16_t n5 = uint16_t(below[x_ - 1] >> shift);
+        const uint16_t n7 = uint16_t(below[x_ + 1] >> shift);
+        const uint16_t n11 = uint16_t(above[x_ - 1] >> shift);
+        const uint16_t n9 = uint16_t(above[x_ + 1] >> shift);
+        Straight(x_ - 1, y_, n4, 4);
+        Straight(x_, y_ - 1, n6, 6);
+        Straight(x_ + 1, y_, n8, 8);
+        Straight(x_, y_ + 1, n10, 10);
+        // A diagonal crosses the grid square whose lower-left cell carries its corner bit.
+        Diagonal(x_ - 1, y_ - 1, n5, n5, 5);
+        Diagonal(x_ + 1, y_ - 1, n7, n6, 7);
+        Diagonal(x_ - 1, y_ + 1, n11, n4, 11);
+        Diagonal(x_ + 1, y_ + 1, n9, word_, 9);
+        const uint16_t other = uint16_t(row[x_] >> (16 - shift));
+        if ((other & NotFree) == 0 && (word_ & (CellVia | CellFixedVia)) == 0)
+            PushNeighbour(x_, y_, 1 - layer_, other, DirVia, cost_);
+        else if (RipUp && (other & NeverOpen) == 0 && (word_ & CellVia) == 0)
+            PushNeighbour(x_, y_, 1 - layer_, other, DirVia, cost_ + RipUpCost);
+        return false;
+    }
+
+    static bool InWindow(int32_t x, int32_t y) { return XYInBox(x, y, RouteWindow); }
+
+    void Straight(int32_t x, int32_t y, uint16_t word, int dir) {
+        if (!InWindow(x, y)) return;
+        if ((word & NotFree) == 0)
+            PushNeighbour(x, y, layer_, word, dir, cost_);
+        else if (RipUp && (word & NeverOpen) == 0)
+            PushNeighbour(x, y, layer_, word, dir, cost_ + RipUpCost);
+    }
+
+    void Diagonal(int32_t x, int32_t y, uint16_t word, uint16_t corner, int dir) {
+        if (!InWindow(x, y)) return;
+        if ((word & NotFree) == 0 && (corner & (CellCorner | CellFixedCorner)) == 0)
+            PushNeighbour(x, y, layer_, word, dir, cost_);
+        else if (RipUp && (word & NeverOpen) == 0 && (corner & CellCorner) == 0)
+            PushNeighbour(x, y, layer_, word, dir, cost_ + RipUpCost);
+    }
+
+    void PushNeighbour(int32_t x, int32_t y, int layer, uint16_t word, int dir, int64_t base) {
+        int64_t c = StepCost[layer * 16 + dir];
+        if (c <= 0) return;
+        if ((word & word_ & CellHug) == 0) c += costs_.TraceHugging;
+        if (dir != dir_) c += 1;
+        const bool diagonal = IsDiagonalDir(dir);
+        if (code_ == 2 && diagonal) c += costs_.Approach90;
+        if ((word & CellWaveCode) == 1) {
+            if (diagonal) c += costs_.Approach90;
+            if (x != TargetCellX || y != TargetCellY) c += costs_.Chaining;
+        }
+        queue_.Push(x, y, layer, dir, base + c);
+    }
+
+    TQueue& queue_ = *WaveQueue;
+    const RouterCosts costs_ = WorkingCosts;
+    int32_t x_ = 0, y_ = 0;
+    int layer_ = 0, dir_ = 0, code_ = 0;
+    int64_t cost_ = 0;
+    uint16_t word_ = 0;
+};
+
+} // namespace
+
+void BuildStepCosts() {
+    const RouterCosts& c = WorkingCosts;
+    const int32_t dirs[6] = {c.HorizA, c.VertA, c.DiagA, c.HorizB, c.VertB, c.DiagB};
+    int64_t cheapest = 0;
+    for (int32_t d : dirs)
+        if (d != 0 && (cheapest == 0 || d < cheapest)) cheapest = d;
+    const int64_t g = CellSize;
+    for (int64_t& s : StepCost)
+        s = 0;
+    for (std::ptrdiff_t layer = 0; layer < 2; ++layer) {
+        int64_t* s = StepCost + 16 * layer;
+        const int32_t* d = dirs + 3 * layer;
+        s[4] = s[8] = g * d[0];
+        s[6] = s[10] = g * d[1];
+        s[5] = s[7] = s[9] = s[11] = g * d[2];
+        s[DirVia] = cheapest * c.ViaCost;
+    }
+}
+
+void SeedFromElement(int32_t position) {
+    TElemList& store = RouterBoard->Elems();
+    const TElem& e = *store.ElemAt(position);
+    const int type = e.Type();
+    const int32_t g = CellSize;
+    if (type == etPad) {
+        const int32_t rx = e.X() - GridOriginX, ry = e.Y() - GridOriginY;
+        const int32_t x = (rx + g / 2) / g, y = (ry + g / 2) / g;
+        if (!XYInBox(x, y, RouteWindow)) return;
+        // A free via or a lone pad off the grid is left alone; a net pin snaps to the grid.
+        if (!OnGridPoint(rx, ry) && !RouterBoard->IsConnected(store.HandleAt(position))) return;
+        for (int k = 0; k < 2; ++k)
+            if (PadShapeOf(uint8_t(e.PadType()), k == 0 ? RoutedLayerA : RoutedLayerB) != psNone)
+                SeedCell(x, y, k, 0);
+        return;
+    }
+    if (!IsStraightSegment(type) && !IsFreeSegment(type) && !IsArc(type)) return;
+    const int k = RoutedLayerIndex(e.Layer());
+    if (k < 0) return;
+    const int64_t cost = WorkingCosts.Chaining;
+    if (IsStraightSegment(type) && !e.Has(efMember)) {
+        SeedGridLine(e, k, cost);
+        return;
+    }
+    int32_t ex[2] = {}, ey[2] = {};
+    ElemEnds(e, ex[0], ey[0], ex[1], ey[1]);
+    for (int i = 0; i < 2; ++i) {
+        const int32_t rx = ex[i] - GridOriginX, ry = ey[i] - GridOriginY;
+        if (OnGridPoint(rx, ry) && XYInBox(rx / g, ry / g, RouteWindow))
+            SeedCell(rx / g, ry / g, k, cost);
+    }
+}
+
+bool Expand(TGridCell& endCell, int& endDir) {
+    ++LeeState.Expansions;
+    return TWave<false>().Run(endCell, endDir);
+}
+
+bool ExpandWithRipUp(TGridCell& endCell, int& endDir) {
+    ++LeeState.Expansions;
+    return TWave<true>().Run(endCell, endDir);
+}
+
+} // namespace pcb

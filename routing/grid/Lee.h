@@ -1,0 +1,70 @@
+// The wave expansion over the two-layer grid: seeding sources and targets, and a
+// cost-ordered search that settles each cell with the direction it was reached from.
+#pragma once
+
+#include "board/store/ElemsGeometry.h"
+#include "routing/grid/Queue.h"
+
+#include <cstdint>
+
+namespace pcb {
+
+// Costs per grid step of each direction on layers A and B (0 forbids the direction), the
+// via as a track length in board units in the cheapest direction (0 forbids vias), and
+// the extras that shape the paths.
+struct RouterCosts {
+    int32_t HorizA = 0, VertA = 0, DiagA = 0;
+    int32_t HorizB = 0, VertB = 0, DiagB = 0;
+    int32_t ViaCost = 0;
+    int32_t TraceHugging = 0;
+    int32_t Spare = 0;
+    int32_t Approach90 = 0;
+    int32_t Chaining = 0;
+};
+
+// Crossing one rippable cell in the rip-up expansion.
+constexpr int64_t RipUpCost = 1000000;
+
+struct TGridCell {
+    int32_t X = 0, Y = 0;
+    int Layer = 0;
+    bool operator==(const TGridCell&) const = default;
+};
+
+// The module's state: the costs and the target of the current expansion.
+struct TLeeState {
+    RouterCosts WorkingCosts;
+    // Indexed Layer * 16 + Dir.
+    int64_t StepCost[32] = {};
+    int32_t TargetCellX = 0, TargetCellY = 0;
+    // The cell box the expansion may use; it lies inside InnerGridBox.
+    TBox RouteWindow;
+    // 1 target, 2 source: what SeedFromElement writes.
+    uint8_t SeedCode = 2;
+    TQueue* WaveQueue = nullptr;
+    // Expansions run since the last Reset, for benchmarks.
+    int64_t Expansions = 0;
+
+    void Reset() { *this = TLeeState{}; }
+};
+extern TLeeState LeeState;
+
+inline auto& WorkingCosts = LeeState.WorkingCosts;
+inline auto& StepCost = LeeState.StepCost;
+inline auto& TargetCellX = LeeState.TargetCellX;
+inline auto& TargetCellY = LeeState.TargetCellY;
+inline auto& RouteWindow = LeeState.RouteWindow;
+inline auto& SeedCode = LeeState.SeedCode;
+inline auto& WaveQueue = LeeState.WaveQueue;
+
+void BuildStepCosts();
+// Visitor of the copper flood: writes SeedCode into the cells of the element at Position
+// of the router's board and queues source cells.
+void SeedFromElement(int32_t position);
+// True when a target was popped: its cell and the direction of the step that reached it.
+// False when the queue ran empty, or out of memory.
+bool Expand(TGridCell& endCell, int& endDir);
+// As Expand, but rippable copper may be crossed at RipUpCost per cell.
+bool ExpandWithRipUp(TGridCell& endCell, int& endDir);
+
+} // namespace pcb
