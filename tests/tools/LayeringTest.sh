@@ -22,18 +22,28 @@ while IFS='|' read -r expected file line; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-pass|editing/Select.cpp|#include "board/store/Elems.h"
+pass|editing/select/Select.cpp|#include "board/store/Elems.h"
+pass|editing/select/Select.cpp|#include "editing/editor/ElemEdit.h"
+fail|editing/editor/ElemEdit.cpp|#include "editing/select/Select.h"
+fail|editing/tools/Tools.cpp|#include "editing/select/Select.h"
+fail|editing/Loose.cpp|#include "board/store/Elems.h"
+pass|routing/router/Router.cpp|#include "routing/grid/Lee.h"
+fail|routing/grid/Lee.cpp|#include "routing/router/Router.h"
+fail|routing/checks/Isolate.cpp|#include "routing/router/Router.h"
+pass|output/jobs/DrawPCB.cpp|#include "output/equipment/AWDriver.h"
+fail|output/equipment/AWDriver.cpp|#include "output/jobs/DrawPCB.h"
+fail|output/print/PrintPCB.cpp|#include "output/jobs/DrawPCB.h"
 pass|board/store/Elems.cpp|#include "board/base/IntMath.h"
 pass|board/store/Elems.cpp|#include "Elems.h"
 fail|board/store/Elems.h|#include "shell/keys/Keyboard.h"
 fail|board/base/IntMath.h|#include "board/store/Elems.h"
 fail|shell/keys/Keyboard.cpp|#include "shell/view/BoardView.h"
-fail|editing/Select.cpp|#include "routing/Routing.h"
-pass|output/DrawPCB.cpp|#include "drivers/DrvTypes.h"
-fail|output/DrawPCB.cpp|#include "drivers/Holetape.h"
+fail|editing/select/Select.cpp|#include "routing/autorouter/Routing.h"
+pass|output/jobs/DrawPCB.cpp|#include "drivers/DrvTypes.h"
+fail|output/jobs/DrawPCB.cpp|#include "drivers/Holetape.h"
 pass|platform/qt/QtApplication.cpp|#include <QWidget>
 fail|platform/Window.cpp|#include <QWidget>
-fail|editing/Select.cpp|#include <QString>
+fail|editing/select/Select.cpp|#include <QString>
 fail|platform/Window.cpp|#include "platform/qt/QtApplication.h"
 pass|app/Program.cpp|#include "platform/qt/QtApplication.h"
 CASES

@@ -10,9 +10,9 @@
 namespace pcb::test {
 namespace {
 
-class NetlistOverlayTest : public EditOpsTest {
+class NetlistOverlayOnEditorTest : public EditOpsTest {
 protected:
-    NetlistOverlayTest() {
+    NetlistOverlayOnEditorTest() {
         Netlist.Editor = &netlist;
         netlist.HookEditor();
         SetDrawWindows(&drawing, nullptr, nullptr);
@@ -22,7 +22,7 @@ protected:
         const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100}, {2, 400, 100}});
         board.JoinNets(PinHandle(board, u1, 1), PinHandle(board, u1, 2));
     }
-    ~NetlistOverlayTest() override { ResetAllModules(); }
+    ~NetlistOverlayOnEditorTest() override { ResetAllModules(); }
 
     // What Draw puts on a cleared canvas.
     std::vector<std::string> Alone(void (*draw)(const TBoardView&)) {
@@ -43,7 +43,7 @@ protected:
     TTestWindow drawing{canvas, 800, 600, 48};
 };
 
-TEST_F(NetlistOverlayTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
+TEST_F(NetlistOverlayOnEditorTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
     ShowRatsNest();
     ASSERT_EQ(Editors.NetlistState, nsRatsNest);
     ASSERT_EQ(Netlist.LinkCount, 1);
@@ -64,7 +64,7 @@ TEST_F(NetlistOverlayTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
     EXPECT_FALSE(RedrawShows(histogram) || RedrawShows(ratsNest));
 }
 
-TEST_F(NetlistOverlayTest, AChangeOfTheElementsMakesTheCheckStale) {
+TEST_F(NetlistOverlayOnEditorTest, AChangeOfTheElementsMakesTheCheckStale) {
     struct Case {
         void (*show)();
         bool redraw; // the overlay has to go
