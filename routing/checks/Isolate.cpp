@@ -369,6 +369,13 @@ int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass) {
                                      : gaps.LineToLine;
 }
 
+int32_t LargestHole() {
+    int32_t largest = 0;
+    for (const TPadType& type : PadTypes)
+        largest = Max(largest, type.Hole);
+    return largest;
+}
+
 double HoleDistance(int32_t x1, int32_t y1, int32_t hole1, int32_t x2, int32_t y2, int32_t hole2) {
     return std::sqrt(double(SumSqr64(x1 - x2, y1 - y2))) - (hole1 + hole2) / 2.0;
 }
@@ -430,10 +437,7 @@ void CheckHoleGaps(TGapEditor& editor) {
     double& minimum = Isolate.Current.Minimum[gcHoleToHole];
     count = 0;
     minimum = NoGapMinimum;
-    int32_t maxHole = 0;
-    for (const TPadType& type : PadTypes)
-        maxHole = Max(maxHole, type.Hole);
-    const int32_t reach = maxHole + HoleGap;
+    const int32_t reach = LargestHole() + HoleGap;
     // The drilled pads in sorted order (by Y, then X), read once.
     struct THolePad {
         int32_t X, Y, Hole;

@@ -153,6 +153,8 @@ TGapClass PairGapClass(const TElem& a, const TElem& b);
 int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass);
 // Edge to edge between two drilled holes.
 double HoleDistance(int32_t x1, int32_t y1, int32_t hole1, int32_t x2, int32_t y2, int32_t hole2);
+// The largest hole of the pad-type table, by which a search for holes near one is widened.
+int32_t LargestHole();
 // The count of a class in 5 characters, then its minimum in millimetres or blanks.
 std::string FormatGapColumn(int gapClass);
 // The check of a set of layers and the holes: the lines of "Collision Statistics".

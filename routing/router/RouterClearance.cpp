@@ -82,10 +82,7 @@ bool HoleClear(TElemList& store, const TPathPiece& via, const TPathPieces& piece
             HoleDistance(via.P1.X, via.P1.Y, hole, earlier.P1.X, earlier.P1.Y, hole) < HoleGap)
             return false;
     }
-    int32_t maxHole = 0;
-    for (const TPadType& type : PadTypes)
-        maxHole = Max(maxHole, type.Hole);
-    const int32_t reach = (hole + maxHole) / 2 + HoleGap + 1;
+    const int32_t reach = (hole + LargestHole()) / 2 + HoleGap + 1;
     const TBox box{via.P1.X - reach, via.P1.Y - reach, via.P1.X + reach, via.P1.Y + reach};
     TPosRange ranges[ElemTypeCount];
     store.SearchRect(box, ranges);
