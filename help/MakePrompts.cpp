@@ -1,7 +1,7 @@
 // Builds Layout.Prm from the readable prompt list: one "number text" pair a line in UTF-8,
 // '#' starting a comment line. Fails on a malformed line, a repeated number, a text longer
 // than 255 bytes in the code page, or a body too large for its 16-bit offsets.
-#include "platform/CodePage.h"
+#include "board/base/CodePage.h"
 #include "shell/panels/Help.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "board/fileio/FileIO.h"
 
+#include "board/base/CodePage.h"
 #include "board/base/FileMask.h"
 #include "board/base/ModuleReset.h"
 
@@ -73,19 +74,26 @@ void ChangeExt(const std::string& path, const std::string& ext, std::string& out
     out = stem + ext;
 }
 
+std::string PathText(const std::string& path) {
+    std::string text = Utf8ToCp1250(path);
+    for (char& c : text) {
+        // A control character would break a line or a caption; the code page's unused bytes
+        // stand for control characters too.
+        const char32_t shown = Cp1250ToCodePoint(uint8_t(c));
+        if (shown < 0x20 || (shown >= 0x7F && shown < 0xA0)) c = '?';
+    }
+    return text;
+}
+
 void ShortPath(const std::string& path, std::size_t maxLen, std::string& out) {
-    if (path.size() < maxLen) {
-        out = path;
+    // Lengths count the characters shown, one byte each in the code page.
+    std::string text = PathText(path);
+    if (text.size() < maxLen) {
+        out = std::move(text);
         return;
     }
-    std::string name = path.substr(NameStart(path));
-    if (maxLen < name.size() + 4) {
-        std::size_t cut = maxLen > 7 ? maxLen - 7 : 0;
-        // Paths are UTF-8: never cut inside a character.
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name = name.substr(0, cut) + "...";
-    }
+    std::string name = text.substr(NameStart(text));
+    if (maxLen < name.size() + 4) name = name.substr(0, maxLen > 7 ? maxLen - 7 : 0) + "...";
     out = (".../" + name).substr(0, maxLen);
 }
 
@@ -148,7 +156,7 @@ void IOErrorText(uint16_t code, const std::string& name, std::string& text) {
     switch (code) {
     case ioOK: text.clear(); break;
     case ioFileNotFound: text = "File " + n + " not found"; break;
-    case ioPathNotFound: text = "Path " + name + " not found"; break;
+    case ioPathNotFound: text = "Path " + PathText(name) + " not found"; break;
     case ioTooManyOpenFiles: text = "Too many open files"; break;
     case ioAccessDenied: text = "File access denied (Read-only, directory full ?)"; break;
     case ioReadPastEnd: text = "Unexpected end of file " + n; break;

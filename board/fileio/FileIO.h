@@ -1,5 +1,6 @@
 // Path helpers, the texts of I/O errors and the sticky error of plain file routines.
-// Paths are UTF-8 bytes with '/' as separator; they are never converted or truncated.
+// Paths are UTF-8 bytes with '/' as separator; they are never converted or truncated, and
+// they are shown only through PathText (or ShortPath), which gives texts of the code page.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,15 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name);
 void AddDefaultExt(std::string& name, const std::string& ext);
 // Replaces the last extension of the name part by Ext, or appends Ext when there is none.
 void ChangeExt(const std::string& path, const std::string& ext, std::string& out);
-// Path for messages: a path of MaxLen or more characters becomes ".../" and its name part.
+// The text that shows Path where a path joins what the program shows (messages, questions,
+// captions, lists, texts on the board), since texts are in the code page and paths UTF-8:
+// a character the code page holds becomes its byte (0xFC for u-umlaut, 0xB5 for micro); a
+// character it lacks, a control character and each byte outside a valid UTF-8 sequence
+// become '?', so any name reads, one mark for each character it cannot show. Only the text
+// changes: the path itself stays as it is and still opens its file.
+std::string PathText(const std::string& path);
+// Path for messages: its PathText, and when that has MaxLen or more characters, ".../" and
+// the text of its name part, cut to MaxLen characters.
 void ShortPath(const std::string& path, std::size_t maxLen, std::string& out);
 // The folder of the running program with its trailing '/'.
 void ProgramDir(std::string& dir);

@@ -2,6 +2,7 @@
 
 #include "board/base/ModuleReset.h"
 #include "board/fileio/ErrorPanel.h"
+#include "board/fileio/FileIO.h"
 
 namespace pcb {
 
@@ -19,7 +20,7 @@ bool NextTokenIs(char ch) {
 void ParseError(const std::string& msg) {
     if (ParseFailed) return;
     if (!CurrentReader->Failed()) {
-        std::string text = "File " + CurrentReader->GetName() + ",\r\n";
+        std::string text = "File " + PathText(CurrentReader->GetName()) + ",\r\n";
         if (CurrentReader->LineNo() >= 0)
             text += " Line " + std::to_string(CurrentReader->LineNo()) + ": ";
         text += msg;

@@ -249,7 +249,7 @@ void UpdateBoardTitle() {
     SplitPath(BoardFile.Name, dir, file);
     std::string application = file;
     if (HasExtension(file, ".PCB")) application.resize(file.size() - 4);
-    if (PCBFiles.App) PCBFiles.App->SetTitle(application);
+    if (PCBFiles.App) PCBFiles.App->SetTitle(PathText(application));
     const std::string shown = PCBFiles.Settings.ShowFullPath ? ExpandPath(BoardFile.Name) : file;
     // A long name is shortened, not cut, so the title keeps its closing bracket.
     std::string fitted;

@@ -134,7 +134,8 @@ void SaveOnRuntimeError(int32_t exitCode) {
     RdWrElem.CrashValues.reset();
     // A failed write has shown its own message.
     if (ok)
-        CurrentErrorPanel().ShowError("Internal error.  PCB saved in file " + name, CrashSaveHelp);
+        CurrentErrorPanel().ShowError("Internal error.  PCB saved in file " + PathText(name),
+                                      CrashSaveHelp);
 }
 
 } // namespace pcb

@@ -2,6 +2,7 @@
 
 #include "board/base/IntMath.h"
 #include "board/base/ModuleReset.h"
+#include "board/fileio/FileIO.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
 #include "editing/place/Place.h"
@@ -168,7 +169,7 @@ void SetCatalogColumns(TSubMenu& menu, int32_t w) {
 bool SelectLibraryFile(std::string_view prompt, int32_t& a) {
     std::vector<std::string> paths;
     for (int32_t n = 1; n <= LibraryList.Count(); ++n)
-        paths.push_back(LibraryList.Entry(n).Path);
+        paths.push_back(PathText(LibraryList.Entry(n).Path));
     TListMenu list(prompt, 0, paths, nullptr);
     int32_t row = Limit(LibPick.LibraryRow, 0, std::max(LibraryList.Count() - 1, 0));
     bool chosen = false;

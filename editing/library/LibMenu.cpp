@@ -78,7 +78,7 @@ void LibraryListLines(std::vector<std::string>& lines) {
     lines.clear();
     for (int32_t a = 1; a <= LibraryList.Count(); ++a) {
         const TLibraryEntry& e = LibraryList.Entry(a);
-        lines.push_back(e.Path);
+        lines.push_back(PathText(e.Path));
         if (!e.Loaded || !e.Store) continue;
         lines.push_back(std::string(e.GridUnit ? "  Metric, " : "  Imperial, ") +
                         std::to_string(e.Store->NameCount()) + " packages, " +

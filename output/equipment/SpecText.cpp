@@ -4,7 +4,6 @@
 #include "board/base/IntMath.h"
 #include "board/base/ModuleReset.h"
 #include "board/fileio/FileIO.h"
-#include "platform/CodePage.h"
 
 #include <chrono>
 #include <cmath>
@@ -88,8 +87,7 @@ std::string OutputFileName(const std::string& path, bool withExt) {
         name = stem;
     }
     ShortPath(name, MaxNameLength, shortName);
-    // Paths are UTF-8, texts are drawn in the board's code page.
-    return Utf8ToCp1250(shortName);
+    return shortName;
 }
 
 int FindSpecialText(const std::string& name) {

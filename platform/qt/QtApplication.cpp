@@ -1,6 +1,6 @@
 #include "platform/qt/QtApplication.h"
 
-#include "platform/CodePage.h"
+#include "board/base/CodePage.h"
 #include "platform/qt/QtControlOf.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtForm.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/QtCanvas.h"
 
-#include "platform/CodePage.h"
+#include "board/base/CodePage.h"
 #include "platform/qt/QtFonts.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // A platform control over a Qt widget: its bounds, visibility and hint are the widget's.
 #pragma once
 
+#include "board/base/CodePage.h"
 #include "platform/Canvas.h"
-#include "platform/CodePage.h"
 #include "platform/qt/QtHints.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "platform/qt/QtHints.h"
 
+#include "board/base/CodePage.h"
 #include "board/base/ModuleReset.h"
-#include "platform/CodePage.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #include "platform/qt/QtWindow.h"
 
-#include "platform/CodePage.h"
+#include "board/base/CodePage.h"
 #include "platform/ScrollBar.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtHints.h"

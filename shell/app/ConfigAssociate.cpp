@@ -1,5 +1,6 @@
 // Associate File Types: the desktop's counterpart of file types registered for the program.
 #include "board/fileio/ErrorPanel.h"
+#include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "platform/Process.h"
 #include "shell/app/Config.h"
@@ -85,14 +86,14 @@ bool WriteWhole(const std::filesystem::path& target, const std::string& text, st
         out << text;
         out.close();
         if (!out) {
-            error = "Cannot write " + temp.string();
+            error = "Cannot write " + PathText(temp.string());
             std::filesystem::remove(temp, ec);
             return false;
         }
     }
     std::filesystem::rename(temp, target, ec);
     if (ec) {
-        error = "Cannot write " + target.string();
+        error = "Cannot write " + PathText(target.string());
         std::filesystem::remove(temp, ec);
         return false;
     }

@@ -27,12 +27,12 @@ const TElem* ShownComponent(int32_t libIndex, int32_t elemNo) {
 
 // The file part of the caption: the path, or its name without ".PCB" in any case.
 std::string LibraryFileText(const std::string& path) {
-    if (LibView.ShowFullPath && *LibView.ShowFullPath) return path;
+    if (LibView.ShowFullPath && *LibView.ShowFullPath) return PathText(path);
     std::string dir, name;
     SplitPath(path, dir, name);
     if (name.size() >= 4 && TFileMask("*.PCB").Matches(name.substr(name.size() - 4)))
         name.resize(name.size() - 4);
-    return name;
+    return PathText(name);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // cells that the layout measured for them.
 #pragma once
 
-#include "platform/CodePage.h"
+#include "board/base/CodePage.h"
 #include "platform/qt/QtFonts.h"
 #include "tests/support/TestPlatform.h"
 

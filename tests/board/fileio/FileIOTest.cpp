@@ -50,8 +50,12 @@ TEST(FileIO, ShortPathKeepsTheNameForMessages) {
     std::string longPath = "/" + std::string(78, 'd') + "/" + name;
     ASSERT_EQ(longPath.size(), 100u);
     std::string longName(90, 'm');
-    // A two-byte character that a cut at 73 bytes would split.
+    // A two-byte character counts as the one character it shows: the cut at 73 keeps it.
     std::string utf8Name = std::string(72, 'u') + "\xC3\xA9" + std::string(20, 'u');
+    // 80 bytes of UTF-8, 40 characters shown.
+    std::string umlauts;
+    for (int i = 0; i < 40; ++i)
+        umlauts += "\xC3\xBC";
     struct Case {
         std::string path;
         std::size_t maxLen;
@@ -61,11 +65,53 @@ TEST(FileIO, ShortPathKeepsTheNameForMessages) {
          {Case{"/short/x.PCB", 80, "/short/x.PCB"}, Case{longPath, 80, ".../" + name},
           Case{longPath, 101, longPath}, Case{longPath, 100, ".../" + name},
           Case{"/d/" + longName, 80, ".../" + std::string(73, 'm') + "..."},
-          Case{"/d/" + utf8Name, 80, ".../" + std::string(72, 'u') + "..."}}) {
+          Case{"/d/" + utf8Name, 80, ".../" + std::string(72, 'u') + "\xE9..."},
+          Case{umlauts, 80, std::string(40, '\xFC')}}) {
         std::string out;
         ShortPath(c.path, c.maxLen, out);
         EXPECT_EQ(out, c.expected) << c.path << " " << c.maxLen;
         EXPECT_LE(out.size(), c.maxLen);
+    }
+}
+
+// Paths are UTF-8 and texts are in the code page: every name shows, one '?' for each
+// character the code page cannot show and for each byte of a name that is not UTF-8.
+TEST(FileIO, PathTextShowsEveryNameInTheCodePage) {
+    struct Case {
+        const char* what;
+        std::string path, text;
+    };
+    for (const Case& c : {
+             Case{"ASCII", "/b/x-1.PCB", "/b/x-1.PCB"},
+             Case{"u-umlaut and micro",
+                  "/b/Pr\xC3\xBC"
+                  "f_\xC2\xB5.PCB",
+                  "/b/Pr\xFC"
+                  "f_\xB5.PCB"},
+             Case{"S caron and a no-break space", "\xC5\xA0\xC2\xA0", "\x8A\xA0"},
+             Case{"e grave is not in the code page", "\xC3\xA8.PCB", "?.PCB"},
+             Case{"two CJK letters and an emoji", "\xE6\x97\xA5\xE6\x9C\xAC\xF0\x9F\x98\x80",
+                  "???"},
+             Case{"Latin-1 bytes",
+                  "Pr\xFC"
+                  "f.PCB",
+                  "Pr?f.PCB"},
+             Case{"a sequence cut short", "a\xC3", "a?"},
+             Case{"an overlong slash is no separator",
+                  "a\xC0\xAF"
+                  "b",
+                  "a??b"},
+             Case{"a surrogate", "\xED\xA0\x80", "???"},
+             Case{"control characters",
+                  "a\nb\tc\x7F"
+                  "d\r",
+                  "a?b?c?d?"},
+             Case{"a C1 control character", "\xC2\x81\xC2\x9F", "??"},
+         }) {
+        EXPECT_EQ(PathText(c.path), c.text) << c.what;
+        std::string shown;
+        ShortPath(c.path, 80, shown);
+        EXPECT_EQ(shown, c.text) << c.what;
     }
 }
 
@@ -80,6 +126,8 @@ TEST(FileIO, ErrorTexts) {
              Case{2, "a.PCB", "File a.PCB not found"},
              Case{2, longName, "File .../f.PCB not found"},
              Case{3, longName, "Path " + longName + " not found"},
+             Case{2, "/b/\xC2\xB5\xFF.PCB", "File /b/\xB5?.PCB not found"},
+             Case{3, "/n\xC3\xBC/\xFF.PCB", "Path /n\xFC/?.PCB not found"},
              Case{4, "x", "Too many open files"},
              Case{5, "x", "File access denied (Read-only, directory full ?)"},
              Case{100, "a.PCB", "Unexpected end of file a.PCB"},

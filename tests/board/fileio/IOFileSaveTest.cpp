@@ -3,6 +3,7 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "tests/board/fileio/SignatureSupport.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/board/DocumentTestSupport.h"
 
@@ -182,6 +183,52 @@ TEST_F(IOFileSave, AskSaveTable) {
         } else {
             EXPECT_TRUE(questions.asked.empty());
         }
+    }
+}
+
+// Every question and busy line names the file as a text of the code page; the file written
+// is the one of the name's own bytes, which reads again.
+TEST_F(IOFileSave, TheQuestionsShowANonAsciiNameAsText) {
+    struct Case {
+        const char* what;
+        std::string name, shown;
+    };
+    for (const Case& c : {
+             Case{"UTF-8", test::UmlautName + ".PCB", "/" + test::UmlautText + ".PCB"},
+             Case{"not UTF-8", test::Latin1Name + ".PCB", "/" + test::Latin1Text + ".PCB"},
+         }) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        WriteFile(d / c.name, Sig + "old");
+        doc.Name = d / "cur.PCB";
+        doc.contents = "new";
+        doc.ModifiedFlag = true;
+        questions.asked.clear();
+        questions.busy.clear();
+        questions.answers = {ansYes};
+        dialogs.Choose(d / c.name);
+        bool ok = false;
+        doc.SaveAs(ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(doc.Name, d / c.name);
+        ASSERT_EQ(questions.asked.size(), 1u);
+        EXPECT_TRUE(questions.asked[0].line2.ends_with(c.shown + "? ")) << questions.asked[0].line2;
+        ASSERT_EQ(questions.busy.size(), 1u);
+        EXPECT_TRUE(questions.busy[0].ends_with(c.shown + " . . . ")) << questions.busy[0];
+
+        doc.ModifiedFlag = true;
+        questions.answers = {ansNo};
+        EXPECT_TRUE(doc.AskSave());
+        ASSERT_EQ(questions.asked.size(), 2u);
+        EXPECT_EQ(questions.asked[1].line1, " File has been changed: ");
+        EXPECT_TRUE(questions.asked[1].line2.ends_with(c.shown + "? ")) << questions.asked[1].line2;
+
+        doc.contents.clear();
+        bool isNew = false;
+        doc.Read(ok, isNew);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(doc.contents, "new");
+        EXPECT_TRUE(errors.shown.empty());
     }
 }
 

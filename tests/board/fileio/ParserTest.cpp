@@ -4,6 +4,7 @@
 #include "board/fileio/FileIO.h"
 
 #include "tests/board/fileio/SignatureSupport.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/TestFiles.h"
 
 #include <functional>
@@ -84,6 +85,17 @@ TEST_F(ParserTest, BinaryMessagesHaveNoLine) {
     EXPECT_EQ(ReadPairs(), 1);
     ASSERT_EQ(panel_.shown.size(), 1u);
     EXPECT_EQ(panel_.shown[0].text, "File " + (dir_ / "b.PCB") + ",\r\nValue out of range");
+}
+
+// The message names the file in the code page of texts, whatever bytes its name holds.
+TEST_F(ParserTest, TheMessageShowsTheFileNameAsText) {
+    const std::string name = dir_ / (test::UmlautName + test::Latin1Name + ".PCB");
+    WriteFile(name, "x");
+    Begin(std::make_unique<TTokenReader>(name, 16, ""));
+    ReadPairs();
+    ASSERT_EQ(panel_.shown.size(), 1u);
+    EXPECT_EQ(panel_.shown[0].text, "File " + PathText(dir_.Path()) + "/" + test::UmlautText +
+                                        test::Latin1Text + ".PCB,\r\n Line 1: Unknown keyword");
 }
 
 TEST_F(ParserTest, Helpers) {

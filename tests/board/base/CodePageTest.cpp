@@ -1,4 +1,4 @@
-#include "platform/CodePage.h"
+#include "board/base/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
