@@ -1,5 +1,6 @@
 // The board-file commands: the recent list, the title, Load Next File, Read File Sections,
 // Quit and the loads of start-up.
+#include "tests/support/PathNames.h"
 #include "tests/support/board/CompTestSupport.h"
 #include "tests/support/editing/PCBFilesFixture.h"
 
@@ -137,6 +138,38 @@ TEST_F(PCBFilesTest, TitleShowsTheBoardName) {
     UpdateBoardTitle();
     EXPECT_EQ(board.Title, " - [Title.pcb]");
     EXPECT_EQ(NetlistFile.Name, dir / "Title.PNL");
+}
+
+// A name beyond ASCII shows as the code page's text in the title, the program's title and
+// the recent list, and the entry, which keeps the name's own bytes, loads the board again.
+TEST_F(PCBFilesTest, ANonAsciiNameShowsAsTextAndItsRecentEntryLoadsAgain) {
+    struct Case {
+        const char* what;
+        std::string name, text;
+    };
+    for (const Case& c :
+         {Case{"UTF-8", UmlautName, UmlautText}, Case{"not UTF-8", Latin1Name, Latin1Text}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path = MakeBoard(c.name + ".PCB", 300);
+        LoadBoardFile(path);
+        EXPECT_EQ(board.Title, " - [" + PathText(dir.Path()) + "/" + c.text + ".PCB]");
+        EXPECT_EQ(window().Caption, std::string(MainWindowCaption) + board.Title);
+        EXPECT_EQ(app.Title, c.text);
+        ASSERT_EQ(Recent().front(), path);
+
+        LoadBoardFile(MakeBoard("other.PCB", 100));
+        std::vector<std::string> rows;
+        RecentRows(rows);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_TRUE(rows[1].starts_with(">1. ")) << rows[1];
+        EXPECT_TRUE(rows[1].ends_with("/" + c.text + ".PCB")) << rows[1];
+        TextMsg.ClosingAll = false;
+        screen.Macros().PushKey(TKeyCode('1'));
+        LoadRecentFile();
+        EXPECT_EQ(BoardFile.Name, path);
+        EXPECT_EQ(PadX(), 300);
+        EXPECT_TRUE(errors.shown.empty());
+    }
 }
 
 TEST_F(PCBFilesTest, NextFileFollowsTheCaseBlindOrder) {

@@ -5,6 +5,7 @@
 
 #include "board/base/ModuleReset.h"
 #include "editing/library/LibCorePick.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/editing/PCBFilesFixture.h"
 
@@ -133,13 +134,15 @@ TEST_F(LibMenuTest, AddFilesBeyondTheListsRoomSaysHowManyWereNotAdded) {
 TEST_F(LibMenuTest, TheFileListShowsPathsAsTheyAreAndWhatLoadedLibrariesHold) {
     LibraryList.Add(Library("metric.PCB", 1));
     LibraryList.Add(dir / "a>b|c.PCB");
+    LibraryList.Add("/lib/" + Latin1Name + UmlautName + ".PCB");
     ASSERT_TRUE(LibraryList.Refresh(1));
     std::vector<std::string> lines;
     LibraryListLines(lines);
-    // Each package is its component, three texts and a pin.
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{dir / "metric.PCB", "  Metric, 2 packages, 10 elements",
-                                        dir / "a>b|c.PCB"}));
+    // Each package is its component, three texts and a pin; a path shows as the code
+    // page's text.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         dir / "metric.PCB", "  Metric, 2 packages, 10 elements", dir / "a>b|c.PCB",
+                         "/lib/" + Latin1Text + UmlautText + ".PCB"}));
     // The window's rows show the '>' and '|' of a path, with no hot letter or separator.
     TLiteralTextWindow window("Library Files:", ViewLibraryListHelp);
     std::unique_ptr<TMenuEntry> row(window.CreateRow(lines[2], 0));

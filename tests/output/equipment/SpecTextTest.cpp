@@ -2,6 +2,7 @@
 
 #include "board/base/Assertions.h"
 #include "board/base/ModuleReset.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/board/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,14 @@ TEST_F(SpecTextTest, LongFileNamesAreShortenedTo72Characters) {
 TEST_F(SpecTextTest, FileNamesGoOutInTheBoardCodePage) {
     board.Name = "/boards/P\xC5\x82ytka.PCB"; // "Płytka" in UTF-8
     EXPECT_EQ(Expand("@PCB_FILE_NAME"), "P\xB3ytka");
+    board.Name = "/boards/" + Latin1Name + ".PCB";
+    EXPECT_EQ(Expand("@PCB_FILE_NAME"), Latin1Text);
+    // 72 characters of the text, not bytes of the name.
+    std::string name;
+    for (int i = 0; i < 100; ++i)
+        name += "\xC5\x82";
+    board.Name = "/boards/" + name + ".PCB";
+    EXPECT_EQ(Expand("@PCB_FILE_NAME"), ".../" + std::string(65, '\xB3') + "...");
 }
 
 TEST_F(SpecTextTest, OutputTextReplacesOnlyTheText) {

@@ -1,6 +1,8 @@
 #include "tests/output/jobs/JobTestSupport.h"
 
+#include "board/fileio/FileIO.h"
 #include "tests/support/Golden.h"
+#include "tests/support/PathNames.h"
 
 #include <cmath>
 #include <fcntl.h>
@@ -200,6 +202,26 @@ TEST_F(TargetTest, OverwriteAnswers) {
     EXPECT_EQ(panel.Log.front(),
               "ask File already exists: | Overwrite file " + dir / "board.A" + "? |642");
     EXPECT_EQ(ReadFile(dir / "board.B"), "old");
+}
+
+// The overwrite question and the busy line name the target as the code page's text; the
+// target written is the file of the name's own bytes.
+TEST_F(TargetTest, ANonAsciiTargetIsNamedAsText) {
+    ArtworkEquipment.LayerSides[1] = 1;
+    ArtworkEquipment.LayerExtensions[1] = ".A";
+    for (const auto& [name, text] : {std::pair{UmlautName, UmlautText}, {Latin1Name, Latin1Text}}) {
+        SCOPED_TRACE(text);
+        file.Name = dir / (name + ".pcb");
+        WriteFile(dir / (name + ".A"), "old");
+        panel.Answers = {anYes};
+        panel.Log.clear();
+        EXPECT_EQ(Targets(), " 1 0;");
+        const std::string shown = PathText(dir.Path()) + "/" + text + ".A";
+        ASSERT_GE(panel.Log.size(), 2u);
+        EXPECT_EQ(panel.Log[0], "ask File already exists: | Overwrite file " + shown + "? |642");
+        EXPECT_EQ(panel.Log[1], "busy Writing file " + shown + " . . . ");
+        EXPECT_NE(ReadFile(dir / (name + ".A")), "old");
+    }
 }
 
 TEST_F(TargetTest, NulAndPrnAskNothing) {

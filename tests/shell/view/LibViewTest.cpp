@@ -2,6 +2,7 @@
 
 #include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/board/CompTestSupport.h"
 #include "tests/support/shell/TestToolWindow.h"
@@ -98,10 +99,12 @@ TEST_F(LibViewTest, TheCaptionTable) {
     const int32_t onBoard = AddComp(board, "IC3", 500, 500, {{1, 500, 400}}, "DIP14");
     const int32_t opened = Entry(0, "/home/u/parts/Opened.PCB");
     const int32_t listed = Entry(1, "/home/u/parts/SMD.pcb");
+    // Shown as the code page's text, whatever bytes the path holds.
+    const int32_t named = Entry(2, "/home/" + UmlautName + "/" + Latin1Name + ".PCB");
     struct Case {
         int32_t libIndex, elemNo;
         uint8_t fullPath;
-        const char* caption;
+        std::string caption;
     };
     const Case cases[] = {
         {BoardLibrary, onBoard, 1, "IC3 (1k, DIP14)"},
@@ -110,6 +113,8 @@ TEST_F(LibViewTest, TheCaptionTable) {
         {1, listed, 0, "U1 - [SMD]"},
         {1, listed, 1, "U1 - [/home/u/parts/SMD.pcb]"},
         {1, 0, 1, "ComponentView"},
+        {2, named, 0, "U1 - [" + Latin1Text + "]"},
+        {2, named, 1, "U1 - [/home/" + UmlautText + "/" + Latin1Text + ".PCB]"},
     };
     LibView.ShowFullPath = &fullPath;
     for (const Case& c : cases) {
