@@ -1,5 +1,6 @@
 // The single-byte code page of board texts (Windows-1250) and UTF-8, converted only where
-// text leaves or enters the program: window captions, typed characters, the clipboard.
+// text leaves or enters the program (window captions, typed characters, the clipboard, in
+// platform/qt/) and where a path, which is UTF-8, is shown as a text (PathText).
 #pragma once
 
 #include <cstdint>

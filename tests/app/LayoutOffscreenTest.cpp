@@ -4,6 +4,7 @@
 // Its back buffer is compared with a golden image; PCB_UPDATE_GOLDEN=1 rewrites the image.
 #include "tests/app/LayoutRun.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PathNames.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -91,6 +92,34 @@ TEST(LayoutOffscreen, TheArgumentAfterTwoDashesIsTheBoard) {
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(run.Close(), 0);
     EXPECT_EQ(ReadStatus(status)["Caption"], "Tavrino 4.40 Layout - [" + dir / "-odd.PCB" + "]");
+}
+
+// A board named beyond ASCII shows its name in the caption; after Load Next File has
+// loaded Z.PCB, its row of the Recent Files list loads it again, and the list, written out
+// by the WRITEWND key, shows both in the code page. A name that is not UTF-8 shows '?' for
+// its byte and loads again the same way.
+TEST(LayoutOffscreen, ANonAsciiBoardNameShowsInTheCaptionAndItsRecentRowLoadsItAgain) {
+    struct Case {
+        const char* what;
+        std::string name, text, captionName;
+    };
+    for (const Case& c : {Case{"UTF-8", UmlautName, UmlautText, UmlautName},
+                          Case{"not UTF-8", Latin1Name, Latin1Text, Latin1Text}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string board = dir / (c.name + ".PCB"), status = dir / "status.txt";
+        std::filesystem::copy_file(ExampleBoard, board);
+        std::filesystem::copy_file(ExampleBoard, dir / "Z.PCB");
+        WriteStartupMacro(dir, "<Space>fx<Space>fr1<Space>fr<WRITEWND><Enter><Esc>");
+        TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen", "PCB_STATUS_FILE=" + status}, board);
+        ASSERT_TRUE(run.Started());
+        ASSERT_EQ(run.Close(), 0);
+        EXPECT_EQ(ReadStatus(status)["Caption"],
+                  "Tavrino 4.40 Layout - [" + dir / (c.captionName + ".PCB") + "]");
+        // Relative to the program's folder, which is the boards'.
+        EXPECT_EQ(ReadFile(dir / "Window.txt"),
+                  "Recent Files:\r\n0. " + c.text + ".PCB\r\n1. Z.PCB\r\n\r\n");
+    }
 }
 
 } // namespace

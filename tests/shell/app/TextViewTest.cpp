@@ -4,6 +4,7 @@
 #include "board/base/ModuleReset.h"
 #include "board/fileio/IOFile.h"
 #include "platform/DesktopApps.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestFiles.h"
@@ -120,6 +121,8 @@ TEST_F(TextViewTest, TheCaptionShortensLongPaths) {
     EXPECT_EQ(TextWindowCaption("/a/notes.txt"), "Text File: /a/notes.txt");
     const std::string deep = "/" + std::string(70, 'd') + "/notes.txt";
     EXPECT_EQ(TextWindowCaption(deep), "Text File: .../notes.txt");
+    EXPECT_EQ(TextWindowCaption("/a/" + UmlautName + Latin1Name + ".txt"),
+              "Text File: /a/" + UmlautText + Latin1Text + ".txt");
 }
 
 TEST_F(TextViewTest, AMissingFileShowsTheFileErrorAndNoWindow) {
