@@ -122,6 +122,27 @@ TEST_F(BrokenFileTest, ABrokenBoardsMessageNamesACompleteCopyBesideIt) {
     EXPECT_TRUE(panel.shown.empty());
 }
 
+// An empty board file is what a plain overwrite that was cut short leaves: it is refused,
+// in either form, and the board that was read is named so that Save cannot overwrite it.
+TEST_F(BrokenFileTest, AnEmptyBoardFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    for (const Case& c : {
+             Case{"no byte", ""},
+             Case{"line ends and the end mark", "\r\n  \r\n\x1A"},
+             Case{"the binary signature", std::string(BoardSignature)},
+             Case{"the binary signature and the end", std::string(BoardSignature) + "\xFF"},
+         }) {
+        SCOPED_TRACE(c.what);
+        panel.shown.clear();
+        EXPECT_FALSE(LoadBytes(board, c.bytes, "B.PCB"));
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Unexpected end of file " + dir / "B.PCB"});
+        EXPECT_EQ(BoardFile.Name, dir / "B-Err.PCB");
+    }
+}
+
 TEST_F(BrokenFileTest, WhatWasReadBeforeTheErrorStays) {
     EXPECT_FALSE(LoadBytes(board, "Layout (Pads ((100 100) (200 100) (300 x)))"));
     int32_t pads = 0;
