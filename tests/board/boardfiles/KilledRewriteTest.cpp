@@ -119,10 +119,13 @@ TEST_F(KilledRewriteTest, NoNameEverHoldsPartsOfTwoSaves) {
             } else {
                 // Refused: the message names the complete copy of the board it replaced,
                 // which the user takes back.
+                const std::string note = "\r\n Complete copy of the previous version: " + copy;
                 ASSERT_EQ(panel.shown.size(), 1u) << "cut short without a message";
-                EXPECT_TRUE(panel.shown[0].text.ends_with(
-                    "\r\n Complete copy of the previous version: " + copy))
-                    << panel.shown[0].text;
+                EXPECT_TRUE(panel.shown[0].text.ends_with(note)) << panel.shown[0].text;
+                // Under its other name too.
+                EXPECT_EQ(ReadNumber(link), -1);
+                ASSERT_EQ(panel.shown.size(), 1u);
+                EXPECT_TRUE(panel.shown[0].text.ends_with(note)) << panel.shown[0].text;
                 const int kept = ReadNumber(copy);
                 ASSERT_GE(kept, seq);
                 ++tally.refused;
