@@ -260,15 +260,8 @@ bool NoExchange(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-} // namespace
-
-std::string CompleteCopyOf(const std::string& name, const std::string& backupExt,
-                           const std::function<bool(const std::string&)>& readsWhole) {
-    std::string target = name;
-    struct stat file;
-    if (ResolveLinks(target) != 0 || stat(target.c_str(), &file) != 0) return "";
-    // A save keeps its copies beside the name it was given: every name of the file in its
-    // folder, its own first.
+// Target first, then the other names of the same file in its folder, sorted.
+std::vector<std::string> NamesInFolder(const std::string& target, const struct stat& file) {
     std::vector<std::string> names;
     std::string dir, own;
     SplitPath(target, dir, own);
@@ -284,12 +277,24 @@ std::string CompleteCopyOf(const std::string& name, const std::string& backupExt
     }
     std::sort(names.begin(), names.end());
     names.insert(names.begin(), target);
+    return names;
+}
+
+} // namespace
+
+// A save keeps its copies beside the name it was given, so they are looked for beside
+// every name of the file that can be found: those in its folder.
+std::string CompleteCopyOf(const std::string& name, const std::string& backupExt,
+                           const std::function<bool(const std::string&)>& readsWhole) {
+    std::string target = name;
+    struct stat file;
+    if (ResolveLinks(target) != 0 || stat(target.c_str(), &file) != 0) return "";
     struct TCopy {
         std::string name;
         struct timespec written;
     };
     std::vector<TCopy> copies;
-    for (const std::string& n : names) {
+    for (const std::string& n : NamesInFolder(target, file)) {
         std::string backup;
         if (!backupExt.empty()) ChangeExt(n, backupExt, backup);
         for (const std::string& copy : {KeptCopyName(n), backup}) {
