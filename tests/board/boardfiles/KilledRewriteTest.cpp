@@ -146,7 +146,8 @@ TEST_F(KilledRewriteTest, NoNameEverHoldsPartsOfTwoSaves) {
 // Without backups, in a folder that takes no new file, a save writes into the board itself
 // and keeps no copy of the old one anywhere: what a kill leaves reads as the old or a newer
 // board, or is refused with a message, and never reads without one as an empty board or a
-// board cut short.
+// board cut short. The folder refuses new files through the file calls, which holds also
+// for root, whom its permission bits would not stop.
 TEST_F(KilledRewriteTest, ABoardWrittenIntoItselfIsWholeOrRefused) {
     const int trials = KillTrials();
     BoardFile.Backup = false;
