@@ -64,6 +64,17 @@ bool ParamSound(const TDriverParam* p) {
 
 } // namespace
 
+void ParamRange(const TDriverParam& p, int32_t& min, int32_t& max) {
+    if (p.Kind == ParamChoice) {
+        const std::string_view choices = p.Choices.View();
+        min = 0;
+        max = int32_t(std::count(choices.begin(), choices.end(), '|'));
+    } else {
+        min = p.MinValue;
+        max = p.MaxValue;
+    }
+}
+
 void TEquipment::SetEquipmentDefaults() {
     Dividend = Divisor = 1;
     Rotation = Mirroring = FitInPage = WindowOnly = 0;

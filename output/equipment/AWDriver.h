@@ -102,6 +102,9 @@ private:
 uint8_t CombineMirroring(const TEquipment& equipment, uint8_t sideCode);
 // Board units of a size in micrometres.
 int32_t MicronsToUnits(int32_t microns);
+// The values a parameter offers: a choice the indexes of its alternatives, an integer its
+// own bounds.
+void ParamRange(const TDriverParam& p, int32_t& min, int32_t& max);
 
 constexpr uint16_t DriverNameHelp = 590;
 constexpr uint16_t SelectToolHelp = 619;

@@ -328,12 +328,10 @@ void TDriverEquipment::ReadParameters() {
     // A file written without a driver has no values: the driver keeps its own.
     for (int32_t i = 0; i < Descr.ParamCount && !NextCharIs(')'); ++i) {
         const auto index = static_cast<uint8_t>(i);
-        const TDriverParam& p = *Entries.GetParamPtr(index);
-        int32_t value = 0;
-        if (p.Kind == ParamChoice)
-            ReadInt(0, 255, value);
-        else
-            ReadInt(p.MinValue, p.MaxValue, value);
+        // A value the driver does not offer never reaches it.
+        int32_t min = 0, max = 0, value = 0;
+        ParamRange(*Entries.GetParamPtr(index), min, max);
+        ReadInt(min, max, value);
         if (ParseFailed) return;
         AWDriver.ConfigRead.Params.emplace_back(index, value);
     }
