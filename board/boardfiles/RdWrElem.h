@@ -197,7 +197,13 @@ std::string CheckWritable(const TCompList& store, bool all, bool withSetup);
 std::string CheckSetupWritable(const TBoardSetup& setup);
 std::string CheckDimensionsWritable();
 
-// Bodies of the board-form documents, between the signature and the end.
+// Whether Reader, open, holds a board's sections whole to its end: one at least, each a
+// section keyword and a closed bracketed list. It reads tokens only, beside a read in
+// progress, and shows nothing.
+bool HoldsWholeSections(TTokenReader& reader);
+
+// Bodies of the board-form documents, between the signature and the end. A board file
+// without a section is refused as cut short.
 bool ReadBoardBody(TCompList& target);
 bool WriteBoardBody(TCompList& store);
 bool ReadGroupBody(TCompList& target, TKeywordSet sections);
@@ -220,6 +226,8 @@ public:
     void Reset() override;
     // Binary when the file starts with the board signature, else text.
     void OpenReader() override;
+    // The file in its form holds a board's sections whole (HoldsWholeSections).
+    bool ReadsWhole(const std::string& name) override;
     bool ReadBody() override;
     // By FileFormat. A document whose values its reader would not take back gets a writer
     // that refuses to open, after the message that names the value: the file that was
@@ -231,6 +239,10 @@ public:
 protected:
     explicit TBoardFile(const TDocumentSpec& spec);
     virtual std::string CheckBody();
+
+private:
+    // A reader of the file Name in its form, not yet open.
+    std::unique_ptr<TTokenReader> BoardReader(const std::string& name) const;
 };
 
 class TGroupFile : public TBoardFile {

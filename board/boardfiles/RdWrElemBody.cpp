@@ -1,4 +1,5 @@
 #include "board/boardfiles/RdWrElem.h"
+#include "board/fileio/FileIO.h"
 #include "board/fileio/Parser.h"
 
 namespace pcb {
@@ -49,6 +50,25 @@ void RequestRedraw(TCompList& store) {
     if (TUndoList* view = UndoLevel(store)) view->RedrawAll();
 }
 
+// A bracketed list and its closing bracket, of tokens that read; no message.
+bool ReadsClosedList(TTokenReader& reader) {
+    if (reader.NextToken() != tkChar || reader.LastChar() != '(') return false;
+    for (int depth = 1; depth > 0;) {
+        switch (reader.NextToken()) {
+        case tkChar:
+            if (reader.LastChar() == '(') ++depth;
+            if (reader.LastChar() == ')') --depth;
+            break;
+        case tkIdent:
+        case tkInteger:
+        case tkString:
+        case tkKeyName: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
 bool TextForm() {
     return dynamic_cast<TBinTokenReader*>(CurrentReader) == nullptr;
 }
@@ -58,6 +78,16 @@ bool WriterOK() {
 }
 
 } // namespace
+
+bool HoldsWholeSections(TTokenReader& reader) {
+    for (int sections = 0;; ++sections) {
+        const uint8_t token = reader.NextToken();
+        if (token == tkEnd) return sections > 0 && !reader.Failed();
+        if (token != tkIdent || (BoardSections & KeywordBit(reader.Keyword())) == 0 ||
+            !ReadsClosedList(reader))
+            return false;
+    }
+}
 
 bool ReadBoardBody(TCompList& target) {
     TBoardFileHost& host = CurrentHost();
@@ -76,6 +106,13 @@ bool ReadBoardBody(TCompList& target) {
     LastConductiveLayer = 14;
     CalcMaxPadExtent();
     RequestRedraw(target);
+    // A board file holds a section at least: an empty one is what a plain overwrite that
+    // was cut short leaves, and is refused as a file that ends too soon, whose document
+    // gives the message.
+    if (AtEnd() && !ParseFailed) {
+        CurrentReader->SetError(ioReadPastEnd);
+        ParseError("Unexpected end of file");
+    }
     while (!AtEnd())
         ReadBoardSection(ReadKeyword(BoardSections));
     target.Sort();

@@ -34,17 +34,25 @@ TBoardFile::TBoardFile() : TBoardFile(DocumentSpecs[dkBoard]) {}
 
 TBoardFile::TBoardFile(const TDocumentSpec& spec) : TIOFile(spec) {}
 
-void TBoardFile::OpenReader() {
-    auto binary = std::make_unique<TBinTokenReader>(Name, BufSize, Signature);
+std::unique_ptr<TTokenReader> TBoardFile::BoardReader(const std::string& name) const {
+    auto binary = std::make_unique<TBinTokenReader>(name, BufSize, Signature);
     bool isBinary = binary->Open();
     binary->Close();
-    std::unique_ptr<TTokenReader> reader;
-    if (isBinary)
-        reader = std::make_unique<TBinTokenReader>(Name, BufSize, Signature);
-    else
-        reader = std::make_unique<TTokenReader>(Name, BufSize, "");
+    if (isBinary) return std::make_unique<TBinTokenReader>(name, BufSize, Signature);
+    return std::make_unique<TTokenReader>(name, BufSize, "");
+}
+
+void TBoardFile::OpenReader() {
+    std::unique_ptr<TTokenReader> reader = BoardReader(Name);
     CurrentReader = reader.get();
     Reader = std::move(reader);
+}
+
+bool TBoardFile::ReadsWhole(const std::string& name) {
+    std::unique_ptr<TTokenReader> copy = BoardReader(name);
+    const bool whole = copy->Open() && HoldsWholeSections(*copy);
+    copy->Close();
+    return whole;
 }
 
 bool TBoardFile::ReadBody() {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -106,8 +107,7 @@ int CreateOwnFile(const std::string& target, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = OwnName(target, seed());
         if (name == KeptCopyName(target)) continue;
-        const int fd =
-            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = FileCalls.CreateNew(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return -1;
@@ -179,20 +179,31 @@ int PutByte(int to, uint8_t b) {
     return put == 1 ? 0 : put < 0 ? errno : ENOSPC;
 }
 
-// From written over To so that To never holds a mix of the two: To's first byte is cleared
-// and To cut to it, From follows from its second byte on and, once that is synced, its
-// first byte. Until then To starts with a zero byte, which begins no document, so a reader
-// refuses what a kill leaves instead of taking part of a file for the whole.
+// A file is rewritten so that it never holds a mix of two versions: its first byte is
+// cleared and the file cut to it, the new contents follow from their second byte on and,
+// once they are synced, their first byte. Until then the file starts with a zero byte,
+// which begins no document, so a reader refuses what a kill leaves instead of taking part
+// of a file for the whole.
+int StartRewrite(int to) {
+    if (const int err = PutByte(to, 0); err != 0) return err;
+    return ftruncate(to, 1) != 0 ? errno : 0;
+}
+
+int EndRewrite(int to, uint8_t first) {
+    if (fsync(to) != 0) return errno;
+    if (const int err = PutByte(to, first); err != 0) return err;
+    return fsync(to) != 0 ? errno : 0;
+}
+
+// From written over To in that order.
 int RewriteContents(int from, int to) {
     uint8_t first;
     const ssize_t got = pread(from, &first, 1, 0);
     if (got < 0) return errno;
     if (got == 0) return CopyContents(from, to);
-    if (const int err = PutByte(to, 0); err != 0) return err;
-    if (ftruncate(to, 1) != 0) return errno;
+    if (const int err = StartRewrite(to); err != 0) return err;
     if (const int err = CopyContents(from, to, 1); err != 0) return err;
-    if (const int err = PutByte(to, first); err != 0) return err;
-    return fsync(to) != 0 ? errno : 0;
+    return EndRewrite(to, first);
 }
 
 // Gives the new file To the extended attributes of From and no others.
@@ -249,19 +260,57 @@ bool NoExchange(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
+// Target first, then the other names of the same file in its folder, sorted.
+std::vector<std::string> NamesInFolder(const std::string& target, const struct stat& file) {
+    std::vector<std::string> names;
+    std::string dir, own;
+    SplitPath(target, dir, own);
+    if (DIR* folder = opendir(dir.empty() ? "." : dir.c_str())) {
+        while (const dirent* e = readdir(folder)) {
+            const std::string other = dir + e->d_name;
+            struct stat st;
+            if (e->d_name != own && lstat(other.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                SameInode(st, file))
+                names.push_back(other);
+        }
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    names.insert(names.begin(), target);
+    return names;
+}
+
 } // namespace
 
-std::string CompleteCopyOf(const std::string& name, const std::string& backupExt) {
+// A save keeps its copies beside the name it was given, so they are looked for beside
+// every name of the file that can be found: those in its folder.
+std::string CompleteCopyOf(const std::string& name, const std::string& backupExt,
+                           const std::function<bool(const std::string&)>& readsWhole) {
     std::string target = name;
-    if (ResolveLinks(target) != 0) return "";
-    std::string backup;
-    if (!backupExt.empty()) ChangeExt(target, backupExt, backup);
-    for (const std::string& copy : {KeptCopyName(target), backup}) {
-        struct stat st;
-        if (!copy.empty() && stat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            !SameFile(copy, target))
-            return copy;
+    struct stat file;
+    if (ResolveLinks(target) != 0 || stat(target.c_str(), &file) != 0) return "";
+    struct TCopy {
+        std::string name;
+        struct timespec written;
+    };
+    std::vector<TCopy> copies;
+    for (const std::string& n : NamesInFolder(target, file)) {
+        std::string backup;
+        if (!backupExt.empty()) ChangeExt(n, backupExt, backup);
+        for (const std::string& copy : {KeptCopyName(n), backup}) {
+            struct stat st;
+            if (!copy.empty() && stat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                !SameInode(st, file))
+                copies.push_back({copy, st.st_mtim});
+        }
     }
+    // The copy of the version that the last save replaced is the one written last.
+    std::stable_sort(copies.begin(), copies.end(), [](const TCopy& a, const TCopy& b) {
+        return a.written.tv_sec != b.written.tv_sec ? a.written.tv_sec > b.written.tv_sec
+                                                    : a.written.tv_nsec > b.written.tv_nsec;
+    });
+    for (const TCopy& copy : copies)
+        if (readsWhole(copy.name)) return copy.name;
     return "";
 }
 
@@ -499,7 +548,8 @@ bool TFileWriter::OpenToAppend() {
 // 1. A new file of the writer's own name beside the target, after the ones a killed save
 //    of the same target left are removed.
 // 2. Else, when the folder takes no new file and no backup is to be made, the target
-//    itself, truncated, as a plain overwrite would.
+//    itself, rewritten as a rewrite in place does but with no copy of the old file: from
+//    here on until Close has written the new file whole it starts with a zero byte.
 bool TFileWriter::Open() {
     if (Failed() || !CheckTarget()) return false;
     RemoveLeftovers(target_);
@@ -514,7 +564,8 @@ bool TFileWriter::Open() {
         }
         if (!OpenFile(target_, O_WRONLY, true)) return false;
         direct_ = true;
-        if (ftruncate(fd_, 0) != 0) SetErrno(errno, true);
+        firstHeld_ = false;
+        if (const int err = StartRewrite(fd_); err != 0) SetErrno(err, true);
     }
     return Write(Signature().data(), Signature().size());
 }
@@ -536,7 +587,14 @@ bool TFileWriter::Backup(const std::string& backupExt) {
 bool TFileWriter::Write(const void* buffer, std::size_t n) {
     if (Failed()) return false;
     auto* p = static_cast<const uint8_t*>(buffer);
-    while (n > 0) {
+    // Written straight into the target, the first byte waits for the rest.
+    if (direct_ && n > 0 && lseek(fd_, 0, SEEK_CUR) == 0) {
+        first_ = *p++;
+        --n;
+        firstHeld_ = true;
+        if (lseek(fd_, 1, SEEK_SET) < 0) SetErrno(errno, true);
+    }
+    while (n > 0 && !Failed()) {
         ssize_t r = ::write(fd_, p, n);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
@@ -651,10 +709,16 @@ bool TFileWriter::CommitOver(int oldFd) {
     return CopyBackup(oldFd, old) && RenameNew();
 }
 
-// The new file, complete and synced, takes the target's place.
+// The new file, complete and synced, takes the target's place; written straight into the
+// target, it gets its first byte last.
 bool TFileWriter::Commit() {
-    if (fsync(fd_) != 0) SetErrno(errno, true);
-    if (!Failed() && !direct_) {
+    if (direct_) {
+        // A new file without a byte leaves nothing after the cut.
+        const int err = firstHeld_ ? EndRewrite(fd_, first_) : ftruncate(fd_, 0) != 0 ? errno : 0;
+        if (err != 0) SetErrno(err, true);
+    } else if (fsync(fd_) != 0) {
+        SetErrno(errno, true);
+    } else {
         const int oldFd = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (oldFd >= 0) {
             CommitOver(oldFd);

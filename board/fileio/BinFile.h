@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -101,7 +102,8 @@ private:
 // Symbolic links are followed and kept; a loop, a chain past the limit and a target that
 // is no regular file are refused before anything is written. A save removes the files of
 // its own name that a killed save of the same target left. Without a backup, a folder that
-// takes no new file has its writable target written in place.
+// takes no new file has its writable target rewritten in place with no copy of the old
+// file: a kill leaves a file that readers refuse, and no complete copy.
 class TFileWriter : public TBinFile {
 public:
     using TBinFile::TBinFile;
@@ -127,15 +129,20 @@ private:
     void Abandon();
     std::string target_; // the name with its symbolic links followed
     bool checked_ = false;
-    std::string newName_; // the new file while it is written beside the target
-    bool direct_ = false; // written straight into the target
+    std::string newName_;    // the new file while it is written beside the target
+    bool direct_ = false;    // written straight into the target
+    bool firstHeld_ = false; // its first byte, written last
+    uint8_t first_ = 0;
     std::string backupName_;
 };
 
 // Where a complete earlier copy of the file Name lies, for the message of a read that
-// fails: the copy that a rewrite in place keeps until it is complete, else the backup of
-// that extension; empty when there is neither.
-std::string CompleteCopyOf(const std::string& name, const std::string& backupExt);
+// fails: the copy that a rewrite in place keeps until it is complete or the backup of that
+// extension, beside Name or beside another name of the same file in Name's folder (a save
+// keeps them beside the name it was given); of those that ReadsWhole takes for whole, the
+// one written last; empty when there is none.
+std::string CompleteCopyOf(const std::string& name, const std::string& backupExt,
+                           const std::function<bool(const std::string&)>& readsWhole);
 
 class TBufWriter : public TFileWriter {
 public:

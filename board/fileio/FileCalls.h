@@ -7,6 +7,8 @@
 namespace pcb {
 
 struct TFileCalls {
+    // open with O_CREAT | O_EXCL: a new file of the writer's own.
+    int (*CreateNew)(const char* name, int flags, mode_t mode);
     // Swaps the two names in one step (renameat2 with RENAME_EXCHANGE).
     int (*Exchange)(const char* a, const char* b);
     // fchown.

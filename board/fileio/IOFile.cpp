@@ -104,26 +104,40 @@ std::string Shortened(const std::string& name, std::size_t maxLen) {
 
 // The messages of a failed read of an existing file end by naming a complete copy of it,
 // the one an interrupted save left or the backup, which the user may take instead.
-class TCopyNoteScope {
+class TCopyNoteScope : public TCopyNote {
 public:
-    explicit TCopyNoteScope(const std::string& copy) {
-        if (!copy.empty())
-            note_ = "\r\n Complete copy of the previous version: " + Shortened(copy, 80);
-        ParserState.CopyNote = note_;
+    TCopyNoteScope(TIOFile& doc, bool exists)
+        : doc_(doc), name_(doc.Name), exists_(exists), outer_(ParserState.CopyNote) {
+        ParserState.CopyNote = this;
     }
-    ~TCopyNoteScope() { ParserState.CopyNote = {}; }
+    ~TCopyNoteScope() { ParserState.CopyNote = outer_; }
     TCopyNoteScope(const TCopyNoteScope&) = delete;
     TCopyNoteScope& operator=(const TCopyNoteScope&) = delete;
 
+    std::string Text() override {
+        if (exists_ && !looked_) {
+            const std::string copy = CompleteCopyOf(
+                name_, doc_.BackupExt, [this](const std::string& c) { return doc_.ReadsWhole(c); });
+            if (!copy.empty()) text_ = "\r\n Complete copy of the previous version: " + copy;
+        }
+        looked_ = true;
+        return text_;
+    }
+
 private:
-    std::string note_;
+    TIOFile& doc_;
+    const std::string name_; // the body may rename the document
+    const bool exists_;
+    TCopyNote* const outer_; // a read inside another, such as a part list's libraries
+    bool looked_ = false;
+    std::string text_;
 };
 
-void ShowFileError(const TBinFile& file) {
+void ShowFileError(const TBinFile& file, TCopyNote* note) {
     if (!file.Failed()) return;
     std::string text;
     file.ErrorText(text);
-    text += ParserState.CopyNote;
+    if (note) text += note->Text();
     CurrentErrorPanel().ShowError(text, 0);
 }
 
@@ -223,6 +237,18 @@ bool TIOFile::Modified() {
     return ModifiedFlag;
 }
 
+// A save that did not end leaves a zero byte first; a copy shorter than the signature
+// and one byte, or with another signature, is no copy of the document.
+bool TIOFile::ReadsWhole(const std::string& name) {
+    TFileReader copy(name, "");
+    std::string start(Signature.size() + 1, '\0');
+    std::size_t got = 0;
+    const bool whole = copy.Open() && copy.ReadCount(start.data(), start.size(), got) &&
+                       got == start.size() && start.starts_with(Signature) && start[0] != '\0';
+    copy.Close();
+    return whole;
+}
+
 void TIOFile::Read(bool& ok, bool& isNew) {
     ReadFile(ok, isNew);
 }
@@ -235,7 +261,7 @@ bool TIOFile::ReadFile(bool& ok, bool& isNew) {
     bool reached = true;
     if (Reader->Exists() || !isNew) {
         isNew = false;
-        const TCopyNoteScope note(Reader->Exists() ? CompleteCopyOf(Name, BackupExt) : "");
+        TCopyNoteScope note(*this, Reader->Exists());
         if (Reader->Open()) {
             ok = ReadBody();
             ok = Reader->Close() && ok;
@@ -243,7 +269,7 @@ bool TIOFile::ReadFile(bool& ok, bool& isNew) {
             ok = false;
             reached = false;
         }
-        ShowFileError(*Reader);
+        ShowFileError(*Reader, &note);
     } else {
         ok = true;
     }
@@ -334,7 +360,7 @@ void TIOFile::Write(bool& ok) {
         ModifiedFlag = false;
         AfterWrite();
     } else {
-        ShowFileError(*Writer);
+        ShowFileError(*Writer, nullptr);
     }
     panel.EndBusy();
     Writer.reset();

@@ -86,6 +86,10 @@ public:
     // True when no file of the name exists, else the overwrite question.
     virtual bool ConfirmOverwrite();
     virtual bool Modified();
+    // Whether the file Name reads as a whole document of this kind, for a read that fails
+    // to name it as a complete copy: it starts with the signature and holds more, and does
+    // not start with a zero byte. It reads beside a read in progress and shows nothing.
+    virtual bool ReadsWhole(const std::string& name);
 
     // On entry IsNew means that a missing file is a new document; on return that the file
     // did not exist. A read that fails before its body runs leaves Modified as it was.

@@ -24,7 +24,7 @@ void ParseError(const std::string& msg) {
         if (CurrentReader->LineNo() >= 0)
             text += " Line " + std::to_string(CurrentReader->LineNo()) + ": ";
         text += msg;
-        text += ParserState.CopyNote;
+        if (ParserState.CopyNote) text += ParserState.CopyNote->Text();
         CurrentErrorPanel().ShowError(text, SyntaxErrorHelp);
     }
     ParseFailed = true;

@@ -7,11 +7,20 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace pcb {
 
 constexpr uint16_t SyntaxErrorHelp = 665;
+
+// What the message of an error adds while a document is read: where a complete copy of
+// its file lies. The document's read provides it; it is looked for when a message needs it.
+class TCopyNote {
+public:
+    virtual std::string Text() = 0;
+
+protected:
+    ~TCopyNote() = default;
+};
 
 // The module's state: the reader being parsed and what went wrong.
 struct TParserState {
@@ -20,9 +29,8 @@ struct TParserState {
     // The read as a whole failed: set with ParseFailed, and by body readers after store
     // errors.
     bool ReadFailed = false;
-    // What the message of an error adds while a document is read: where a complete copy
-    // of its file lies. The document's read holds the text.
-    std::string_view CopyNote;
+    // The note of the read in progress, if any.
+    TCopyNote* CopyNote = nullptr;
 
     void Reset() { *this = TParserState{}; }
 };

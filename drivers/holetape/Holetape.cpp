@@ -1,6 +1,8 @@
 // The NC drill driver: holes grouped by tool become an Excellon drilling program in
 // 0.01 mm units, with an optional tool table, repeat codes for rows of equally spaced
-// holes and a tool statistics block, written in ASCII or in EIA tape code.
+// holes and a tool statistics block, written in ASCII or in EIA tape code. The program is
+// written when the job ends, so that the Extended header can declare digits enough for
+// every coordinate of the job.
 #include "drivers/DLL_Util.h"
 #include "drivers/DrvTypes.h"
 #include "drivers/holetape/HoletapeEia.h"
@@ -10,6 +12,7 @@
 #include <climits>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace pcb {
 
@@ -98,7 +101,23 @@ TDriverDescr DefaultDescr() {
 
 TDriverDescr Descr = DefaultDescr();
 
-// The job: the last hole written and the run of equally spaced holes held back after it.
+// The job's holes in call order, with the tool code each had then, and the tool table as the
+// job began.
+struct THole {
+    int32_t X, Y, Aperture, Code;
+};
+struct TTableTool {
+    int32_t Code, Width;
+};
+struct THoletapeJob {
+    std::vector<THole> Holes;
+    std::vector<TTableTool> Table;
+};
+THoletapeJob Job;
+
+// The program being written: the last hole written and the run of equally spaced holes held
+// back after it; the digits of a coordinate; while Measuring nothing is sent and Widest
+// collects the digits the coordinates need.
 struct THoletapeState {
     int32_t LastX = INT_MAX;
     int32_t LastY = INT_MAX;
@@ -108,12 +127,11 @@ struct THoletapeState {
     int32_t StepX = 0;
     int32_t StepY = 0;
     std::array<int32_t, HighestAperture + 1> HoleCounts{};
+    int32_t Digits = 0;
+    bool Measuring = false;
+    int32_t Widest = 0;
 };
 THoletapeState State;
-
-void Reset() {
-    State = THoletapeState{};
-}
 
 int32_t ParamValue(uint8_t index) {
     return Params[index].Value;
@@ -123,6 +141,7 @@ bool IsSet(uint8_t index) {
 }
 
 void PutCoded(std::string_view s) {
+    if (State.Measuring) return;
     const bool eia = IsSet(OutputCodeParam);
     const bool parity = IsSet(ParityParam);
     for (char ch : s) {
@@ -136,8 +155,17 @@ void PutCoded(std::string_view s) {
     }
 }
 
+// The digits a coordinate must have to read right under the Extended header, which has two
+// decimals: 0 reads right in any width.
+int32_t DigitsNeeded(int32_t v) {
+    if (v == 0) return 0;
+    const int32_t digits = int32_t(ZeroPadInt(v, 1).size()) - (v < 0 ? 1 : 0);
+    return std::max(digits, 2);
+}
+
 std::string CoordStr(int32_t v) {
-    std::string s = ZeroPadInt(v, ParamValue(DigitsParam));
+    if (State.Measuring) State.Widest = std::max(State.Widest, DigitsNeeded(v));
+    std::string s = ZeroPadInt(v, State.Digits);
     if (!IsSet(TrailingZeroesParam))
         while (s.size() > 1 && s.back() == '0')
             s.pop_back();
@@ -154,11 +182,11 @@ int32_t DefinedTools() {
 }
 
 void WriteDrillHeader() {
-    // The integer digits follow Number of Digits, so a reader places the point as we do.
-    const int32_t integerDigits = std::max(ParamValue(DigitsParam) - 2, 0);
-    PutCoded("M48\nMETRIC,LZ," + std::string(integerDigits, '0') + ".00\nR,T\n");
-    for (int32_t i = 1; i <= DefinedTools(); ++i)
-        PutCoded("T" + IntStr(Apertures[i].Code) + "C" + Millimetres(Apertures[i].Width) + "\n");
+    // The integer digits follow the coordinates' digits, so a reader places the point as we do.
+    const int32_t integerDigits = std::max(State.Digits - 2, 0);
+    PutCoded("M48\nMETRIC,LZ," + std::string(std::size_t(integerDigits), '0') + ".00\nR,T\n");
+    for (const TTableTool& t : Job.Table)
+        PutCoded("T" + IntStr(t.Code) + "C" + Millimetres(t.Width) + "\n");
     PutCoded("%\n");
 }
 
@@ -238,6 +266,48 @@ void WriteToolStatistics() {
              RightAlignInt(total, 7) + "\n");
 }
 
+// A hole either joins the held run, starts one after a hole written by coordinates, or is
+// written by its coordinates, which first flushes the run.
+void DrillOne(const THole& h) {
+    ChangeTool(h.Code);
+    const bool repeats = IsSet(RepeatCodesParam);
+    if (State.RepeatCount == 0) {
+        if ((h.X == State.LastX || h.Y == State.LastY) && !State.ToolJustChanged && repeats) {
+            State.StepX = h.X - State.LastX;
+            State.StepY = h.Y - State.LastY;
+            State.RepeatCount = 1;
+        } else {
+            WriteHole(h.X, h.Y);
+        }
+    } else if (ContinuesRun(h.X, h.Y) && repeats && State.RepeatCount < MaxRepeat) {
+        ++State.RepeatCount;
+    } else {
+        WriteHole(h.X, h.Y);
+    }
+    ++State.HoleCounts[std::size_t(h.Aperture)];
+}
+
+// The whole program of the job with coordinates of Digits digits; Measuring sends nothing
+// and gives the digits its coordinates need.
+int32_t WriteProgram(int32_t digits, bool measuring) {
+    State = THoletapeState{};
+    State.Digits = digits;
+    State.Measuring = measuring;
+    for (int32_t i = 0; i < ParamValue(BlankTapeParam); ++i)
+        PutCoded(" ");
+    const int32_t format = ParamValue(FormatParam);
+    if (format == FormatStandard)
+        PutCoded("%\n");
+    else
+        WriteDrillHeader();
+    for (const THole& h : Job.Holes)
+        DrillOne(h);
+    FlushRepeat();
+    PutCoded(format == FormatStandard ? "M30\n" : "T0\nM30\n");
+    if (format == FormatTable) WriteToolStatistics();
+    return State.Widest;
+}
+
 } // namespace
 
 PCB_DRIVER_EXPORT TDriverDescr* GetDescrPtr440() {
@@ -254,47 +324,29 @@ PCB_DRIVER_EXPORT void SetParamValue(uint8_t index, int32_t value) {
 
 PCB_DRIVER_EXPORT void OpenEquip(TWriteProc writeProc, int32_t, int32_t, int32_t, int32_t) {
     SetWriteProc(writeProc);
-    for (int32_t i = 0; i < ParamValue(BlankTapeParam); ++i)
-        PutCoded(" ");
-    if (ParamValue(FormatParam) == FormatStandard)
-        PutCoded("%\n");
-    else
-        WriteDrillHeader();
-    Reset();
+    Job.Holes.clear();
+    Job.Table.clear();
+    for (int32_t i = 1; i <= DefinedTools(); ++i)
+        Job.Table.push_back({Apertures[i].Code, Apertures[i].Width});
 }
 
 PCB_DRIVER_EXPORT void Comment(const TShortString<255>*) {}
 
 PCB_DRIVER_EXPORT void OpenLayer(int32_t, int32_t) {}
 
-// A hole either joins the held run, starts one after a hole written by coordinates, or is
-// written by its coordinates, which first flushes the run.
 PCB_DRIVER_EXPORT void DrillHole(int32_t x, int32_t y, int32_t aperture) {
-    const TAperture* a = TableEntry(Apertures, aperture);
-    if (!a) return;
-    ChangeTool(a->Code);
-    const bool repeats = IsSet(RepeatCodesParam);
-    if (State.RepeatCount == 0) {
-        if ((x == State.LastX || y == State.LastY) && !State.ToolJustChanged && repeats) {
-            State.StepX = x - State.LastX;
-            State.StepY = y - State.LastY;
-            State.RepeatCount = 1;
-        } else {
-            WriteHole(x, y);
-        }
-    } else if (ContinuesRun(x, y) && repeats && State.RepeatCount < MaxRepeat) {
-        ++State.RepeatCount;
-    } else {
-        WriteHole(x, y);
-    }
-    ++State.HoleCounts[aperture];
+    if (const TAperture* a = TableEntry(Apertures, aperture))
+        Job.Holes.push_back({x, y, aperture, a->Code});
 }
 
+// The Standard format declares no digits; the Extended header declares the Number of Digits
+// or, where a coordinate needs more, as many as it needs, so that no coordinate is wider
+// than the header says.
 PCB_DRIVER_EXPORT void CloseEquip() {
-    FlushRepeat();
-    const int32_t format = ParamValue(FormatParam);
-    PutCoded(format == FormatStandard ? "M30\n" : "T0\nM30\n");
-    if (format == FormatTable) WriteToolStatistics();
+    int32_t digits = ParamValue(DigitsParam);
+    if (ParamValue(FormatParam) != FormatStandard)
+        digits = std::max(digits, WriteProgram(digits, true));
+    WriteProgram(digits, false);
 }
 
 // The exports keep the signatures the host binds them with.

@@ -135,18 +135,21 @@ void WriteHoleMark(int32_t x, int32_t y, int32_t d) {
     WriteStr("\r\n");
 }
 
-// A negative Hole Diameter marks oblong and rectangular pads as well as round ones.
-void MarkHoleOfShapedPad(int32_t x, int32_t y) {
+// A white dot of |Hole Diameter| on a pad whose narrower side is PadSize; a negative Hole
+// Diameter marks oblong and rectangular (Shaped) pads as well as round ones. A pad not larger
+// than the dot gets none: the dot would erase it whole instead of leaving a ring.
+void MarkHole(int32_t x, int32_t y, int32_t padSize, bool shaped) {
     const int32_t hole = ParamValue(HoleDiameterParam);
-    if (hole < 0) WriteHoleMark(x, y, -hole);
+    const int64_t d = std::abs(int64_t(hole));
+    if (hole == 0 || (shaped && hole > 0) || d >= padSize) return;
+    WriteHoleMark(x, y, int32_t(d));
 }
 
 void FlashRound(int32_t x, int32_t y, int32_t w, int32_t h) {
     const int32_t d = (w - h) / 2;
     if (d == 0) {
         WriteStr(Numbers({x, y, w}) + " C\r\n");
-        const int32_t hole = ParamValue(HoleDiameterParam);
-        if (hole != 0) WriteHoleMark(x, y, std::abs(hole));
+        MarkHole(x, y, w, false);
         return;
     }
     if (d < 0) {
@@ -156,7 +159,7 @@ void FlashRound(int32_t x, int32_t y, int32_t w, int32_t h) {
         SetLineWidth(h);
         MoveLine(x - d, y, x + d, y);
     }
-    MarkHoleOfShapedPad(x, y);
+    MarkHole(x, y, std::min(w, h), true);
 }
 
 // Four strokes on the sides of the ring's square, their ends kept clear of the corners.
@@ -247,7 +250,7 @@ PCB_DRIVER_EXPORT void FlashPad(int32_t x, int32_t y, int32_t aperture) {
     case ApertureRound: FlashRound(x, y, w, h); break;
     case ApertureRectangle:
         WriteStr(Numbers({x - w / 2, y - h / 2, w, h}) + " R\r\n");
-        MarkHoleOfShapedPad(x, y);
+        MarkHole(x, y, std::min(w, h), true);
         break;
     case ApertureAnnulus:
         SetLineWidth(h);

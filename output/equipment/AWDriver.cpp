@@ -64,6 +64,17 @@ bool ParamSound(const TDriverParam* p) {
 
 } // namespace
 
+void ParamRange(const TDriverParam& p, int32_t& min, int32_t& max) {
+    if (p.Kind == ParamChoice) {
+        const std::string_view choices = p.Choices.View();
+        min = 0;
+        max = int32_t(std::count(choices.begin(), choices.end(), '|'));
+    } else {
+        min = p.MinValue;
+        max = p.MaxValue;
+    }
+}
+
 void TEquipment::SetEquipmentDefaults() {
     Dividend = Divisor = 1;
     Rotation = Mirroring = FitInPage = WindowOnly = 0;
@@ -189,6 +200,7 @@ void TDriverEquipment::Init() {
 
 void TDriverEquipment::Restart() {
     UnloadDriver();
+    KeptValues = {};
     Descr = {};
     Init();
     HighestPlane = 0;
@@ -224,6 +236,17 @@ bool TDriverEquipment::UsesToolList() const {
     return !IsBitmapDriver() && !UsesAutoNumbering();
 }
 
+TDriverEquipment::TDriverValues TDriverEquipment::DriverValues() const {
+    if (!IsLoaded()) return KeptValues;
+    TDriverValues values;
+    values.Held = true;
+    for (int32_t i = 0; i < Descr.ParamCount; ++i)
+        values.Params.push_back(Entries.GetParamPtr(uint8_t(i))->Value);
+    if (UsesToolList())
+        values.Tools.assign(Descr.Apertures + 1, Descr.Apertures + 1 + Descr.ApertureCount);
+    return values;
+}
+
 void TDriverEquipment::UnloadDriver() {
     if (IsLoaded()) FreeLibraryFile(Module);
     Module = nullptr;
@@ -234,6 +257,7 @@ void TDriverEquipment::UnloadDriver() {
 
 void TDriverEquipment::LoadDriver() {
     UnloadDriver();
+    KeptValues = {};
     CurrentQuestionPanel().ShowBusy("Loading DLL driver . . . ");
     TLibraryHandle module = nullptr;
     const uint16_t error = LoadLibraryFile(DriverPath, module);

@@ -102,6 +102,9 @@ private:
 uint8_t CombineMirroring(const TEquipment& equipment, uint8_t sideCode);
 // Board units of a size in micrometres.
 int32_t MicronsToUnits(int32_t microns);
+// The values a parameter offers: a choice the indexes of its alternatives, an integer its
+// own bounds.
+void ParamRange(const TDriverParam& p, int32_t& min, int32_t& max);
 
 constexpr uint16_t DriverNameHelp = 590;
 constexpr uint16_t SelectToolHelp = 619;
@@ -172,6 +175,19 @@ public:
     int32_t Reduction = 100;
     TOutputConfigFile ConfigDocument;
 
+    // What a configuration holds of its driver: the parameter values and, with a tool list,
+    // the tools 1..ApertureCount; Held is false when there is no driver to hold them.
+    struct TDriverValues {
+        bool Held = false;
+        std::vector<int32_t> Params;
+        std::vector<TAperture> Tools;
+    };
+    // A read that fails unloads the driver but keeps the configuration it had; these are that
+    // driver's values, so that the configuration is still written whole. Any load drops them.
+    TDriverValues KeptValues;
+    // The loaded driver's values, else the kept ones.
+    TDriverValues DriverValues() const;
+
     // Module none and the defaults; the library, if any, is not freed.
     void Init();
     // The first state again: the library freed, the descriptor copy zero, the default
@@ -212,7 +228,7 @@ public:
     void WriteSetupScaling(TTokenWriter& w);
     // The Tools section into the pending table.
     void ReadTools();
-    void WriteTools(TTokenWriter& w);
+    void WriteTools(TTokenWriter& w, const std::vector<TAperture>& tools);
     // What a whole read gave the driver: parameter values and tool records.
     void ApplyPendingConfig();
     // The configuration file's sections in any order, through the current reader; a read

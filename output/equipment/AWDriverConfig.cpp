@@ -27,6 +27,9 @@ struct TSavedConfig {
     uint8_t RoundPadsMode = 0, SquarePadsMode = 0, HoleInPads = 0;
     int32_t Reduction = 0;
     std::string DriverPath;
+    int32_t HighestPlane = 0;
+    std::string PlaneLetters;
+    TDriverEquipment::TDriverValues Values;
     std::array<std::string, LayerCount> LayerExtensions;
     std::array<uint8_t, LayerCount> LayerSides{};
     std::array<std::array<uint8_t, MaxPlaneLetters>, LayerCount> LayerPatterns{};
@@ -58,6 +61,9 @@ std::unique_ptr<TSavedConfig> Save(const TDriverEquipment& eq) {
     s->HoleInPads = eq.HoleInPads;
     s->Reduction = eq.Reduction;
     s->DriverPath = eq.DriverPath;
+    s->HighestPlane = eq.HighestPlane;
+    s->PlaneLetters = eq.PlaneLetters;
+    s->Values = eq.DriverValues();
     if (const auto* art = dynamic_cast<const TArtworkEquipment*>(&eq)) {
         s->LayerExtensions = art->LayerExtensions;
         s->LayerSides = art->LayerSides;
@@ -81,6 +87,9 @@ void Restore(TDriverEquipment& eq, const TSavedConfig& s) {
     eq.HoleInPads = s.HoleInPads;
     eq.Reduction = s.Reduction;
     eq.DriverPath = s.DriverPath;
+    eq.HighestPlane = s.HighestPlane;
+    eq.PlaneLetters = s.PlaneLetters;
+    eq.KeptValues = s.Values;
     if (auto* art = dynamic_cast<TArtworkEquipment*>(&eq)) {
         art->LayerExtensions = s.LayerExtensions;
         art->LayerSides = s.LayerSides;
@@ -244,22 +253,22 @@ bool TOutputConfigFile::WriteBody() {
     // A Setup names its driver: without a name the reader takes (no driver was ever loaded)
     // the file holds none, and its read keeps whatever driver is loaded then.
     const std::string driver(eq.Descr.ShortName.View());
+    // After a read that failed the driver's values are those it had before.
+    const TDriverEquipment::TDriverValues values = eq.DriverValues();
     if (PlainDriverName(driver)) {
         BeginSection(w, kwSetup);
         w.String(driver);
         w.NewLine();
         eq.WriteSetupScaling(w);
         eq.WriteSetupOptions(w);
-        // Without a driver (after a read that failed) there are no values to write.
-        const int32_t params = eq.IsLoaded() ? eq.Descr.ParamCount : 0;
-        for (int32_t i = 0; i < params; ++i)
-            w.Integer(eq.Entries.GetParamPtr(uint8_t(i))->Value);
-        if (params > 0) w.NewLine();
+        for (int32_t v : values.Params)
+            w.Integer(v);
+        if (!values.Params.empty()) w.NewLine();
         EndSection(w);
     }
     eq.WriteLayers(w);
-    if (eq.IsLoaded() && eq.UsesToolList()) {
-        eq.WriteTools(w);
+    if (values.Held && eq.UsesToolList()) {
+        eq.WriteTools(w, values.Tools);
         eq.WriteChanges(w);
     }
     w.EndFile();
@@ -328,12 +337,10 @@ void TDriverEquipment::ReadParameters() {
     // A file written without a driver has no values: the driver keeps its own.
     for (int32_t i = 0; i < Descr.ParamCount && !NextCharIs(')'); ++i) {
         const auto index = static_cast<uint8_t>(i);
-        const TDriverParam& p = *Entries.GetParamPtr(index);
-        int32_t value = 0;
-        if (p.Kind == ParamChoice)
-            ReadInt(0, 255, value);
-        else
-            ReadInt(p.MinValue, p.MaxValue, value);
+        // A value the driver does not offer never reaches it.
+        int32_t min = 0, max = 0, value = 0;
+        ParamRange(*Entries.GetParamPtr(index), min, max);
+        ReadInt(min, max, value);
         if (ParseFailed) return;
         AWDriver.ConfigRead.Params.emplace_back(index, value);
     }
@@ -377,10 +384,9 @@ void TDriverEquipment::ReadTools() {
     read.ToolsRead = true;
 }
 
-void TDriverEquipment::WriteTools(TTokenWriter& w) {
+void TDriverEquipment::WriteTools(TTokenWriter& w, const std::vector<TAperture>& tools) {
     BeginSection(w, kwTools);
-    for (int32_t i = 1; i <= Descr.ApertureCount; ++i) {
-        const TAperture& a = Descr.Apertures[i];
+    for (const TAperture& a : tools) {
         w.OpenBracket();
         w.String(std::string(a.Name.View()));
         for (int32_t v : {int32_t(a.Shape), a.Width, a.Height, int32_t(a.Usage), a.Code})

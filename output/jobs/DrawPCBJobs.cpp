@@ -216,13 +216,24 @@ bool HasOutput(const TDriverEquipment& eq, bool drill) {
     return false;
 }
 
-// Sets the job's equipment and target for the text macros; false with the message shown
-// when there is nothing to output.
+// The text macros name a command's targets while it runs and no other output's after it,
+// so a print gives the same page whatever job ran before it.
+class TRunningCommand {
+public:
+    TRunningCommand() { SpecText.Job = &DrawPCB; }
+    ~TRunningCommand() {
+        SpecText.Job = nullptr;
+        DrawPCB.Target.clear();
+    }
+    TRunningCommand(const TRunningCommand&) = delete;
+    TRunningCommand& operator=(const TRunningCommand&) = delete;
+};
+
+// Sets the job's equipment; false with the message shown when there is nothing to output.
 bool BeginCommand(TDriverEquipment& eq, bool drill) {
     StampOutputTime();
     DrawPCB.Equipment = &eq;
     DrawPCB.AllAnswered = false;
-    SpecText.Job = &DrawPCB;
     TBox window;
     if (eq.WindowOnly) eq.GetOutputWindow(window);
     if (HasOutput(eq, drill)) return true;
@@ -405,6 +416,7 @@ void RunDrillJob(const TPadTypeCounts& /*padUse*/, const TJobTools& tools,
 
 void ArtworkGo() {
     TArtworkEquipment& eq = ArtworkEquipment;
+    const TRunningCommand running;
     if (!BeginCommand(eq, false)) return;
     TPadTypeCounts padUse{};
     TLineTypeCounts lineUse{};
@@ -444,6 +456,7 @@ void ArtworkGo() {
 
 void DrillGo() {
     TDrillEquipment& eq = DrillEquipment;
+    const TRunningCommand running;
     if (!BeginCommand(eq, true)) return;
     TPadTypeCounts padUse{};
     Store().CountPadTypes(padUse);

@@ -174,9 +174,47 @@ TEST_F(HoletapeTest, TheDrillHeaderHasTheIntegerDigitsOfTheCoordinates) {
          {std::pair{5, "000.00"}, {8, "000000.00"}, {3, "0.00"}, {2, ".00"}, {1, ".00"}}) {
         Host.SetParam(DigitsParam, digits);
         Host.OpenJob();
-        EXPECT_EQ(Host.TakeOutput(),
-                  std::string("M48\nMETRIC,LZ,") + format + "\nR,T\nT1C0.60\n%\n");
+        EXPECT_EQ(Host.TakeOutput(), "");
+        EXPECT_EQ(Host.CloseJob(),
+                  std::string("M48\nMETRIC,LZ,") + format + "\nR,T\nT1C0.60\n%\nT0\nM30\n");
     }
+}
+
+// A coordinate wider than the Number of Digits widens the header and every coordinate with
+// it; a nonzero one needs the two decimals at least. The Standard format declares nothing.
+TEST_F(HoletapeTest, TheDrillHeaderDeclaresTheWidestCoordinate) {
+    Host.SetParam(NewLineParam, 0);
+    Host.Descr.ApertureCount = 0;
+    struct TCase {
+        int Format, Digits;
+        std::vector<THole> Holes;
+        std::string Program;
+    };
+    const TCase cases[] = {
+        {Extended,
+         3,
+         {{12345, 7, 1}},
+         "M48\nMETRIC,LZ,000.00\nR,T\n%\nT1\nX12345Y00007\nT0\nM30\n"},
+        {Extended,
+         4,
+         {{100, -99999, 1}, {7, 7, 1}},
+         "M48\nMETRIC,LZ,000.00\nR,T\n%\nT1\nX00100Y-99999\nX00007Y00007\nT0\nM30\n"},
+        {Extended, 1, {{0, 5, 1}}, "M48\nMETRIC,LZ,.00\nR,T\n%\nT1\nX00Y05\nT0\nM30\n"},
+        {Extended, 1, {{0, 0, 1}}, "M48\nMETRIC,LZ,.00\nR,T\n%\nT1\nX0Y0\nT0\nM30\n"},
+        {Standard, 3, {{12345, 7, 1}}, "%\nT1\nX12345Y007\nM30\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Program);
+        Host.SetParam(FormatParam, c.Format);
+        Host.SetParam(DigitsParam, c.Digits);
+        EXPECT_EQ(Drill(c.Holes), c.Program);
+    }
+    // A repeat step is a coordinate too.
+    Host.SetParam(FormatParam, Extended);
+    Host.SetParam(DigitsParam, 4);
+    Host.SetParam(RepeatCodesParam, 1);
+    EXPECT_EQ(Drill(Row(3, -6000, 0, 12000, 0, 1)),
+              "M48\nMETRIC,LZ,000.00\nR,T\n%\nT1\nX-06000Y00000\nR2X12000\nT0\nM30\n");
 }
 
 TEST_F(HoletapeTest, ToolStatisticsCountEachAperture) {

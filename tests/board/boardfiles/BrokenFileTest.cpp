@@ -2,6 +2,13 @@
 // consistent store, and the board renamed so that Save cannot overwrite the file.
 #include "BoardFileTestSupport.h"
 
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pcb::test {
 namespace {
 
@@ -120,6 +127,133 @@ TEST_F(BrokenFileTest, ABrokenBoardsMessageNamesACompleteCopyBesideIt) {
     panel.shown.clear();
     EXPECT_TRUE(LoadBytes(board, "Layout ()", "B.PCB"));
     EXPECT_TRUE(panel.shown.empty());
+}
+
+const std::string CopyNote = "\r\n Complete copy of the previous version: ";
+// What a rewrite in place that was killed after its first byte leaves.
+const std::string InPlaceCut = std::string(1, '\0') + "etup (\r\n  (4 40";
+
+void WrittenAgo(const std::string& name, int seconds) {
+    const struct timespec ago[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), ago, 0), 0);
+}
+
+// A save through any name of a board keeps its copy beside that name: a read under another
+// name in the folder names it too, and of two copies the one written last.
+TEST_F(BrokenFileTest, TheCopyIsNamedUnderEveryNameOfTheBoard) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> copies; // written so many seconds ago
+        std::string named;
+    };
+    const Case cases[] = {
+        {"the rewrite's copy of the other name", {{".X.PCB.intact~", 0}}, ".X.PCB.intact~"},
+        {"the backup of the other name", {{"X.PC$", 0}}, "X.PC$"},
+        {"its own copy, older than the other name's",
+         {{".Y.PCB.intact~", 100}, {".X.PCB.intact~", 0}},
+         ".X.PCB.intact~"},
+        {"its own copy, newer than the other name's",
+         {{".Y.PCB.intact~", 0}, {".X.PCB.intact~", 100}},
+         ".Y.PCB.intact~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        WriteFile(folder / "X.PCB", InPlaceCut);
+        ASSERT_EQ(::link((folder / "X.PCB").c_str(), (folder / "Y.PCB").c_str()), 0);
+        ASSERT_EQ(symlink("Y.PCB", (folder / "Z.PCB").c_str()), 0);
+        for (const auto& [copy, ago] : c.copies) {
+            WriteFile(folder / copy, "Layout ()");
+            WrittenAgo(folder / copy, ago);
+        }
+        for (const char* name : {"X.PCB", "Y.PCB", "Z.PCB"}) {
+            SCOPED_TRACE(name);
+            panel.shown.clear();
+            EXPECT_FALSE(Load(board, folder / name));
+            ASSERT_EQ(panel.shown.size(), 1u);
+            EXPECT_TRUE(panel.shown[0].text.ends_with(CopyNote + folder / c.named))
+                << panel.shown[0].text;
+        }
+    }
+}
+
+// A backup or a hidden copy that does not read as a whole board is no copy to take back;
+// of several, the newest whole one is named.
+TEST_F(BrokenFileTest, OnlyACopyThatReadsWholeIsNamed) {
+    std::mt19937 random(66);
+    std::string noise(3000, '\0');
+    for (char& b : noise)
+        b = char(random());
+    TempDir other;
+    BuildRichBoard(board);
+    ASSERT_TRUE(Save(board, other / "binary.PCB", ffBinary));
+    const std::string binary = ReadFile(other / "binary.PCB");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool named;
+    };
+    for (const Case& c : {
+             Case{"3,000 random bytes", noise, false},
+             Case{"an empty file", "", false},
+             Case{"the binary signature alone", std::string(BoardSignature), false},
+             Case{"a rewrite cut short", InPlaceCut, false},
+             Case{"a text board cut inside a list", "Layout (Pads ((1 1) (2 2)", false},
+             Case{"a binary board cut short", binary.substr(0, binary.size() / 2), false},
+             Case{"a text word that is no section", "Layout () Wires ()", false},
+             Case{"a text board", "Setup ((4 40)) Layout (Pads ((1 1)))\r\n\x1A", true},
+             Case{"a binary board", binary, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(older ? "beside an older whole copy" : "alone");
+            WriteFile(dir / "B.PC$", c.bytes);
+            if (older) {
+                WriteFile(dir / ".B.PCB.intact~", "Layout ()");
+                WrittenAgo(dir / ".B.PCB.intact~", 100);
+            }
+            panel.shown.clear();
+            EXPECT_FALSE(LoadBytes(board, InPlaceCut, "B.PCB"));
+            const std::string refused = "File " + dir / "B.PCB" + ",\r\n Line 1: Keyword expected";
+            const std::string named = c.named ? CopyNote + dir / "B.PC$"
+                                      : older ? CopyNote + dir / ".B.PCB.intact~"
+                                              : "";
+            EXPECT_EQ(Messages(), std::vector<std::string>{refused + named});
+            std::remove((dir / ".B.PCB.intact~").c_str());
+        }
+    }
+}
+
+// The copy is named as it lies, however long its folder's name.
+TEST_F(BrokenFileTest, ACopyInALongFolderIsNamedWhole) {
+    const std::string folder = dir / std::string(120, 'f');
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/B.PCB", InPlaceCut);
+    WriteFile(folder + "/B.PC$", "Layout ()");
+    EXPECT_FALSE(Load(board, folder + "/B.PCB"));
+    ASSERT_EQ(panel.shown.size(), 1u);
+    EXPECT_TRUE(panel.shown[0].text.ends_with(CopyNote + folder + "/B.PC$")) << panel.shown[0].text;
+}
+
+// An empty board file is what a plain overwrite that was cut short leaves: it is refused,
+// in either form, and the board that was read is named so that Save cannot overwrite it.
+TEST_F(BrokenFileTest, AnEmptyBoardFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    for (const Case& c : {
+             Case{"no byte", ""},
+             Case{"line ends and the end mark", "\r\n  \r\n\x1A"},
+             Case{"the binary signature", std::string(BoardSignature)},
+             Case{"the binary signature and the end", std::string(BoardSignature) + "\xFF"},
+         }) {
+        SCOPED_TRACE(c.what);
+        panel.shown.clear();
+        EXPECT_FALSE(LoadBytes(board, c.bytes, "B.PCB"));
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Unexpected end of file " + dir / "B.PCB"});
+        EXPECT_EQ(BoardFile.Name, dir / "B-Err.PCB");
+    }
 }
 
 TEST_F(BrokenFileTest, WhatWasReadBeforeTheErrorStays) {

@@ -1,8 +1,11 @@
-// Saves of a board with a second hard link, which are rewrites in place, killed at random
-// moments: no name ever holds parts of two saves. Each kill leaves the old or a newer board
-// complete, or a board the reader refuses with a message that names a complete copy of
-// the old one beside it. PCB_KILL_TRIALS sets the number of kills for each backup setting.
+// Saves that rewrite a board in place, killed at random moments: no name ever holds parts
+// of two saves. Each kill of a save of a board with a second hard link leaves the old or a
+// newer board complete, or a board the reader refuses with a message that names a complete
+// copy of the old one beside it; a save that writes into the board itself, with no room
+// for a copy, leaves a board complete or refused. PCB_KILL_TRIALS sets the number of kills
+// for each backup setting and each form.
 #include "BoardFileTestSupport.h"
+#include "tests/support/board/ForcedCalls.h"
 #include "tests/support/board/SaveKiller.h"
 
 #include <cstdio>
@@ -62,16 +65,17 @@ protected:
         const std::set<int> numbers = NumbersIn(texts);
         return count == TextsPerBoard && numbers.size() == 1 ? *numbers.begin() : -1;
     }
-    bool SaveNumbered(TCompList& board, const std::string& name, int seq) {
+    bool SaveNumbered(TCompList& board, const std::string& name, int seq,
+                      TFileFormat format = ffText) {
         BuildNumberedBoard(board, seq);
-        return Save(board, name, ffText);
+        return Save(board, name, format);
     }
 
     TCompList board{TestCapacity, TestComponents};
 };
 
 struct TTally {
-    int whole = 0, refused = 0, mixed = 0;
+    int whole = 0, refused = 0, mixed = 0, silent = 0;
 };
 
 TEST_F(KilledRewriteTest, NoNameEverHoldsPartsOfTwoSaves) {
@@ -115,10 +119,13 @@ TEST_F(KilledRewriteTest, NoNameEverHoldsPartsOfTwoSaves) {
             } else {
                 // Refused: the message names the complete copy of the board it replaced,
                 // which the user takes back.
+                const std::string note = "\r\n Complete copy of the previous version: " + copy;
                 ASSERT_EQ(panel.shown.size(), 1u) << "cut short without a message";
-                EXPECT_TRUE(panel.shown[0].text.ends_with(
-                    "\r\n Complete copy of the previous version: " + copy))
-                    << panel.shown[0].text;
+                EXPECT_TRUE(panel.shown[0].text.ends_with(note)) << panel.shown[0].text;
+                // Under its other name too.
+                EXPECT_EQ(ReadNumber(link), -1);
+                ASSERT_EQ(panel.shown.size(), 1u);
+                EXPECT_TRUE(panel.shown[0].text.ends_with(note)) << panel.shown[0].text;
                 const int kept = ReadNumber(copy);
                 ASSERT_GE(kept, seq);
                 ++tally.refused;
@@ -133,6 +140,55 @@ TEST_F(KilledRewriteTest, NoNameEverHoldsPartsOfTwoSaves) {
         std::printf("%s: %d kills, %d boards whole, %d refused beside a complete copy, %d mixed\n",
                     backups ? "backups on" : "backups off", trials, tally.whole, tally.refused,
                     tally.mixed);
+    }
+}
+
+// Without backups, in a folder that takes no new file, a save writes into the board itself
+// and keeps no copy of the old one anywhere: what a kill leaves reads as the old or a newer
+// board, or is refused with a message, and never reads without one as an empty board or a
+// board cut short. The folder refuses new files through the file calls, which holds also
+// for root, whom its permission bits would not stop.
+TEST_F(KilledRewriteTest, ABoardWrittenIntoItselfIsWholeOrRefused) {
+    const int trials = KillTrials();
+    BoardFile.Backup = false;
+    for (TFileFormat format : {ffText, ffBinary}) {
+        const char* form = format == ffText ? "text" : "binary";
+        SCOPED_TRACE(form);
+        TempDir fast(FastFolder());
+        const std::string name = fast / "X.PCB";
+        int seq = 1;
+        ASSERT_TRUE(SaveNumbered(board, name, seq, format));
+        ForcedCalls forced;
+        forced.NoNewFiles();
+        SaveKiller killer(std::chrono::microseconds{2000});
+        TTally tally;
+        for (int kill = 0; kill < trials; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            ASSERT_NO_FATAL_FAILURE(killer.KillSavingChild(
+                seq + 1, [&](int next) { SaveNumbered(board, name, next, format); }));
+            if (NumbersIn(ReadFile(name)).size() > 1) ++tally.mixed;
+            const int now = ReadNumber(name);
+            if (now >= 0) {
+                ASSERT_GE(now, seq);
+                ++tally.whole;
+                seq = now;
+            } else if (panel.shown.empty()) {
+                ++tally.silent;
+            } else {
+                ++tally.refused;
+                ASSERT_EQ(panel.shown.size(), 1u);
+                EXPECT_EQ(panel.shown[0].text.find("Complete copy"), std::string::npos)
+                    << panel.shown[0].text;
+            }
+            ASSERT_TRUE(killer.Timed([&] { return SaveNumbered(board, name, ++seq, format); }));
+            ASSERT_EQ(ReadNumber(name), seq);
+            ASSERT_EQ(fast.Files(), std::vector<std::string>{"X.PCB"});
+        }
+        std::printf("%s, written into itself: %d kills, %d boards whole, %d refused, %d mixed, "
+                    "%d read without a message as neither\n",
+                    form, trials, tally.whole, tally.refused, tally.mixed, tally.silent);
+        EXPECT_EQ(tally.silent, 0) << "boards that read as neither the old nor a new one";
+        EXPECT_EQ(tally.mixed, 0);
     }
 }
 

@@ -3,9 +3,9 @@
 // the files a killed save left.
 #include "board/fileio/BinFile.h"
 
-#include "ForcedCalls.h"
 #include "board/fileio/FileIO.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/board/ForcedCalls.h"
 
 #include <cerrno>
 #include <csignal>
@@ -101,6 +101,52 @@ TEST(BinFileSave, EachPathLeavesTheNewBoardAndTheOldOneAsBackup) {
         std::vector<std::string> files{"X.PC$", "X.PCB"};
         if (c.secondLink) files.push_back("Y.PCB");
         EXPECT_EQ(dir.Files(), files);
+    }
+}
+
+// In a folder that takes no new file, a save without a backup writes into the board itself:
+// from its start to its end the board starts with a zero byte and holds nothing of the old
+// one, so that no instant leaves a part of either that reads as a whole.
+TEST(BinFileSave, WrittenIntoItselfABoardStartsWithAZeroByteUntilItIsWhole) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        int seekTo; // before the last piece, -1 for none
+        std::string after;
+    };
+    for (const Case& c : {
+             Case{"pieces past the buffer",
+                  {"Layout ", "((1 2) (3 4)", ")"},
+                  -1,
+                  "Layout ((1 2) (3 4))"},
+             Case{"one byte", {"L"}, -1, "L"},
+             Case{"back to the start", {"hello world", "J"}, 0, "Jello world"},
+             Case{"nothing", {}, -1, ""},
+         }) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string board = dir / "X.PCB";
+        WriteFile(board, "Setup (old board)");
+        const ino_t inode = Stat(board).st_ino;
+        test::ForcedCalls forced;
+        forced.NoNewFiles();
+        TBufWriter w(board, 8, "");
+        ASSERT_TRUE(w.Open());
+        EXPECT_EQ(ReadFile(board), std::string(1, '\0'));
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            if (i + 1 == c.pieces.size() && c.seekTo >= 0) {
+                ASSERT_TRUE(w.Seek(c.seekTo));
+            }
+            w.Write(c.pieces[i].data(), c.pieces[i].size());
+            const std::string now = ReadFile(board);
+            ASSERT_FALSE(now.empty());
+            EXPECT_EQ(now[0], '\0');
+            EXPECT_EQ(now.find("old"), std::string::npos);
+        }
+        ASSERT_TRUE(w.Close());
+        EXPECT_EQ(ReadFile(board), c.after);
+        EXPECT_EQ(Stat(board).st_ino, inode);
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"X.PCB"});
     }
 }
 

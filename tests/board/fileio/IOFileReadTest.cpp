@@ -87,6 +87,36 @@ TEST_F(IOFileRead, ReadTable) {
     }
 }
 
+// A failed read names a backup as a complete copy only when it starts as the document does
+// and holds more than the signature.
+TEST_F(IOFileRead, AFailedReadNamesOnlyABackupThatStartsAsTheDocumentDoes) {
+    struct Case {
+        const char* what;
+        std::string backup;
+        bool named;
+    };
+    for (const Case& c : {
+             Case{"a document", Sig + "body", true},
+             Case{"the signature alone", Sig, false},
+             Case{"another signature", "Tavrino PCB File (Ver. 2.0)\r\n\x1A body", false},
+             Case{"a rewrite cut short", std::string(1, '\0') + Sig.substr(1) + "body", false},
+             Case{"no byte", "", false},
+         }) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir / "x.PCB", "Tav");
+        WriteFile(dir / "x.PC$", c.backup);
+        doc.Name = dir / "x.PCB";
+        errors.shown.clear();
+        bool ok = true, isNew = false;
+        doc.Read(ok, isNew);
+        EXPECT_FALSE(ok);
+        const std::string note =
+            c.named ? "\r\n Complete copy of the previous version: " + dir / "x.PC$" : "";
+        ASSERT_EQ(errors.shown.size(), 1u);
+        EXPECT_EQ(errors.shown[0].text, "Unexpected end of file " + dir / "x.PCB" + note);
+    }
+}
+
 TEST_F(IOFileRead, AFailedBodyClearsModified) {
     WriteFile(dir / "x.PCB", Sig + "partial");
     doc.Name = dir / "x.PCB";

@@ -1,11 +1,11 @@
 #include "board/fileio/IOFile.h"
 
-#include "ForcedCalls.h"
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "tests/board/fileio/SignatureSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/board/DocumentTestSupport.h"
+#include "tests/support/board/ForcedCalls.h"
 #include "tests/support/board/SaveKiller.h"
 
 #include <cerrno>

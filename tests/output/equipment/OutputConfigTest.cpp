@@ -266,6 +266,7 @@ TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAga
     TDriverLog log{PluginPath("RecVector")};
     // A read that failed keeps the flag of the changes before it, but leaves no driver.
     art.LoadNamedDriver("Recorder");
+    art.Entries.SetParamValue(1, 21);
     art.Dividend = 5;
     art.MarkModified();
     art.ConfigDocument.Name = dir / "kept.Cfg";
@@ -275,17 +276,83 @@ TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAga
     ASSERT_FALSE(art.IsLoaded());
     questions.answers = {ansYes};
     EXPECT_TRUE(SaveOutputConfigsIfChanged());
-    // Without the driver the file has no parameter values and no tools; reading it with the
-    // driver keeps the driver's own values.
+    // Without the driver the file still holds its values as they were before the failed read;
+    // reading it gives them back to the driver.
     ResetAllModules();
     art.LoadNamedDriver("Recorder");
     art.Entries.SetParamValue(1, 33);
     log.Take();
     ASSERT_TRUE(Read(art, "kept.Cfg"));
-    EXPECT_EQ(log.Take().find("SetParamValue"), std::string::npos);
+    EXPECT_NE(log.Take().find("SetParamValue 1 21"), std::string::npos);
     EXPECT_EQ(art.Dividend, 5);
-    EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 33);
+    EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 21);
     EXPECT_EQ(errors.shown.size(), 1u); // the failed read's only
+}
+
+// A configuration the program writes reads back to the same bytes, whatever reads came
+// before: a good one, one naming a missing driver, one with no Setup, and one that fails
+// after loading another driver leave the configuration of the good one, written whole.
+TEST_F(OutputConfigTest, WrittenConfigurationsRoundTripAfterFailedReads) {
+    struct Case {
+        TDriverEquipment* eq;
+        const char* driver;
+        const char* other; // a driver with other colour planes or tools
+        std::string noSetup;
+    };
+    std::string artLayers;
+    for (int n = 0; n < LayerCount; ++n)
+        artLayers += (n == 3 ? "2 \".TOP\"" : "0 \".L" + std::to_string(n) + "\"") + "\n";
+    const Case cases[] = {
+        {&art, "Inkpage", "Pbm", "Layers (\n" + artLayers + ")\n\x1A"},
+        {&drill, "Holetape", "Recorder", "Layers (\n\".HOL\"\n)\n\x1A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        TDriverEquipment& eq = *c.eq;
+        ResetAllModules();
+        eq.LoadNamedDriver(c.driver);
+        ASSERT_TRUE(eq.IsLoaded());
+        eq.Entries.SetParamValue(0, 1);
+        eq.Entries.SetParamValue(1, 4);
+        eq.Dividend = 3;
+        if (&eq == &drill) drill.DrillChanges.Insert({4, AllLayers, 2});
+        Write(eq, "good.Cfg");
+        WriteFile(dir / "missing.Cfg", "Setup (\n\"Nodriver\"\n)\n\x1A");
+        WriteFile(dir / "nosetup.Cfg", c.noSetup);
+        WriteFile(dir / "other.Cfg",
+                  std::string("Setup (\n\"") + c.other +
+                      "\"\n1 x\n)\n\x1A"); // fails after the load
+        // The configuration each sequence leaves, as its good reads alone give it.
+        const auto after = [&](const std::vector<std::string>& reads) {
+            ResetAllModules();
+            for (const std::string& name : reads)
+                Read(eq, name);
+            return Write(eq, "after.Cfg");
+        };
+        const std::string good = after({"good.Cfg"});
+        const std::string goodLayers = after({"good.Cfg", "nosetup.Cfg"});
+        EXPECT_EQ(good.find("Tools") != std::string::npos, &eq == &drill);
+        const std::pair<std::vector<std::string>, const std::string*> sequences[] = {
+            {{"good.Cfg", "missing.Cfg"}, &good},
+            {{"good.Cfg", "other.Cfg"}, &good},
+            {{"good.Cfg", "missing.Cfg", "nosetup.Cfg"}, &goodLayers},
+            {{"good.Cfg", "nosetup.Cfg", "missing.Cfg"}, &goodLayers},
+            {{"good.Cfg", "other.Cfg", "missing.Cfg", "nosetup.Cfg"}, &goodLayers},
+        };
+        for (const auto& [reads, expected] : sequences) {
+            SCOPED_TRACE(testing::PrintToString(reads));
+            EXPECT_EQ(after(reads), *expected);
+            WriteFile(dir / "written.Cfg", *expected);
+            // Read again after any earlier read, and written again.
+            for (const std::vector<std::string>& before :
+                 {std::vector<std::string>{}, {"missing.Cfg"}, {"other.Cfg"}, {"good.Cfg"}}) {
+                SCOPED_TRACE("then after " + testing::PrintToString(before));
+                std::vector<std::string> again = before;
+                again.emplace_back("written.Cfg");
+                EXPECT_EQ(after(again), *expected);
+            }
+        }
+    }
 }
 
 // No driver was ever loaded: the file names none, reads back whole, and its read keeps the

@@ -42,12 +42,11 @@ TEST_F(ReadParametersTest, EachValueWithinItsParametersRange) {
         const char* text;
         const char* waiting;
     };
-    // A choice takes 0..255, an integer its own range; what was read before the error waits.
+    // A choice takes the indexes of its alternatives (Mode has three), an integer its own
+    // range; what was read before the error waits.
     const Case refused[] = {
-        {"256 5\n", ""},
-        {"-1 5\n", ""},
-        {"255 0\n", "0 255"},
-        {"3 101\n", "0 3"},
+        {"256 5\n", ""}, {"-1 5\n", ""},   {"255 5\n", ""},
+        {"3 5\n", ""},   {"2 0\n", "0 2"}, {"2 101\n", "0 2"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);

@@ -14,6 +14,13 @@ struct ForcedCalls {
     ForcedCalls& operator=(const ForcedCalls&) = delete;
     ~ForcedCalls() { FileCalls.Reset(); }
 
+    // A folder that takes no new file, whoever the process runs as.
+    void NoNewFiles() {
+        FileCalls.CreateNew = [](const char*, int, mode_t) {
+            errno = EACCES;
+            return -1;
+        };
+    }
     // A file system that cannot swap two names.
     void NoExchange() {
         FileCalls.Exchange = [](const char*, const char*) {
