@@ -118,7 +118,8 @@ public:
         if (exists_ && !looked_) {
             const std::string copy = CompleteCopyOf(
                 name_, doc_.BackupExt, [this](const std::string& c) { return doc_.ReadsWhole(c); });
-            if (!copy.empty()) text_ = "\r\n Complete copy of the previous version: " + copy;
+            if (!copy.empty())
+                text_ = "\r\n Complete copy of the previous version: " + PathText(copy);
         }
         looked_ = true;
         return text_;

@@ -3,6 +3,7 @@
 #include "board/fileio/FileIO.h"
 #include "board/fileio/IOFormat.h"
 #include "tests/board/fileio/SignatureSupport.h"
+#include "tests/support/PathNames.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/board/DocumentTestSupport.h"
 
@@ -115,6 +116,22 @@ TEST_F(IOFileRead, AFailedReadNamesOnlyABackupThatStartsAsTheDocumentDoes) {
         ASSERT_EQ(errors.shown.size(), 1u);
         EXPECT_EQ(errors.shown[0].text, "Unexpected end of file " + dir / "x.PCB" + note);
     }
+}
+
+// The message and the copy it names show the names as texts of the code page.
+TEST_F(IOFileRead, AFailedReadNamesAFileAndItsCopyAsText) {
+    const std::string stem = dir / (test::UmlautName + test::Latin1Name);
+    WriteFile(stem + ".PCB", "Tav");
+    WriteFile(stem + ".PC$", Sig + "body");
+    doc.Name = stem + ".PCB";
+    bool ok = true, isNew = false;
+    doc.Read(ok, isNew);
+    EXPECT_FALSE(ok);
+    const std::string shown = PathText(dir.Path()) + "/" + test::UmlautText + test::Latin1Text;
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].text, "Unexpected end of file " + shown +
+                                        ".PCB\r\n Complete copy of the previous version: " + shown +
+                                        ".PC$");
 }
 
 TEST_F(IOFileRead, AFailedBodyClearsModified) {
