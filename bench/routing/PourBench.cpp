@@ -3,8 +3,9 @@
 // On), with Spacing Y 20 at cursor grid 10 and at the router's grid 25, and with Spacing Y
 // 50 and 100 (rows every second and fourth step, between the net's pins) at 25; and an empty
 // window of 10 by 8 inches beside it at grid 10 with the default spacings. Counters: the
-// cells poured, the segments the pour leaves after the clean-up, the early joins, and the
-// violations that the isolation check (all layers, holes) finds before and after.
+// cells poured, the segments the pour leaves after the clean-up, the early joins, the
+// paths that join pads of the net to lines that touch them, and the violations that the
+// isolation check (all layers, holes) finds before and after.
 #include "editing/place/PourSettings.h"
 #include "routing/pour/Pouring.h"
 #include "tests/support/routing/IsolationCount.h"
@@ -49,6 +50,7 @@ void Pour(benchmark::State& state, TRoutedBoard& b, int32_t seed, TPoint at, con
     state.counters["cells_poured"] = double(Pouring.CellsPoured);
     state.counters["segments"] = board.Count() - before;
     state.counters["early_joins"] = Pouring.EarlyJoins;
+    state.counters["pad_paths"] = Pouring.PadsJoined;
     state.counters["violations"] = test::Violations(board);
 }
 

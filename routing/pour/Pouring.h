@@ -3,8 +3,10 @@
 // the net under the cursor. The pour layer's obstacles are drawn into word A of a router
 // grid at the cursor grid, a scan-line fill marks the reachable cells poured, and the
 // poured cells become track segments of the pour line type: hatch lines along rows and
-// columns and an outline around the poured area. Runs on Routing.Editor, the board editor,
-// and shows its messages through Routing.Hooks.
+// columns and an outline around the poured area. A pad of the seed's net that such a line
+// touches without copper joining the two gets a path of lines from its centre to that
+// line's copper. Runs on Routing.Editor, the board editor, and shows its errors through
+// Routing.Hooks.
 #pragma once
 
 #include "board/store/ElemsGeometry.h"
@@ -22,6 +24,9 @@ struct TPouringState {
     // store's free room ran low.
     int64_t CellsPoured = 0;
     int32_t EarlyJoins = 0;
+    // The paths that joined the seed's pads to lines that touched them, and the pairs of a
+    // pad and a touching line that no path joined.
+    int32_t PadsJoined = 0, PadsLeftTouched = 0;
 
     void Reset() { *this = TPouringState{}; }
 };
@@ -38,8 +43,19 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
 // queued on word B start nothing.
 void FloodFill();
 void FloodSeed(int32_t x, int32_t y);
-// A segment between two grid points on RoutedLayerA with RoutedLineType; none when the
-// points are one.
-void AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A segment between two grid points on RoutedLayerA with RoutedLineType; its handle, 0 when
+// the points are one or the store refused it.
+int32_t AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Of word A of cell X, Y: no track bit and a code, poured or a seed.
+bool IsPouredCell(int32_t x, int32_t y);
+// After the drawing and its clean-up, while the grid holds the pour: each pad of the
+// seed's copper (the visited elements) with copper on the pour layer, centred on a poured
+// grid point, that a line of the pour not joined to it by copper comes closer to than the
+// pad-to-line gap gets a path of grid steps over poured cells, through no copper of a
+// third group, from its centre to the nearest grid point of that line's copper. The paths
+// end on lines without splitting them: a clean-up is due when any was laid. The visited
+// flags stay on the seed's copper. Returns the number of paths.
+int32_t JoinTouchedPads();
 
 } // namespace pcb
