@@ -9,6 +9,8 @@
 #include "routing/grid/Lee.h"
 #include "routing/grid/RBitmap.h"
 #include "routing/grid/RBitmapRaster.h"
+#include "shell/keys/MessageSink.h"
+#include "shell/panels/TextMsg.h"
 
 namespace pcb {
 
@@ -151,6 +153,8 @@ void Outline() {
 //    the seed's copper off the grid's points or, for pads, outside the cells it fills.
 // 4. The pour, then the clean-up of the window; the lines that join the seed's pads to
 //    the pour end on other lines, and a second clean-up splits those there.
+// 5. A pour that laid nothing says why: the seed's copper could not be joined on this grid
+//    and keeps its clearance, or the cursor cell is no free cell of the window.
 void PourCopper() {
     TElemEditor& board = Board();
     int32_t seed = board.ElementUnderCursor();
@@ -184,6 +188,10 @@ void PourCopper() {
         CleanupCopper(board, board.LastWindow);
         if (seed != 0 && JoinTouchedPads() > 0) CleanupCopper(board, board.LastWindow);
         Routing.Hooks.EndBusy();
+        if (Pouring.LinesLaid == 0)
+            ShowMessageLine(mkWarning, seed != 0 && !JoinableByGrid(*board.Elem(seed))
+                                           ? SeedOffGridText
+                                           : NothingFreeText);
     }
     ShowWorkspaceError(result);
     FreeWorkspace();
@@ -198,6 +206,7 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
     TQueue queue;
     WaveQueue = &queue;
     Pouring.CellsPoured = 0;
+    Pouring.LinesLaid = 0;
     Pouring.PadsJoined = Pouring.PadsLeftTouched = 0;
     if (seed != 0) {
         board.ClearVisited();
@@ -222,6 +231,7 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
 
 int32_t AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (x1 == x2 && y1 == y2) return 0;
+    ++Pouring.LinesLaid;
     return RouterStore().AddLineLT(GridToBoard(x1, y1), GridToBoard(x2, y2), RoutedLineType,
                                    RoutedLayerA);
 }

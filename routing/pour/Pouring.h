@@ -6,7 +6,7 @@
 // columns and an outline around the poured area. A pad of the seed's net that such a line
 // touches without copper joining the two gets a path of lines from its centre to that
 // line's copper. Runs on Routing.Editor, the board editor, and shows its errors through
-// Routing.Hooks.
+// Routing.Hooks; a pour that lays nothing says why in the message line.
 #pragma once
 
 #include "board/store/ElemsGeometry.h"
@@ -24,13 +24,23 @@ struct TPouringState {
     // store's free room ran low.
     int64_t CellsPoured = 0;
     int32_t EarlyJoins = 0;
-    // The paths that joined the seed's pads to lines that touched them, and the pairs of a
-    // pad and a touching line that no path joined.
+    // The lines it laid (inserted or refused by a full store); the paths that joined the
+    // seed's pads to lines that touched them, and the pairs of a pad and a touching line
+    // that no path joined.
+    int64_t LinesLaid = 0;
     int32_t PadsJoined = 0, PadsLeftTouched = 0;
 
     void Reset() { *this = TPouringState{}; }
 };
 extern TPouringState Pouring;
+
+// Why a pour laid nothing: the copper under the cursor could not be joined by the grid's
+// lines (off its points, or a pad outside its cells) and kept its clearance; or the cursor
+// cell lies outside the window's cells, inside an obstacle, or in an area too small for a
+// line.
+constexpr const char* SeedOffGridText =
+    "Nothing poured: the copper under the cursor cannot be reached on this grid";
+constexpr const char* NothingFreeText = "Nothing poured: no free area at the cursor";
 
 // Enter in Pour Copper: the cursor, the element under it, the marked window and the
 // cursor grid of the board editor.

@@ -226,6 +226,67 @@ TEST_F(PourCopperTest, APourBesideCopperKeepsTheGapsAtEverySideAndCorner) {
                 }
 }
 
+// A pour that lays nothing says why in the message line, and lays nothing: a seed whose
+// copper the grid cannot join (a track or a pin off the grid's points, a pin outside the
+// window's cells) keeps its clearance, which covers the cursor cell; with no seed the
+// cursor lies in another track's clearance or outside the window. A pour that lays lines
+// says nothing.
+TEST_F(PourSeedTest, APourThatLaysNothingSaysWhy) {
+    struct TCase {
+        std::string Name;
+        std::function<int32_t()> Seed; // the element under the cursor, 0 for none
+        TPoint Cursor;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"track off the grid",
+         [&] { return board.AddLine(1210, 1310, 1410, 1310, Thin, 9); },
+         {1300, 1300},
+         SeedOffGridText},
+        {"pin off the grid",
+         [&] {
+             return AddPinPart(board, {1225, 1325}, parts);
+         },
+         {1225, 1325},
+         SeedOffGridText},
+        {"pin outside the window's cells",
+         [&] {
+             return AddPinPart(board, {1000, 1300}, parts);
+         },
+         {1000, 1300},
+         SeedOffGridText},
+        {"no seed in a track's clearance",
+         [&] {
+             board.AddLine(1300, 1300, 1700, 1300, Wide, 9);
+             return 0;
+         },
+         {1500, 1300},
+         NothingFreeText},
+        {"no seed outside the window", [] { return 0; }, {2500, 1300}, NothingFreeText},
+        {"track on the grid",
+         [&] { return board.AddLine(1200, 1300, 1400, 1300, Thin, 9); },
+         {1300, 1300},
+         ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearMessageLine();
+        const int32_t seed = c.Seed();
+        const TLines added = Pour(seed, c.Cursor, SeedWindow);
+        EXPECT_TRUE(Errors.empty());
+        if (*c.Said == 0) {
+            EXPECT_FALSE(screen.BottomLineVisible());
+            EXPECT_FALSE(added.empty());
+            ExpectSoundAndUndone();
+        } else {
+            EXPECT_TRUE(screen.BottomLineVisible());
+            EXPECT_EQ(screen.BottomLine->Text(), c.Said);
+            EXPECT_EQ(BoardDump(), before);
+        }
+        board.Clear();
+    }
+}
+
 TEST_F(PourCopperTest, ATooLargeOrInvertedWindowPoursNothing) {
     GridStep = 1;
     for (const TBox& window : {TBox{0, 0, 12001, 10}, TBox{1500, 1500, 1000, 1000}}) {
