@@ -87,11 +87,11 @@ TEST_F(PourOwnNetTest, PoursThatTouchNoPadOfTheirNetStayAsTheyWere) {
     ExpectGolden("pour_clear_of_own_pads.txt", dump.str());
 }
 
-// The lines of a pour at spacings of 1, 2, 3 and 4 steps, and of the outline alone, touch
-// ground pins between them: each touched pin is joined to the pour, and the netlist
-// misses only the pins it keeps clear of. At 4 steps the pin at 1550, 1350 lies two steps
-// from the rows, clear of them; the outline alone touches only the pin beside the other
-// net's track. The pin on the window's edge cannot be joined and keeps its clearance.
+// The lines of a pour with rows every 1, 2 and 4 steps, columns every 3, both every 4, and
+// of the outline alone touch ground pins between them: each touched pin is joined to the pour, and
+// the netlist misses only the pins it keeps clear of. At 4 steps the pin at 1550, 1350 lies two
+// steps from the rows, clear of them; the outline alone touches only the pin beside the other net's
+// track. The pin on the window's edge cannot be joined and keeps its clearance.
 TEST_F(PourOwnNetTest, EveryPadOfItsNetThatAPourTouchesIsJoined) {
     struct TCase {
         TSpacing Spacing;
@@ -131,7 +131,8 @@ TEST_F(PourOwnNetTest, EveryPadOfItsNetThatAPourTouchesIsJoined) {
 // lattice of 100 shifted by a step of 25 here and there, so that nothing comes too close
 // before the pour; poured from a ground pin with rows every 1, 2 and 4 steps on grids of
 // 25 and 50, and with the outline alone on 50: no violation, and every line that touches
-// a pin of the net reached by a path.
+// a pin of the net reached by a path. (On 25 the outline alone may run two of its rings
+// across one square of the grid, closer than the line gap, pins or not.)
 TEST_F(PourOwnNetTest, SeededBoardsLeaveNoTouchedPinOfTheNetUnjoined) {
     const uint8_t padTypes[] = {PinPad, 4, 16, ViaPad};
     const std::pair<int32_t, int32_t> pours[] = {{1, 25}, {2, 25}, {4, 25}, {1, 50},
@@ -151,8 +152,8 @@ TEST_F(PourOwnNetTest, SeededBoardsLeaveNoTouchedPinOfTheNetUnjoined) {
                     const int32_t pin =
                         PinOf({x + 25 * pick(2), y + 25 * pick(2)}, padTypes[pick(4)]);
                     if (kind < 3) {
+                        if (p1 != 0) board.JoinNets(p1, pin);
                         if (p1 == 0) p1 = pin;
-                        board.JoinNets(p1, pin);
                         continue;
                     }
                     if (other != 0) board.JoinNets(other, pin);
