@@ -1,9 +1,11 @@
 // Pour Copper on the board editor, one core: the autorouter's generated board of 1,500
-// links after Route All, poured whole on layer 9 with Spacing Y 20 from a pin of its
-// largest net (Whole Net On), at cursor grid 10 and at the router's grid 25; and an empty
+// links after Route All, poured whole on layer 9 from a pin of its largest net (Whole Net
+// On), with Spacing Y 20 at cursor grid 10 and at the router's grid 25, and with Spacing Y
+// 50 and 100 (rows every second and fourth step, between the net's pins) at 25; and an empty
 // window of 10 by 8 inches beside it at grid 10 with the default spacings. Counters: the
-// cells poured, the segments the pour leaves after the clean-up, the early joins, and the
-// violations that the isolation check (all layers, holes) finds before and after.
+// cells poured, the segments the pour leaves after the clean-up, the early joins, the
+// paths that join pads of the net to lines that touch them, and the violations that the
+// isolation check (all layers, holes) finds before and after.
 #include "editing/place/PourSettings.h"
 #include "routing/pour/Pouring.h"
 #include "tests/support/routing/IsolationCount.h"
@@ -48,6 +50,7 @@ void Pour(benchmark::State& state, TRoutedBoard& b, int32_t seed, TPoint at, con
     state.counters["cells_poured"] = double(Pouring.CellsPoured);
     state.counters["segments"] = board.Count() - before;
     state.counters["early_joins"] = Pouring.EarlyJoins;
+    state.counters["pad_paths"] = Pouring.PadsJoined;
     state.counters["violations"] = test::Violations(board);
 }
 
@@ -59,7 +62,7 @@ void BM_PourRoutedBoard(benchmark::State& state) {
     RouteAll();
     AutorouterMenuHook(2);
     GridStep = int32_t(state.range(1));
-    BoardSetup.PourSpacingY = 20;
+    BoardSetup.PourSpacingY = int32_t(state.range(2));
     // The router marks the tracks it lays: with Marked Elements they would keep clear.
     PourSettings = {.PourMarkedElements = 0, .PourWholeNet = 1};
     b.board->DefaultLayer = 9;
@@ -70,9 +73,11 @@ void BM_PourRoutedBoard(benchmark::State& state) {
     Pour(state, b, pin, {p.X(), p.Y()}, bounds);
 }
 BENCHMARK(BM_PourRoutedBoard)
-    ->ArgNames({"links", "grid"})
-    ->Args({1500, 10})
-    ->Args({1500, 25})
+    ->ArgNames({"links", "grid", "spacing"})
+    ->Args({1500, 10, 20})
+    ->Args({1500, 25, 20})
+    ->Args({1500, 25, 50})
+    ->Args({1500, 25, 100})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -9,6 +9,8 @@
 #include "routing/grid/Lee.h"
 #include "routing/grid/RBitmap.h"
 #include "routing/grid/RBitmapRaster.h"
+#include "shell/keys/MessageSink.h"
+#include "shell/panels/TextMsg.h"
 
 namespace pcb {
 
@@ -33,11 +35,15 @@ bool OnGridPoint(TPoint p) {
     return (p.X - GridOriginX) % CellSize == 0 && (p.Y - GridOriginY) % CellSize == 0;
 }
 
-// Copper that the pour's lines can end on: a pad centred on a grid point, a straight
-// segment of its own with both ends on grid points.
+// Copper that the pour's lines can end on: a pad centred on a grid point of the cells it
+// fills, a straight segment of its own with both ends on grid points.
 bool JoinableByGrid(const TElem& e) {
     TPoint a, b;
-    if (e.Type() == etPad) return OnGridPoint({e.X(), e.Y()});
+    if (e.Type() == etPad) {
+        const int32_t x = FloorDiv(e.X() - GridOriginX, CellSize),
+                      y = FloorDiv(e.Y() - GridOriginY, CellSize);
+        return OnGridPoint({e.X(), e.Y()}) && XYInBox(x, y, InnerGridBox());
+    }
     if (!IsStraightSegment(e.Type()) || e.Has(efMember)) return false;
     ElemEndPoints(e, a, b);
     return OnGridPoint(a) && OnGridPoint(b);
@@ -56,16 +62,11 @@ int32_t SpacingSteps(int32_t setting, int32_t g) {
     return setting == 0 ? 0 : Max(RoundToGrid(setting, g) / g, 1);
 }
 
-// Bits 4-14 cleared, read signed: no track bit and a code, poured or a seed.
-bool Poured(int32_t x, int32_t y) {
-    return int16_t(CellWord(x, y, 0) & (CellTrack | CellWaveCode)) > 0;
-}
-
 // A line over every maximal run of poured cells of every Spacing-th row, or column.
 void Hatch(int32_t spacing, bool columns) {
     const int32_t last = columns ? MaxColumn : MaxRow, length = columns ? MaxRow : MaxColumn;
     const auto poured = [&](int32_t line, int32_t t) {
-        return columns ? Poured(line, t) : Poured(t, line);
+        return columns ? IsPouredCell(line, t) : IsPouredCell(t, line);
     };
     for (int32_t line = 0; line <= last; line += spacing)
         for (int32_t t = 0; t <= length; ++t) {
@@ -85,8 +86,8 @@ void Hatch(int32_t spacing, bool columns) {
 // covers the square's centre: no diagonal crosses it.
 void OutlineBlock(int32_t m, int32_t r) {
     const int32_t i = m + 1;
-    const int code = int(Poured(m, r)) | int(Poured(i, r)) << 1 | int(Poured(m, r + 1)) << 2 |
-                     int(Poured(i, r + 1)) << 3;
+    const int code = int(IsPouredCell(m, r)) | int(IsPouredCell(i, r)) << 1 |
+                     int(IsPouredCell(m, r + 1)) << 2 | int(IsPouredCell(i, r + 1)) << 3;
     const bool corner = (CellWord(m, r, 0) & CellCorner) != 0;
     const auto diagonal = [&] {
         if (code == 6 || code == 7 || code == 14)
@@ -149,8 +150,11 @@ void Outline() {
 // 2. The workspace over the marked window at the cursor grid.
 // 3. Every element but the seed's copper is an obstacle on the pour layer; with Marked
 //    Elements the marked copper of the seed's net keeps its clearance as well, and so does
-//    the seed's copper off the grid's points.
-// 4. The pour, then the clean-up of the window.
+//    the seed's copper off the grid's points or, for pads, outside the cells it fills.
+// 4. The pour, then the clean-up of the window; the lines that join the seed's pads to
+//    the pour end on other lines, and a second clean-up splits those there.
+// 5. A pour that laid nothing says why: the seed's copper could not be joined on this grid
+//    and keeps its clearance, or the cursor cell is no free cell of the window.
 void PourCopper() {
     TElemEditor& board = Board();
     int32_t seed = board.ElementUnderCursor();
@@ -182,7 +186,12 @@ void PourCopper() {
         PourArea(seed, board.CursorX, board.CursorY, SpacingSteps(BoardSetup.PourSpacingY, g),
                  SpacingSteps(BoardSetup.PourSpacingX, g), TBox{0, 0, MaxColumn, MaxRow});
         CleanupCopper(board, board.LastWindow);
+        if (seed != 0 && JoinTouchedPads() > 0) CleanupCopper(board, board.LastWindow);
         Routing.Hooks.EndBusy();
+        if (Pouring.LinesLaid == 0)
+            ShowMessageLine(mkWarning, seed != 0 && !JoinableByGrid(*board.Elem(seed))
+                                           ? SeedOffGridText
+                                           : NothingFreeText);
     }
     ShowWorkspaceError(result);
     FreeWorkspace();
@@ -197,6 +206,8 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
     TQueue queue;
     WaveQueue = &queue;
     Pouring.CellsPoured = 0;
+    Pouring.LinesLaid = 0;
+    Pouring.PadsJoined = Pouring.PadsLeftTouched = 0;
     if (seed != 0) {
         board.ClearVisited();
         SeedCode = 2;
@@ -218,9 +229,16 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
     return 0;
 }
 
-void AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (x1 == x2 && y1 == y2) return;
-    RouterStore().AddLineLT(GridToBoard(x1, y1), GridToBoard(x2, y2), RoutedLineType, RoutedLayerA);
+int32_t AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (x1 == x2 && y1 == y2) return 0;
+    ++Pouring.LinesLaid;
+    return RouterStore().AddLineLT(GridToBoard(x1, y1), GridToBoard(x2, y2), RoutedLineType,
+                                   RoutedLayerA);
+}
+
+bool IsPouredCell(int32_t x, int32_t y) {
+    // Bits 4-14 cleared, read signed.
+    return int16_t(CellWord(x, y, 0) & (CellTrack | CellWaveCode)) > 0;
 }
 
 } // namespace pcb

@@ -3,8 +3,10 @@
 // the net under the cursor. The pour layer's obstacles are drawn into word A of a router
 // grid at the cursor grid, a scan-line fill marks the reachable cells poured, and the
 // poured cells become track segments of the pour line type: hatch lines along rows and
-// columns and an outline around the poured area. Runs on Routing.Editor, the board editor,
-// and shows its messages through Routing.Hooks.
+// columns and an outline around the poured area. A pad of the seed's net that such a line
+// touches without copper joining the two gets a path of lines from its centre to that
+// line's copper. Runs on Routing.Editor, the board editor, and shows its errors through
+// Routing.Hooks; a pour that lays nothing says why in the message line.
 #pragma once
 
 #include "board/store/ElemsGeometry.h"
@@ -22,10 +24,23 @@ struct TPouringState {
     // store's free room ran low.
     int64_t CellsPoured = 0;
     int32_t EarlyJoins = 0;
+    // The lines it laid (inserted or refused by a full store); the paths that joined the
+    // seed's pads to lines that touched them, and the pairs of a pad and a touching line
+    // that no path joined.
+    int64_t LinesLaid = 0;
+    int32_t PadsJoined = 0, PadsLeftTouched = 0;
 
     void Reset() { *this = TPouringState{}; }
 };
 extern TPouringState Pouring;
+
+// Why a pour laid nothing: the copper under the cursor could not be joined by the grid's
+// lines (off its points, or a pad outside its cells) and kept its clearance; or the cursor
+// cell lies outside the window's cells, inside an obstacle, or in an area too small for a
+// line.
+constexpr const char* SeedOffGridText =
+    "Nothing poured: the copper under the cursor cannot be reached on this grid";
+constexpr const char* NothingFreeText = "Nothing poured: no free area at the cursor";
 
 // Enter in Pour Copper: the cursor, the element under it, the marked window and the
 // cursor grid of the board editor.
@@ -38,8 +53,19 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
 // queued on word B start nothing.
 void FloodFill();
 void FloodSeed(int32_t x, int32_t y);
-// A segment between two grid points on RoutedLayerA with RoutedLineType; none when the
-// points are one.
-void AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A segment between two grid points on RoutedLayerA with RoutedLineType; its handle, 0 when
+// the points are one or the store refused it.
+int32_t AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Of word A of cell X, Y: no track bit and a code, poured or a seed.
+bool IsPouredCell(int32_t x, int32_t y);
+// After the drawing and its clean-up, while the grid holds the pour: each pad of the
+// seed's copper (the visited elements) with copper on the pour layer, centred on a poured
+// grid point, that a line of the pour not joined to it by copper comes closer to than the
+// pad-to-line gap gets a path of grid steps over poured cells, through no copper of a
+// third group, from its centre to the nearest grid point of that line's copper. The paths
+// end on lines without splitting them: a clean-up is due when any was laid. The visited
+// flags stay on the seed's copper. Returns the number of paths.
+int32_t JoinTouchedPads();
 
 } // namespace pcb

@@ -1,101 +1,14 @@
 // Pour Copper on the board editor: the segments a pour lays on small fixtures, the seeds
 // it starts from, the outline's diagonals, the workspace errors and a store near its
 // capacity. Every pour leaves no isolation violation and is undone by one step.
-#include "routing/pour/Pouring.h"
-
-#include "board/base/ModuleReset.h"
-#include "board/copper/Connect.h"
-#include "editing/place/PourSettings.h"
-#include "routing/autorouter/Routing.h"
-#include "routing/checks/Netlist.h"
 #include "routing/grid/Lee.h"
 #include "routing/grid/RBitmap.h"
-#include "tests/support/editing/EditOpsFixture.h"
-#include "tests/support/routing/IsolationCount.h"
-#include "tests/support/routing/RouterCorridor.h"
+#include "tests/routing/pour/PourFixture.h"
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
-#include <utility>
 
 namespace pcb::test {
 namespace {
-
-using TLines = std::vector<std::vector<int32_t>>;
-
-// The window of the small fixtures: 11 by 7 cells of 50 from (1000, 1000), whose inner
-// cells reach from (1050, 1050) to (1450, 1250).
-constexpr TBox SmallWindow{1000, 1000, 1500, 1300};
-
-class PourCopperTest : public EditOpsTest {
-protected:
-    PourCopperTest() {
-        Routing.Editor = &board;
-        Routing.Hooks.ShowError = [this](const std::string& text, uint16_t help) {
-            Errors.push_back({text, help});
-        };
-        Routing.Hooks.ShowBusy = [this](const std::string& text) { Busy.push_back(text); };
-        Routing.Hooks.EndBusy = [] {};
-        GridStep = 50;
-        board.DefaultLayer = 9;
-        BoardSetup.PourLineType = Thin;
-    }
-    ~PourCopperTest() override { ResetAllModules(); }
-
-    // Enter in Pour Copper with the element of handle H (or none) under the cursor at P:
-    // one undo step, as a key gives it. Returns the lines the pour added.
-    TLines Pour(int32_t h, TPoint p, const TBox& window = SmallWindow) {
-        board.Sort();
-        board.LastWindow = window;
-        Point(h, p.X, p.Y);
-        MarkUndoCommand(board);
-        MarkUndoStep(board);
-        before = BoardDump();
-        const TLines old = Lines();
-        PourCopper();
-        const TLines now = Lines();
-        TLines added;
-        std::set_difference(now.begin(), now.end(), old.begin(), old.end(),
-                            std::back_inserter(added));
-        return added;
-    }
-    // No violation, a consistent store, and Undo One Step gives the board back.
-    void ExpectSoundAndUndone() {
-        EXPECT_EQ(Violations(board), 0);
-        board.CheckConsistency();
-        EXPECT_TRUE(Findings.empty()) << Findings.front();
-        UndoStep();
-        EXPECT_EQ(BoardDump(), before);
-    }
-    // Handles of the elements joined by copper to H, H included.
-    std::vector<int32_t> CopperOf(int32_t h) {
-        board.ClearVisited();
-        std::vector<int32_t> found;
-        FloodConnected(
-            board, board.PositionOf(h), [&](int32_t p) { found.push_back(board.HandleAt(p)); },
-            false);
-        board.ClearVisited();
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    bool Joined(int32_t a, int32_t b) {
-        const std::vector<int32_t> copper = CopperOf(a);
-        return std::binary_search(copper.begin(), copper.end(), b);
-    }
-    static bool AllOnLayer(const TLines& lines, int layer) {
-        return std::all_of(lines.begin(), lines.end(),
-                           [&](const std::vector<int32_t>& l) { return l[4] == layer; });
-    }
-
-    std::vector<TShown> Errors;
-    std::vector<std::string> Busy;
-    int parts = 0;
-};
-
-std::vector<int32_t> Seg(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    return {x1, y1, x2, y2, 9, Thin};
-}
 
 // Lines between grid points of 50 along the inner cells, sorted.
 TLines Rows(int32_t y1, int32_t y2, int32_t x1, int32_t x2) {
@@ -156,53 +69,6 @@ TEST_F(PourCopperTest, AFreeRectangleGetsItsHatchAndOutline) {
         ExpectSoundAndUndone();
     }
 }
-
-// The window of the seed fixtures: 21 by 13 cells from (1000, 1000).
-constexpr TBox SeedWindow{1000, 1000, 2000, 1600};
-constexpr uint8_t ZeroPad = 62; // copper on layer 0 only
-
-class PourSeedTest : public PourCopperTest {
-protected:
-    PourSeedTest() {
-        DefinePadType(ZeroPad, {{0, {psRound, 40, 40}}}, 0);
-        BoardSetup.PourSpacingY = 50;
-        Netlist.Hooks.ShowBusy = [](const std::string&) {};
-        Netlist.Hooks.EndBusy = [] {};
-        Netlist.Hooks.ShowError = [](const std::string&, uint16_t) {};
-    }
-    // The netlist comparison: the missing links and the shorts.
-    std::pair<int32_t, int32_t> Compared() {
-        CompareNetlist(board, false);
-        return {Netlist.LinkCount, Netlist.ShortTracks + Netlist.ShortPins};
-    }
-    // A pin in a part of its own, of a pad type.
-    int32_t PinOf(TPoint p, uint8_t padType) {
-        TCompBuffer buf;
-        TElem& c = buf.elem();
-        InitCompRecord(c);
-        c.SetHandleAt(NameSlot,
-                      board.AddText(p.X, p.Y + 80, 30, 0, 1, 21, "P" + std::to_string(++parts)));
-        const int32_t pin = board.AddPin(p, padType, 1);
-        SetBuilderPin(c, 1, pin);
-        board.InsertComp(c);
-        return pin;
-    }
-    // Three pins of one net, P1 and P2 on row 1300 with a track each, P3 above marked with
-    // its track.
-    void NetBoard() {
-        p1 = AddPinPart(board, {1200, 1300}, parts);
-        p2 = AddPinPart(board, {1800, 1300}, parts);
-        p3 = AddPinPart(board, {1500, 1450}, parts);
-        board.JoinNets(p1, p2);
-        board.JoinNets(p1, p3);
-        t1 = board.AddLine(1200, 1300, 1300, 1300, Thin, 9);
-        board.AddLine(1700, 1300, 1800, 1300, Thin, 9);
-        const int32_t t3 = board.AddLine(1500, 1450, 1600, 1450, Thin, 9);
-        for (int32_t h : {p3, t3})
-            board.Elem(h)->SetFlags(uint16_t(board.Elem(h)->Flags() | efMarked));
-    }
-    int32_t p1 = 0, p2 = 0, p3 = 0, t1 = 0;
-};
 
 // The cursor on P1's track: Whole Net joins P2's piece; Marked Elements keeps the marked
 // track of P3 clear of the pour.
@@ -358,6 +224,67 @@ TEST_F(PourCopperTest, APourBesideCopperKeepsTheGapsAtEverySideAndCorner) {
                     board.Clear();
                     if (HasFailure()) return;
                 }
+}
+
+// A pour that lays nothing says why in the message line, and lays nothing: a seed whose
+// copper the grid cannot join (a track or a pin off the grid's points, a pin outside the
+// window's cells) keeps its clearance, which covers the cursor cell; with no seed the
+// cursor lies in another track's clearance or outside the window. A pour that lays lines
+// says nothing.
+TEST_F(PourSeedTest, APourThatLaysNothingSaysWhy) {
+    struct TCase {
+        std::string Name;
+        std::function<int32_t()> Seed; // the element under the cursor, 0 for none
+        TPoint Cursor;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"track off the grid",
+         [&] { return board.AddLine(1210, 1310, 1410, 1310, Thin, 9); },
+         {1300, 1300},
+         SeedOffGridText},
+        {"pin off the grid",
+         [&] {
+             return AddPinPart(board, {1225, 1325}, parts);
+         },
+         {1225, 1325},
+         SeedOffGridText},
+        {"pin outside the window's cells",
+         [&] {
+             return AddPinPart(board, {1000, 1300}, parts);
+         },
+         {1000, 1300},
+         SeedOffGridText},
+        {"no seed in a track's clearance",
+         [&] {
+             board.AddLine(1300, 1300, 1700, 1300, Wide, 9);
+             return 0;
+         },
+         {1500, 1300},
+         NothingFreeText},
+        {"no seed outside the window", [] { return 0; }, {2500, 1300}, NothingFreeText},
+        {"track on the grid",
+         [&] { return board.AddLine(1200, 1300, 1400, 1300, Thin, 9); },
+         {1300, 1300},
+         ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearMessageLine();
+        const int32_t seed = c.Seed();
+        const TLines added = Pour(seed, c.Cursor, SeedWindow);
+        EXPECT_TRUE(Errors.empty());
+        if (*c.Said == 0) {
+            EXPECT_FALSE(screen.BottomLineVisible());
+            EXPECT_FALSE(added.empty());
+            ExpectSoundAndUndone();
+        } else {
+            EXPECT_TRUE(screen.BottomLineVisible());
+            EXPECT_EQ(screen.BottomLine->Text(), c.Said);
+            EXPECT_EQ(BoardDump(), before);
+        }
+        board.Clear();
+    }
 }
 
 TEST_F(PourCopperTest, ATooLargeOrInvertedWindowPoursNothing) {
