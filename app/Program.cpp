@@ -156,7 +156,9 @@ void TProgram::CreateForms() {
     macros.RealKeyWaitEnded = [] { return TextMsg.ClosingAll || PCBFiles.Quitting; };
     MacroFileState.AskRunUntrusted = AskRunUntrustedMacros;
     // A standard dialog is cancelled first: the close waits for the loop the dialog runs.
+    // A request that comes while Quit asks is the second: the desktop's kill follows.
     app_->OnTerminate = [&screen] {
+        if (screen.AnsweringClose()) SaveAndEndOnTermination();
         screen.Macros().CancelDialog();
         if (screen.DoCloseQuery()) screen.Window().Hide();
     };
