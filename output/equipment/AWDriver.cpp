@@ -53,9 +53,9 @@ template <class T> void Bind(TLibraryHandle module, const char* name, T& entry) 
 
 // Every name LoadDriver and BindEntryPoints may look up: the load is tried on them first.
 constexpr const char* DriverExports[] = {
-    GetDescrPtr440Name, GetParamPtrName, SetParamValueName, OpenEquipName, CommentName,
-    CloseEquipName,     OpenLayerName,   DrawLineName,      FlashPadName,  DrawArcName,
-    DrawTextName,       OutputBitmapName, DrillHoleName,    GetColorsName};
+    GetDescrPtr440Name, GetParamPtrName,  SetParamValueName, OpenEquipName, CommentName,
+    CloseEquipName,     OpenLayerName,    DrawLineName,      FlashPadName,  DrawArcName,
+    DrawTextName,       OutputBitmapName, DrillHoleName,     GetColorsName};
 
 void ShowLoadError(uint16_t code) {
     CurrentErrorPanel().ShowError("Cannot load DLL driver (Error code " + IntStr(code) + ")",

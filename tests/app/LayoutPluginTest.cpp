@@ -42,7 +42,8 @@ TEST(LayoutPlugins, DamagedPluginsAreRefusedAndTheProgramGoesOn) {
             ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macro did not get there";
             if (c.produced) {
                 ASSERT_TRUE(Appears(dir / c.produced));
-                EXPECT_EQ(ReadFile(dir / c.produced).substr(0, 30), "Roster from TAVRINO 4.40 / P96");
+                EXPECT_EQ(ReadFile(dir / c.produced).substr(0, 30),
+                          "Roster from TAVRINO 4.40 / P96");
             }
             EXPECT_EQ(run.Close(), 0);
             EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
