@@ -125,7 +125,13 @@ bool TGraphScreen::DoCloseQuery() {
 }
 
 bool TGraphScreen::ServeHeldClose() {
-    if (!closeHeld_ || answeringClose_ || ChangeInProgress()) return false;
+    if (!closeHeld_ || answeringClose_) return false;
+    // A command with the board half changed waits for a key: its waits end first, once.
+    if (ChangeInProgress()) {
+        if (TextMsg.ClosingAll) return false;
+        TextMsg.ClosingAll = true;
+        return true;
+    }
     closeHeld_ = false;
     if (RunQuit()) Window().Hide();
     return true;

@@ -97,5 +97,21 @@ TEST(LayoutTermination, ARequestAtAPartListErrorSeesTheBoardWithItsNets) {
     EXPECT_EQ(LayoutSegments(saved), LayoutSegments(ReadFile(ExampleBoard)) + 1);
 }
 
+// On an unchanged board one request does it: the panel ends, the nets come back, the board
+// counts as unchanged again and Quit asks nothing.
+TEST(LayoutTermination, ARequestAtAPartListErrorOnAnUnchangedBoardEndsTheProgram) {
+    TempDir dir;
+    const std::string copy = dir / "Copy.PCB";
+    std::filesystem::copy_file(ExampleBoard, copy);
+    WriteFile(dir / "Copy.PNL", "Bogus (\r\n)\r\n");
+    WriteStartupMacro(dir, "<Space><WRITEWND><Enter><Esc><Space>nly<Enter>");
+    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"}, copy);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macro did not get there";
+    EXPECT_EQ(run.Close(), 0);
+    EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Copy.Err"));
+}
+
 } // namespace
 } // namespace pcb::test
