@@ -1,5 +1,6 @@
-// Plug-ins whose relocation or hash table is garbled: loaded by the loader itself they end
-// the process; loaded as the program loads them they are refused and the process goes on.
+// Plug-ins whose relocation or hash table is garbled, or whose constructor faults: loaded by
+// the loader itself they end the process; loaded as the program loads them they are refused
+// and the process goes on.
 #include "platform/DynamicLibrary.h"
 
 #include "tests/support/DamagedLibrary.h"
@@ -62,6 +63,14 @@ TEST(LibraryDamage, AGarbledRelocationOrHashTableIsRefusedWithoutEndingTheProgra
             EXPECT_NE(library, nullptr);
             FreeLibraryFile(library);
         }
+}
+
+TEST(LibraryDamage, APluginWhoseConstructorFaultsIsRefused) {
+    ASSERT_TRUE(PlainLoadEndsTheProcess(PCB_FAULTING_PLUGIN)) << "the constructor did not fault";
+    TLibraryHandle library = nullptr;
+    const char* const exports[] = {"ProcessRoster"};
+    EXPECT_EQ(LoadLibraryFile(PCB_FAULTING_PLUGIN, library, exports), LibraryNotLoadable);
+    EXPECT_EQ(library, nullptr);
 }
 
 } // namespace
