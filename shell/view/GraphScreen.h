@@ -91,7 +91,8 @@ public:
 
 private:
     bool RunQuit();
-    // True when a held close was served.
+    // True when it acted for the waiting loop: it served a held close, or ended the waits
+    // of the change in progress that holds it.
     bool ServeHeldClose();
     // What the anchors do when the client width grows by D.
     void FollowWidth(int d);
