@@ -156,8 +156,12 @@ void TProgram::CreateForms() {
     macros.RealKeyWaitEnded = [] { return TextMsg.ClosingAll || PCBFiles.Quitting; };
     MacroFileState.AskRunUntrusted = AskRunUntrustedMacros;
     // A standard dialog is cancelled first: the close waits for the loop the dialog runs.
+    // A request that comes while a question of Quit waits is the second: the desktop's
+    // kill follows. (While Quit writes a file it waits for the write.)
     app_->OnTerminate = [&screen] {
-        screen.Macros().CancelDialog();
+        TMacroSystem& keys = screen.Macros();
+        if (screen.AnsweringClose() && keys.WaitingForKey()) SaveAndEndOnTermination();
+        keys.CancelDialog();
         if (screen.DoCloseQuery()) screen.Window().Hide();
     };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace pcb {
@@ -20,8 +21,13 @@ enum : uint16_t {
 // LibraryLoaded with Handle set, or the reason with Handle null. A file that is no ELF
 // library of the program's class, byte order and machine, or whose segments do not lie
 // inside it (a library cut short), is not loadable: the loader never sees it. A library
-// loaded twice gives the same handle and stays loaded until each load is freed.
-uint16_t LoadLibraryFile(const std::string& path, TLibraryHandle& handle);
+// that is not loaded yet is first loaded in a child process, which looks up Exports (every
+// name the caller may look up): when that ends the child (a damaged relocation or symbol
+// table stops the loader, a constructor faults) or does not end within a minute, the file
+// is not loadable and the program never runs the load itself. A library loaded twice gives
+// the same handle and stays loaded until each load is freed.
+uint16_t LoadLibraryFile(const std::string& path, TLibraryHandle& handle,
+                         std::span<const char* const> exports = {});
 // Null when the library has no such symbol.
 void* LibrarySymbol(TLibraryHandle handle, const char* name);
 void FreeLibraryFile(TLibraryHandle handle);

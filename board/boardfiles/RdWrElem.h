@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board/boardfiles/BoardSetup.h"
+#include "board/fileio/ChangeInProgress.h"
 #include "board/fileio/IOFile.h"
 #include "board/fileio/IOFormat.h"
 #include "board/store/Comps.h"
@@ -283,13 +284,14 @@ public:
 // A board's nets and BoardFile's changed flag before a part list is read into it. When no
 // part list was read (an error stopped the read, the file was empty or could not be opened,
 // the dialog was cancelled) PutBack restores them: no half netlist is left, and the board
-// counts as changed only when the read changed its parts.
+// counts as changed only when the read changed its parts. A close waits until it is gone.
 class TNetsBeforeRead {
 public:
     explicit TNetsBeforeRead(TCompList& board);
     void PutBack();
 
 private:
+    TChangeInProgress change_;
     TCompList& board_;
     TCompList::TNetLinks links_;
     bool modified_;

@@ -1,6 +1,7 @@
 #include "board/fileio/IOFile.h"
 
 #include "board/base/ModuleReset.h"
+#include "board/fileio/ChangeInProgress.h"
 #include "board/fileio/DialogRunner.h"
 #include "board/fileio/ErrorPanel.h"
 #include "board/fileio/FileIO.h"
@@ -256,6 +257,8 @@ void TIOFile::Read(bool& ok, bool& isNew) {
 
 // True when the body ran or the document is new: the document then is what was read.
 bool TIOFile::ReadFile(bool& ok, bool& isNew) {
+    // A close during the read's messages waits until the read has ended.
+    const TChangeInProgress reading;
     OpenReader();
     TQuestionPanel& panel = CurrentQuestionPanel();
     panel.ShowBusy("Reading file " + Shortened(Name, 50) + " . . . ");

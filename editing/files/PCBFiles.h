@@ -140,6 +140,10 @@ void InstallCrashHandlers();
 bool RunInCrashFrame(const std::function<void()>& run);
 // Records the caller's address as the fault's.
 void RecordCrashAddress();
+// A termination request that cannot wait (a second one while Quit asks: the desktop's kill
+// comes next): the crash save with its message on stderr, then the run ends at once with
+// the status of a termination.
+[[noreturn]] void SaveAndEndOnTermination();
 
 // The Files menu; the items of other modules come in as built, or stand disabled in their
 // places where one is missing.

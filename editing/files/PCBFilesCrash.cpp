@@ -17,6 +17,7 @@ namespace {
 
 // The status a program ended by abort() reports to its shell.
 constexpr int32_t AbortExitCode = 128 + SIGABRT;
+constexpr int32_t TerminatedExitCode = 128 + SIGTERM;
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // A crash save that does not end (a lock the fault left taken, a loop in a broken store)
 // is cut short by the alarm's default action.
@@ -95,6 +96,14 @@ void RecordCrashAddress() {
     if (PCBFiles.CrashAddress == 0)
         PCBFiles.CrashAddress =
             reinterpret_cast<uintptr_t>(__builtin_extract_return_addr(__builtin_return_address(0)));
+}
+
+void SaveAndEndOnTermination() {
+    // No panel may wait for a key now.
+    SetErrorPanel(nullptr);
+    SetQuestionPanel(nullptr);
+    SaveOnRuntimeError(TerminatedExitCode);
+    std::_Exit(TerminatedExitCode);
 }
 
 void InstallCrashHandlers() {

@@ -14,6 +14,12 @@
 
 namespace pcb {
 
+namespace {
+
+constexpr const char* ProcessRosterName = "ProcessRoster";
+
+} // namespace
+
 TRosterCommandState RosterCommand;
 const TModuleReset RosterCommandReset{RosterCommand};
 
@@ -29,9 +35,10 @@ void LoadPartsListPlugin() {
     std::string dir;
     ProgramDir(dir);
     // An absolute path: never the current folder, never the library search path.
-    if (LoadLibraryFile(dir + "Roster.so", PartsListLibrary) == LibraryLoaded)
+    static constexpr const char* Exports[] = {ProcessRosterName};
+    if (LoadLibraryFile(dir + "Roster.so", PartsListLibrary, Exports) == LibraryLoaded)
         PartsListEntry =
-            reinterpret_cast<TProcessRoster>(LibrarySymbol(PartsListLibrary, "ProcessRoster"));
+            reinterpret_cast<TProcessRoster>(LibrarySymbol(PartsListLibrary, ProcessRosterName));
     if (!PartsListEntry) PartsListEntry = WritePartsListText;
 }
 

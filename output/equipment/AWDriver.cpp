@@ -51,6 +51,12 @@ template <class T> void Bind(TLibraryHandle module, const char* name, T& entry) 
     entry = reinterpret_cast<T>(LibrarySymbol(module, name));
 }
 
+// Every name LoadDriver and BindEntryPoints may look up: the load is tried on them first.
+constexpr const char* DriverExports[] = {
+    GetDescrPtr440Name, GetParamPtrName,  SetParamValueName, OpenEquipName, CommentName,
+    CloseEquipName,     OpenLayerName,    DrawLineName,      FlashPadName,  DrawArcName,
+    DrawTextName,       OutputBitmapName, DrillHoleName,     GetColorsName};
+
 void ShowLoadError(uint16_t code) {
     CurrentErrorPanel().ShowError("Cannot load DLL driver (Error code " + IntStr(code) + ")",
                                   CannotLoadHelp);
@@ -260,7 +266,7 @@ void TDriverEquipment::LoadDriver() {
     KeptValues = {};
     CurrentQuestionPanel().ShowBusy("Loading DLL driver . . . ");
     TLibraryHandle module = nullptr;
-    const uint16_t error = LoadLibraryFile(DriverPath, module);
+    const uint16_t error = LoadLibraryFile(DriverPath, module, DriverExports);
     CurrentQuestionPanel().EndBusy();
     if (error != LibraryLoaded) {
         ShowLoadError(error);

@@ -47,6 +47,7 @@ bool TMacroSystem::KeyPressed(bool wait) {
 TKeyCode TMacroSystem::ReadKey() {
     if (CtrlBreakPressed()) CtrlBreakRead();
     TKeyCode key;
+    bool played = false;
     if (!Playing() || suspended_) {
         key = TKeyboard::ReadKey();
         if (recording_ && (key == CtrlEqualKey || key == table_[recordingSlot_].Key)) {
@@ -62,6 +63,7 @@ TKeyCode TMacroSystem::ReadKey() {
         }
     } else {
         key = NextPlaybackKey();
+        played = true;
     }
     // A macro that ends with a macro key is gone before that key plays, so macros that
     // call each other last never fill the stack. Within one read, more starts than there
@@ -69,14 +71,20 @@ TKeyCode TMacroSystem::ReadKey() {
     int starts = 0;
     while (HasMacro(key)) {
         if (suspended_) StopPlayback();
-        if (depth_ == MaxMacroDepth || starts == MacroSlotCount) {
+        if (played && CloseWaiting && CloseWaiting()) {
+            CtrlBreakRead();
+            key = TKeyboard::ReadKey();
+            played = false;
+        } else if (depth_ == MaxMacroDepth || starts == MacroSlotCount) {
             Abort("Macro recursion stack overflown");
             key = TKeyboard::ReadKey();
             starts = 0;
+            played = false;
         } else {
             playbackStack_[depth_++] = TPlayback{FindMacro(key), 0};
             ++starts;
             key = NextPlaybackKey();
+            played = true;
         }
     }
     return key;

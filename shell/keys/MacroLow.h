@@ -62,6 +62,10 @@ public:
     // NoKey once RealKeyWaitEnded says so (the menus or the run are closing).
     TKeyCode WaitRealKey();
     std::function<bool()> RealKeyWaitEnded;
+    // True while a close of the program waits to be acted on. A macro that playback itself
+    // starts then ends playback as Ctrl+Break does, so macros that call one another cannot
+    // hold the close for ever; a macro that calls none plays to its end first.
+    std::function<bool()> CloseWaiting;
 
     std::string GetMacroName(TKeyCode key) const;
     std::string StartListing(TKeyCode key);

@@ -1,6 +1,7 @@
 #include "shell/view/GraphScreen.h"
 
 #include "board/base/ModuleReset.h"
+#include "board/fileio/ChangeInProgress.h"
 
 #include <algorithm>
 
@@ -59,6 +60,7 @@ TGraphScreen::TGraphScreen(TApplication& app, TMessageSink& messages) : TKbdForm
     w.OnPaint = [](TSurface&, const TScreenRect&) {};
     w.OnResize = [this](TSurface&) { DoResize(); };
     Macros().OnKeyWait = [this] { return ServeHeldClose(); };
+    Macros().CloseWaiting = [this] { return closeHeld_; };
 
     const int width = w.ClientWidth();
     anchoredWidth_ = width;
@@ -97,6 +99,7 @@ TGraphScreen::~TGraphScreen() {
     Window().OnPaint = nullptr;
     Window().OnResize = nullptr;
     Macros().OnKeyWait = nullptr;
+    Macros().CloseWaiting = nullptr;
 }
 
 bool TGraphScreen::RunQuit() {
@@ -110,9 +113,12 @@ bool TGraphScreen::RunQuit() {
 bool TGraphScreen::DoCloseQuery() {
     if (answeringClose_) return false;
     // Quit's questions run key loops of their own: only where a loop waits for a key is
-    // it safe to start them.
-    if (!Macros().WaitingForKey()) {
+    // it safe to start them, and only where no command has the board half changed.
+    if (!Macros().WaitingForKey() || ChangeInProgress()) {
         closeHeld_ = true;
+        // That command's messages and questions end at once, so it finishes or puts the
+        // board back before Quit asks.
+        if (ChangeInProgress()) TextMsg.ClosingAll = true;
         return false;
     }
     return RunQuit();
@@ -120,6 +126,12 @@ bool TGraphScreen::DoCloseQuery() {
 
 bool TGraphScreen::ServeHeldClose() {
     if (!closeHeld_ || answeringClose_) return false;
+    // A command with the board half changed waits for a key: its waits end first, once.
+    if (ChangeInProgress()) {
+        if (TextMsg.ClosingAll) return false;
+        TextMsg.ClosingAll = true;
+        return true;
+    }
     closeHeld_ = false;
     if (RunQuit()) Window().Hide();
     return true;

@@ -67,8 +67,9 @@ public:
     std::unique_ptr<TLabel> AngleLbl, BottomLine, MacroMsgLine;
 
     // True when the window may close. A close that comes while a loop waits for a key
-    // runs Quit at once; one that comes during a long operation or a dialog is held until
-    // the next wait for a key; one that comes while Quit asks its questions is ignored.
+    // runs Quit at once; one that comes during a long operation or a dialog, or while a
+    // command has the board half changed (ChangeInProgress), is held until the next wait
+    // for a key after it; one that comes while Quit asks its questions is ignored.
     bool DoCloseQuery();
     // The back buffer keeps what the view drew, so a paint only shows it; a new size
     // needs a full redraw (at once or at the next pass, by the view's setting).
@@ -79,6 +80,8 @@ public:
     void RestoreWindowPlacement();
 
     bool CloseHeld() const { return closeHeld_; }
+    // True while Quit, run for a close, asks its questions.
+    bool AnsweringClose() const { return answeringClose_; }
 
     void ShowBottomLine(const std::string& text, TColor color, bool italic) override;
     void HideBottomLine() override;
@@ -88,7 +91,8 @@ public:
 
 private:
     bool RunQuit();
-    // True when a held close was served.
+    // True when it acted for the waiting loop: it served a held close, or ended the waits
+    // of the change in progress that holds it.
     bool ServeHeldClose();
     // What the anchors do when the client width grows by D.
     void FollowWidth(int d);

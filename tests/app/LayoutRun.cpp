@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -72,6 +73,22 @@ int TLayoutRun::Close() {
 
 void TLayoutRun::Send(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
+}
+
+int TLayoutRun::SendUntilEnded(int signal) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    pid_t done = 0;
+    const bool ended = WaitUntil(
+        [&] {
+            kill(pid_, signal);
+            return (done = waitpid(pid_, &status, WNOHANG)) != 0;
+        },
+        EndMs, 200);
+    if (!ended) return Wait();
+    pid_ = -1;
+    if (done < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int TLayoutRun::Wait() {

@@ -41,11 +41,15 @@ public:
     bool Started() const { return pid_ > 0; }
     // Asks the program to end as closing its window does; its exit status, -1 when it did
     // not end in time. The program takes the request at its next wait for a key: after the
-    // start-up macro's keys, or at an error panel that shows before them.
+    // start-up macro's keys (a macro that starts another stops there), or at an error panel
+    // that shows before them.
     int Close();
     // Waits for the program to end by itself: its exit status, -1 when it did not in time.
     int Wait();
     void Send(int signal) const;
+    // Sends Signal again and again until the program has ended, as a desktop's logout
+    // repeats its request: the exit status, -1 when it did not end in time.
+    int SendUntilEnded(int signal);
     QImage BackBuffer() const;
 
 private:

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 namespace pcb::test {
@@ -214,6 +215,29 @@ TEST_F(ProgramRunTest, AFaultInTheEditLoopWritesTheConfigurationThenTheErrBoard)
     EXPECT_GT(elements, 0);
     EXPECT_EQ(read, elements);
     EXPECT_TRUE(again.Errors.empty()) << again.Errors.front();
+}
+
+// A termination request on a changed board brings Quit's save question; a second one while
+// it waits (the desktop's kill comes next) writes the crash save and ends the run at once
+// with the status of a termination. A run that ends so never returns: it runs in a child.
+TEST_F(ProgramRunTest, ASecondTerminationRequestAtTheSaveQuestionWritesTheCrashSave) {
+    // Forked as it is: the child's run sees the fixture's folder.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string copy = dir / "Copy.PCB";
+    std::filesystem::copy_file(ExampleBoard, copy);
+    EXPECT_EXIT(Run(copy,
+                    [](TTestProgramPlatform& p) {
+                        p.App.Then([&p] {
+                            BoardFile.ModifiedFlag = true;
+                            p.App.OnTerminate();
+                        });
+                        p.App.Then([&p] { p.App.OnTerminate(); });
+                    }),
+                ::testing::ExitedWithCode(128 + SIGTERM), "PCB saved in file .*Copy.Err");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Copy.Err"));
 }
 
 } // namespace

@@ -205,6 +205,25 @@ TEST_F(MacroTest, MacrosCallingEachOtherLastAreStopped) {
     EXPECT_FALSE(macros.Playing());
 }
 
+TEST_F(MacroTest, AWaitingCloseEndsPlaybackWhereAPlayingMacroStartsOne) {
+    // Each ends by calling the other in a read of its own: they would play for ever.
+    Define(F(1), {'a', F(2)});
+    Define(F(2), {'b', 'c', F(1)});
+    Define(F(3), {'x', 'y'});
+    bool closeWaiting = false;
+    macros.CloseWaiting = [&closeWaiting] { return closeWaiting; };
+    Press({F(1), F(3), 'z'});
+    for (TKeyCode key : {'a', 'b', 'c', 'a'})
+        EXPECT_EQ(Next(), key);
+    closeWaiting = true;
+    // The call of F(2) ends playback silently; what was typed is read next, and a macro
+    // typed there plays to its end, since it starts none.
+    for (TKeyCode key : {'x', 'y', 'z'})
+        EXPECT_EQ(Next(), key);
+    EXPECT_FALSE(macros.Playing());
+    EXPECT_EQ(messages.Last(mkWarning), "");
+}
+
 TEST_F(MacroTest, DialogsAreAnsweredByTheMacro) {
     struct Case {
         const char* what;

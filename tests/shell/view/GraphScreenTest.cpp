@@ -2,6 +2,7 @@
 // rule of a restored placement, the resize redraw, the message lines and close handling.
 #include "shell/view/GraphScreen.h"
 #include "board/base/ModuleReset.h"
+#include "board/fileio/ChangeInProgress.h"
 #include "tests/shell/view/ViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,38 @@ TEST_F(GraphScreenTest, ASecondCloseWhileQuitAsksIsIgnored) {
     EXPECT_EQ(Quits, 1);
     EXPECT_EQ(app.CloseAnswers, (std::vector<bool>{false, true}));
     EXPECT_FALSE(screen.CloseHeld());
+}
+
+// A command that has the board half changed waits for a key (its error panel): a close
+// that comes then, or that was held before, ends that wait instead of running Quit inside
+// it; Quit runs at the first wait for a key after the command.
+TEST_F(GraphScreenTest, ACloseDuringAChangeInProgressEndsItsWaitAndQuitsAfterIt) {
+    for (bool heldBefore : {false, true}) {
+        SCOPED_TRACE(heldBefore ? "held before" : "during the wait");
+        window().Show();
+        TextMsg.ClosingAll = false;
+        if (heldBefore) {
+            app.CloseRequest(window());
+            app.Pump(true);
+        }
+        {
+            const TChangeInProgress change;
+            if (!heldBefore) app.CloseRequest(window());
+            app.Type(window(), "k");
+            // The command's own wait gets what is pending, and then the closing of all waits.
+            EXPECT_EQ(NextKey(), 'k');
+            EXPECT_TRUE(TextMsg.ClosingAll);
+            EXPECT_TRUE(screen.CloseHeld());
+            EXPECT_EQ(Quits, 0);
+        }
+        // The edit loop clears the closing after each key; its next wait runs Quit.
+        TextMsg.ClosingAll = false;
+        app.Type(window(), "x");
+        EXPECT_EQ(NextKey(), 'x');
+        EXPECT_EQ(Quits, 1);
+        EXPECT_FALSE(screen.CloseHeld());
+        Quits = 0;
+    }
 }
 
 } // namespace
