@@ -33,8 +33,8 @@ QString FromPath(const std::string& path) {
     return QString::fromUtf8(path.data(), qsizetype(path.size()));
 }
 
-// The name field holds what is chosen: a click in the list writes the clicked names into
-// it, and a typed name is taken as typed, absolute or relative to the folder shown. Qt
+// Accepted from the name field, the field holds what is chosen: a name typed there is taken
+// as typed, absolute or relative to the folder shown. Qt
 // prefers the list's selection to the field, and that selection may hold rows the typing
 // left behind: while a path is typed, each prefix that names an entry is selected, and an
 // entry the file system model brings in later (a hidden folder's, listed on demand) stays
@@ -55,7 +55,10 @@ protected:
     void accept() override {
         const auto* field = findChild<QLineEdit*>("fileNameEdit");
         auto* list = findChild<QListView*>("listView");
-        if (field && list && list->selectionModel() && !field->text().isEmpty())
+        // Accepted from the field: Enter there, not in the list, where Enter on a folder
+        // opens it.
+        if (field && field->hasFocus() && !field->text().isEmpty() && list &&
+            list->selectionModel())
             list->selectionModel()->clearSelection();
         const QStringList files = selectedFiles();
         if (fileMode() == ExistingFile && files.size() == 1 && !defaultExt_.isEmpty() &&
