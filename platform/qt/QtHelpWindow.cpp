@@ -131,6 +131,10 @@ void TQtHelpWindow::ShowPage(const std::string& page, const std::string& notice)
     if (!window_) Make();
     if (QWidget* active = QApplication::activeWindow(); active && active != window_)
         owner_ = active;
+    // Asked before any window of the program was activated: its first shown window.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!owner_ && top != window_ && top->isVisible() && dynamic_cast<TSurfaceWidget*>(top))
+            owner_ = top;
     notice_->setText(QString::fromStdString(notice));
     notice_->setVisible(!notice.empty());
     browser_->setSource(QUrl::fromLocalFile(QString::fromStdString(page)));
