@@ -4,9 +4,14 @@
 #include "platform/qt/QtControlOf.h"
 #include "platform/qt/QtWindow.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,6 +33,14 @@ QString FromPath(const std::string& path) {
     return QString::fromUtf8(path.data(), qsizetype(path.size()));
 }
 
+// Accepted from the name field, the field holds what is chosen: a name typed there is taken
+// as typed, absolute or relative to the folder shown. Qt
+// prefers the list's selection to the field, and that selection may hold rows the typing
+// left behind: while a path is typed, each prefix that names an entry is selected, and an
+// entry the file system model brings in later (a hidden folder's, listed on demand) stays
+// selected as the text moves on. A folder among them made Accept open that folder and empty
+// the field instead of taking the typed file.
+//
 // A name that must exist, typed without extension and naming no file, is the file with the
 // default extension, as the program takes it; Qt's own default suffix would also change a
 // bare name that does exist.
@@ -40,6 +53,13 @@ public:
 
 protected:
     void accept() override {
+        const auto* field = findChild<QLineEdit*>("fileNameEdit");
+        auto* list = findChild<QListView*>("listView");
+        // Accepted from the field: Enter there, not in the list, where Enter on a folder
+        // opens it.
+        if (field && field->hasFocus() && !field->text().isEmpty() && list &&
+            list->selectionModel())
+            list->selectionModel()->clearSelection();
         const QStringList files = selectedFiles();
         if (fileMode() == ExistingFile && files.size() == 1 && !defaultExt_.isEmpty() &&
             !defaultExt_.contains('*')) {
@@ -136,9 +156,18 @@ private:
 } // namespace
 
 bool TQtDialogRun::Accepted(QDialog& dialog) {
+    // The dialog's owner, else the window that had the focus before it.
+    const QPointer<QWidget> owner =
+        dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
     running_ = &dialog;
     const int result = dialog.exec();
     running_ = nullptr;
+    // Without a window manager the focus would go nowhere: the window the dialog belonged
+    // to takes it back, so that its keys and the pointer's cursor work without a click.
+    if (owner) {
+        owner->raise();
+        owner->activateWindow();
+    }
     return result == QDialog::Accepted;
 }
 

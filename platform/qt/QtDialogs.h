@@ -9,7 +9,8 @@ class QDialog;
 
 namespace pcb {
 
-// Runs a dialog's modal loop, which Cancel ends from inside as the dialog's Cancel button.
+// Runs a dialog's modal loop, which Cancel ends from inside as the dialog's Cancel button;
+// when it ends, the window the dialog belongs to is activated again.
 class TQtDialogRun {
 public:
     bool Accepted(QDialog& dialog);

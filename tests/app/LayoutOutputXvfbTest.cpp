@@ -78,6 +78,27 @@ TEST_F(LayoutUnderX, SpaceFALoadsInkpageAndGoWritesTheBoardsPageBesideIt) {
     EXPECT_EQ(status, 0) << out;
 }
 
+// The program's folder copied to where a build tree under a user's cache lies: a hidden
+// folder, a long name with dashes. Load Driver's dialog opens there, its list and completer
+// showing the drivers; the typed name is taken, absolute or relative to the folder shown.
+TEST_F(LayoutUnderX, LoadDriverTakesATypedNameFromAProgramFolderUnderAHiddenCache) {
+    const std::filesystem::path bin = dir / ".cache/pcb-lay-out-main/0123abcd/b/bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy(PCB_PROGRAM_DIR, bin, std::filesystem::copy_options::recursive);
+    program = bin / "Layout";
+    const std::string copy = CopyOfExampleBoard(), page = dir / "Copy.PS";
+    ASSERT_NO_FATAL_FAILURE(ShowBoard(copy));
+    for (const std::string& typed : {(bin / "Inkpage.so").string(), std::string("Inkpage.so"),
+                                     std::string("../bin/Inkpage.so")}) {
+        SCOPED_TRACE(typed);
+        const std::string title = RunDialog({"space", "f", "a", "l"}, typed, "Return");
+        EXPECT_NE(title.find("Enter driver name:"), std::string::npos) << "dialog stayed";
+        Xdotool(*x, {"key", "--delay", "100", "Escape", "Escape", "Escape"});
+    }
+    Xdotool(*x, {"key", "--delay", "100", "space", "q"});
+    ASSERT_EQ(run->Wait(), 0);
+}
+
 // A changed artwork setting (Artwork Rotation On): Space Q asks to save its configuration;
 // Esc cancels and the program goes on; Space Q and Yes write it and end the program.
 TEST_F(LayoutUnderX, SpaceQAsksForTheChangedArtworkConfigurationAndCancelGoesOn) {

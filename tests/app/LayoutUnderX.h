@@ -180,11 +180,9 @@ protected:
         Xdotool(*x, {"key", key});
         return x->SettledScreen(window, shown.copy(window));
     }
-    // Without a window manager the focus goes nowhere when a dialog closes: the main window
-    // gets it back as from the user's click.
-    void RefocusMain() const { Xdotool(*x, {"windowfocus", "--sync", mainId}); }
     // The keys Opening open a dialog; Typed goes into it, then the key Closing. The dialog's
-    // title, empty when none opened or it stayed; the main window then has the focus.
+    // title, empty when none opened or it stayed; the main window then has the focus, which
+    // the program gives back to it without a window manager's help.
     std::string RunDialog(const std::vector<std::string>& opening, const std::string& typed,
                           const std::string& closing) {
         std::vector<std::string> keys{"key", "--delay", "100"};
@@ -198,7 +196,7 @@ protected:
         if (!typed.empty()) Xdotool(*x, {"type", "--delay", "20", typed});
         Xdotool(*x, {"key", closing});
         if (!OtherWindowsWhen(0).empty()) return {};
-        RefocusMain();
+        EXPECT_TRUE(FocusComesTo(mainId)) << "the focus did not come back from " << title;
         // Keys sent while the program still returns from the dialog are lost: the next keys
         // wait until the window has drawn what the dialog's answer changed.
         x->SettledScreen(board, QImage());

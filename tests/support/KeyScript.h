@@ -20,6 +20,9 @@
 //   expect menu CAPTION       the innermost open menu has this caption ("none": no menu)
 //   expect links N            the netlist comparison finds N missing links
 //   expect violations N       the isolation check (conductive layers, holes) finds N
+//   claim PAGE TEXT           the help page PAGE (beside the script, as a board is) says
+//                             TEXT, its tags and entities read as text: the script's keys
+//                             show what that text claims of them
 // Expectations hold at the moment the program waits for the next input (or at the end).
 // The desktop hands over an input only where a loop waits for a key, so menus, panels and
 // input lines meet the keys as from a user. The editor's menu is a test top menu that
@@ -62,6 +65,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pcb::test {
@@ -77,7 +81,8 @@ struct TScriptStep {
         MenuExpected,
         EditorExpected,
         LinksExpected,
-        ViolationsExpected
+        ViolationsExpected,
+        HelpClaimed
     };
     TScriptStep(TKind kind, int line) : Kind(kind), Line(line) {}
 
@@ -185,11 +190,51 @@ inline TKeyScript ReadKeyScript(const std::filesystem::path& file) {
                 fail("nothing to expect called " + kind);
             }
             script.Steps.push_back(step);
+        } else if (verb == "claim") {
+            TScriptStep step(TScriptStep::HelpClaimed, number);
+            std::istringstream claim(rest);
+            std::string page;
+            claim >> page;
+            std::getline(claim >> std::ws, step.Text);
+            step.Board = file.parent_path() / page;
+            if (step.Text.empty()) fail("claim needs a page and a text");
+            script.Steps.push_back(step);
         } else {
             fail("no line starts with " + verb);
         }
     }
     return script;
+}
+
+// A help page as its reader sees the text: tags left out, the entities the pages use read,
+// every run of white space one blank.
+inline std::string HelpPageText(const std::filesystem::path& page) {
+    std::ifstream in(page, std::ios::binary);
+    std::ostringstream html;
+    html << in.rdbuf();
+    std::string text;
+    bool inTag = false;
+    for (char c : html.str()) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            continue;
+        }
+        if (!inTag) text += c;
+    }
+    for (const auto& [entity, glyph] : {std::pair<std::string, std::string>{"&amp;", "&"},
+                                        {"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&nbsp;", " "},
+                                        {"&middot;", "."}})
+        for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+            text.replace(at, entity.size(), glyph);
+    std::string spaced;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            spaced += c;
+        else if (!spaced.empty() && spaced.back() != ' ')
+            spaced += ' ';
+    return spaced;
 }
 
 inline std::vector<std::filesystem::path> FindKeyScripts(const std::filesystem::path& folder) {
@@ -511,6 +556,10 @@ private:
             break;
         }
         case TScriptStep::BoardExpected: ExpectBoard(step.Board); break;
+        case TScriptStep::HelpClaimed:
+            EXPECT_NE(HelpPageText(step.Board).find(step.Text), std::string::npos)
+                << step.Board.filename() << " does not say: " << step.Text;
+            break;
         case TScriptStep::LinksExpected:
             CompareNetlist(board_, false);
             EXPECT_EQ(Netlist.LinkCount, step.Mode) << "missing links";

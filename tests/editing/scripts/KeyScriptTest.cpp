@@ -34,7 +34,8 @@ TEST(KeyScriptFile, ReadsInputsAndExpectationsAndNamesItsFaultsByLine) {
                            "at 5\n"
                            "press x\n"
                            "expect links 2\n"
-                           "expect violations many\n";
+                           "expect violations many\n"
+                           "claim page.html\n";
     const TKeyScript script = ReadKeyScript(file);
     EXPECT_EQ(script.Board, std::filesystem::path(dir.Path()) / "other.PCB");
     EXPECT_EQ(script.Expected, std::filesystem::path(dir.Path()) / "t.expected.PCB");
@@ -49,14 +50,14 @@ TEST(KeyScriptFile, ReadsInputsAndExpectationsAndNamesItsFaultsByLine) {
     EXPECT_EQ(script.Steps[5].Bells,
               (std::vector<TBeepKind>{TBeepKind::Simple, TBeepKind::Information}));
     EXPECT_EQ(script.Steps[6].Text, "Pin 3 already exists");
-    const TScriptStep& links = script.Steps[script.Steps.size() - 2];
+    const TScriptStep& links = script.Steps[script.Steps.size() - 3];
     EXPECT_EQ(links.Kind, TScriptStep::LinksExpected);
     EXPECT_EQ(links.Mode, 2);
-    EXPECT_EQ(script.Errors, (std::vector<std::string>{"line 8: no key is called <Nope>",
-                                                       "line 9: no bell is called loud",
-                                                       "line 10: at needs X and Y",
-                                                       "line 11: no line starts with press",
-                                                       "line 13: violations needs a count"}));
+    EXPECT_EQ(script.Errors,
+              (std::vector<std::string>{
+                  "line 8: no key is called <Nope>", "line 9: no bell is called loud",
+                  "line 10: at needs X and Y", "line 11: no line starts with press",
+                  "line 13: violations needs a count", "line 14: claim needs a page and a text"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest,
@@ -67,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+TEST(KeyScriptFile, AHelpPageIsReadAsItsText) {
+    TempDir dir;
+    const std::string page = dir / "p.html";
+    std::ofstream(page) << "<html><body><h1>Keys</h1>\n<p><b>Ctrl+Tab</b> turns &amp;\n"
+                           "  flips,&nbsp;<i>Esc</i>&lt;back&gt;</p></body></html>\n";
+    EXPECT_EQ(HelpPageText(page), "Keys Ctrl+Tab turns & flips, Esc<back> ");
+}
 
 } // namespace
 } // namespace pcb::test

@@ -13,13 +13,17 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -183,6 +187,48 @@ TEST_F(QtDialogTest, ABareNameOpensTheFileOfTheDefaultExtension) {
     EXPECT_FALSE(refused);
     EXPECT_TRUE(ok);
     EXPECT_EQ(name, dir / "board.PCB");
+}
+
+// Typing a path selects in the list each prefix that names an entry, and a row can stay
+// selected as the text moves on (the shown folder itself, from a model that lists it late):
+// the typed name is taken all the same, absolute or relative to the folder shown.
+TEST_F(QtDialogTest, ATypedNameWinsOverAStaleSelectionOfTheFolder) {
+    std::filesystem::create_directories(dir / "b/bin");
+    WriteFile(dir / "b/bin/Inkpage.so", "");
+    for (const std::string& typed :
+         {dir / "b/bin/Inkpage.so", std::string("Inkpage.so"), std::string("../bin/Inkpage.so")}) {
+        SCOPED_TRACE(typed);
+        PlayUpToTheDialog(WaitKey);
+        ShownDialog shown;
+        AnswerWithEnter(shown, [&typed](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            auto* list = modal->findChild<QListView*>("listView");
+            auto* model = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+            ASSERT_TRUE(files && model);
+            const QModelIndex folder = model->index(files->directory().absolutePath());
+            list->selectionModel()->select(folder,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (auto* edit = modal->findChild<QLineEdit*>("fileNameEdit"))
+                edit->setText(QString::fromStdString(typed));
+        });
+        // Refused, the dialog would show the folder with an empty name, waiting for the user.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* edit = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (edit && edit->text().isEmpty()) files->reject();
+        });
+        closer.start();
+        std::string name = dir / "b/bin/start.so";
+        bool ok = false;
+        OpenFileDialog("Enter driver name:", 0, "DLL Driver (*.so)|*.so", ok, name, ".so");
+        closer.stop();
+        ASSERT_TRUE(shown.seen);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(std::filesystem::weakly_canonical(name), dir / "b/bin/Inkpage.so");
+        EXPECT_EQ(Next(), 'n');
+    }
 }
 
 TEST_F(QtDialogTest, TheColourDialogShowsAndReturnsTheCustomColours) {
