@@ -3,6 +3,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
+#include "platform/Window.h"
 #include "platform/qt/QtHints.h"
 
 #include <QColor>
