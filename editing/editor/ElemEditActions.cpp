@@ -24,9 +24,7 @@ void TElemEditor::ClickAction(bool shift, bool ctrl) {
     const TCursorMode mode = EffectiveMode();
     ClickMode = mode;
     // The floating group must match the cursor exactly before it is used.
-    if (InModes(Modes({cmDrawNext, cmDragVertex, cmDragSegment, cmDragComponent, cmDragGroupPlace,
-                       cmRouteTheRest}),
-                mode)) {
+    if (ModeHas(mode, mfTracksFirst)) {
         HideCursorMarker();
         TrackCursor(0, 0);
     }

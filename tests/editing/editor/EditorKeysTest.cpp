@@ -609,7 +609,7 @@ TEST_F(EditorKeysTest, TypeStepsStopAtTheEndsOfTheirRanges) {
         {cmMarkElement, CtrlBit | 0x6D, &board.DefaultLayer, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(ModeNames[c.Mode]) + " " + KeyToText(c.Key));
+        SCOPED_TRACE(std::string(CursorModes[c.Mode].Name) + " " + KeyToText(c.Key));
         board.SetCursorMode(c.Mode);
         *c.Value = c.From;
         Key(c.Key);

@@ -14,7 +14,7 @@ using ModeTableTest = EditorTest;
 
 struct TGoldenSet {
     const char* Name;
-    TModeSet Today;
+    TModeFlag Flag;
     std::vector<int> Modes;
 };
 
@@ -36,19 +36,29 @@ TEST_F(ModeTableTest, EveryModeIsInTheSetsItWasIn) {
                   Span(43, 46)),
              Span(50, 55));
     const TGoldenSet sets[] = {
-        {"floating", FloatingModes, {8, 9, 10, 11, 16, 17, 18, 19, 23, 24, 26, 29, 34, 36, 38, 41}},
-        {"second step", SecondStepModes, {5,  7,  8,  9,  10, 11, 13, 15, 16, 17, 18, 19,
-                                          21, 23, 24, 26, 28, 29, 32, 33, 34, 36, 38, 40,
-                                          41, 42, 43, 44, 46, 48, 50, 53, 54, 55, 56, 59}},
-        {"pending", PendingModes, {23, 24, 26, 29, 32, 33, 34, 36, 38, 41, 46}},
-        {"purge", PurgeModes, purge},
-        {"unhide", UnhideModes, {26, 29, 32, 33, 34, 36, 38, 41}},
-        {"corner", CornerModes, {5, 21, 28, 40, 53, 54, 55, 56}},
+        {"floating", mfFloating, {8, 9, 10, 11, 16, 17, 18, 19, 23, 24, 26, 29, 34, 36, 38, 41}},
+        {"second step", mfSecondStep, {5,  7,  8,  9,  10, 11, 13, 15, 16, 17, 18, 19,
+                                       21, 23, 24, 26, 28, 29, 32, 33, 34, 36, 38, 40,
+                                       41, 42, 43, 44, 46, 48, 50, 53, 54, 55, 56, 59}},
+        {"pending", mfPending, {23, 24, 26, 29, 32, 33, 34, 36, 38, 41, 46}},
+        {"purge", mfPurge, purge},
+        {"unhide", mfUnhide, {26, 29, 32, 33, 34, 36, 38, 41}},
+        {"corner", mfCorner, {5, 21, 28, 40, 53, 54, 55, 56}},
+        {"Esc breaks placing", mfEscBreaks, Join(Span(8, 11), Span(16, 19))},
+        {"places pads", mfPlacesPads, Span(9, 11)},
+        {"places text", mfPlacesText, Span(16, 19)},
+        {"steps the line type", mfStepsLineType, Join({6, 7}, Span(12, 15))},
+        {"shows the line type", mfShowsLine,
+         Join(Join({6, 7, 47, 48, 51, 52, 59}, Span(12, 15)), Span(30, 33))},
+        {"shows the via type", mfShowsVia, Join({6, 7, 47, 48, 59}, Span(30, 33))},
+        {"tracks before a click", mfTracksFirst, {7, 32, 33, 34, 36, 59}},
+        {"Tab changes the layer", mfTabLayer, {7, 13, 15, 32, 33}},
+        {"layer keys move the group", mfLayerMovesGroup, {23, 26, 29, 38, 41}},
     };
     for (const TGoldenSet& set : sets)
         for (int mode = 0; mode < CursorModeCount; ++mode) {
             const bool golden = std::count(set.Modes.begin(), set.Modes.end(), mode) > 0;
-            EXPECT_EQ(InModes(set.Today, mode), golden) << set.Name << " " << mode;
+            EXPECT_EQ(ModeHas(mode, set.Flag), golden) << set.Name << " " << mode;
         }
 }
 
@@ -85,7 +95,7 @@ TEST_F(ModeTableTest, EveryModeKeepsItsPrompt) {
         90,  91,  92, 93, 94, 108, 109, 110, 111, 102, 103, 105, 112, 113, 118,
         116, 117, 0,  0,  77, 115, 71,  74,  101, 97,  104, 0,   0,   0,   68};
     for (int mode = 0; mode < CursorModeCount; ++mode)
-        EXPECT_EQ(ModePrompts[mode], prompts[mode]) << mode;
+        EXPECT_EQ(CursorModes[std::size_t(mode)].Prompt, prompts[mode]) << mode;
 }
 
 } // namespace
