@@ -4,7 +4,7 @@
 // window of 10 by 8 inches beside it at grid 10 with the default spacings. Counters: the
 // cells poured, the segments the pour leaves after the clean-up, the early joins, and the
 // violations that the isolation check (all layers, holes) finds before and after.
-#include "editing/place/PourSettings.h"
+#include "editing/editor/PourSettings.h"
 #include "routing/pour/Pouring.h"
 #include "tests/support/routing/IsolationCount.h"
 #include "tests/support/routing/RoutedBoard.h"

@@ -4,8 +4,8 @@
 #include "editing/place/Place.h"
 
 #include "editing/dimensions/DimMenu.h"
+#include "editing/editor/PourSettings.h"
 #include "editing/files/PCBFiles.h"
-#include "editing/place/PourSettings.h"
 #include "editing/tools/Tools.h"
 #include "shell/app/Config.h"
 #include "shell/app/TextView.h"

@@ -1,8 +1,8 @@
 // The three menu chains of the Place module and the commands that put a package or a
 // board component on the cursor.
+#include "editing/editor/PourSettings.h"
 #include "editing/library/LibCorePick.h"
 #include "editing/place/Place.h"
-#include "editing/place/PourSettings.h"
 #include "shell/panels/MenuTable.h"
 
 #include <algorithm>
