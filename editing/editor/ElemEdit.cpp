@@ -1,9 +1,10 @@
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 
 #include "board/base/Assertions.h"
 #include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
+#include "board/undo/UndoRedo.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
@@ -186,9 +187,9 @@ void TElemEditor::SetCurrentLayer(int32_t layer) {
     DefaultLayer = layer;
     RefreshStatus();
     if (ModeHas(Mode, mfPlacesText)) {
-        PlaceState.TextLayer = layer;
+        PlaceSettings.TextLayer = layer;
         if (FloatGroup.Count() > 0 && FloatGroup.ElemAt(1)->Type() == etText)
-            PlaceState.TextOrientation = FloatGroup.ElemAt(1)->Orientation();
+            PlaceSettings.TextOrientation = FloatGroup.ElemAt(1)->Orientation();
         SetCursorMode(Mode);
     }
     DragCurrentLayer = DefaultLayer;
@@ -237,6 +238,14 @@ void TElemEditor::SetDefaultTypes() {
     ViaType = 2;
     LineType = 4;
     TextLineType = 1;
+}
+
+void StartPlacing(TCursorMode mode) {
+    CloseAllMenus();
+    TElemEditor* editor = CurrentEditor;
+    if (!editor) return;
+    MarkUndoCommand(*editor);
+    editor->SetCursorMode(mode);
 }
 
 TModeItem::TModeItem(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next)

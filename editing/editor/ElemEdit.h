@@ -421,6 +421,9 @@ void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string
 // The element of a type set that a mode's smart first search looks for; 0 for none.
 TTypeSet SmartSearchTypes(TCursorMode mode);
 
+// The current editor enters Mode as one undo command, every menu closed.
+void StartPlacing(TCursorMode mode);
+
 // A menu item that switches the current editor to a mode.
 class TModeItem : public TMenuEntry {
 public:

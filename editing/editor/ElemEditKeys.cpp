@@ -4,7 +4,7 @@
 #include "board/base/IntMath.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/History.h"

@@ -5,7 +5,7 @@
 #include "board/store/Dimens.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/History.h"
@@ -282,7 +282,7 @@ TPoint TElemEditor::ComputeBend(int32_t i) const {
     const TDragPoint& d = FloatGroup.DragPoints[i];
     const TPoint s{d.X1, d.Y1}, e{d.X2, d.Y2};
     const bool shift = ElemEdit.ShiftHeld;
-    const TPlaceState& set = PlaceState;
+    const TPlaceSettings& set = PlaceSettings;
     switch (d.Kind) {
     case 0:
         if (set.SegmentAngle == 1) {

@@ -4,7 +4,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
@@ -203,7 +203,7 @@ void TElemEditor::ShowToolParameters(TCursorMode m) {
     constexpr const char* WidthOnLayerHint = "Line Width (on Default Layer) [mm]";
     constexpr const char* PadOnLayerHint = "Pad Shape and Size (on Default Layer) [mm]";
 
-    const TPlaceState& set = PlaceState;
+    const TPlaceSettings& set = PlaceSettings;
     if (m == cmPlacePin) {
         SetLabel(*s.AdditionalLbl, std::to_string(set.PinNumber), "Pin Number");
     } else if (m == cmPlaceRow) {

@@ -4,7 +4,7 @@
 #include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
-#include "editing/place/Place.h"
+#include "editing/editor/ElemEdit.h"
 
 #include <algorithm>
 #include <vector>

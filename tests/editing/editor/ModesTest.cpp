@@ -100,11 +100,11 @@ TEST_F(ModesTest, CornerModesTakeTheCursorAsTheFirstCornerAndEndWindowNormalises
 }
 
 TEST_F(ModesTest, PlaceRowPreloadsNumberedPadsAlongTheSpacing) {
-    PlaceState.PinNumber = 1;
-    PlaceState.RowPinCount = 8;
-    PlaceState.RowIncrement = 2;
-    PlaceState.RowSpacingX = 100;
-    PlaceState.RowSpacingY = 10;
+    PlaceSettings.PinNumber = 1;
+    PlaceSettings.RowPinCount = 8;
+    PlaceSettings.RowIncrement = 2;
+    PlaceSettings.RowSpacingX = 100;
+    PlaceSettings.RowSpacingY = 10;
     PutCursor(50, 60);
     board.SetCursorMode(cmPlaceRow);
     ASSERT_EQ(FloatGroup.Count(), 8);
@@ -119,16 +119,16 @@ TEST_F(ModesTest, PlaceRowPreloadsNumberedPadsAlongTheSpacing) {
 
 TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
     PutCursor(400, 300);
-    PlaceState.PinNumber = 7;
+    PlaceSettings.PinNumber = 7;
     board.SetCursorMode(cmPlacePad);
     ASSERT_EQ(FloatGroup.Count(), 1);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 0);
     board.SetCursorMode(cmPlacePin);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 7);
 
-    PlaceState.TextString = "R12";
+    PlaceSettings.TextString = "R12";
     TextSize = 120;
-    PlaceState.TextLayer = 21;
+    PlaceSettings.TextLayer = 21;
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.Count(), 1);
     const TElem& text = *FloatGroup.ElemAt(1);
@@ -145,9 +145,9 @@ TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
 }
 
 TEST_F(ModesTest, ChangingTheLayerInPlaceTextRebuildsTheTextWithItsOrientation) {
-    PlaceState.TextString = "GND";
-    PlaceState.TextOrientation = 1;
-    PlaceState.TextLayer = 9;
+    PlaceSettings.TextString = "GND";
+    PlaceSettings.TextOrientation = 1;
+    PlaceSettings.TextLayer = 9;
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.ElemAt(1)->Orientation(), 1);
     board.SetCurrentLayer(14);

@@ -119,7 +119,7 @@ TEST_F(GridMenuHookTest, ANewCursorGridRedrawsOnlyWhatShowsTheGrid) {
                      << c.DotsScale << " " << int(c.DotsVisible) << " " << c.NetlistState);
         DisplaySettings.GridDotsScale = c.DotsScale;
         ScreenColors.GridDotsColor.Visible = c.DotsVisible;
-        Editors.NetlistState = c.NetlistState;
+        BoardEditorState.NetlistState = c.NetlistState;
         board.RedrawPending = false;
         GridMenuHook(0);
         Options.CursorGridItem = GridStep == 25 ? 40 : 25;
@@ -127,7 +127,7 @@ TEST_F(GridMenuHookTest, ANewCursorGridRedrawsOnlyWhatShowsTheGrid) {
         EXPECT_EQ(GridStep, Options.CursorGridItem);
         EXPECT_EQ(board.RedrawPending, c.Redrawn);
     }
-    Editors.NetlistState = 0;
+    BoardEditorState.NetlistState = 0;
 }
 
 TEST_F(GridMenuHookTest, TheGridOffsetRedrawsWhileTheRelativeZeroIsOn) {
@@ -173,7 +173,7 @@ TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
 }
 
 TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
-    PlaceState.TextString = "Rev. B";
+    PlaceSettings.TextString = "Rev. B";
     EditorSettings.HandPointCursor = 2;
     CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
@@ -197,7 +197,7 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     bad[std::size_t(ConfigBlockOffset(cbPourMarkedElements))] = 2;
     PourSettings = {.PourMarkedElements = 0, .PourWholeNet = 1};
     ReadAtStart(bad);
-    EXPECT_EQ(PlaceState.TextString, "Rev. B");
+    EXPECT_EQ(PlaceSettings.TextString, "Rev. B");
     EXPECT_TRUE(board.RelZeroOn);
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
     EXPECT_EQ(PourSettings.PourWholeNet, 0);

@@ -223,12 +223,12 @@ TEST_F(SelectTest, PinsInRatsNestComparesAStaleBoardFirst) {
     board.ConnectPins(*board.Elem(u1), *board.Elem(u2), 1, 1);
     TEditorNetlist netlist(board);
     netlist.HookEditor();
-    Editors.NetlistState = nsStale;
+    BoardEditorState.NetlistState = nsStale;
     SelectPinsInRatsNest();
     std::vector<int32_t> expected{PinHandle(board, u1, 1), PinHandle(board, u2, 1)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(MarkedHandles(), expected);
-    EXPECT_EQ(Editors.NetlistState, nsCompared);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsCompared);
     Netlist.Reset();
 }
 

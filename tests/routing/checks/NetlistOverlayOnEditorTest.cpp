@@ -45,7 +45,7 @@ protected:
 
 TEST_F(NetlistOverlayOnEditorTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
     ShowRatsNest();
-    ASSERT_EQ(Editors.NetlistState, nsRatsNest);
+    ASSERT_EQ(BoardEditorState.NetlistState, nsRatsNest);
     ASSERT_EQ(Netlist.LinkCount, 1);
     const std::vector<std::string> ratsNest = Alone(DrawRatsNest);
     const std::vector<std::string> histogram = Alone(DrawHistogram);
@@ -55,12 +55,12 @@ TEST_F(NetlistOverlayOnEditorTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
     EXPECT_FALSE(RedrawShows(histogram));
 
     ShowHistogram();
-    EXPECT_EQ(Editors.NetlistState, nsHistogram);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsHistogram);
     EXPECT_TRUE(RedrawShows(histogram));
     EXPECT_FALSE(RedrawShows(ratsNest));
 
     CompareCommand();
-    EXPECT_EQ(Editors.NetlistState, nsCompared);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsCompared);
     EXPECT_FALSE(RedrawShows(histogram) || RedrawShows(ratsNest));
 }
 
@@ -75,16 +75,16 @@ TEST_F(NetlistOverlayOnEditorTest, AChangeOfTheElementsMakesTheCheckStale) {
         board.RedrawPending = false;
         BoardFile.ModifiedFlag = false;
         board.Changed(false); // the file only: the check stays
-        EXPECT_NE(Editors.NetlistState, nsStale);
+        EXPECT_NE(BoardEditorState.NetlistState, nsStale);
         EXPECT_FALSE(board.RedrawPending);
         board.AddLine(100, 100, 400, 100, Thin, 9);
-        EXPECT_EQ(Editors.NetlistState, nsStale);
+        EXPECT_EQ(BoardEditorState.NetlistState, nsStale);
         EXPECT_EQ(board.RedrawPending, c.redraw);
         EXPECT_TRUE(BoardFile.ModifiedFlag);
     }
     // Stale, the rats' nest compares first: the track joined the pins.
     ShowRatsNest();
-    EXPECT_EQ(Editors.NetlistState, nsRatsNest);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsRatsNest);
     EXPECT_EQ(Netlist.LinkCount, 0);
 }
 
