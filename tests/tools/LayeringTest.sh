@@ -73,4 +73,15 @@ fail|app/Program.cpp|#include "platform/qt/QtApplication.h"
 pass|app/qt/QtProgram.h|#include "app/Program.h"
 fail|app/Layout.cpp|#include "app/qt/QtProgram.h"
 CASES
+# A table that lets two rooms include each other is refused before any file is read.
+rm -rf "$work/tree"
+mkdir -p "$work/tree/scripts"
+sed 's|^\(  \[editing/editor\]="$below_editing\)"$|\1 editing/place"|' "$check_layering" \
+  >"$work/tree/scripts/check-layering"
+chmod +x "$work/tree/scripts/check-layering"
+if "$work/tree/scripts/check-layering" >"$work/out" 2>&1 || ! grep -q "one another" "$work/out"; then
+  echo "expected the table with editing/editor above editing/place refused, got:"
+  cat "$work/out"
+  failures=$((failures + 1))
+fi
 exit $((failures > 0))
