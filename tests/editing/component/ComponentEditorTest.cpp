@@ -2,7 +2,6 @@
 // package built back into FloatGroup, and the replacement of board components by it.
 #include "board/base/ModuleReset.h"
 #include "editing/files/PCBFiles.h"
-#include "routing/checks/EditorNetlist.h"
 #include "tests/support/editing/EditOpsFixture.h"
 
 #include <algorithm>
@@ -438,22 +437,26 @@ TEST_F(ComponentEditorTest, TheReplaceMenuCountsThePackageAndOffersOnlyWhatCanBe
               5);
 }
 
-TEST_F(ComponentEditorTest, AChangeMakesTheNetlistStaleAndRedrawsOnlyOverAnOverlay) {
-    TEditorNetlist netlist{board};
-    netlist.HookEditor();
-    RedrawImmediately = 0; // the request stays to be seen
+TEST_F(ComponentEditorTest, AChangeOfTheElementsMakesTheNetlistStaleAChangeOfTheFileDoesNot) {
+    // The netlist check's hook, as it makes its state stale.
+    int stale = 0;
+    BoardEditorState.MakeNetlistStale = [&stale] {
+        ++stale;
+        BoardEditorState.NetlistState = nsStale;
+    };
     for (uint8_t state = nsStale; state <= nsHistogram; ++state) {
         SCOPED_TRACE(int(state));
         BoardEditorState.NetlistState = state;
-        board.RedrawPending = false;
+        stale = 0;
+        BoardFile.ModifiedFlag = false;
         board.Changed(false);
         EXPECT_EQ(BoardEditorState.NetlistState, state) << "the file only";
+        EXPECT_EQ(stale, 0);
+        EXPECT_TRUE(BoardFile.ModifiedFlag);
         board.Changed(true);
         EXPECT_EQ(BoardEditorState.NetlistState, nsStale);
-        EXPECT_EQ(board.RedrawPending, state == nsRatsNest || state == nsHistogram);
-        EXPECT_TRUE(BoardFile.ModifiedFlag);
+        EXPECT_EQ(stale, 1);
     }
-    Netlist.Reset();
 }
 
 TEST_F(ComponentEditorTest, QuitInThePackageEditorPlacesThePackageFirstThenAsksTheBoards) {

@@ -7,7 +7,6 @@
 #include "editing/files/PCBFiles.h"
 #include "editing/place/Place.h"
 #include "editing/tools/Tools.h"
-#include "routing/checks/IsolateMenu.h"
 #include "tests/support/editing/EditorFixture.h"
 #include "tests/support/shell/ConfigFixture.h"
 
@@ -153,11 +152,14 @@ protected:
     void BindAll() {
         BindShellConfigBlocks();
         BindEditorConfigBlocks(board);
-        BindIsolateConfigBlocks();
+        // The isolation check's two choices, which it binds from above the editor.
+        BindConfigBlock(cbIsolationMode, ConfigChoice(isolationMode, 4));
+        BindConfigBlock(cbIsolationTextToText, ConfigChoice(textToText, 2));
         BindPCBFilesConfigBlocks();
     }
 
     TBoardEditor board{1000, 100};
+    uint8_t isolationMode = 0, textToText = 1;
 };
 
 TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
@@ -175,7 +177,6 @@ TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
 TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     PlaceSettings.TextString = "Rev. B";
     EditorSettings.HandPointCursor = 2;
-    CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
     SortPadTable = 0;
     PourSettings.PourWholeNet = 0;
@@ -184,7 +185,6 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     EXPECT_EQ(Block(file, cbRelModule), std::string("\x28\0\0\0", 4));
     EXPECT_EQ(Block(file, cbTextString).substr(0, 8), std::string("\x06Rev. B\0", 8));
     EXPECT_EQ(Block(file, cbHandPointCursor), "\x02");
-    EXPECT_EQ(Block(file, cbIsolationMode), "\x02");
     EXPECT_EQ(Block(file, cbRelZeroOn), "\x01");
     EXPECT_EQ(Block(file, cbSortPadTable), std::string(1, '\0'));
     EXPECT_EQ(Block(file, cbPourWholeNet) + Block(file, cbPourMarkedElements),

@@ -19,7 +19,7 @@ protected:
         UseMainWindow();
         board.InitView();
         board.ChangeView(100, 0, 0);
-        const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100}, {2, 400, 100}});
+        u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100}, {2, 400, 100}});
         board.JoinNets(PinHandle(board, u1, 1), PinHandle(board, u1, 2));
     }
     ~NetlistOverlayOnEditorTest() override { ResetAllModules(); }
@@ -38,6 +38,7 @@ protected:
                shapes.end();
     }
 
+    int32_t u1 = 0; // its two pins form a net
     TEditorNetlist netlist{board};
     TRecordingCanvas canvas;
     TTestWindow drawing{canvas, 800, 600, 48};
@@ -86,6 +87,18 @@ TEST_F(NetlistOverlayOnEditorTest, AChangeOfTheElementsMakesTheCheckStale) {
     ShowRatsNest();
     EXPECT_EQ(BoardEditorState.NetlistState, nsRatsNest);
     EXPECT_EQ(Netlist.LinkCount, 0);
+}
+
+TEST_F(NetlistOverlayOnEditorTest, TheMissingLinksPinsCompareAStaleBoardFirst) {
+    BoardEditorState.NetlistState = nsStale;
+    std::vector<int32_t> pins;
+    BoardEditorState.MissingLinkPins(pins);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsCompared);
+    ASSERT_EQ(pins.size(), 2u);
+    std::sort(pins.begin(), pins.end());
+    std::vector<int32_t> expected{PinHandle(board, u1, 1), PinHandle(board, u1, 2)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pins, expected);
 }
 
 } // namespace
