@@ -39,9 +39,6 @@ constexpr uint16_t HistogramHelp = 356, ViewLinksHelp = 357, MissingLinksHelp = 
 constexpr uint16_t StatisticsHelp = 359, StatisticsWindowHelp = 360;
 constexpr uint16_t SuperfluousHelp = 663, TooManyLinksHelp = 670, ShortCircuitsHelp = 671;
 
-// Cursor modes the Connect Pins and Disconnect Pin entries switch to.
-constexpr int ConnectFirstPinMode = 45, DisconnectMode = 44;
-
 struct TLinkEntry {
     int32_t From = 0, To = 0; // pin handles of one net
     bool operator==(const TLinkEntry&) const = default;
