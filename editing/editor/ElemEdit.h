@@ -77,8 +77,7 @@ extern TGroupList FloatGroup;
 // insertion order.
 void ClearFloatGroup();
 
-// The editor settings, kept in the configuration; the placing settings are the Place
-// menu's.
+// The editor settings, kept in the configuration; the placing settings are PlaceSettings.
 struct TEditorSettings {
     uint8_t InternalCoordinates = 1; // 0 of the mouse point, 1 of the snapped cursor
     uint8_t MetricCoordinates = 1;
