@@ -121,6 +121,7 @@ struct TModeRow {
     // Prompt number in Layout.Prm and help context; 0 for none.
     uint16_t Prompt;
     // The mode acted on while Ctrl is held; the mode itself when Ctrl changes nothing.
+    // Draw (Next) becomes Route the Rest only while the net hint has both its pins.
     TCursorMode Ctrl;
     // The mode Esc steps back to, EscToMenu or EscToReturnMode.
     TCursorMode Esc;
@@ -129,7 +130,8 @@ struct TModeRow {
 extern const std::array<TModeRow, CursorModeCount> CursorModes;
 
 inline bool ModeHas(int mode, TModeFlag flag) {
-    return mode >= 0 && mode < CursorModeCount && (CursorModes[std::size_t(mode)].Flags & flag);
+    return mode >= 0 && mode < CursorModeCount &&
+           (CursorModes[std::size_t(mode)].Flags & flag) != 0;
 }
 
 // A set of modes, bit m for mode m: the modes a command accepts.
