@@ -1,6 +1,7 @@
 // The properties of every cursor mode as one golden list: the modes of each property, the
 // mode Ctrl turns each into, and the step Esc takes back, so that a mode's row can move
 // without changing what any mode does.
+#include "editing/editor/EditShared.h"
 #include "tests/support/editing/EditorFixture.h"
 
 #include <algorithm>
@@ -86,6 +87,20 @@ TEST_F(ModeTableTest, EscStepsBackAsItDid) {
                 expected = cmMarkElement;
             EXPECT_EQ(int(board.Mode), expected);
         }
+}
+
+TEST_F(ModeTableTest, TheSmartSearchLooksForWhatItLookedFor) {
+    // Text in Edit Text, pads where pins connect, lines where a line is worked on.
+    const std::map<int, TTypeSet> smart = {{42, TypeBit(etText)},    {44, TypeBit(etPad)},
+                                           {45, TypeBit(etPad)},     {46, TypeBit(etPad)},
+                                           {47, TypeBit(etPad)},     {48, TypeBit(etPad)},
+                                           {1, edit::LineTypesSet},  {31, edit::LineTypesSet},
+                                           {49, edit::LineTypesSet}, {50, edit::LineTypesSet}};
+    for (int mode = 0; mode < CursorModeCount; ++mode) {
+        const auto found = smart.find(mode);
+        EXPECT_EQ(SmartSearchTypes(TCursorMode(mode)), found == smart.end() ? 0 : found->second)
+            << mode;
+    }
 }
 
 TEST_F(ModeTableTest, EveryModeKeepsItsPrompt) {
