@@ -1,12 +1,15 @@
 #include "editing/editor/CursorModes.h"
+#include "editing/editor/EditShared.h"
 
 namespace pcb {
 
 namespace {
 
+constexpr TTypeSet Pads = TypeBit(etPad), Lines = edit::LineTypesSet;
+
 constexpr std::array<TModeRow, CursorModeCount> Rows = {{
     {cmMarkElement, "Mark (Identify)", 60, cmMarkLink, EscToMenu, 0},
-    {cmMarkLink, "Mark Link     ", 61, cmMarkTrack, EscToMenu, mfPurge},
+    {cmMarkLink, "Mark Link     ", 61, cmMarkTrack, EscToMenu, mfPurge, Lines},
     {cmMarkTrack, "Mark Track    ", 62, cmMarkNet, EscToMenu, mfPurge},
     {cmMarkNet, "Mark Net      ", 63, cmMarkNet, EscToMenu, mfPurge},
     {cmWindowFirst, "Window (1st)  ", 64, cmWindowFirst, EscToMenu, 0},
@@ -60,7 +63,7 @@ constexpr std::array<TModeRow, CursorModeCount> Rows = {{
     {cmDragPick, "Drag (Pick)   ", 90, cmInsertVertex, EscToMenu,
      mfPurge | mfShowsLine | mfShowsVia},
     {cmInsertVertex, "Insert Vertex ", 91, cmInsertVertex, EscToMenu,
-     mfPurge | mfShowsLine | mfShowsVia},
+     mfPurge | mfShowsLine | mfShowsVia, Lines},
     {cmDragVertex, "Drag Vertex   ", 92, cmDragVertex, EscToReturnMode,
      mfSecondStep | mfPending | mfUnhide | mfShowsLine | mfShowsVia | mfTracksFirst | mfTabLayer},
     {cmDragSegment, "Drag Segment  ", 93, cmDragSegment, EscToReturnMode,
@@ -78,17 +81,17 @@ constexpr std::array<TModeRow, CursorModeCount> Rows = {{
      mfSecondStep | mfPurge | mfCorner},
     {cmCopyWindowPlace, "Copy Window (Place)", 105, cmCopyWindowPlace, cmCopyWindowFirst,
      mfFloating | mfSecondStep | mfPending | mfPurge | mfUnhide | mfLayerMovesGroup},
-    {cmEditText, "Edit Text     ", 112, cmEditText, EscToMenu, mfSecondStep},
+    {cmEditText, "Edit Text     ", 112, cmEditText, EscToMenu, mfSecondStep, TypeBit(etText)},
     {cmDeleteElement, "Delete Element", 113, cmDeleteLink, EscToMenu, mfSecondStep | mfPurge},
-    {cmDisconnect, "Disconnect    ", 118, cmDisconnect, EscToMenu, mfSecondStep | mfPurge},
-    {cmConnectFirst, "Connect (First Pin)", 116, cmConnectFirst, EscToMenu, mfPurge},
+    {cmDisconnect, "Disconnect    ", 118, cmDisconnect, EscToMenu, mfSecondStep | mfPurge, Pads},
+    {cmConnectFirst, "Connect (First Pin)", 116, cmConnectFirst, EscToMenu, mfPurge, Pads},
     {cmConnectNext, "Connect (Next Pin)", 117, cmConnectNext, cmConnectFirst,
-     mfSecondStep | mfPending | mfPurge},
-    {cmRouteFirst, "Route (First) ", 0, cmRouteFirst, EscToMenu, mfShowsLine | mfShowsVia},
+     mfSecondStep | mfPending | mfPurge, Pads},
+    {cmRouteFirst, "Route (First) ", 0, cmRouteFirst, EscToMenu, mfShowsLine | mfShowsVia, Pads},
     {cmRouteNext, "Route (Next)  ", 0, cmRouteNext, EscToMenu,
-     mfSecondStep | mfShowsLine | mfShowsVia},
-    {cmPourCopper, "Pour Copper   ", 77, cmPourCopper, EscToMenu, 0},
-    {cmDeleteLink, "Delete Link   ", 115, cmDeleteLink, EscToMenu, mfSecondStep | mfPurge},
+     mfSecondStep | mfShowsLine | mfShowsVia, Pads},
+    {cmPourCopper, "Pour Copper   ", 77, cmPourCopper, EscToMenu, 0, Lines},
+    {cmDeleteLink, "Delete Link   ", 115, cmDeleteLink, EscToMenu, mfSecondStep | mfPurge, Lines},
     {cmArcVertex, "Arc Vertex    ", 71, cmArcVertex, EscToMenu, mfPurge | mfShowsLine},
     {cmCirclePerimeter, "Circle Perimeter", 74, cmCirclePerimeter, EscToMenu,
      mfPurge | mfShowsLine},

@@ -4,6 +4,8 @@
 // row.
 #pragma once
 
+#include "board/store/Comps.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -126,6 +128,8 @@ struct TModeRow {
     // The mode Esc steps back to, EscToMenu or EscToReturnMode.
     TCursorMode Esc;
     uint32_t Flags;
+    // What the smart identification looks for first under the cursor; 0 nothing first.
+    TTypeSet Smart = 0;
 };
 extern const std::array<TModeRow, CursorModeCount> CursorModes;
 

@@ -417,8 +417,6 @@ std::string FixedText(double x, int decimals, int width = 0);
 // The read-out of a point DX, DY from the relative zero: its distance in millimetres and
 // its angle in degrees, each right-aligned in its field.
 void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string& angle);
-// The element of a type set that a mode's smart first search looks for; 0 for none.
-TTypeSet SmartSearchTypes(TCursorMode mode);
 
 // The current editor enters Mode as one undo command, every menu closed.
 void StartPlacing(TCursorMode mode);

@@ -67,22 +67,6 @@ int Octant(int32_t dx, int32_t dy) {
     return base + 2;
 }
 
-TTypeSet SmartSearchTypes(TCursorMode mode) {
-    switch (mode) {
-    case cmEditText: return TypeBit(etText);
-    case cmDisconnect:
-    case cmConnectFirst:
-    case cmConnectNext:
-    case cmRouteFirst:
-    case cmRouteNext: return TypeBit(etPad);
-    case cmMarkLink:
-    case cmInsertVertex:
-    case cmPourCopper:
-    case cmDeleteLink: return LineTypesSet;
-    default: return 0;
-    }
-}
-
 // Snapping
 
 void TElemEditor::SnapCursor(int32_t& x, int32_t& y) {
@@ -165,7 +149,7 @@ void TElemEditor::FindCursorElement() {
     const TEditorSettings& s = EditorSettings;
     int where = heNone;
     int32_t found = 0;
-    const TTypeSet smart = s.SmartIdentification ? SmartSearchTypes(EffectiveMode()) : 0;
+    const TTypeSet smart = s.SmartIdentification ? CursorModes[EffectiveMode()].Smart : 0;
     if (smart != 0) found = DetectWith(smart, where);
     if (found == 0)
         found = DetectWith(

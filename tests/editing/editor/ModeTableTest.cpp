@@ -98,7 +98,7 @@ TEST_F(ModeTableTest, TheSmartSearchLooksForWhatItLookedFor) {
                                            {49, edit::LineTypesSet}, {50, edit::LineTypesSet}};
     for (int mode = 0; mode < CursorModeCount; ++mode) {
         const auto found = smart.find(mode);
-        EXPECT_EQ(SmartSearchTypes(TCursorMode(mode)), found == smart.end() ? 0 : found->second)
+        EXPECT_EQ(CursorModes[std::size_t(mode)].Smart, found == smart.end() ? 0 : found->second)
             << mode;
     }
 }
