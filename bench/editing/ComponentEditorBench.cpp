@@ -63,7 +63,7 @@ public:
     void FloatPackage() {
         ClearFloatGroup();
         FloatGroup.PickedHandle = FloatGroup.InsertCopy(*board, *board->Elem(edited));
-        PlaceState.EditedPackageHandle = edited;
+        Editors.EditedPackageHandle = edited;
         MarkUndoCommand(*board);
     }
 

@@ -6,7 +6,7 @@
 // cells poured, the segments the pour leaves after the clean-up, the early joins, the
 // paths that join pads of the net to lines that touch them, and the violations that the
 // isolation check (all layers, holes) finds before and after.
-#include "editing/place/PourSettings.h"
+#include "editing/editor/PourSettings.h"
 #include "routing/pour/Pouring.h"
 #include "tests/support/routing/IsolationCount.h"
 #include "tests/support/routing/RoutedBoard.h"

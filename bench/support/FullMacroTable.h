@@ -16,7 +16,13 @@
 
 namespace pcb {
 
-struct TFullTable {
+// Every module at its defaults before the members bind to them: the form binds the macro
+// file to its macro system.
+struct TFromDefaults {
+    TFromDefaults() { ResetAllModules(); }
+};
+
+struct TFullTable : TFromDefaults {
     TFullTable() {
         std::vector<TKeyCode> keys;
         keys.reserve(MaxMacroKeys);
@@ -24,7 +30,6 @@ struct TFullTable {
             keys.push_back(i % 3 ? 'a' + i % 26 : ShiftBit | CtrlBit | (0x21 + i % 8));
         for (int slot = BuiltInMacroCount; slot < MacroSlotCount; ++slot)
             macros.SetMacro(slot, "macro " + std::to_string(slot), keys);
-        ResetAllModules();
         MacroFile.Name = (std::filesystem::temp_directory_path() /
                           ("bench-macros-" + std::to_string(getpid()) + ".Mac"))
                              .string();

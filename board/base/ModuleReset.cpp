@@ -1,5 +1,7 @@
 #include "board/base/ModuleReset.h"
 
+#include <initializer_list>
+
 namespace pcb {
 
 namespace {

@@ -11,20 +11,6 @@ namespace pcb {
 TEditorsState Editors;
 const TModuleReset EditorsReset{Editors};
 
-TBoardEditor::TBoardEditor(int32_t elementCapacity, int32_t componentCapacity)
-    : TElemEditor(elementCapacity, componentCapacity, SetupTypes(BoardSetup)) {}
-
-void TBoardEditor::Changed(bool modified) {
-    const bool wasModified = BoardFile.ModifiedFlag;
-    BoardFile.ModifiedFlag = true;
-    if (!wasModified) UpdateCaption();
-    if (modified && Editors.MakeNetlistStale) Editors.MakeNetlistStale();
-}
-
-void TBoardEditor::DrawOverlays() {
-    if (Editors.DrawNetlistOverlays) Editors.DrawNetlistOverlays();
-}
-
 TUndoList& TEditorUndoShell::CurrentEditor() {
     return *pcb::CurrentEditor;
 }

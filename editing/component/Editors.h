@@ -1,5 +1,4 @@
-// The two editors and the loop that alternates them. The board editor owns the board
-// file's modified flag and the caption's modified mark. The component editor edits one
+// The two editors and the loop that alternates them. The component editor edits one
 // package in a small store of its own: its parts carry no member flag while it runs, and
 // the package record lists them by slot (0 name, 1 value, 2 package, n + 2 pin n). The
 // package travels from the board to it and back through FloatGroup, and either floats for
@@ -8,7 +7,7 @@
 
 #include "board/boardfiles/RdWrElem.h"
 #include "board/undo/UndoRedo.h"
-#include "editing/editor/ElemEdit.h"
+#include "editing/editor/BoardEditor.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +17,6 @@
 
 namespace pcb {
 
-class TBoardEditor;
 class TComponentEditor;
 
 constexpr uint16_t QuitAndPlaceHelp = 170, ReplaceThisHelp = 172, KeepTextPositionHelp = 173,
@@ -41,16 +39,10 @@ enum TEditResult : uint8_t {
 };
 
 struct TEditorsState {
-    // The netlist check's state: 0 stale, 1 compared, 2 the rats' nest and 3 the
-    // histogram shown over the board.
-    uint8_t NetlistState = 0;
-    // The netlist check lives above the editor and fills these: its overlay after every
-    // full redraw, and its state made stale when the elements change.
-    std::function<void()> DrawNetlistOverlays;
-    std::function<void()> MakeNetlistStale;
-    // Both pins of every missing link, the comparison run first when it is stale.
-    std::function<void(std::vector<int32_t>& pins)> MissingLinkPins;
-
+    // The board component whose package the component editor edits; 0 a new package.
+    int32_t EditedPackageHandle = 0;
+    // Create Package or Edit Component left the board's edit loop for the package editor.
+    bool EditPackageAsked = false;
     TEditResult EditResult = erQuitAndPlace;
     // The Replace menu's Keep settings, 0 Off, 1 On.
     uint8_t KeepTextPosition = 1, KeepTextSize = 1, KeepTextLayer = 1, KeepTextType = 1;
@@ -73,20 +65,6 @@ struct TEditorsState {
     void Reset() { *this = TEditorsState{}; }
 };
 extern TEditorsState Editors;
-
-class TBoardEditor : public TElemEditor {
-public:
-    // The layer pair, default layer and tool types are the board's Setup values.
-    TBoardEditor(int32_t elementCapacity, int32_t componentCapacity);
-
-    // Components that the last replacement pushed back inside the board limits.
-    int32_t ShiftedCount = 0;
-
-    // Marks the board file modified; the first mark shows in the caption. A change of the
-    // elements makes the netlist check stale.
-    void Changed(bool modified) override;
-    void DrawOverlays() override;
-};
 
 // The component editor keeps its layers and tool types apart from the board's Setup.
 struct TPackageSetup {

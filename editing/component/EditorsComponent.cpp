@@ -1,7 +1,7 @@
 #include "board/base/Assertions.h"
 #include "board/base/IntMath.h"
 #include "editing/component/Editors.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/TextMsg.h"
 
@@ -49,7 +49,7 @@ void TComponentEditor::LoadPackage() {
     InitCompRecord(builder);
     FloatGroup.Sort();
     const TElem* comp = nullptr;
-    if (PlaceState.EditedPackageHandle != 0)
+    if (Editors.EditedPackageHandle != 0)
         for (int32_t p = 1; p <= FloatGroup.Count() && !comp; ++p)
             if (FloatGroup.ElemAt(p)->Type() == etComponent) comp = FloatGroup.ElemAt(p);
     if (comp) {
@@ -76,7 +76,7 @@ void TComponentEditor::LoadPackage() {
         if (Title.size() > PackageTitleLength) Title.resize(PackageTitleLength);
     }
     ClearFloatGroup();
-    PlaceState.PinNumber = Min(builder.PinCount() + 1, MaxPinNumber);
+    PlaceSettings.PinNumber = Min(builder.PinCount() + 1, MaxPinNumber);
     builder.SetPinCount(MaxPinNumber);
     builder.SetCount(MaxComponentHandles);
     PackageRecord = InsertComp(builder);

@@ -1,8 +1,8 @@
 // The main loop that alternates the board editor and the component editor.
 #include "board/undo/UndoRedo.h"
 #include "editing/component/Editors.h"
+#include "editing/editor/PlaceSettings.h"
 #include "editing/files/PCBFiles.h"
-#include "editing/place/Place.h"
 #include "shell/keys/MacroFile.h"
 #include "shell/panels/TextMsg.h"
 
@@ -11,7 +11,7 @@
 namespace pcb {
 
 void EditPackage(TBoardEditor& board) {
-    PlaceState.EditPackageAsked = false;
+    Editors.EditPackageAsked = false;
     const bool recording = UndoRecording;
     UndoRecording = false;
     Editors.ComponentEditor = std::make_unique<TComponentEditor>();
@@ -64,7 +64,7 @@ void RunEditors(TBoardEditor& board) {
         }
         board.EditLoop();
         if (PCBFiles.Quitting) break;
-        if (PlaceState.EditPackageAsked) EditPackage(board);
+        if (Editors.EditPackageAsked) EditPackage(board);
     }
 }
 

@@ -1,7 +1,7 @@
 // Replacing board components by the edited package, and the Replace menu.
 #include "board/base/Assertions.h"
 #include "editing/component/Editors.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/panels/MenuTable.h"
 #include "shell/panels/TextMsg.h"
 
@@ -235,11 +235,11 @@ bool ReplaceComponent(TBoardEditor& board, int32_t handle, bool keepAttributes, 
 void ReplaceEditedComponent(TBoardEditor& board) {
     board.ShiftedCount = 0;
     const TBuiltPackage built;
-    EndReplacing(board, built, ReplaceComponent(board, PlaceState.EditedPackageHandle, false));
+    EndReplacing(board, built, ReplaceComponent(board, Editors.EditedPackageHandle, false));
 }
 
 void ReplaceAllOfPackage(TBoardEditor& board, bool markedOnly) {
-    const int32_t edited = PlaceState.EditedPackageHandle;
+    const int32_t edited = Editors.EditedPackageHandle;
     Assert(edited != 0, "Editors", __LINE__, "No edited component");
     std::string package;
     if (const TElem* comp = board.Elem(edited)) board.GetPackage(*comp, package);
@@ -262,7 +262,7 @@ void ReplaceAllOfPackage(TBoardEditor& board, bool markedOnly) {
 }
 
 bool ReplaceThisEnabled() {
-    return PlaceState.EditedPackageHandle != 0;
+    return Editors.EditedPackageHandle != 0;
 }
 
 void QuitAndPlace() {
@@ -295,8 +295,8 @@ void ReplaceMenuHook(int code) {
     e.SamePackageCount = e.SameMarkedCount = 0;
     e.ReplaceOffered = false;
     const TBoardEditor* board = e.Board;
-    const TElem* edited = board ? board->Elem(PlaceState.EditedPackageHandle) : nullptr;
-    if (edited && PlaceState.EditedPackageHandle != 0) {
+    const TElem* edited = board ? board->Elem(Editors.EditedPackageHandle) : nullptr;
+    if (edited && Editors.EditedPackageHandle != 0) {
         std::string package;
         board->GetPackage(*edited, package);
         e.ReplaceOffered = !Trimmed(package).empty();

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "board/store/Dimens.h"
-#include "editing/component/Editors.h"
+#include "editing/editor/BoardEditor.h"
 #include "shell/panels/MenuSyst.h"
 
 #include <array>

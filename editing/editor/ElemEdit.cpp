@@ -1,38 +1,15 @@
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 
 #include "board/base/Assertions.h"
 #include "board/base/ModuleReset.h"
 #include "board/store/Dimens.h"
+#include "board/undo/UndoRedo.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/TextMsg.h"
 #include "shell/view/GraphScreen.h"
 
 namespace pcb {
-
-const char* const ModeNames[CursorModeCount] = {
-    "Mark (Identify)",    "Mark Link     ",      "Mark Track    ",     "Mark Net      ",
-    "Window (1st)  ",     "Window (2nd)  ",      "Draw (First)  ",     "Draw (Next)   ",
-    "Place Component",    "Place Pad     ",      "Place Pin     ",     "Place Row     ",
-    "Arc Center    ",     "Place Arc     ",      "Circle Center ",     "Place Circle  ",
-    "Place Text    ",     "Place Name    ",      "Place Value   ",     "Place Package ",
-    "Erase Window (1st)", "Erase Window (2nd)",  "Move (Pick)   ",     "Move Element  ",
-    "Move Component",     "Move Group (Pick)",   "Move Group (Place)", "Move Window (1st)",
-    "Move Window (2nd)",  "Move Window (Place)", "Drag (Pick)   ",     "Insert Vertex ",
-    "Drag Vertex   ",     "Drag Segment  ",      "Drag Component",     "Drag Group (Pick)",
-    "Drag Group (Place)", "Copy Group (Pick)",   "Copy Group (Place)", "Copy Window (1st)",
-    "Copy Window (2nd)",  "Copy Window (Place)", "Edit Text     ",     "Delete Element",
-    "Disconnect    ",     "Connect (First Pin)", "Connect (Next Pin)", "Route (First) ",
-    "Route (Next)  ",     "Pour Copper   ",      "Delete Link   ",     "Arc Vertex    ",
-    "Circle Perimeter",   "Erase Layer (2nd)",   "Move Layer (2nd)",   "Copy Layer (2nd)",
-    "Mark Window (2nd)",  "Rectangle (1st)",     "Rectangle (2nd)",    "Route the Rest",
-};
-
-const uint16_t ModePrompts[CursorModeCount] = {
-    60,  61,  62,  63,  64,  65,  66,  67, 78, 69, 81,  82, 70, 72,  73, 75,  76,  83,  84,  85,
-    99,  100, 86,  88,  89,  106, 107, 95, 96, 98, 90,  91, 92, 93,  94, 108, 109, 110, 111, 102,
-    103, 105, 112, 113, 118, 116, 117, 0,  0,  77, 115, 71, 74, 101, 97, 104, 0,   0,   0,   68,
-};
 
 // Byte 0xB0 of the single-byte code page is the degree sign.
 const char* const FloatOrientationNames[8] = {"    0\xB0", "   90\xB0", "  180\xB0", "  270\xB0",
@@ -124,44 +101,33 @@ void TElemEditor::MoveFloatGroup(int32_t dx, int32_t dy) {
 
 TCursorMode TElemEditor::EffectiveMode() const {
     if (!CtrlVariant) return Mode;
-    switch (Mode) {
-    case cmMarkElement: return cmMarkLink;
-    case cmMarkLink: return cmMarkTrack;
-    case cmMarkTrack: return cmMarkNet;
-    case cmWindowSecond: return cmMarkWindowSecond;
-    case cmDrawNext: return NetHintFrom != 0 && NetHintTo != 0 ? cmRouteTheRest : cmDrawNext;
-    case cmArcCenter: return cmArcVertex;
-    case cmCircleCenter: return cmCirclePerimeter;
-    case cmEraseWindowSecond: return cmEraseLayerSecond;
-    case cmMoveWindowSecond: return cmMoveLayerSecond;
-    case cmDragPick: return cmInsertVertex;
-    case cmCopyWindowSecond: return cmCopyLayerSecond;
-    case cmDeleteElement: return cmDeleteLink;
-    default: return Mode;
-    }
+    const TCursorMode ctrl = CursorModes[Mode].Ctrl;
+    // Route the Rest needs both pins of the net hint.
+    if (ctrl == cmRouteTheRest && (NetHintFrom == 0 || NetHintTo == 0)) return Mode;
+    return ctrl;
 }
 
 bool TElemEditor::InSecondStep() {
-    return InModes(SecondStepModes, EffectiveMode());
+    return ModeHas(EffectiveMode(), mfSecondStep);
 }
 
 void TElemEditor::SetCursorMode(TCursorMode newMode) {
     HideCursorMarker();
     if (Mode == cmMoveElement || Mode == cmMoveComponent)
         PutBack(MovedHandle);
-    else if (InModes(UnhideModes, Mode))
+    else if (ModeHas(Mode, mfUnhide))
         ShowHidden();
     ClearFloatGroup();
     Mode = newMode;
     ShowWindowFrame();
-    WindowPending = InModes(CornerModes, newMode);
+    WindowPending = ModeHas(newMode, mfCorner);
     if (WindowPending) {
         WindowRect.X1 = CursorX;
         WindowRect.Y1 = CursorY;
     }
     ElemEdit.LayerChanged = false;
     Orientation = 0;
-    if (InModes(PurgeModes, newMode)) DeleteHidden();
+    if (ModeHas(newMode, mfPurge)) DeleteHidden();
     PreloadFloatGroup(newMode);
     RefreshStatus();
 }
@@ -181,37 +147,15 @@ void TElemEditor::EndWindow(TCursorMode nextMode) {
 }
 
 void TElemEditor::StepBack() {
-    switch (Mode) {
-    case cmWindowSecond:
-    case cmMarkWindowSecond: SetCursorMode(cmWindowFirst); break;
-    case cmDrawNext: SetCursorMode(cmDrawFirst); break;
-    case cmPlaceArc: SetCursorMode(cmArcCenter); break;
-    case cmPlaceCircle: SetCursorMode(cmCircleCenter); break;
-    case cmEraseWindowSecond:
-    case cmEraseLayerSecond: SetCursorMode(cmEraseWindowFirst); break;
-    case cmMoveElement:
-    case cmMoveComponent:
-    case cmDragVertex:
-    case cmDragSegment:
-    case cmDragComponent: SetCursorMode(ReturnMode); break;
-    case cmMoveGroupPlace: SetCursorMode(cmMoveGroupPick); break;
-    case cmMoveWindowSecond:
-    case cmMoveWindowPlace:
-    case cmMoveLayerSecond: SetCursorMode(cmMoveWindowFirst); break;
-    case cmDragGroupPlace: SetCursorMode(cmDragGroupPick); break;
-    case cmCopyGroupPlace: SetCursorMode(cmCopyGroupPick); break;
-    case cmCopyWindowSecond:
-    case cmCopyWindowPlace:
-    case cmCopyLayerSecond: SetCursorMode(cmCopyWindowFirst); break;
-    case cmConnectNext: SetCursorMode(cmConnectFirst); break;
-    default:
-        if ((InModes(ModeRange(8, 11), Mode) || InModes(ModeRange(16, 19), Mode)) &&
-            EditorSettings.EscapeBreaksPlacement)
-            SetCursorMode(cmMarkElement);
-        else
-            OpenEditorMenu();
-        break;
-    }
+    const TCursorMode back = CursorModes[Mode].Esc;
+    if (back == EscToReturnMode)
+        SetCursorMode(ReturnMode);
+    else if (back != EscToMenu)
+        SetCursorMode(back);
+    else if (ModeHas(Mode, mfEscBreaks) && EditorSettings.EscapeBreaksPlacement)
+        SetCursorMode(cmMarkElement);
+    else
+        OpenEditorMenu();
 }
 
 void TElemEditor::ShowWindowFrame() {
@@ -222,7 +166,7 @@ void TElemEditor::ShowWindowFrame() {
 }
 
 void TElemEditor::CancelPendingOperation() {
-    if (InModes(PendingModes, Mode)) {
+    if (ModeHas(Mode, mfPending)) {
         HideMenus();
         StepBack();
     }
@@ -242,10 +186,10 @@ void TElemEditor::ReportStoreError() {
 void TElemEditor::SetCurrentLayer(int32_t layer) {
     DefaultLayer = layer;
     RefreshStatus();
-    if (InModes(ModeRange(cmPlaceText, cmPlacePackage), Mode)) {
-        PlaceState.TextLayer = layer;
+    if (ModeHas(Mode, mfPlacesText)) {
+        PlaceSettings.TextLayer = layer;
         if (FloatGroup.Count() > 0 && FloatGroup.ElemAt(1)->Type() == etText)
-            PlaceState.TextOrientation = FloatGroup.ElemAt(1)->Orientation();
+            PlaceSettings.TextOrientation = FloatGroup.ElemAt(1)->Orientation();
         SetCursorMode(Mode);
     }
     DragCurrentLayer = DefaultLayer;
@@ -294,6 +238,14 @@ void TElemEditor::SetDefaultTypes() {
     ViaType = 2;
     LineType = 4;
     TextLineType = 1;
+}
+
+void StartPlacing(TCursorMode mode) {
+    CloseAllMenus();
+    TElemEditor* editor = CurrentEditor;
+    if (!editor) return;
+    MarkUndoCommand(*editor);
+    editor->SetCursorMode(mode);
 }
 
 TModeItem::TModeItem(std::string_view caption, uint16_t help, TCursorMode mode, TMenuEntry* next)

@@ -14,6 +14,7 @@
 #include "board/boardfiles/BoardSetup.h"
 #include "board/copper/ClearanceCuts.h"
 #include "board/copper/Connect.h"
+#include "editing/editor/CursorModes.h"
 #include "platform/Application.h"
 #include "shell/panels/History.h"
 #include "shell/panels/MenuSyst.h"
@@ -24,7 +25,6 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,113 +32,8 @@ namespace pcb {
 
 class TGraphScreen;
 
-// The cursor mode 0..59.
-using TCursorMode = uint8_t;
-constexpr int CursorModeCount = 60;
-enum : TCursorMode {
-    cmMarkElement = 0,
-    cmMarkLink = 1,
-    cmMarkTrack = 2,
-    cmMarkNet = 3,
-    cmWindowFirst = 4,
-    cmWindowSecond = 5,
-    cmDrawFirst = 6,
-    cmDrawNext = 7,
-    cmPlaceComponent = 8,
-    cmPlacePad = 9,
-    cmPlacePin = 10,
-    cmPlaceRow = 11,
-    cmArcCenter = 12,
-    cmPlaceArc = 13,
-    cmCircleCenter = 14,
-    cmPlaceCircle = 15,
-    cmPlaceText = 16,
-    cmPlaceName = 17,
-    cmPlaceValue = 18,
-    cmPlacePackage = 19,
-    cmEraseWindowFirst = 20,
-    cmEraseWindowSecond = 21,
-    cmMovePick = 22,
-    cmMoveElement = 23,
-    cmMoveComponent = 24,
-    cmMoveGroupPick = 25,
-    cmMoveGroupPlace = 26,
-    cmMoveWindowFirst = 27,
-    cmMoveWindowSecond = 28,
-    cmMoveWindowPlace = 29,
-    cmDragPick = 30,
-    cmInsertVertex = 31,
-    cmDragVertex = 32,
-    cmDragSegment = 33,
-    cmDragComponent = 34,
-    cmDragGroupPick = 35,
-    cmDragGroupPlace = 36,
-    cmCopyGroupPick = 37,
-    cmCopyGroupPlace = 38,
-    cmCopyWindowFirst = 39,
-    cmCopyWindowSecond = 40,
-    cmCopyWindowPlace = 41,
-    cmEditText = 42,
-    cmDeleteElement = 43,
-    cmDisconnect = 44,
-    cmConnectFirst = 45,
-    cmConnectNext = 46,
-    cmRouteFirst = 47,
-    cmRouteNext = 48,
-    cmPourCopper = 49,
-    cmDeleteLink = 50,
-    cmArcVertex = 51,
-    cmCirclePerimeter = 52,
-    cmEraseLayerSecond = 53,
-    cmMoveLayerSecond = 54,
-    cmCopyLayerSecond = 55,
-    cmMarkWindowSecond = 56,
-    cmRectangleFirst = 57,
-    cmRectangleSecond = 58,
-    cmRouteTheRest = 59,
-};
-
-// Names as shown: blank-padded to 14 characters when shorter.
-extern const char* const ModeNames[CursorModeCount];
-// Prompt number in Layout.Prm and help context of each mode; 0 for none.
-extern const uint16_t ModePrompts[CursorModeCount];
 // The information line's item mark; byte 0x95 of the single-byte code page is the bullet.
 constexpr const char* Bullet = "  \x95  ";
-
-// A set of modes, bit m for mode m.
-using TModeSet = uint64_t;
-constexpr TModeSet Modes(std::initializer_list<int> modes) {
-    TModeSet set = 0;
-    for (int m : modes)
-        set |= TModeSet(1) << m;
-    return set;
-}
-constexpr TModeSet ModeRange(int from, int to) {
-    TModeSet set = 0;
-    for (int m = from; m <= to; ++m)
-        set |= TModeSet(1) << m;
-    return set;
-}
-constexpr bool InModes(TModeSet set, int mode) {
-    return mode >= 0 && mode < CursorModeCount && ((set >> mode) & 1) != 0;
-}
-
-// The floating group turns with Tab; the angle label shows the orientation.
-constexpr TModeSet FloatingModes =
-    Modes({8, 9, 10, 11, 16, 17, 18, 19, 23, 24, 26, 29, 34, 36, 38, 41});
-// A second step, or a mode whose click acts at once.
-constexpr TModeSet SecondStepModes =
-    Modes({5,  7,  8,  9,  10, 11, 13, 15, 16, 17, 18, 19, 21, 23, 24, 26, 28, 29,
-           32, 33, 34, 36, 38, 40, 41, 42, 43, 44, 46, 48, 50, 53, 54, 55, 56, 59});
-// The mode holds a lifted or picked element or group.
-constexpr TModeSet PendingModes = Modes({23, 24, 26, 29, 32, 33, 34, 36, 38, 41, 46});
-// Entering one purges the hidden elements.
-constexpr TModeSet PurgeModes = Modes({1, 2, 3, 21, 22, 37, 38, 40, 41, 59}) | ModeRange(6, 19) |
-                                ModeRange(28, 31) | ModeRange(43, 46) | ModeRange(50, 55);
-// Leaving one shows the hidden elements again.
-constexpr TModeSet UnhideModes = Modes({26, 29, 32, 33, 34, 36, 38, 41});
-// Entering one takes the cursor as the first window corner.
-constexpr TModeSet CornerModes = Modes({5, 21, 28, 40, 53, 54, 55, 56});
 
 // Orientation names of the floating group (six characters each) and of components.
 extern const char* const FloatOrientationNames[8];
@@ -182,8 +77,7 @@ extern TGroupList FloatGroup;
 // insertion order.
 void ClearFloatGroup();
 
-// The editor settings, kept in the configuration; the placing settings are the Place
-// menu's.
+// The editor settings, kept in the configuration; the placing settings are PlaceSettings.
 struct TEditorSettings {
     uint8_t InternalCoordinates = 1; // 0 of the mouse point, 1 of the snapped cursor
     uint8_t MetricCoordinates = 1;
@@ -523,8 +417,9 @@ std::string FixedText(double x, int decimals, int width = 0);
 // The read-out of a point DX, DY from the relative zero: its distance in millimetres and
 // its angle in degrees, each right-aligned in its field.
 void ZeroDistanceText(int32_t dx, int32_t dy, std::string& distance, std::string& angle);
-// The element of a type set that a mode's smart first search looks for; 0 for none.
-TTypeSet SmartSearchTypes(TCursorMode mode);
+
+// The current editor enters Mode as one undo command, every menu closed.
+void StartPlacing(TCursorMode mode);
 
 // A menu item that switches the current editor to a mode.
 class TModeItem : public TMenuEntry {

@@ -4,7 +4,7 @@
 #include "board/copper/Connect.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
@@ -24,9 +24,7 @@ void TElemEditor::ClickAction(bool shift, bool ctrl) {
     const TCursorMode mode = EffectiveMode();
     ClickMode = mode;
     // The floating group must match the cursor exactly before it is used.
-    if (InModes(Modes({cmDrawNext, cmDragVertex, cmDragSegment, cmDragComponent, cmDragGroupPlace,
-                       cmRouteTheRest}),
-                mode)) {
+    if (ModeHas(mode, mfTracksFirst)) {
         HideCursorMarker();
         TrackCursor(0, 0);
     }
@@ -37,7 +35,7 @@ void TElemEditor::ClickAction(bool shift, bool ctrl) {
 
 void TElemEditor::PlaceWithReplace() {
     // Nothing placed replaces nothing: the lines under a refused group stay.
-    if (PlaceFloatGroup() && PlaceState.ReplaceMode) ReplaceOverlapped();
+    if (PlaceFloatGroup() && PlaceSettings.ReplaceMode) ReplaceOverlapped();
 }
 
 void TElemEditor::RunClick(TCursorMode mode) {
@@ -258,7 +256,7 @@ bool TElemEditor::PinExists(int32_t first, int32_t count, int32_t step) {
 }
 
 void TElemEditor::PlacePin() {
-    TPlaceState& s = PlaceState;
+    TPlaceSettings& s = PlaceSettings;
     DeleteHidden();
     if (!PinExists(s.PinNumber, 1, 1)) PlaceFloatGroup();
     s.PinNumber = Min(s.PinNumber + 1, MaxPin);
@@ -267,7 +265,7 @@ void TElemEditor::PlacePin() {
 }
 
 void TElemEditor::PlaceRow() {
-    TPlaceState& s = PlaceState;
+    TPlaceSettings& s = PlaceSettings;
     DeleteHidden();
     if (!PinExists(s.PinNumber, s.RowPinCount, s.RowIncrement)) PlaceFloatGroup();
     // Increment 1 runs on behind the row; larger ones interleave the next row.
@@ -280,14 +278,14 @@ void TElemEditor::PlaceRow() {
 void TElemEditor::PlaceText() {
     if (!PlaceFloatGroup()) return;
     EnterNextText();
-    if (PlaceState.TextString.empty()) {
+    if (PlaceSettings.TextString.empty()) {
         SetCursorMode(cmMarkElement);
         return;
     }
     if (FloatGroup.Count() > 0) {
         const TElem& placed = *FloatGroup.ElemAt(1);
-        PlaceState.TextLayer = placed.Layer();
-        PlaceState.TextOrientation = placed.Orientation();
+        PlaceSettings.TextLayer = placed.Layer();
+        PlaceSettings.TextOrientation = placed.Orientation();
     }
     SetCursorMode(cmPlaceText);
 }

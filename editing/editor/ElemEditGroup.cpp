@@ -4,7 +4,7 @@
 #include "board/copper/Connect.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
@@ -164,7 +164,7 @@ void TElemEditor::DrawFloatGroup(uint16_t detail) {
 }
 
 void TElemEditor::PreloadFloatGroup(TCursorMode mode) {
-    const TPlaceState& s = PlaceState;
+    const TPlaceSettings& s = PlaceSettings;
     const TPoint cursor{CursorX, CursorY};
     switch (mode) {
     case cmDrawFirst: ChangeAllFlags(FlagOperand(0, efVisited | efWork)); break;

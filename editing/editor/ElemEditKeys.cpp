@@ -4,7 +4,7 @@
 #include "board/base/IntMath.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/keys/MacroLow.h"
 #include "shell/panels/Help.h"
 #include "shell/panels/History.h"
@@ -103,7 +103,7 @@ void TElemEditor::HandleKey(TKeyCode key) {
         case CtrlKeypadMinusKey: LayerStep(key == CtrlKeypadPlusKey); break;
         case AltKeypadPlusKey:
         case AltKeypadMinusKey: ViaOrHeightStep(key == AltKeypadPlusKey); break;
-        case AltHKey: ShowHelp(ModePrompts[EffectiveMode()]); break;
+        case AltHKey: ShowHelp(CursorModes[EffectiveMode()].Prompt); break;
         case WheelUpKey:
         case WheelDownKey:
             if ((key == WheelUpKey) != (EditorSettings.ReverseWheelZoom != 0))
@@ -165,12 +165,11 @@ void TElemEditor::PollModifiers() {
 }
 
 void TElemEditor::MiddleAction(bool shift, bool ctrl) {
-    if (InModes(Modes({cmDrawNext, cmPlaceArc, cmPlaceCircle, cmDragVertex, cmDragSegment}),
-                Mode)) {
+    if (ModeHas(Mode, mfTabLayer)) {
         HideCursorMarker();
         ToggleLayer(ctrl);
         TrackCursor(0, 0);
-    } else if (InModes(FloatingModes, Mode)) {
+    } else if (ModeHas(Mode, mfFloating)) {
         HideCursorMarker();
         TurnFloatGroup(CursorX, CursorY, ctrl || EditorSettings.TabMirrors, shift);
         RefreshStatus();
@@ -206,11 +205,6 @@ void TElemEditor::TurnFloatGroup(int32_t x, int32_t y, bool mirror, bool reverse
 
 namespace {
 
-constexpr TModeSet TrackModes =
-    Modes({cmDrawFirst, cmDrawNext}) | ModeRange(cmArcCenter, cmPlaceCircle);
-constexpr TModeSet PadModes = ModeRange(cmPlacePad, cmPlaceRow);
-constexpr TModeSet TextModes = ModeRange(cmPlaceText, cmPlacePackage);
-
 void StepWithin(int32_t& value, int32_t step, int32_t lo, int32_t hi) {
     value = Limit(value + step, lo, hi);
 }
@@ -226,13 +220,13 @@ void TElemEditor::TypeStep(bool up) {
     const int32_t step = up ? 1 : -1;
     HideCursorMarker();
     TElem* moved = FloatingCopy();
-    if (InModes(TrackModes, Mode)) {
+    if (ModeHas(Mode, mfStepsLineType)) {
         StepWithin(LineType, step, 0, LineTypeCount - 1);
         Retrack();
-    } else if (InModes(PadModes, Mode)) {
+    } else if (ModeHas(Mode, mfPlacesPads)) {
         StepWithin(PadType, step, 0, PadTypeCount - 1);
         SetCursorMode(Mode);
-    } else if (InModes(TextModes, Mode)) {
+    } else if (ModeHas(Mode, mfPlacesText)) {
         StepWithin(TextLineType, step, 0, LineTypeCount - 1);
         SetCursorMode(Mode);
     } else if (moved && moved->Type() == etPad) {
@@ -258,7 +252,7 @@ void TElemEditor::ViaOrHeightStep(bool up) {
     if (Mode == cmDrawFirst || Mode == cmDrawNext) {
         StepWithin(ViaType, step, 0, PadTypeCount - 1);
         Retrack();
-    } else if (InModes(TextModes, Mode)) {
+    } else if (ModeHas(Mode, mfPlacesText)) {
         // One height unit of a text element is 6 board units.
         StepWithin(TextSize, 6 * step, placerange::TextSize.Min, placerange::TextSize.Max);
         SetCursorMode(Mode);
@@ -276,9 +270,7 @@ void TElemEditor::ViaOrHeightStep(bool up) {
 void TElemEditor::LayerStep(bool up) {
     HideCursorMarker();
     const int32_t layer = Limit(DefaultLayer + (up ? 1 : -1), 0, LayerCount - 1);
-    if (InModes(Modes({cmMoveElement, cmMoveGroupPlace, cmMoveWindowPlace, cmCopyGroupPlace,
-                       cmCopyWindowPlace}),
-                Mode)) {
+    if (ModeHas(Mode, mfLayerMovesGroup)) {
         bool onLayer = FloatGroup.Count() > 0;
         for (int32_t p = 1; p <= FloatGroup.Count() && onLayer; ++p) {
             const TElem& e = *FloatGroup.ElemAt(p);

@@ -5,7 +5,7 @@
 #include "board/store/Dimens.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/History.h"
@@ -65,22 +65,6 @@ int Octant(int32_t dx, int32_t dy) {
     if (dx > 0 && dy >= dx) return base + 1;
     if (dx <= 0 && -dx >= dy) return base + 3;
     return base + 2;
-}
-
-TTypeSet SmartSearchTypes(TCursorMode mode) {
-    switch (mode) {
-    case cmEditText: return TypeBit(etText);
-    case cmDisconnect:
-    case cmConnectFirst:
-    case cmConnectNext:
-    case cmRouteFirst:
-    case cmRouteNext: return TypeBit(etPad);
-    case cmMarkLink:
-    case cmInsertVertex:
-    case cmPourCopper:
-    case cmDeleteLink: return LineTypesSet;
-    default: return 0;
-    }
 }
 
 // Snapping
@@ -165,7 +149,7 @@ void TElemEditor::FindCursorElement() {
     const TEditorSettings& s = EditorSettings;
     int where = heNone;
     int32_t found = 0;
-    const TTypeSet smart = s.SmartIdentification ? SmartSearchTypes(EffectiveMode()) : 0;
+    const TTypeSet smart = s.SmartIdentification ? CursorModes[EffectiveMode()].Smart : 0;
     if (smart != 0) found = DetectWith(smart, where);
     if (found == 0)
         found = DetectWith(
@@ -282,7 +266,7 @@ TPoint TElemEditor::ComputeBend(int32_t i) const {
     const TDragPoint& d = FloatGroup.DragPoints[i];
     const TPoint s{d.X1, d.Y1}, e{d.X2, d.Y2};
     const bool shift = ElemEdit.ShiftHeld;
-    const TPlaceState& set = PlaceState;
+    const TPlaceSettings& set = PlaceSettings;
     switch (d.Kind) {
     case 0:
         if (set.SegmentAngle == 1) {

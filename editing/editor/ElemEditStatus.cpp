@@ -4,7 +4,7 @@
 #include "board/boardfiles/RdWrElem.h"
 #include "board/store/Dimens.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/GraphDrv.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/panels/Help.h"
@@ -165,7 +165,7 @@ void TElemEditor::RefreshStatus() {
         const TCursorMode mode = EffectiveMode();
         const bool ctrlChanged = mode != Mode;
         TLabel& modeLabel = *s.CursorModeLbl;
-        SetLabel(modeLabel, ModeNames[mode], "Cursor Mode");
+        SetLabel(modeLabel, CursorModes[mode].Name, "Cursor Mode");
         if (!colored)
             modeLabel.SetTextColor(clMenuText);
         else if (InSecondStep())
@@ -203,7 +203,7 @@ void TElemEditor::ShowToolParameters(TCursorMode m) {
     constexpr const char* WidthOnLayerHint = "Line Width (on Default Layer) [mm]";
     constexpr const char* PadOnLayerHint = "Pad Shape and Size (on Default Layer) [mm]";
 
-    const TPlaceState& set = PlaceState;
+    const TPlaceSettings& set = PlaceSettings;
     if (m == cmPlacePin) {
         SetLabel(*s.AdditionalLbl, std::to_string(set.PinNumber), "Pin Number");
     } else if (m == cmPlaceRow) {
@@ -215,19 +215,19 @@ void TElemEditor::ShowToolParameters(TCursorMode m) {
     }
 
     const TElem* moved = m == cmMoveElement ? FloatingCopy() : nullptr;
-    if (m == cmPlacePad || m == cmPlacePin || m == cmPlaceRow) {
+    if (ModeHas(m, mfPlacesPads)) {
         const TElem* pad = FloatGroup.Count() > 0 ? FloatGroup.ElemAt(1) : nullptr;
         padLabels(uint8_t(pad && pad->Type() == etPad ? pad->PadType() & 0xFF : PadType),
                   DefaultLayer, PadOnLayerHint);
-    } else if (InModes(Modes({6, 7, 30, 31, 32, 33, 47, 48, 59}), m)) {
+    } else if (ModeHas(m, mfShowsVia)) {
         lineLabels(LineType, DefaultLayer, LineHint, WidthOnLayerHint);
         std::string via;
         PadLayerTextShort(uint8_t(ViaType), DefaultLayer, via);
         SetLabel(*s.ViaTypeLbl, IntWidth(ViaType, 3), "Via Type");
         SetLabel(*s.ViaDescrLbl, via, "Via Shape and Size (on Default Layer) [mm]");
-    } else if (InModes(Modes({12, 13, 14, 15, 51, 52}), m)) {
+    } else if (ModeHas(m, mfShowsLine)) {
         lineLabels(LineType, DefaultLayer, LineHint, WidthOnLayerHint);
-    } else if (InModes(ModeRange(cmPlaceText, cmPlacePackage), m)) {
+    } else if (ModeHas(m, mfPlacesText)) {
         lineLabels(TextLineType, DefaultLayer, "Line Type (for text placing)", WidthOnLayerHint);
         SetLabel(*s.ViaDescrLbl, MM(TextSize, 0), "Text Height [mm]");
     } else if (moved && moved->Type() == etPad) {
@@ -242,7 +242,7 @@ void TElemEditor::ShowToolParameters(TCursorMode m) {
                    "Line Type (for copper pouring / hatching)", WidthOnLayerHint);
     }
 
-    if (InModes(FloatingModes, m)) ShowOrientation();
+    if (ModeHas(m, mfFloating)) ShowOrientation();
     scaleShown_ = s.ElemTypeLbl->Text().empty();
     if (scaleShown_) SetLabel(*s.ElemTypeLbl, std::to_string(Zoom) + "%", "Screen Scale [%]");
     ShowCoordinates();
@@ -300,7 +300,7 @@ void TElemEditor::ShowCoordinates() {
     SetLabel(*s.MouseCoordsLbl, field(MM(ux, 8)) + "  " + field(MM(uy, 8)),
              "Cursor Coordinates [mm]");
 
-    if (RelZeroOn && !InModes(FloatingModes, Mode)) {
+    if (RelZeroOn && !ModeHas(Mode, mfFloating)) {
         std::string distance, angle;
         ZeroDistanceText(CursorX - RelZeroX, CursorY - RelZeroY, distance, angle);
         SetLabel(*s.AngleLbl, distance + angle, "Distance and Angle to Relative Zero [mm]");
@@ -406,7 +406,7 @@ void TElemEditor::ShowInfoLine() {
 
 void TElemEditor::ShowModePrompt() {
     if (PromptsLoaded() && Help.Settings.MenuPromptsOn)
-        ShowPrompt(ModePrompts[Mode]);
+        ShowPrompt(CursorModes[Mode].Prompt);
     else
         ClearMessageLine();
 }

@@ -4,7 +4,7 @@
 #include "board/copper/Connect.h"
 #include "editing/editor/EditShared.h"
 #include "editing/editor/ElemEdit.h"
-#include "editing/place/Place.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/draw/DrawElement.h"
 #include "shell/panels/History.h"
 #include "shell/panels/TextMsg.h"
@@ -65,7 +65,7 @@ bool TElemEditor::PlaceFloatGroup() {
     SetDrawDetail(Scr.Flags);
     if (!GroupInLimits()) return false;
     const TCursorMode mode = EffectiveMode();
-    int32_t placed = 0, pin = PlaceState.PinNumber;
+    int32_t placed = 0, pin = PlaceSettings.PinNumber;
     for (int32_t p = 1; p <= FloatGroup.Count(); ++p) {
         const TElem& e = *FloatGroup.ElemAt(p);
         if (e.Has(efMember) || e.Has(efVisited)) continue;
@@ -93,7 +93,7 @@ void TElemEditor::FillPackageSlot(TCursorMode mode, int32_t handle, int32_t& pin
     case cmPlaceRow:
         // A number past the last pin slot fills none: the body follows the pin slots.
         if (pin >= 1 && pin <= MaxPinNumber) slot = PinSlot(pin);
-        if (mode == cmPlaceRow) pin += PlaceState.RowIncrement;
+        if (mode == cmPlaceRow) pin += PlaceSettings.RowIncrement;
         break;
     case cmPlaceName: slot = NameSlot; break;
     case cmPlaceValue: slot = ValueSlot; break;
@@ -404,11 +404,11 @@ void TElemEditor::EditText() {
 
 void TElemEditor::EnterNextText() {
     bool ok = false;
-    std::string s = PlaceState.TextString;
+    std::string s = PlaceSettings.TextString;
     TValidator input;
     input.Init(" Enter next text string: ", 76, edit::TextChars(),
                int(placerange::TextStringLength), s, placerange::TextStringLength, ok);
-    if (ok) PlaceState.TextString = s;
+    if (ok) PlaceSettings.TextString = s;
 }
 
 void TElemEditor::Cleanup() {

@@ -9,7 +9,8 @@
 // inode); a name longer than its record is refused, never cut.
 #pragma once
 
-#include "editing/component/Editors.h"
+#include "board/boardfiles/RdWrElem.h"
+#include "editing/editor/BoardEditor.h"
 #include "shell/panels/MenuSyst.h"
 
 #include <array>

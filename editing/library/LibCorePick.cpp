@@ -5,7 +5,7 @@
 #include "board/fileio/FileIO.h"
 #include "board/store/Dimens.h"
 #include "board/undo/UndoRedo.h"
-#include "editing/place/Place.h"
+#include "editing/editor/ElemEdit.h"
 
 #include <algorithm>
 #include <vector>

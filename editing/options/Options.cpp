@@ -4,8 +4,8 @@
 #include "editing/place/Place.h"
 
 #include "editing/dimensions/DimMenu.h"
+#include "editing/editor/PourSettings.h"
 #include "editing/files/PCBFiles.h"
-#include "editing/place/PourSettings.h"
 #include "editing/tools/Tools.h"
 #include "shell/app/Config.h"
 #include "shell/app/TextView.h"
@@ -172,7 +172,7 @@ void GridMenuHook(int code) {
         SetDrawDetail(Scr.Flags);
         // The histogram's bins follow the grid step.
         if (((Scr.Flags & dfGridDots) != 0 && ScreenColors.GridDotsColor.Visible) ||
-            Editors.NetlistState == 3)
+            BoardEditorState.NetlistState == 3)
             editor->RequestRedraw();
         else
             editor->RefreshStatus();
@@ -198,21 +198,22 @@ TMenuEntry* CreateOptionsMenu() {
 
 void BindEditorConfigBlocks(TBoardEditor& board) {
     TEditorSettings& e = EditorSettings;
+    TPlaceSettings& s = PlaceSettings;
     TPlaceState& p = PlaceState;
     const auto bind = BindConfigBlock;
-    bind(cbSegmentAngle, ConfigChoice(p.SegmentAngle, 3));
-    bind(cbFlippedSegments, ConfigChoice(p.FlippedSegments, 2));
-    bind(cbReplaceMode, ConfigChoice(p.ReplaceMode, 2));
-    bind(cbTextMirroring, ConfigChoice(p.TextMirroring, 3));
-    bind(cbTextString, ConfigString(p.TextString, placerange::TextStringLength + 1));
+    bind(cbSegmentAngle, ConfigChoice(s.SegmentAngle, 3));
+    bind(cbFlippedSegments, ConfigChoice(s.FlippedSegments, 2));
+    bind(cbReplaceMode, ConfigChoice(s.ReplaceMode, 2));
+    bind(cbTextMirroring, ConfigChoice(s.TextMirroring, 3));
+    bind(cbTextString, ConfigString(s.TextString, placerange::TextStringLength + 1));
     bind(cbTextSize, ConfigInt(TextSize, placerange::TextSize));
     bind(cbPourWholeNet, ConfigChoice(PourSettings.PourWholeNet, 2));
     bind(cbPourMarkedElements, ConfigChoice(PourSettings.PourMarkedElements, 2));
-    bind(cbPinNumber, ConfigInt(p.PinNumber, placerange::PinNumber));
-    bind(cbRowPinCount, ConfigInt(p.RowPinCount, placerange::RowPinCount));
-    bind(cbRowIncrement, ConfigInt(p.RowIncrement, placerange::RowIncrement));
-    bind(cbRowSpacingX, ConfigInt(p.RowSpacingX, placerange::RowSpacing));
-    bind(cbRowSpacingY, ConfigInt(p.RowSpacingY, placerange::RowSpacing));
+    bind(cbPinNumber, ConfigInt(s.PinNumber, placerange::PinNumber));
+    bind(cbRowPinCount, ConfigInt(s.RowPinCount, placerange::RowPinCount));
+    bind(cbRowIncrement, ConfigInt(s.RowIncrement, placerange::RowIncrement));
+    bind(cbRowSpacingX, ConfigInt(s.RowSpacingX, placerange::RowSpacing));
+    bind(cbRowSpacingY, ConfigInt(s.RowSpacingY, placerange::RowSpacing));
     bind(cbCopyNameStep, ConfigInt(e.CopyNameStep, editrange::CopyNameStep));
     bind(cbRelOriginX, ConfigInt(p.RelOriginX, placerange::RelOrigin));
     bind(cbRelOriginY, ConfigInt(p.RelOriginY, placerange::RelOrigin));

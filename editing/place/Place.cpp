@@ -25,11 +25,6 @@ const std::array<const char*, SpecialStringCount> SpecialStrings = {
 void TPlaceState::Reset() {
     *this = TPlaceState{};
     // The copy's records point into the temporary: bound to these fields again.
-    PinNumberItem.Var = &PinNumber;
-    RowPinCountItem.Var = &RowPinCount;
-    RowIncrementItem.Var = &RowIncrement;
-    RowSpacingXItem.Var = &RowSpacingX;
-    RowSpacingYItem.Var = &RowSpacingY;
     RelOriginXItem.Var = &RelOriginX;
     RelOriginYItem.Var = &RelOriginY;
     RelModuleItem.Var = &RelModule;
@@ -70,14 +65,6 @@ void PlaceError(const std::string& text, uint16_t help) {
         PlaceState.ShowError(text, help);
     else
         ShowError(text, help);
-}
-
-void StartPlacing(TCursorMode mode) {
-    CloseAllMenus();
-    TElemEditor* editor = CurrentEditor;
-    if (!editor) return;
-    MarkUndoCommand(*editor);
-    editor->SetCursorMode(mode);
 }
 
 void RefreshPlaceCaptions() {
@@ -149,7 +136,7 @@ void PickLineType() {
 }
 
 void PlaceRowOfPins() {
-    const TPlaceState& p = PlaceState;
+    const TPlaceSettings& p = PlaceSettings;
     const int64_t n = p.RowPinCount;
     if (std::abs(int64_t(p.RowSpacingX)) * n > placerange::RowLength ||
         std::abs(int64_t(p.RowSpacingY)) * n > placerange::RowLength)
@@ -179,7 +166,7 @@ void ChooseSpecialString() {
     list.Choose(row, chosen);
     if (!chosen) return;
     PlaceState.SpecialStringRow = row;
-    PlaceState.TextString = rows[std::size_t(row)];
+    PlaceSettings.TextString = rows[std::size_t(row)];
 }
 
 bool PickTextEnabled() {
@@ -190,11 +177,11 @@ void PickTextSettings() {
     const TElem* e = CursorElemOf(TypeBit(etText));
     if (!e) return;
     TPlaceState& p = PlaceState;
-    p.TextString = e->Text();
+    PlaceSettings.TextString = e->Text();
     TextSize = std::max(6 * e->Height(), p.TextMinSize);
     CurrentEditor->TextLineType = e->LineType();
     // Mirroring in Y is stored as a turn by 180 degrees mirrored in X.
-    p.TextMirroring = (e->Orientation() & 4) != 0 ? 1 : 0;
+    PlaceSettings.TextMirroring = (e->Orientation() & 4) != 0 ? 1 : 0;
     RefreshPlaceCaptions();
 }
 
@@ -202,8 +189,9 @@ void PlaceTextCommand() {
     TPlaceState& p = PlaceState;
     if (!CurrentEditor) return;
     static constexpr uint16_t orientations[3] = {0, 4, 8};
-    p.TextLayer = CurrentEditor->DefaultLayer;
-    p.TextOrientation = orientations[std::min<std::size_t>(p.TextMirroring, 2)];
+    PlaceSettings.TextLayer = CurrentEditor->DefaultLayer;
+    PlaceSettings.TextOrientation =
+        orientations[std::min<std::size_t>(PlaceSettings.TextMirroring, 2)];
     StartPlacing(p.TextPlaceMode);
 }
 

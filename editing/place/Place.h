@@ -1,7 +1,7 @@
 // The Place and Jump To menus: what the next placing puts down (pads, vias, lines, texts,
 // pins, rows of pins, the pour's settings), the cursor mode that places it, the relative
-// coordinates, and the jumps of the cursor to computed points. The settings live here; the
-// placing modes read them when they preload the floating group.
+// coordinates, and the jumps of the cursor to computed points. The placing settings that
+// the modes read are the editor's (PlaceSettings); the menus' items are bound to them.
 //
 // The component editor's Place menu shares the board's items from ">Pad" to ">Window",
 // and its part-text menus the Text menu's items from ">Character Size": each chain that
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "editing/editor/ElemEdit.h"
+#include "editing/editor/PlaceSettings.h"
 #include "shell/panels/MenuSyst.h"
 
 #include <array>
@@ -41,12 +42,10 @@ constexpr uint16_t PlaceMenuHelp = 162, PlaceComponentMenuHelp = 163, GetPackage
                    NextMarkedHelp = 232, LastUndoRedoHelp = 233, NoSuchPinHelp = 656,
                    RowTooLongHelp = 657, MaxPinExceededHelp = 658;
 
-// The ranges of the module's settings.
+// The ranges of the menus' settings beside those of PlaceSettings.
 namespace placerange {
-constexpr TSettingRange PinNumber{1, 999}, RowPinCount{2, 999}, RowIncrement{1, 999};
-constexpr TSettingRange RowSpacing{0, 10000}, TextSize{6, 6000}, RelOrigin{0, 32000};
-constexpr TSettingRange RelModule{1, 4000}, PourSpacing{0, 1000};
-constexpr std::size_t TextStringLength = 72, PackageMaskLength = 31, CaptionLength = 40;
+constexpr TSettingRange RelOrigin{0, 32000}, RelModule{1, 4000}, PourSpacing{0, 1000};
+constexpr std::size_t PackageMaskLength = 31, CaptionLength = 40;
 constexpr int32_t RowLength = 32000;
 } // namespace placerange
 
@@ -55,39 +54,23 @@ constexpr int SpecialStringCount = 12;
 extern const std::array<const char*, SpecialStringCount> SpecialStrings;
 
 struct TPlaceState {
-    int32_t PinNumber = 1;
-    int32_t RowPinCount = 2;
-    int32_t RowIncrement = 1;
-    int32_t RowSpacingX = 100, RowSpacingY = 0;
     // The lower bound of TextSize: 6 in the Text menu, 0 in the part-text menus.
     int32_t TextMinSize = 6;
     TCursorMode TextPlaceMode = cmPlaceText;
-    std::string TextString;
-    uint8_t TextMirroring = 0; // 0 none, 1 in X, 2 in Y
-    uint8_t SegmentAngle = 1;  // 0 arbitrary, 1 45 degrees, 2 90 degrees
-    uint8_t FlippedSegments = 0;
-    uint8_t ReplaceMode = 1;
     int32_t RelOriginX = 0, RelOriginY = 0;
     int32_t RelModule = 0; // limited when the Rel. Coords menu first opens
-    // The board component whose package the component editor edits; 0 a new package.
-    int32_t EditedPackageHandle = 0;
-    // Create Package or Edit Component left the board's edit loop for the package editor.
-    bool EditPackageAsked = false;
     // The sorted position the last First or Next Marked found.
     int32_t LastMarked = 0;
-    // What the text modes place: the layer and orientation when Place was chosen.
-    int32_t TextLayer = 0;
-    uint16_t TextOrientation = 0;
     int32_t SpecialStringRow = 0;
     // The six captions that name the current types; RefreshPlaceCaptions rebuilds them.
     std::string RowPadCaption, PinPadCaption, ViaCaption, LineCaption, TextLineCaption,
         PourLineCaption;
     // The number items' records.
-    TIntSetting PinNumberItem{placerange::PinNumber, &PinNumber};
-    TIntSetting RowPinCountItem{placerange::RowPinCount, &RowPinCount};
-    TIntSetting RowIncrementItem{placerange::RowIncrement, &RowIncrement};
-    TIntSetting RowSpacingXItem{placerange::RowSpacing, &RowSpacingX};
-    TIntSetting RowSpacingYItem{placerange::RowSpacing, &RowSpacingY};
+    TIntSetting PinNumberItem{placerange::PinNumber, &PlaceSettings.PinNumber};
+    TIntSetting RowPinCountItem{placerange::RowPinCount, &PlaceSettings.RowPinCount};
+    TIntSetting RowIncrementItem{placerange::RowIncrement, &PlaceSettings.RowIncrement};
+    TIntSetting RowSpacingXItem{placerange::RowSpacing, &PlaceSettings.RowSpacingX};
+    TIntSetting RowSpacingYItem{placerange::RowSpacing, &PlaceSettings.RowSpacingY};
     TIntSetting TextSizeItem{placerange::TextSize, &BoardSetup.TextSize};
     TIntSetting RelOriginXItem{placerange::RelOrigin, &RelOriginX};
     TIntSetting RelOriginYItem{placerange::RelOrigin, &RelOriginY};
@@ -102,13 +85,9 @@ struct TPlaceState {
 };
 extern TPlaceState PlaceState;
 
-inline auto& TextSize = BoardSetup.TextSize;
-
 // Through the module's error hook.
 void PlaceError(const std::string& text, uint16_t help);
 
-// The current editor enters Mode as one undo command, every menu closed.
-void StartPlacing(TCursorMode mode);
 // The type lists; a chosen row refreshes the status and the captions. True when chosen.
 bool ChooseLineTypeInto(int32_t& type);
 bool ChoosePadTypeInto(int32_t& type);

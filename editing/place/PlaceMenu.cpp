@@ -1,8 +1,9 @@
 // The three menu chains of the Place module and the commands that put a package or a
 // board component on the cursor.
+#include "editing/component/Editors.h"
+#include "editing/editor/PourSettings.h"
 #include "editing/library/LibCorePick.h"
 #include "editing/place/Place.h"
-#include "editing/place/PourSettings.h"
 #include "shell/panels/MenuTable.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ void ChoosePourLineType() {
 }
 
 bool TextStringGiven() {
-    return !PlaceState.TextString.empty();
+    return !PlaceSettings.TextString.empty();
 }
 
 TMenuTable PlaceComponentRows() {
@@ -152,9 +153,11 @@ TMenuTable PlaceLineRows() {
         {{}, PlaceLineTypeHelp, CaptionCommand(p.LineCaption, ChooseLineType)},
         {{}, PlaceViaTypeHelp, CaptionCommand(p.ViaCaption, ChooseViaType)},
         {">Pick Line Type|", PickLineTypeHelp, Command(PickLineType), PickLineTypeEnabled},
-        {">Segment Angle", SegmentAngleHelp, Choice(p.SegmentAngle, ">Arbitrary|>45\xB0|>90\xB0")},
-        {">Flipped Segments", FlippedSegmentsHelp, Choice(p.FlippedSegments, OnOffChoices)},
-        {">Replace Mode|", ReplaceModeHelp, Choice(p.ReplaceMode, OnOffChoices)},
+        {">Segment Angle", SegmentAngleHelp,
+         Choice(PlaceSettings.SegmentAngle, ">Arbitrary|>45\xB0|>90\xB0")},
+        {">Flipped Segments", FlippedSegmentsHelp,
+         Choice(PlaceSettings.FlippedSegments, OnOffChoices)},
+        {">Replace Mode|", ReplaceModeHelp, Choice(PlaceSettings.ReplaceMode, OnOffChoices)},
         {">Draw Line", DrawLineHelp, EnterMode(cmDrawFirst)},
     };
 }
@@ -167,7 +170,8 @@ TMenuTable PlaceTextRows() {
         {">Special Strings", SpecialStringsHelp, Command(ChooseSpecialString)},
         {">Character Size", CharacterSizeHelp, Dimension(p.TextSizeItem)},
         {{}, PlaceLineTypeHelp, CaptionCommand(p.TextLineCaption, ChooseTextLineType)},
-        {">Mirroring|", MirroringHelp, Choice(p.TextMirroring, ">None|in >X Axis|in >Y Axis")},
+        {">Mirroring|", MirroringHelp,
+         Choice(PlaceSettings.TextMirroring, ">None|in >X Axis|in >Y Axis")},
         {"Pick >Text|", PickTextHelp, Command(PickTextSettings), PickTextEnabled},
         {">Place", PlaceTextHelp, Command(PlaceTextCommand), TextStringGiven},
     };
@@ -335,18 +339,18 @@ void GetPackageFromFile() {
 }
 
 void CreatePackage() {
-    PlaceState.EditedPackageHandle = 0;
+    Editors.EditedPackageHandle = 0;
     StartPlacing(cmPlaceComponent);
-    PlaceState.EditPackageAsked = true;
+    Editors.EditPackageAsked = true;
     if (CurrentEditor) CurrentEditor->LeaveLoop = true;
 }
 
 void EditComponent() {
     int32_t handle = 0;
     if (!SelectBoardComponent(EditComponentHelp, handle)) return;
-    PlaceState.EditedPackageHandle = handle;
+    Editors.EditedPackageHandle = handle;
     PickBoardComponent(handle);
-    PlaceState.EditPackageAsked = true;
+    Editors.EditPackageAsked = true;
     if (CurrentEditor) CurrentEditor->LeaveLoop = true;
 }
 

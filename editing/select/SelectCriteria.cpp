@@ -196,7 +196,7 @@ void SelectUnboundLines(TTypeSet kinds) {
 void SelectPinsInRatsNest() {
     TElemEditor& ed = Ed();
     std::vector<int32_t> pins;
-    if (Editors.MissingLinkPins) Editors.MissingLinkPins(pins);
+    if (BoardEditorState.MissingLinkPins) BoardEditorState.MissingLinkPins(pins);
     ed.ClearVisited();
     for (int32_t h : pins)
         Visit(ed, h);

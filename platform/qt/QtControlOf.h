@@ -3,6 +3,7 @@
 
 #include "board/base/CodePage.h"
 #include "platform/Canvas.h"
+#include "platform/Window.h"
 #include "platform/qt/QtHints.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "board/base/ModuleReset.h"
 #include "board/base/QuickSort.h"
 #include "board/store/Dimens.h"
-#include "editing/component/Editors.h"
+#include "editing/editor/BoardEditor.h"
 #include "routing/grid/RBitmap.h"
 #include "shell/draw/ScrGraph.h"
 #include "shell/keys/MacroLow.h"
@@ -190,9 +190,9 @@ void CheckViaAndLayers(bool& ok) {
 
 void MakeLinkList(bool& ok) {
     TElemEditor& board = Board();
-    auto state = uint8_t(Editors.NetlistState);
+    auto state = uint8_t(BoardEditorState.NetlistState);
     if (state == nsStale) CompareNetlist(board, false, &state);
-    Editors.NetlistState = state;
+    BoardEditorState.NetlistState = state;
     ok = state != nsStale;
     Routing.LinksCompared = ok;
     if (ok) {

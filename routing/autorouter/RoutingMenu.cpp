@@ -3,7 +3,7 @@
 #include "routing/autorouter/Routing.h"
 
 #include "board/base/IntMath.h"
-#include "editing/component/Editors.h"
+#include "editing/editor/BoardEditor.h"
 #include "routing/grid/RBitmap.h"
 #include "shell/panels/MenuTable.h"
 
@@ -182,8 +182,9 @@ void AutorouterMenuHook(int event) {
         Routing.WorkspaceOk = ok;
         if (ok) {
             HideMenus();
-            if (Editors.NetlistState == nsRatsNest || Editors.NetlistState == nsHistogram) {
-                Editors.NetlistState = nsCompared;
+            if (BoardEditorState.NetlistState == nsRatsNest ||
+                BoardEditorState.NetlistState == nsHistogram) {
+                BoardEditorState.NetlistState = nsCompared;
                 board.RedrawNow();
             }
             OutlineAll();

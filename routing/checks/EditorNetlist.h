@@ -3,7 +3,7 @@
 // with the netlist check.
 #pragma once
 
-#include "editing/component/Editors.h"
+#include "editing/editor/BoardEditor.h"
 #include "routing/checks/Netlist.h"
 
 #include <cstdint>
@@ -16,14 +16,14 @@ public:
     explicit TEditorNetlist(TBoardEditor& board) : board_(board) {}
 
     TBoardView& NetlistBoard() override { return board_; }
-    uint8_t& NetlistState() override { return Editors.NetlistState; }
+    uint8_t& NetlistState() override { return BoardEditorState.NetlistState; }
     void SetCursorMode(int mode) override { board_.SetCursorMode(TCursorMode(mode)); }
 
     // The board editor draws this netlist's overlays and makes it stale.
     void HookEditor() {
-        Editors.DrawNetlistOverlays = [this] { DrawNetlistOverlays(*this); };
-        Editors.MakeNetlistStale = [this] { MakeNetlistStale(*this); };
-        Editors.MissingLinkPins = [this](std::vector<int32_t>& pins) {
+        BoardEditorState.DrawNetlistOverlays = [this] { DrawNetlistOverlays(*this); };
+        BoardEditorState.MakeNetlistStale = [this] { MakeNetlistStale(*this); };
+        BoardEditorState.MissingLinkPins = [this](std::vector<int32_t>& pins) {
             if (NetlistState() == nsStale) CompareNetlist(board_, false, &NetlistState());
             for (int32_t i = 0; i < Netlist.LinkCount; ++i) {
                 pins.push_back(Netlist.LinkList[std::size_t(i)].From);

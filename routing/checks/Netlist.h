@@ -12,6 +12,7 @@
 
 #include "board/store/Comps.h"
 #include "board/undo/UndoRedo.h"
+#include "editing/editor/NetlistStage.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,12 +38,6 @@ constexpr uint16_t DisconnectPinHelp = 353, CompareHelp = 354, RatsNestHelp = 35
 constexpr uint16_t HistogramHelp = 356, ViewLinksHelp = 357, MissingLinksHelp = 358;
 constexpr uint16_t StatisticsHelp = 359, StatisticsWindowHelp = 360;
 constexpr uint16_t SuperfluousHelp = 663, TooManyLinksHelp = 670, ShortCircuitsHelp = 671;
-
-// Cursor modes the Connect Pins and Disconnect Pin entries switch to.
-constexpr int ConnectFirstPinMode = 45, DisconnectMode = 44;
-
-// NetlistState values.
-enum TNetlistStage : uint8_t { nsStale = 0, nsCompared = 1, nsRatsNest = 2, nsHistogram = 3 };
 
 struct TLinkEntry {
     int32_t From = 0, To = 0; // pin handles of one net

@@ -261,7 +261,7 @@ void LoadNetlist() {
         if (answer == anYes) board.ClearNets();
     }
     HideMenus();
-    editor->SetCursorMode(0);
+    editor->SetCursorMode(cmMarkElement);
     board.CancelPendingOperation();
     RefreshMenus();
     InitNetlistReports(board);
@@ -359,8 +359,8 @@ TMenuEntry* CreateNetlistMenu() {
         {">Load Netlist", LoadNetlistHelp, Command(LoadNetlist)},
         {">Erase Netlist", EraseNetlistHelp, Command(EraseNetlist)},
         {">Add Tracks|", AddTracksHelp, Command(AddTracks)},
-        {">Connect Pins", ConnectPinsHelp, EnterMode(TCursorMode(ConnectFirstPinMode))},
-        {">Disconnect Pin|", DisconnectPinHelp, EnterMode(TCursorMode(DisconnectMode))},
+        {">Connect Pins", ConnectPinsHelp, EnterMode(cmConnectFirst)},
+        {">Disconnect Pin|", DisconnectPinHelp, EnterMode(cmDisconnect)},
         {"C>ompare", CompareHelp, Command(CompareCommand)},
         {"Show >Rats' Nest", RatsNestHelp, Command(ShowRatsNest)},
         {"Show >Histogram|", HistogramHelp, Command(ShowHistogram)},

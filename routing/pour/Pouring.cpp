@@ -4,7 +4,7 @@
 #include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/copper/Connect.h"
-#include "editing/place/PourSettings.h"
+#include "editing/editor/PourSettings.h"
 #include "routing/autorouter/Routing.h"
 #include "routing/grid/Lee.h"
 #include "routing/grid/RBitmap.h"

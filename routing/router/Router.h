@@ -8,6 +8,7 @@
 // current from the elements that changed and clears only where the last wave wrote.
 #pragma once
 
+#include "board/store/Dimens.h"
 #include "board/store/ElemsGeometry.h"
 #include "routing/grid/Lee.h"
 

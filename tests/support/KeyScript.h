@@ -278,7 +278,7 @@ inline TSubMenu* CreateTestTopMenu() {
     const auto modes = [](std::initializer_list<TModeRow> rows, TMenuEntry* tail) {
         std::vector<TModeRow> list(rows);
         for (auto row = list.rbegin(); row != list.rend(); ++row)
-            tail = new TModeItem(row->Caption, ModePrompts[row->Mode], row->Mode, tail);
+            tail = new TModeItem(row->Caption, CursorModes[row->Mode].Prompt, row->Mode, tail);
         return tail;
     };
     TMenuEntry* place =
@@ -533,7 +533,7 @@ private:
         switch (step.Kind) {
         case TScriptStep::ModeExpected: {
             const TElemEditor& editor = CurrentEditor ? *CurrentEditor : board_;
-            EXPECT_EQ(int(editor.Mode), step.Mode) << "in " << ModeNames[editor.Mode];
+            EXPECT_EQ(int(editor.Mode), step.Mode) << "in " << CursorModes[editor.Mode].Name;
             break;
         }
         case TScriptStep::EditorExpected:

@@ -27,6 +27,31 @@ pass|editing/select/Select.cpp|#include "editing/editor/ElemEdit.h"
 fail|editing/editor/ElemEdit.cpp|#include "editing/select/Select.h"
 fail|editing/tools/Tools.cpp|#include "editing/select/Select.h"
 fail|editing/Loose.cpp|#include "board/store/Elems.h"
+fail|editing/editor/ElemEdit.cpp|#include "editing/dimensions/DimMenu.h"
+fail|editing/dimensions/DimMenu.cpp|#include "editing/files/PCBFiles.h"
+fail|editing/files/PCBFiles.cpp|#include "editing/library/LibMenu.h"
+fail|editing/library/LibMenu.cpp|#include "editing/component/Editors.h"
+fail|editing/component/Editors.cpp|#include "editing/place/Place.h"
+fail|editing/place/Place.cpp|#include "editing/select/Select.h"
+fail|editing/select/Select.cpp|#include "editing/options/Options.h"
+fail|editing/tools/Tools.cpp|#include "editing/options/Options.h"
+fail|editing/options/Options.cpp|#include "app/MainMenu.h"
+fail|editing/editor/ElemEdit.cpp|#include "editing/place/Place.h"
+fail|editing/library/LibCorePick.cpp|#include "editing/place/Place.h"
+fail|editing/dimensions/DimMenu.h|#include "editing/component/Editors.h"
+fail|editing/files/PCBFiles.h|#include "editing/component/Editors.h"
+pass|editing/files/PCBFiles.h|#include "editing/editor/BoardEditor.h"
+pass|editing/library/LibMenu.cpp|#include "editing/files/PCBFiles.h"
+pass|editing/library/LibMenu.cpp|#include "editing/dimensions/DimMenu.h"
+pass|editing/component/Editors.cpp|#include "editing/library/LibCorePick.h"
+pass|editing/place/Place.cpp|#include "editing/component/Editors.h"
+pass|editing/tools/Tools.cpp|#include "editing/place/Place.h"
+pass|editing/options/Options.cpp|#include "editing/tools/Tools.h"
+pass|routing/checks/EditorNetlist.h|#include "editing/editor/BoardEditor.h"
+fail|routing/autorouter/Routing.cpp|#include "editing/component/Editors.h"
+fail|routing/pour/Pouring.cpp|#include "editing/place/Place.h"
+pass|output/scene/PovRay.cpp|#include "editing/editor/ElemEdit.h"
+fail|output/scene/PovRay.cpp|#include "editing/component/Editors.h"
 pass|routing/router/Router.cpp|#include "routing/grid/Lee.h"
 fail|routing/grid/Lee.cpp|#include "routing/router/Router.h"
 fail|routing/checks/Isolate.cpp|#include "routing/router/Router.h"
@@ -45,6 +70,20 @@ pass|platform/qt/QtApplication.cpp|#include <QWidget>
 fail|platform/Window.cpp|#include <QWidget>
 fail|editing/select/Select.cpp|#include <QString>
 fail|platform/Window.cpp|#include "platform/qt/QtApplication.h"
-pass|app/Program.cpp|#include "platform/qt/QtApplication.h"
+pass|app/qt/QtProgram.cpp|#include "platform/qt/QtApplication.h"
+fail|app/Program.cpp|#include "platform/qt/QtApplication.h"
+pass|app/qt/QtProgram.h|#include "app/Program.h"
+fail|app/Layout.cpp|#include "app/qt/QtProgram.h"
 CASES
+# A table that lets two rooms include each other is refused before any file is read.
+rm -rf "$work/tree"
+mkdir -p "$work/tree/scripts"
+sed 's|^\(  \[editing/editor\]="$below_editing\)"$|\1 editing/place"|' "$check_layering" \
+  >"$work/tree/scripts/check-layering"
+chmod +x "$work/tree/scripts/check-layering"
+if "$work/tree/scripts/check-layering" >"$work/out" 2>&1 || ! grep -q "one another" "$work/out"; then
+  echo "expected the table with editing/editor above editing/place refused, got:"
+  cat "$work/out"
+  failures=$((failures + 1))
+fi
 exit $((failures > 0))

@@ -116,11 +116,11 @@ TEST_F(MainMenuTest, TheComponentMenuHoldsThePackageEditorsSubmenusAndEndsInItsC
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(Submenu(menu, 2).FirstItem->CaptionText, "Comp. >Name");
     // Replace This needs an edited board component.
-    PlaceState.EditedPackageHandle = 0;
+    Editors.EditedPackageHandle = 0;
     EXPECT_FALSE(Rows(menu)[15].enabled);
-    PlaceState.EditedPackageHandle = 7;
+    Editors.EditedPackageHandle = 7;
     EXPECT_TRUE(Rows(menu)[15].enabled);
-    PlaceState.EditedPackageHandle = 0;
+    Editors.EditedPackageHandle = 0;
     EXPECT_NO_THROW(CheckMenuTree(menu));
 }
 

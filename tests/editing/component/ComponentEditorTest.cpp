@@ -2,7 +2,6 @@
 // package built back into FloatGroup, and the replacement of board components by it.
 #include "board/base/ModuleReset.h"
 #include "editing/files/PCBFiles.h"
-#include "routing/checks/EditorNetlist.h"
 #include "tests/support/editing/EditOpsFixture.h"
 
 #include <algorithm>
@@ -83,7 +82,7 @@ protected:
     // group's count once the package is built.
     int32_t EditWithFiveLinesMore(int32_t comp) {
         PickBoardComponent(comp);
-        PlaceState.EditedPackageHandle = comp;
+        Editors.EditedPackageHandle = comp;
         TComponentEditor& package = OpenPackage();
         for (int32_t i = 0; i < 5; ++i)
             package.AddLine(15900, 15900 + 10 * i, 16300, 15900 + 10 * i, Thin, 21);
@@ -113,8 +112,8 @@ TEST_F(ComponentEditorTest, UndoInThePackageStopsAtTheBarrierAndTheBoardKeepsIts
     MarkUndoCommand(board);
     const int32_t line = board.AddLine(500, 500, 900, 500, Thin, 9);
     PickBoardComponent(r1);
-    PlaceState.EditedPackageHandle = r1;
-    PlaceState.EditPackageAsked = true;
+    Editors.EditedPackageHandle = r1;
+    Editors.EditPackageAsked = true;
 
     int32_t pin2 = 0;
     EditWith([&](TComponentEditor& package) {
@@ -159,8 +158,8 @@ TEST_F(ComponentEditorTest, UndoInThePackageStopsAtTheBarrierAndTheBoardKeepsIts
 }
 
 TEST_F(ComponentEditorTest, APackageTooLargeForAComponentStaysInTheEditorUntilItFits) {
-    PlaceState.EditedPackageHandle = 0;
-    PlaceState.EditPackageAsked = true;
+    Editors.EditedPackageHandle = 0;
+    Editors.EditPackageAsked = true;
     std::vector<int32_t> body;
     EditWith([&](TComponentEditor& package) {
         EXPECT_EQ(package.Title, NewComponentTitle);
@@ -194,9 +193,9 @@ TEST_F(ComponentEditorTest, APackageTooLargeForAComponentStaysInTheEditorUntilIt
 }
 
 TEST_F(ComponentEditorTest, ANewPackageGetsABlankNameAtItsCentreAndItsFreePadsAsBody) {
-    PlaceState.EditedPackageHandle = 0;
+    Editors.EditedPackageHandle = 0;
     TComponentEditor& package = OpenPackage();
-    EXPECT_EQ(PlaceState.PinNumber, 1);
+    EXPECT_EQ(PlaceSettings.PinNumber, 1);
     EXPECT_TRUE(package.RelZeroOn);
     EXPECT_EQ(package.CursorX, PackageOrigin);
     const int32_t pin = package.AddPin({16200, 16000}, PinPad, 1);
@@ -263,13 +262,13 @@ TEST_F(ComponentEditorTest, ReplaceThisKeepsOrientationOriginAndNets) {
         const int32_t r2 = Resistor("R2", 3000, 3000);
         board.JoinNets(PinHandle(board, r1, 2), PinHandle(board, r2, 1));
         PickBoardComponent(r1);
-        PlaceState.EditedPackageHandle = r1;
+        Editors.EditedPackageHandle = r1;
         OpenPackage();
         ClosePackage();
         // The package copy stays unturned; the old one only says how it is turned.
         TElem& old = *board.Elem(r2);
         old.SetAttributes(uint16_t((old.Attributes() & ~0xF) | bits));
-        PlaceState.EditedPackageHandle = r2;
+        Editors.EditedPackageHandle = r2;
         ReplaceEditedComponent(board);
 
         const TElem& placed = Comp("R2");
@@ -289,14 +288,14 @@ TEST_F(ComponentEditorTest, ReplaceAllKeepsEveryNameAndReplacesEachComponentOnce
     const int32_t b = Resistor("B", 2000, 2000);
     Resistor("C", 3000, 3000, "OTHER");
     PickBoardComponent(b);
-    PlaceState.EditedPackageHandle = b;
+    Editors.EditedPackageHandle = b;
     TComponentEditor& package = OpenPackage();
     // The edited one renamed to a name the board does not have, a line added to the body.
     const TElem& record = *package.Elem(package.PackageRecord);
     package.ReplaceText(record.HandleAt(NameSlot), "Z");
     package.AddLine(15900, 15900, 16300, 15900, Thin, 21);
     ClosePackage();
-    PlaceState.EditedPackageHandle = b;
+    Editors.EditedPackageHandle = b;
     ReplaceAllOfPackage(board, false);
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C", "Z"}));
@@ -324,11 +323,11 @@ TEST_F(ComponentEditorTest, ReplaceAllGivesAComponentWithoutValueTextThePackages
     SetBuilderPin(b, 2, board.AddPin({2400, 2000}, PinPad, 2));
     ASSERT_NE(board.InsertComp(b), 0);
     PickBoardComponent(a);
-    PlaceState.EditedPackageHandle = a;
+    Editors.EditedPackageHandle = a;
     TComponentEditor& package = OpenPackage();
     package.ReplaceText(package.Elem(package.PackageRecord)->HandleAt(ValueSlot), "NEW");
     ClosePackage();
-    PlaceState.EditedPackageHandle = a;
+    Editors.EditedPackageHandle = a;
     ReplaceAllOfPackage(board, false);
 
     std::string value;
@@ -414,7 +413,7 @@ TEST_F(ComponentEditorTest, TheReplaceMenuCountsThePackageAndOffersOnlyWhatCanBe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.all);
-        PlaceState.EditedPackageHandle = c.edited;
+        Editors.EditedPackageHandle = c.edited;
         board.ChangeCompFlags(*board.Elem(r2),
                               c.markR2 ? FlagOperand(efMarked) : FlagOperand(0, efMarked));
         ReplaceMenuHook(0);
@@ -438,22 +437,26 @@ TEST_F(ComponentEditorTest, TheReplaceMenuCountsThePackageAndOffersOnlyWhatCanBe
               5);
 }
 
-TEST_F(ComponentEditorTest, AChangeMakesTheNetlistStaleAndRedrawsOnlyOverAnOverlay) {
-    TEditorNetlist netlist{board};
-    netlist.HookEditor();
-    RedrawImmediately = 0; // the request stays to be seen
+TEST_F(ComponentEditorTest, AChangeOfTheElementsMakesTheNetlistStaleAChangeOfTheFileDoesNot) {
+    // The netlist check's hook, as it makes its state stale.
+    int stale = 0;
+    BoardEditorState.MakeNetlistStale = [&stale] {
+        ++stale;
+        BoardEditorState.NetlistState = nsStale;
+    };
     for (uint8_t state = nsStale; state <= nsHistogram; ++state) {
         SCOPED_TRACE(int(state));
-        Editors.NetlistState = state;
-        board.RedrawPending = false;
+        BoardEditorState.NetlistState = state;
+        stale = 0;
+        BoardFile.ModifiedFlag = false;
         board.Changed(false);
-        EXPECT_EQ(Editors.NetlistState, state) << "the file only";
-        board.Changed(true);
-        EXPECT_EQ(Editors.NetlistState, nsStale);
-        EXPECT_EQ(board.RedrawPending, state == nsRatsNest || state == nsHistogram);
+        EXPECT_EQ(BoardEditorState.NetlistState, state) << "the file only";
+        EXPECT_EQ(stale, 0);
         EXPECT_TRUE(BoardFile.ModifiedFlag);
+        board.Changed(true);
+        EXPECT_EQ(BoardEditorState.NetlistState, nsStale);
+        EXPECT_EQ(stale, 1);
     }
-    Netlist.Reset();
 }
 
 TEST_F(ComponentEditorTest, QuitInThePackageEditorPlacesThePackageFirstThenAsksTheBoards) {

@@ -37,7 +37,7 @@ TEST_F(DragTest, ASmartDragMovesTheCornerAndShiftDragsOneSegment) {
           {200, 100, 300, 100, 9, Thin},
           {300, 100, 300, 300, 9, Thin}}},
     };
-    PlaceState.SegmentAngle = 1;
+    PlaceSettings.SegmentAngle = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shift);
         const int32_t h = board.AddLine(100, 100, 300, 100, Thin, 9);

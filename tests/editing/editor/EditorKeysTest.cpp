@@ -308,38 +308,38 @@ protected:
 };
 
 TEST_F(PackageKeysTest, ARowOfEightInStepsOfTwoLaysTheOddPinsAndTheNextRowStartsAtTwo) {
-    PlaceState.PinNumber = 1;
-    PlaceState.RowPinCount = 8;
-    PlaceState.RowIncrement = 2;
+    PlaceSettings.PinNumber = 1;
+    PlaceSettings.RowPinCount = 8;
+    PlaceSettings.RowIncrement = 2;
     package.CursorX = package.CursorY = 1000;
     package.SetCursorMode(cmPlaceRow);
     PackageKey(EnterKey);
     EXPECT_EQ(Pins(), (std::vector<int32_t>{1, 3, 5, 7, 9, 11, 13, 15}));
-    EXPECT_EQ(PlaceState.PinNumber, 2);
+    EXPECT_EQ(PlaceSettings.PinNumber, 2);
     ASSERT_EQ(FloatGroup.Count(), 8);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 2);
     EXPECT_EQ(FloatGroup.ElemAt(8)->Pin(), 16);
     package.MoveCursor(1000, 1100);
     PackageKey(EnterKey);
     EXPECT_EQ(Pins().size(), 16u);
-    EXPECT_EQ(PlaceState.PinNumber, 3);
+    EXPECT_EQ(PlaceSettings.PinNumber, 3);
 }
 
 TEST_F(PackageKeysTest, PinNumbersStopAt999AndAnExistingNumberPlacesNothing) {
-    PlaceState.PinNumber = 999;
+    PlaceSettings.PinNumber = 999;
     package.CursorX = package.CursorY = 1000;
     package.SetCursorMode(cmPlacePin);
     PackageKey(EnterKey);
     EXPECT_EQ(Pins(), std::vector<int32_t>{999});
-    EXPECT_EQ(PlaceState.PinNumber, 999);
+    EXPECT_EQ(PlaceSettings.PinNumber, 999);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 999);
 
-    PlaceState.PinNumber = 3;
+    PlaceSettings.PinNumber = 3;
     package.SetCursorMode(cmPlacePin);
     PackageKey(EnterKey);
     const int32_t count = package.Count();
     package.MoveCursor(1200, 1000);
-    PlaceState.PinNumber = 3;
+    PlaceSettings.PinNumber = 3;
     package.SetCursorMode(cmPlacePin);
     PackageKey(EnterKey);
     EXPECT_EQ(package.Count(), count);
@@ -347,9 +347,9 @@ TEST_F(PackageKeysTest, PinNumbersStopAt999AndAnExistingNumberPlacesNothing) {
     EXPECT_EQ(Pins(), (std::vector<int32_t>{3, 999}));
 
     // A row whose third number exists is refused as a whole.
-    PlaceState.PinNumber = 1;
-    PlaceState.RowPinCount = 4;
-    PlaceState.RowIncrement = 1;
+    PlaceSettings.PinNumber = 1;
+    PlaceSettings.RowPinCount = 4;
+    PlaceSettings.RowIncrement = 1;
     package.SetCursorMode(cmPlaceRow);
     PackageKey(EnterKey);
     EXPECT_EQ(package.Count(), count);
@@ -609,7 +609,7 @@ TEST_F(EditorKeysTest, TypeStepsStopAtTheEndsOfTheirRanges) {
         {cmMarkElement, CtrlBit | 0x6D, &board.DefaultLayer, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(ModeNames[c.Mode]) + " " + KeyToText(c.Key));
+        SCOPED_TRACE(std::string(CursorModes[c.Mode].Name) + " " + KeyToText(c.Key));
         board.SetCursorMode(c.Mode);
         *c.Value = c.From;
         Key(c.Key);

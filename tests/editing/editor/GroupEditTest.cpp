@@ -101,12 +101,12 @@ TEST_F(GroupEditTest, AWiderTrackOverANarrowerOneReplacesItOnlyInReplaceMode) {
         board.AddLine(400, 100, 500, 100, Thin, 9); // on the new line, between its ends
         board.AddLine(100, 200, 300, 200, Thin, 9); // elsewhere
         Begin();
-        PlaceState.ReplaceMode = replace;
+        PlaceSettings.ReplaceMode = replace;
         board.Mode = cmDrawNext;
         FloatGroup.AddLine(100, 100, 300, 100, Wide, 9);
         FloatGroup.AddLine(300, 100, 600, 100, Wide, 9);
         ASSERT_TRUE(board.PlaceFloatGroup());
-        if (PlaceState.ReplaceMode) board.ReplaceOverlapped();
+        if (PlaceSettings.ReplaceMode) board.ReplaceOverlapped();
         int32_t thin = 0;
         for (const auto& l : Lines())
             thin += l[5] == Thin;

@@ -42,21 +42,22 @@ TEST_F(ModesTest, DrawNextWithCtrlRoutesTheRestOnlyWithBothHintPins) {
 }
 
 TEST_F(ModesTest, ModeNamesAreBlankPaddedToFourteenCharacters) {
-    EXPECT_STREQ(ModeNames[cmMarkLink], "Mark Link     ");
-    EXPECT_STREQ(ModeNames[cmPlaceComponent], "Place Component");
-    EXPECT_STREQ(ModeNames[cmRouteTheRest], "Route the Rest");
+    EXPECT_STREQ(CursorModes[cmMarkLink].Name, "Mark Link     ");
+    EXPECT_STREQ(CursorModes[cmPlaceComponent].Name, "Place Component");
+    EXPECT_STREQ(CursorModes[cmRouteTheRest].Name, "Route the Rest");
     for (int mode = 0; mode < CursorModeCount; ++mode)
-        EXPECT_GE(std::string(ModeNames[mode]).size(), 14u) << mode;
-    EXPECT_EQ(ModePrompts[cmMarkElement], 60);
-    EXPECT_EQ(ModePrompts[cmRouteTheRest], 68);
-    EXPECT_EQ(ModePrompts[cmRouteFirst], 0);
+        EXPECT_GE(std::string(CursorModes[mode].Name).size(), 14u) << mode;
+    EXPECT_EQ(CursorModes[cmMarkElement].Prompt, 60);
+    EXPECT_EQ(CursorModes[cmRouteTheRest].Prompt, 68);
+    EXPECT_EQ(CursorModes[cmRouteFirst].Prompt, 0);
 }
 
 TEST_F(ModesTest, EveryModePromptAndStoreErrorHasItsPrompt) {
     LoadPromptsFrom(std::string(PCB_PROGRAM_DIR) + "/Layout.Prm");
     ASSERT_TRUE(PromptsLoaded());
-    std::vector<uint16_t> numbers(std::begin(ModePrompts), std::end(ModePrompts));
-    numbers.insert(numbers.end(), {666, 667, 668});
+    std::vector<uint16_t> numbers = {666, 667, 668};
+    for (const TModeRow& row : CursorModes)
+        numbers.push_back(row.Prompt);
     for (uint16_t n : numbers) {
         if (n == 0) continue;
         std::string text;
@@ -64,7 +65,7 @@ TEST_F(ModesTest, EveryModePromptAndStoreErrorHasItsPrompt) {
         EXPECT_FALSE(text.empty()) << n;
     }
     std::string draw;
-    GetPrompt(ModePrompts[cmDrawNext], draw);
+    GetPrompt(CursorModes[cmDrawNext].Prompt, draw);
     board.SetCursorMode(cmDrawNext);
     EXPECT_EQ(Label(screen.BottomLine), draw);
     FreePrompts();
@@ -99,11 +100,11 @@ TEST_F(ModesTest, CornerModesTakeTheCursorAsTheFirstCornerAndEndWindowNormalises
 }
 
 TEST_F(ModesTest, PlaceRowPreloadsNumberedPadsAlongTheSpacing) {
-    PlaceState.PinNumber = 1;
-    PlaceState.RowPinCount = 8;
-    PlaceState.RowIncrement = 2;
-    PlaceState.RowSpacingX = 100;
-    PlaceState.RowSpacingY = 10;
+    PlaceSettings.PinNumber = 1;
+    PlaceSettings.RowPinCount = 8;
+    PlaceSettings.RowIncrement = 2;
+    PlaceSettings.RowSpacingX = 100;
+    PlaceSettings.RowSpacingY = 10;
     PutCursor(50, 60);
     board.SetCursorMode(cmPlaceRow);
     ASSERT_EQ(FloatGroup.Count(), 8);
@@ -118,16 +119,16 @@ TEST_F(ModesTest, PlaceRowPreloadsNumberedPadsAlongTheSpacing) {
 
 TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
     PutCursor(400, 300);
-    PlaceState.PinNumber = 7;
+    PlaceSettings.PinNumber = 7;
     board.SetCursorMode(cmPlacePad);
     ASSERT_EQ(FloatGroup.Count(), 1);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 0);
     board.SetCursorMode(cmPlacePin);
     EXPECT_EQ(FloatGroup.ElemAt(1)->Pin(), 7);
 
-    PlaceState.TextString = "R12";
+    PlaceSettings.TextString = "R12";
     TextSize = 120;
-    PlaceState.TextLayer = 21;
+    PlaceSettings.TextLayer = 21;
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.Count(), 1);
     const TElem& text = *FloatGroup.ElemAt(1);
@@ -144,9 +145,9 @@ TEST_F(ModesTest, PadPinAndTextModesPreloadOneElementAtTheCursor) {
 }
 
 TEST_F(ModesTest, ChangingTheLayerInPlaceTextRebuildsTheTextWithItsOrientation) {
-    PlaceState.TextString = "GND";
-    PlaceState.TextOrientation = 1;
-    PlaceState.TextLayer = 9;
+    PlaceSettings.TextString = "GND";
+    PlaceSettings.TextOrientation = 1;
+    PlaceSettings.TextLayer = 9;
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.ElemAt(1)->Orientation(), 1);
     board.SetCurrentLayer(14);

@@ -232,8 +232,8 @@ TEST_F(SnapTest, ComputeBendFollowsKindAngleFlipAndShift) {
     };
     for (const auto& c : cases) {
         d.Kind = c.kind;
-        PlaceState.SegmentAngle = c.angle;
-        PlaceState.FlippedSegments = c.flipped;
+        PlaceSettings.SegmentAngle = c.angle;
+        PlaceSettings.FlippedSegments = c.flipped;
         ElemEdit.ShiftHeld = c.shift;
         board.PendingDir = c.pending;
         EXPECT_EQ(board.ComputeBend(0), c.bend)

@@ -45,9 +45,9 @@ TEST_F(StatusTest, RelativeCoordinatesGetAPlusButNoneBeforeAMinus) {
 }
 
 TEST_F(StatusTest, ThePlaceRowLabelShowsTheRangeOfPinNumbers) {
-    PlaceState.PinNumber = 5;
-    PlaceState.RowPinCount = 4;
-    PlaceState.RowIncrement = 2;
+    PlaceSettings.PinNumber = 5;
+    PlaceSettings.RowPinCount = 4;
+    PlaceSettings.RowIncrement = 2;
     board.SetCursorMode(cmPlaceRow);
     EXPECT_EQ(Label(screen.AdditionalLbl), "5-11");
     EXPECT_EQ(screen.AdditionalLbl->Hint(), "Pin Number Range");

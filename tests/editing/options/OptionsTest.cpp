@@ -3,11 +3,10 @@
 #include "editing/options/Options.h"
 #include "board/base/ModuleReset.h"
 #include "editing/dimensions/DimMenu.h"
+#include "editing/editor/PourSettings.h"
 #include "editing/files/PCBFiles.h"
 #include "editing/place/Place.h"
-#include "editing/place/PourSettings.h"
 #include "editing/tools/Tools.h"
-#include "routing/checks/IsolateMenu.h"
 #include "tests/support/editing/EditorFixture.h"
 #include "tests/support/shell/ConfigFixture.h"
 
@@ -119,7 +118,7 @@ TEST_F(GridMenuHookTest, ANewCursorGridRedrawsOnlyWhatShowsTheGrid) {
                      << c.DotsScale << " " << int(c.DotsVisible) << " " << c.NetlistState);
         DisplaySettings.GridDotsScale = c.DotsScale;
         ScreenColors.GridDotsColor.Visible = c.DotsVisible;
-        Editors.NetlistState = c.NetlistState;
+        BoardEditorState.NetlistState = c.NetlistState;
         board.RedrawPending = false;
         GridMenuHook(0);
         Options.CursorGridItem = GridStep == 25 ? 40 : 25;
@@ -127,7 +126,7 @@ TEST_F(GridMenuHookTest, ANewCursorGridRedrawsOnlyWhatShowsTheGrid) {
         EXPECT_EQ(GridStep, Options.CursorGridItem);
         EXPECT_EQ(board.RedrawPending, c.Redrawn);
     }
-    Editors.NetlistState = 0;
+    BoardEditorState.NetlistState = 0;
 }
 
 TEST_F(GridMenuHookTest, TheGridOffsetRedrawsWhileTheRelativeZeroIsOn) {
@@ -153,11 +152,14 @@ protected:
     void BindAll() {
         BindShellConfigBlocks();
         BindEditorConfigBlocks(board);
-        BindIsolateConfigBlocks();
+        // The isolation check's two choices, which it binds from above the editor.
+        BindConfigBlock(cbIsolationMode, ConfigChoice(isolationMode, 4));
+        BindConfigBlock(cbIsolationTextToText, ConfigChoice(textToText, 2));
         BindPCBFilesConfigBlocks();
     }
 
     TBoardEditor board{1000, 100};
+    uint8_t isolationMode = 0, textToText = 1;
 };
 
 TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
@@ -173,9 +175,8 @@ TEST_F(EditorConfigTest, ARandomFileWithEveryOwnerBoundIsWrittenBackAsItWas) {
 }
 
 TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
-    PlaceState.TextString = "Rev. B";
+    PlaceSettings.TextString = "Rev. B";
     EditorSettings.HandPointCursor = 2;
-    CheckMode = cmMarkedOnly;
     board.RelZeroOn = true;
     SortPadTable = 0;
     PourSettings.PourWholeNet = 0;
@@ -184,7 +185,6 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     EXPECT_EQ(Block(file, cbRelModule), std::string("\x28\0\0\0", 4));
     EXPECT_EQ(Block(file, cbTextString).substr(0, 8), std::string("\x06Rev. B\0", 8));
     EXPECT_EQ(Block(file, cbHandPointCursor), "\x02");
-    EXPECT_EQ(Block(file, cbIsolationMode), "\x02");
     EXPECT_EQ(Block(file, cbRelZeroOn), "\x01");
     EXPECT_EQ(Block(file, cbSortPadTable), std::string(1, '\0'));
     EXPECT_EQ(Block(file, cbPourWholeNet) + Block(file, cbPourMarkedElements),
@@ -197,7 +197,7 @@ TEST_F(EditorConfigTest, TheEditorsValuesLieInTheirBlocks) {
     bad[std::size_t(ConfigBlockOffset(cbPourMarkedElements))] = 2;
     PourSettings = {.PourMarkedElements = 0, .PourWholeNet = 1};
     ReadAtStart(bad);
-    EXPECT_EQ(PlaceState.TextString, "Rev. B");
+    EXPECT_EQ(PlaceSettings.TextString, "Rev. B");
     EXPECT_TRUE(board.RelZeroOn);
     EXPECT_EQ(EditorSettings.SnapToElements, 1); // its default
     EXPECT_EQ(PourSettings.PourWholeNet, 0);

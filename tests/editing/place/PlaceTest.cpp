@@ -62,11 +62,11 @@ TEST_F(PlaceTest, ARowOfPinsStaysWithinTheBoardAndThePinNumbers) {
         SCOPED_TRACE(testing::Message() << c.count << " pins from " << c.first);
         board.SetCursorMode(cmMarkElement);
         Errors.clear();
-        PlaceState.RowPinCount = c.count;
-        PlaceState.RowSpacingX = c.spacingX;
-        PlaceState.RowSpacingY = c.spacingY;
-        PlaceState.PinNumber = c.first;
-        PlaceState.RowIncrement = c.increment;
+        PlaceSettings.RowPinCount = c.count;
+        PlaceSettings.RowSpacingX = c.spacingX;
+        PlaceSettings.RowSpacingY = c.spacingY;
+        PlaceSettings.PinNumber = c.first;
+        PlaceSettings.RowIncrement = c.increment;
         PlaceRowOfPins();
         if (c.error) {
             EXPECT_EQ(Errors, std::vector<std::string>{c.error});
@@ -117,32 +117,32 @@ TEST_F(PlaceTest, PickTextTakesTheTextsSettingsAndMirroringInYBecomesInX) {
     Point(t, 1000, 1000);
     ASSERT_TRUE(PickTextEnabled());
     PickTextSettings();
-    EXPECT_EQ(PlaceState.TextString, "R12");
+    EXPECT_EQ(PlaceSettings.TextString, "R12");
     EXPECT_EQ(TextSize, 120);
     EXPECT_EQ(board.TextLineType, Wide);
-    EXPECT_EQ(PlaceState.TextMirroring, 1);
+    EXPECT_EQ(PlaceSettings.TextMirroring, 1);
 
     // Placing hands the layer and the orientation of the mirroring to the text mode.
     board.DefaultLayer = 9;
-    PlaceState.TextMirroring = 2;
+    PlaceSettings.TextMirroring = 2;
     PlaceTextCommand();
     EXPECT_EQ(board.Mode, cmPlaceText);
-    EXPECT_EQ(PlaceState.TextLayer, 9);
-    EXPECT_EQ(PlaceState.TextOrientation, 8);
+    EXPECT_EQ(PlaceSettings.TextLayer, 9);
+    EXPECT_EQ(PlaceSettings.TextOrientation, 8);
 
     // A special string replaces the text; the list opens on the row chosen last.
     Press(vkDown);
     Press(vkDown);
     Press(vkReturn);
     ChooseSpecialString();
-    EXPECT_EQ(PlaceState.TextString, "@PCB_FILE_DATE");
+    EXPECT_EQ(PlaceSettings.TextString, "@PCB_FILE_DATE");
     Press(vkDown);
     Press(vkReturn);
     ChooseSpecialString();
-    EXPECT_EQ(PlaceState.TextString, "@PCB_FILE_DATE_TIME");
+    EXPECT_EQ(PlaceSettings.TextString, "@PCB_FILE_DATE_TIME");
     Press(vkEscape);
     ChooseSpecialString();
-    EXPECT_EQ(PlaceState.TextString, "@PCB_FILE_DATE_TIME");
+    EXPECT_EQ(PlaceSettings.TextString, "@PCB_FILE_DATE_TIME");
 }
 
 TEST_F(PlaceTest, CoordinatesAreTypedOrStepsFromTheCursor) {
@@ -468,7 +468,7 @@ TEST_F(PlaceTest, TheBoardsComponentFloatsAsACopyAndEditComponentRemembersIt) {
     PutCursor(3000, 3000);
     Press(vkReturn);
     EditComponent();
-    EXPECT_EQ(PlaceState.EditedPackageHandle, u1);
+    EXPECT_EQ(Editors.EditedPackageHandle, u1);
     EXPECT_TRUE(board.LeaveLoop);
     EXPECT_EQ(board.Mode, cmPlaceComponent);
     const TElem* copy = FloatGroup.Elem(FloatGroup.PickedHandle);
@@ -479,7 +479,7 @@ TEST_F(PlaceTest, TheBoardsComponentFloatsAsACopyAndEditComponentRemembersIt) {
 
     board.LeaveLoop = false;
     CreatePackage();
-    EXPECT_EQ(PlaceState.EditedPackageHandle, 0);
+    EXPECT_EQ(Editors.EditedPackageHandle, 0);
     EXPECT_TRUE(board.LeaveLoop);
 }
 

@@ -3,7 +3,6 @@
 #include "editing/select/Select.h"
 #include "board/base/ModuleReset.h"
 #include "board/boardfiles/LibCore.h"
-#include "routing/checks/EditorNetlist.h"
 #include "tests/support/editing/EditOpsFixture.h"
 
 #include <algorithm>
@@ -218,18 +217,21 @@ TEST_F(SelectTest, UnboundCountsEveryTouchingElementBeyondAThousand) {
     SetCurrentEditor(&board);
 }
 
-TEST_F(SelectTest, PinsInRatsNestComparesAStaleBoardFirst) {
+TEST_F(SelectTest, PinsInRatsNestMarksBothPinsOfEveryMissingLink) {
     const int32_t u2 = AddComp(board, "U2", 4000, 3000, {{1, 4000, 2900, PinPad}});
     board.ConnectPins(*board.Elem(u1), *board.Elem(u2), 1, 1);
-    TEditorNetlist netlist(board);
-    netlist.HookEditor();
-    Editors.NetlistState = nsStale;
+    // The netlist check's hook, as it gives the pins of the one missing link.
+    int asked = 0;
+    BoardEditorState.MissingLinkPins = [&](std::vector<int32_t>& pins) {
+        ++asked;
+        pins.push_back(PinHandle(board, u2, 1));
+        pins.push_back(PinHandle(board, u1, 1));
+    };
     SelectPinsInRatsNest();
     std::vector<int32_t> expected{PinHandle(board, u1, 1), PinHandle(board, u2, 1)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(MarkedHandles(), expected);
-    EXPECT_EQ(Editors.NetlistState, nsCompared);
-    Netlist.Reset();
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(SelectTest, IntervalTakesTheCatalogueFromFirstToLastAndNothingBackwards) {

@@ -261,7 +261,7 @@ TEST_F(ToolsTest, ArbitraryArcFromPlaceTextFloatsTheArcAlone) {
     Tools.ArcStartAngle = 0;
     Tools.ArcEndAngle = 90;
     Tools.ArcSegments = 3;
-    PlaceState.TextString = "T";
+    PlaceSettings.TextString = "T";
     PutCursor(1000, 1000);
     board.SetCursorMode(cmPlaceText);
     ASSERT_EQ(FloatGroup.Count(), 1);

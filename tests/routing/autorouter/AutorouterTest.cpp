@@ -42,7 +42,7 @@ protected:
         board.Sort();
     }
     void Open() {
-        Editors.NetlistState = 0;
+        BoardEditorState.NetlistState = 0;
         AutorouterMenuHook(0);
     }
     std::vector<TLinkEntry> Links() const {
@@ -192,9 +192,9 @@ TEST_F(AutorouterTest, OpeningTheMenuSortsTheLinksAndSetsUpTheWorkspace) {
     EXPECT_EQ(MaxRow, -1);
     EXPECT_FALSE(Routing.WorkspaceOk);
     // A rats' nest on the view goes; the comparison stays.
-    Editors.NetlistState = nsRatsNest;
+    BoardEditorState.NetlistState = nsRatsNest;
     AutorouterMenuHook(0);
-    EXPECT_EQ(Editors.NetlistState, nsCompared);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsCompared);
     EXPECT_TRUE(Routing.WorkspaceOk);
 }
 

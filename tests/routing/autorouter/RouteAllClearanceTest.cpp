@@ -28,7 +28,7 @@ TEST_F(RouteAllClearanceTest, RouteAllOffTheGridLaysNothingCloserThanTheGaps) {
     ASSERT_EQ(LineTypes[2][9], 8);
     ASSERT_EQ(GenerateBoard(board, spec).size(), 400u);
     ASSERT_EQ(Violations(board), 0);
-    Editors.NetlistState = 0;
+    BoardEditorState.NetlistState = 0;
     AutorouterMenuHook(0);
     ASSERT_TRUE(Routing.WorkspaceOk);
     RouteAll();

@@ -19,7 +19,7 @@ protected:
         UseMainWindow();
         board.InitView();
         board.ChangeView(100, 0, 0);
-        const int32_t u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100}, {2, 400, 100}});
+        u1 = AddComp(board, "U1", 100, 300, {{1, 100, 100}, {2, 400, 100}});
         board.JoinNets(PinHandle(board, u1, 1), PinHandle(board, u1, 2));
     }
     ~NetlistOverlayOnEditorTest() override { ResetAllModules(); }
@@ -38,6 +38,7 @@ protected:
                shapes.end();
     }
 
+    int32_t u1 = 0; // its two pins form a net
     TEditorNetlist netlist{board};
     TRecordingCanvas canvas;
     TTestWindow drawing{canvas, 800, 600, 48};
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(NetlistOverlayOnEditorTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
     ShowRatsNest();
-    ASSERT_EQ(Editors.NetlistState, nsRatsNest);
+    ASSERT_EQ(BoardEditorState.NetlistState, nsRatsNest);
     ASSERT_EQ(Netlist.LinkCount, 1);
     const std::vector<std::string> ratsNest = Alone(DrawRatsNest);
     const std::vector<std::string> histogram = Alone(DrawHistogram);
@@ -55,12 +56,12 @@ TEST_F(NetlistOverlayOnEditorTest, EveryFullRedrawDrawsTheShownOverlayAgain) {
     EXPECT_FALSE(RedrawShows(histogram));
 
     ShowHistogram();
-    EXPECT_EQ(Editors.NetlistState, nsHistogram);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsHistogram);
     EXPECT_TRUE(RedrawShows(histogram));
     EXPECT_FALSE(RedrawShows(ratsNest));
 
     CompareCommand();
-    EXPECT_EQ(Editors.NetlistState, nsCompared);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsCompared);
     EXPECT_FALSE(RedrawShows(histogram) || RedrawShows(ratsNest));
 }
 
@@ -75,17 +76,29 @@ TEST_F(NetlistOverlayOnEditorTest, AChangeOfTheElementsMakesTheCheckStale) {
         board.RedrawPending = false;
         BoardFile.ModifiedFlag = false;
         board.Changed(false); // the file only: the check stays
-        EXPECT_NE(Editors.NetlistState, nsStale);
+        EXPECT_NE(BoardEditorState.NetlistState, nsStale);
         EXPECT_FALSE(board.RedrawPending);
         board.AddLine(100, 100, 400, 100, Thin, 9);
-        EXPECT_EQ(Editors.NetlistState, nsStale);
+        EXPECT_EQ(BoardEditorState.NetlistState, nsStale);
         EXPECT_EQ(board.RedrawPending, c.redraw);
         EXPECT_TRUE(BoardFile.ModifiedFlag);
     }
     // Stale, the rats' nest compares first: the track joined the pins.
     ShowRatsNest();
-    EXPECT_EQ(Editors.NetlistState, nsRatsNest);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsRatsNest);
     EXPECT_EQ(Netlist.LinkCount, 0);
+}
+
+TEST_F(NetlistOverlayOnEditorTest, TheMissingLinksPinsCompareAStaleBoardFirst) {
+    BoardEditorState.NetlistState = nsStale;
+    std::vector<int32_t> pins;
+    BoardEditorState.MissingLinkPins(pins);
+    EXPECT_EQ(BoardEditorState.NetlistState, nsCompared);
+    ASSERT_EQ(pins.size(), 2u);
+    std::sort(pins.begin(), pins.end());
+    std::vector<int32_t> expected{PinHandle(board, u1, 1), PinHandle(board, u1, 2)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pins, expected);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "board/base/ModuleReset.h"
 #include "board/copper/Connect.h"
-#include "editing/place/PourSettings.h"
+#include "editing/editor/PourSettings.h"
 #include "routing/autorouter/Routing.h"
 #include "routing/checks/Netlist.h"
 #include "routing/pour/Pouring.h"

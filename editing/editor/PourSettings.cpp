@@ -1,4 +1,4 @@
-#include "editing/place/PourSettings.h"
+#include "editing/editor/PourSettings.h"
 
 #include "board/base/ModuleReset.h"
 
