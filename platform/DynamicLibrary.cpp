@@ -80,7 +80,7 @@ constexpr int ProbeMs = 60000;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library)
         for (const char* name : exports)
-            dlsym(library, name);
+            (void)dlsym(library, name);
     const char verdict = library ? 1 : 0;
     [[maybe_unused]] const ssize_t n = write(verdictFd, &verdict, 1);
     _exit(0);

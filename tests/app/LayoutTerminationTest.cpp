@@ -25,7 +25,7 @@ std::size_t NetRows(const std::string& text) {
     std::string line;
     std::getline(in, line);
     std::size_t rows = 0;
-    while (std::getline(in, line) && line.rfind(")", 0) != 0)
+    while (std::getline(in, line) && line.rfind(')', 0) != 0)
         ++rows;
     return rows;
 }

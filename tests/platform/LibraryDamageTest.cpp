@@ -33,7 +33,7 @@ bool PlainLoadEndsTheProcess(const std::string& path) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
         void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library) dlsym(library, "ProcessRoster");
+        if (library) (void)dlsym(library, "ProcessRoster");
         _exit(0);
     }
     int status = 0;

@@ -213,12 +213,12 @@ TEST_F(MacroTest, AWaitingCloseEndsPlaybackWhereAPlayingMacroStartsOne) {
     bool closeWaiting = false;
     macros.CloseWaiting = [&closeWaiting] { return closeWaiting; };
     Press({F(1), F(3), 'z'});
-    for (TKeyCode key : {'a', 'b', 'c', 'a'})
+    for (TKeyCode key : std::initializer_list<TKeyCode>{'a', 'b', 'c', 'a'})
         EXPECT_EQ(Next(), key);
     closeWaiting = true;
     // The call of F(2) ends playback silently; what was typed is read next, and a macro
     // typed there plays to its end, since it starts none.
-    for (TKeyCode key : {'x', 'y', 'z'})
+    for (TKeyCode key : std::initializer_list<TKeyCode>{'x', 'y', 'z'})
         EXPECT_EQ(Next(), key);
     EXPECT_FALSE(macros.Playing());
     EXPECT_EQ(messages.Last(mkWarning), "");
