@@ -115,7 +115,7 @@ void RollBackToStep(TElemEditor& board, int32_t steps) {
 class TNetRipUp {
 public:
     TNetRipUp(TElemEditor& board, int32_t firstPin, const TIsland& island)
-        : board_(board), rings_(RingsOf(board, island.Pins)) {
+        : board_(board), pins_(island.Pins), rings_(RingsOf(board, island.Pins)) {
         islands_ = NetIslands(board, rings_);
         VisitIsland(board, firstPin);
         HoldAttempt();
@@ -131,13 +131,13 @@ public:
     bool PutBackWhenLess() {
         if (NetIslands(board_, rings_) <= islands_) return false;
         RollBackToStep(board_, steps_);
-        ForgetStepFailures();
+        ForgetStepFailures(pins_);
         return true;
     }
 
 private:
     TElemEditor& board_;
-    std::vector<int32_t> rings_;
+    std::vector<int32_t> pins_, rings_;
     int32_t islands_ = 0, steps_ = 0;
 };
 
@@ -147,7 +147,7 @@ private:
 // and what the step laid goes; so does a net whose step Esc ends.
 TNetEnd OptimizeNet(TElemEditor& board, int32_t firstPin, bool& rerouteNet, int32_t& sum) {
     HideOutlines();
-    Routing.KnownFailures.Step += 1;
+    BeginNetStep();
     const TIsland island = VisitIsland(board, firstPin);
     std::optional<TNetRipUp> ripUp;
     if (island.Marked) {

@@ -272,10 +272,13 @@ bool TraceBack(int32_t from, int32_t to, bool mark) {
         return false;
     }
     TElemList& store = RouterStore();
-    for (const TPathPiece& piece : pieces)
-        MarkNewElement(piece.Via ? store.AddPadPt(piece.P1, uint16_t(RoutedViaType))
-                                 : store.AddLineLT(piece.P1, piece.P2, RoutedLineType, piece.Layer),
-                       mark);
+    for (const TPathPiece& piece : pieces) {
+        const int32_t handle =
+            piece.Via ? store.AddPadPt(piece.P1, uint16_t(RoutedViaType))
+                      : store.AddLineLT(piece.P1, piece.P2, RoutedLineType, piece.Layer);
+        MarkNewElement(handle, mark);
+        if (handle != 0) RouterState.Laid.push_back(handle);
+    }
     return true;
 }
 
@@ -352,6 +355,7 @@ void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryT
     TargetCellY = target.Y;
     ClearVisited();
     SeedCode = 2;
+    LeeState.TargetCells.clear();
     Flood(from, SeedFromElement, false);
     connected = IsVisited(to);
     if (!connected) {

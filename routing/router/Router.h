@@ -115,6 +115,8 @@ struct TRouterState {
     std::vector<TGridCell> BlockedEnds;
     TGridCell UncleanEnd;
     bool HasUncleanEnd = false;
+    // The handles of the elements TraceBack laid since the router's user emptied the list.
+    std::vector<int32_t> Laid;
 
     // Fast mode: the grid generation its obstacles belong to (-1 none), the elements as
     // drawn by handle, what the rip-up search drew beside them, where waves wrote.
