@@ -330,10 +330,12 @@ void ClearTemporaryMarks() {
     RouterStore().ChangeAllFlags(FlagOperand(0, efRouter));
 }
 
+// The fast mode draws nothing here, so the copper beyond From's is not walked.
 bool TargetReached(int32_t from, int32_t to, bool secondaryTargets) {
     ClearVisited();
     Flood(from, DrawReachedCopper, false);
     const bool reached = IsVisited(to);
+    if (!LiteralMode) return reached;
     Flood(to, DrawReachedCopper, false);
     if (secondaryTargets)
         for (int32_t p = NextInNet(to); p != to && p != 0; p = NextInNet(p))

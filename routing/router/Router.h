@@ -93,7 +93,6 @@ struct TDrawnElem {
     uint8_t Size = 0; // bytes of Head in use; 0 for no element
     uint8_t Mode = 0;
     bool Changed = false;
-    uint32_t Seen = 0; // the redraw that last found the element in the store
     TBox Reach;
 };
 
@@ -123,7 +122,6 @@ struct TRouterState {
     int64_t DrawnGeneration = -1;
     std::vector<TDrawnElem> Drawn;
     std::vector<int32_t> DrawnHandles;
-    uint32_t Redraws = 0;
     std::vector<TBox> Scratched;
     TBox WaveBox;
 
