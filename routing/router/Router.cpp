@@ -418,7 +418,9 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
             break;
         }
         NewCopperRippable = ripUps.empty() && stats.Depth == 1;
-        reached = TargetReached(from, to, options.SecondaryTargets);
+        // Without a path the loop ends whatever the check says; only the literal mode
+        // draws in it.
+        reached = (found || LiteralMode) && TargetReached(from, to, options.SecondaryTargets);
         if (found && !reached) stats.Secondary += 1;
         CallHideOutlines();
     } while (!reached && found);
