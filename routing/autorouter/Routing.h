@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pcb {
@@ -75,6 +76,14 @@ struct TKnownFailures {
     std::vector<int32_t> StepPins;
 };
 
+// The net comparisons of an Optimize pass made again from memory, by the pin they start
+// from: the box of the islands of the net's pins, their pads, and the links appended.
+struct TKnownNet {
+    TBox Copper;
+    std::vector<int32_t> Pads;
+    std::vector<TLinkEntry> Links;
+};
+
 struct TRoutingState {
     // The board editor the menu routes on; the program sets it.
     TElemEditor* Editor = nullptr;
@@ -108,6 +117,7 @@ struct TRoutingState {
     // again, also those that can only fail as they did.
     bool LiteralPasses = false;
     TKnownFailures KnownFailures;
+    std::unordered_map<int32_t, TKnownNet> KnownNets;
 
     void Reset() { *this = TRoutingState{}; }
 };
@@ -208,7 +218,8 @@ void AddIsland(TElemEditor& board, int32_t pin, TIsland& island);
 //   known; a completed attempt is a change of the copper joined to the link's pins (a
 //   failed one is taken back whole);
 // - after copper changed (since the newest undo marker): the failures of the nets whose
-//   pins Pins lists and those whose wave met what changed or went are forgotten;
+//   pins Pins lists and those whose wave met what changed or went are forgotten, and so
+//   are the comparisons that the change could decide (ForgetNetsAfter);
 // - when the board of the net step being taken is put back as it was before the step took
 //   up the copper joined to Pins: those of the step that what the step laid could decide,
 //   and those of the nets whose copper comes back or goes.
@@ -216,8 +227,15 @@ void BeginNetStep();
 bool FailsAgain(const TLinkEntry& link);
 void BeginAttempt();
 void NoteAttempt(const TLinkEntry& link, bool done);
-void ForgetFailuresAfterChange(const std::vector<int32_t>& pins);
+void ForgetAfterChange(const std::vector<int32_t>& pins);
 void ForgetStepFailures(const std::vector<int32_t>& pins);
+
+// The comparisons of RecomputeLinks in an Optimize pass (all made in the reference mode):
+// the net of First compared, or its links appended again when nothing it depends on
+// changed; and, after copper changed, the comparisons of the nets whose pins Pins lists
+// or whose islands meet the boxes Changed forgotten.
+void CompareNetAgain(TElemEditor& board, int32_t first);
+void ForgetNetsAfter(const std::vector<int32_t>& pins, const std::vector<TBox>& changed);
 
 // Route the Rest: one connection in a workspace of its own at the cursor grid.
 void RouteSingleConnection(int32_t fromPin, int32_t toPin);

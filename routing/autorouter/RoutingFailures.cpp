@@ -190,6 +190,7 @@ void NoteAttempt(const TLinkEntry& link, bool done) {
     board.ClearVisited();
     const std::vector<TBox> changed = ChangedBoxes();
     ForgetAfter(island.Pins, changed);
+    const std::size_t before = known.StepChanges.size();
     known.StepChanges.insert(known.StepChanges.end(), changed.begin(), changed.end());
     for (int32_t h : RouterState.Laid)
         if (const TElem* e = board.Elem(h)) {
@@ -197,14 +198,19 @@ void NoteAttempt(const TLinkEntry& link, bool done) {
             ElemBox(*e, box);
             known.StepChanges.push_back(box);
         }
+    ForgetNetsAfter(island.Pins,
+                    std::vector<TBox>(known.StepChanges.begin() + std::ptrdiff_t(before),
+                                      known.StepChanges.end()));
     std::vector<int32_t> pins;
     std::merge(known.StepPins.begin(), known.StepPins.end(), island.Pins.begin(), island.Pins.end(),
                std::back_inserter(pins));
     known.StepPins = std::move(pins);
 }
 
-void ForgetFailuresAfterChange(const std::vector<int32_t>& pins) {
-    ForgetAfter(pins, ChangedBoxes());
+void ForgetAfterChange(const std::vector<int32_t>& pins) {
+    const std::vector<TBox> changed = ChangedBoxes();
+    ForgetAfter(pins, changed);
+    ForgetNetsAfter(pins, changed);
 }
 
 // A failure of the step held on its board as it was made: with the copper taken up, and

@@ -153,7 +153,7 @@ TNetEnd OptimizeNet(TElemEditor& board, int32_t firstPin, bool& rerouteNet, int3
     if (island.Marked) {
         ripUp.emplace(board, firstPin, island);
         RipUpMarkedTracks(rerouteNet);
-        if (rerouteNet) ForgetFailuresAfterChange(island.Pins);
+        if (rerouteNet) ForgetAfterChange(island.Pins);
     } else {
         board.ClearVisited();
     }
@@ -210,6 +210,7 @@ void OptimizeRouting() {
         SetWorkingCosts(PassCosts(Routing.PassNumber));
         InitializeLinks();
         Routing.KnownFailures = {};
+        Routing.KnownNets.clear();
         bool rerouteNet = true;
         for (int32_t firstPin : NetsInOrder(board)) {
             if (RoutingStopRequested() ||
@@ -221,6 +222,7 @@ void OptimizeRouting() {
     }
     Routing.PassNumber = 0;
     Routing.KnownFailures = {};
+    Routing.KnownNets.clear();
     Routing.RouteCompleted = sum;
     Routing.MaximumDepth = depth;
     EndRoutingCommand(dropped, OptimizeHelp);
@@ -258,8 +260,14 @@ void RecomputeLinks() {
                                         Netlist.LinkList.begin() + Netlist.LinkCount);
     Netlist.LinkCount = 0;
     board.ClearVisited();
-    for (const TLinkEntry& link : links)
-        if (!board.Elem(link.From)->Has(efVisited)) CompareNet(board, link.From, false);
+    const bool again = !Routing.LiteralPasses && UndoRecording;
+    for (const TLinkEntry& link : links) {
+        if (board.Elem(link.From)->Has(efVisited)) continue;
+        if (again)
+            CompareNetAgain(board, link.From);
+        else
+            CompareNet(board, link.From, false);
+    }
     SortConnections();
 }
 
