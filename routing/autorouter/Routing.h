@@ -74,6 +74,8 @@ struct TKnownFailures {
     // the images of those changed) and the pins of their nets (ascending).
     std::vector<TBox> StepChanges;
     std::vector<int32_t> StepPins;
+    // The attempt being made is of a known failure (CheckKnown).
+    bool Checking = false;
 };
 
 // The net comparisons of an Optimize pass made again from memory, by the pin they start
@@ -118,6 +120,11 @@ struct TRoutingState {
     bool LiteralPasses = false;
     TKnownFailures KnownFailures;
     std::unordered_map<int32_t, TKnownNet> KnownNets;
+    // A check of what the fast passes know, for tests: known failures are searched and
+    // known comparisons made all the same; KnownChecks counts them and KnownMisses those
+    // that came out otherwise than known.
+    bool CheckKnown = false;
+    int32_t KnownChecks = 0, KnownMisses = 0;
 
     void Reset() { *this = TRoutingState{}; }
 };

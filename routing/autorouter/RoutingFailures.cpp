@@ -136,10 +136,14 @@ void BeginNetStep() {
     known.StepPins.clear();
 }
 
+// Under the check the failure is searched again, and made known again.
 bool FailsAgain(const TLinkEntry& link) {
-    const std::vector<TKnownFailure>& known = Routing.KnownFailures.Links;
-    return std::any_of(known.begin(), known.end(),
-                       [&](const TKnownFailure& f) { return f.Link == link; });
+    TKnownFailures& known = Routing.KnownFailures;
+    auto same = [&](const TKnownFailure& f) { return f.Link == link; };
+    if (!Routing.CheckKnown) return std::any_of(known.Links.begin(), known.Links.end(), same);
+    known.Checking = std::erase_if(known.Links, same) != 0;
+    Routing.KnownChecks += known.Checking;
+    return false;
 }
 
 void BeginAttempt() {
@@ -178,8 +182,10 @@ void ForgetAfter(const std::vector<int32_t>& pins, const std::vector<TBox>& chan
 // keeps both for a put-back. Without an undo log nothing tells what changed, so nothing is
 // kept.
 void NoteAttempt(const TLinkEntry& link, bool done) {
-    if (Routing.LiteralPasses || !UndoRecording) return;
     TKnownFailures& known = Routing.KnownFailures;
+    if (known.Checking && (done || EndDir != NoWaveEnd)) Routing.KnownMisses += 1;
+    known.Checking = false;
+    if (Routing.LiteralPasses || !UndoRecording) return;
     if (!done) {
         if (EndDir == NoWaveEnd && LeeState.Settled >= 0) known.Links.push_back(WaveCells(link));
         return;

@@ -69,11 +69,23 @@ void CompareAndKeep(TElemEditor& board, int32_t first) {
 
 } // namespace
 
+// Under the check the comparison is made, and its links compared with those known.
 void CompareNetAgain(TElemEditor& board, int32_t first) {
     const auto known = Routing.KnownNets.find(first);
     bool visited = false;
     if (known != Routing.KnownNets.end())
         ForRing(board, first, [&](int32_t, TElem& e) { visited = visited || e.Has(efVisited); });
+    if (known != Routing.KnownNets.end() && !visited && Routing.CheckKnown) {
+        const std::vector<TLinkEntry> links = known->second.Links;
+        Routing.KnownNets.erase(known);
+        const int32_t before = Netlist.LinkCount;
+        CompareAndKeep(board, first);
+        Routing.KnownChecks += 1;
+        if (!std::equal(links.begin(), links.end(), Netlist.LinkList.begin() + before,
+                        Netlist.LinkList.begin() + Netlist.LinkCount))
+            Routing.KnownMisses += 1;
+        return;
+    }
     if (known == Routing.KnownNets.end() || visited) {
         CompareAndKeep(board, first);
         return;

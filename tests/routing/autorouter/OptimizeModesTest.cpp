@@ -24,6 +24,8 @@ struct TSettings {
     // between pins of one net, and free vias.
     int32_t Shorts = 0, Joins = 0, Vias = 0;
     uint32_t CopperSeed = 0;
+    // What the fast passes know searched and compared all the same.
+    bool Check = false;
 };
 
 // Copper that routing leaves alone: unmarked segments on layer A from pin centre to pin
@@ -66,6 +68,7 @@ struct TOptimized {
     int32_t Completed = 0, Failures = 0, Links = 0, Missing = 0;
     RouterStats Stats;
     int64_t Expansions = 0;
+    int32_t Checks = 0, Misses = 0;
 };
 
 TOptimized RouteAndOptimize(const TBoardSpec& spec, const TSettings& s, bool literal,
@@ -84,6 +87,7 @@ TOptimized RouteAndOptimize(const TBoardSpec& spec, const TSettings& s, bool lit
     Routing.LinearPasses = s.Linear;
     Routing.ConstantPasses = s.Constant;
     Routing.LiteralPasses = literal;
+    Routing.CheckKnown = s.Check;
     AutorouterMenuHook(0);
     TOptimized result;
     result.Links = Netlist.LinkCount;
@@ -100,6 +104,8 @@ TOptimized RouteAndOptimize(const TBoardSpec& spec, const TSettings& s, bool lit
     AutorouterMenuHook(2);
     AutorouterMenuHook(0);
     result.Missing = Netlist.LinkCount;
+    result.Checks = Routing.KnownChecks;
+    result.Misses = Routing.KnownMisses;
     return result;
 }
 
@@ -185,6 +191,47 @@ TEST(OptimizeModesTest, BoardsWithFixedCopperComeOutTheSameAsInBothReferenceMode
         if (HasFailure()) break;
     }
     EXPECT_GT(failing, 5);
+}
+
+// Each failure the fast passes take as known is searched all the same and fails again,
+// each comparison they make from memory is made all the same and gives the same links:
+// many more boards than a comparison of two runs can afford, which shows a wrong guess
+// only when it changes what is laid.
+TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
+    std::mt19937 rng(31);
+    int32_t checks = 0;
+    for (int i = 0; i < 150; ++i) {
+        const TBoardSpec spec = RandomSmallBoard(rng, 6, 10, 50);
+        TSettings s;
+        s.Linear = 1 + int32_t(rng() % 3);
+        s.Constant = int32_t(rng() % 3);
+        s.LayerAOnly = rng() % 3 == 0;
+        s.SecondaryTargets = rng() % 4 != 0;
+        s.EndpointsWindow = rng() % 4 != 0;
+        s.Retry = rng() % 3 != 0;
+        s.Shorts = int32_t(rng() % 3);
+        s.Joins = int32_t(rng() % 4);
+        s.Vias = int32_t(rng() % 6);
+        s.CopperSeed = rng();
+        s.Check = true;
+        SCOPED_TRACE("board " + std::to_string(i));
+        const TOptimized run = RouteAndOptimize(spec, s, false);
+        EXPECT_EQ(run.Misses, 0);
+        checks += run.Checks;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(checks, 1000);
+    TBoardSpec dense;
+    dense.Width = 1600;
+    dense.Height = 1050;
+    dense.Links = 200;
+    TSettings s;
+    s.Linear = 2;
+    s.Constant = 1;
+    s.Check = true;
+    const TOptimized run = RouteAndOptimize(dense, s, false);
+    EXPECT_EQ(run.Misses, 0);
+    EXPECT_GT(run.Checks, 100);
 }
 
 // The benchmark board's dense corner over three passes against both reference modes.
