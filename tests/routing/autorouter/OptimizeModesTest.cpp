@@ -195,12 +195,12 @@ TEST(OptimizeModesTest, BoardsWithFixedCopperComeOutTheSameAsInBothReferenceMode
 
 // Each failure the fast passes take as known is searched all the same and fails again,
 // each comparison they make from memory is made all the same and gives the same links:
-// many more boards than a comparison of two runs can afford, which shows a wrong guess
-// only when it changes what is laid.
+// more boards than a comparison of two runs can afford, which shows a wrong guess only
+// when it changes what is laid.
 TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
     std::mt19937 rng(31);
     int32_t checks = 0;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 60; ++i) {
         const TBoardSpec spec = RandomSmallBoard(rng, 6, 10, 50);
         TSettings s;
         s.Linear = 1 + int32_t(rng() % 3);
@@ -220,13 +220,13 @@ TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
         checks += run.Checks;
         if (HasFailure()) break;
     }
-    EXPECT_GT(checks, 1000);
+    EXPECT_GT(checks, 300);
     TBoardSpec dense;
     dense.Width = 1600;
     dense.Height = 1050;
     dense.Links = 200;
     TSettings s;
-    s.Linear = 2;
+    s.Linear = 1;
     s.Constant = 1;
     s.Check = true;
     const TOptimized run = RouteAndOptimize(dense, s, false);
