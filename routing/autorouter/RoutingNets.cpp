@@ -86,7 +86,12 @@ void CompareNetAgain(TElemEditor& board, int32_t first) {
             Routing.KnownMisses += 1;
         return;
     }
-    if (known == Routing.KnownNets.end() || visited) {
+    const auto missing = [&] {
+        return std::any_of(known->second.Pads.begin(), known->second.Pads.end(),
+                           [&](int32_t pad) { return board.Elem(pad) == nullptr; });
+    };
+    if (known == Routing.KnownNets.end() || visited || missing()) {
+        if (known != Routing.KnownNets.end()) Routing.KnownNets.erase(known);
         CompareAndKeep(board, first);
         return;
     }
