@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pcb {
@@ -53,9 +54,10 @@ struct TRoutingHooks {
 TRoutingHooks PanelRoutingHooks();
 
 // The links of an Optimize pass whose last attempt failed because no wave reached a
-// target, each with the cells that its wave wrote: their box, and the square tiles of
-// that box (row by row, at most KnownTiles a side, at least MinKnownTile cells a side)
-// that hold some. Each record belongs to the net step that made it.
+// target, each with the cells that decide it (those its wave wrote, or those from which a
+// wave could have reached a target): their box, and the square tiles of that box (row by
+// row, at most KnownTiles a side, at least MinKnownTile cells a side) that hold some. Each
+// record belongs to the net step that made it.
 constexpr int32_t KnownTiles = 64, MinKnownTile = 4;
 struct TKnownFailure {
     TLinkEntry Link;
@@ -63,10 +65,25 @@ struct TKnownFailure {
     int32_t Tile = MinKnownTile; // cells a side
     std::vector<bool> Tiles;
     int32_t Step = 0;
+    std::size_t ChangesBefore = 0; // of its step's changes, those made before it
 };
 struct TKnownFailures {
     std::vector<TKnownFailure> Links;
     int32_t Step = 0; // the net step of the pass being taken
+    // What the links of that step laid or changed (the boxes of the elements laid and of
+    // the images of those changed) and the pins of their nets (ascending).
+    std::vector<TBox> StepChanges;
+    std::vector<int32_t> StepPins;
+    // The attempt being made is of a known failure (CheckKnown).
+    bool Checking = false;
+};
+
+// The net comparisons of an Optimize pass made again from memory, by the pin they start
+// from: the box of the islands of the net's pins, their pads, and the links appended.
+struct TKnownNet {
+    TBox Copper;
+    std::vector<int32_t> Pads;
+    std::vector<TLinkEntry> Links;
 };
 
 struct TRoutingState {
@@ -102,6 +119,12 @@ struct TRoutingState {
     // again, also those that can only fail as they did.
     bool LiteralPasses = false;
     TKnownFailures KnownFailures;
+    std::unordered_map<int32_t, TKnownNet> KnownNets;
+    // A check of what the fast passes know, for tests: known failures are searched and
+    // known comparisons made all the same; KnownChecks counts them and KnownMisses those
+    // that came out otherwise than known.
+    bool CheckKnown = false;
+    int32_t KnownChecks = 0, KnownMisses = 0;
 
     void Reset() { *this = TRoutingState{}; }
 };
@@ -196,17 +219,30 @@ TIsland VisitIsland(TElemEditor& board, int32_t pin);
 void AddIsland(TElemEditor& board, int32_t pin, TIsland& island);
 
 // The known failures of Optimize (none in the reference mode):
+// - a net step begins;
 // - whether the link's search would fail as it did;
 // - before an attempt, and after it: a failure without a wave reaching a target becomes
-//   known, anything else is taken as a change of the copper joined to the link's pins;
+//   known; a completed attempt is a change of the copper joined to the link's pins (a
+//   failed one is taken back whole);
 // - after copper changed (since the newest undo marker): the failures of the nets whose
-//   pins Pins lists and those whose wave met what changed or went are forgotten;
-// - those of the net step being taken, when its board is put back as it was.
+//   pins Pins lists and those whose wave met what changed or went are forgotten, and so
+//   are the comparisons that the change could decide (ForgetNetsAfter);
+// - when the board of the net step being taken is put back as it was before the step took
+//   up the copper joined to Pins: those of the step that what the step laid could decide,
+//   and those of the nets whose copper comes back or goes.
+void BeginNetStep();
 bool FailsAgain(const TLinkEntry& link);
 void BeginAttempt();
 void NoteAttempt(const TLinkEntry& link, bool done);
-void ForgetFailuresAfterChange(const std::vector<int32_t>& pins);
-void ForgetStepFailures();
+void ForgetAfterChange(const std::vector<int32_t>& pins);
+void ForgetStepFailures(const std::vector<int32_t>& pins);
+
+// The comparisons of RecomputeLinks in an Optimize pass (all made in the reference mode):
+// the net of First compared, or its links appended again when nothing it depends on
+// changed; and, after copper changed, the comparisons of the nets whose pins Pins lists
+// or whose islands meet the boxes Changed forgotten.
+void CompareNetAgain(TElemEditor& board, int32_t first);
+void ForgetNetsAfter(const std::vector<int32_t>& pins, const std::vector<TBox>& changed);
 
 // Route the Rest: one connection in a workspace of its own at the cursor grid.
 void RouteSingleConnection(int32_t fromPin, int32_t toPin);

@@ -115,7 +115,7 @@ void RollBackToStep(TElemEditor& board, int32_t steps) {
 class TNetRipUp {
 public:
     TNetRipUp(TElemEditor& board, int32_t firstPin, const TIsland& island)
-        : board_(board), rings_(RingsOf(board, island.Pins)) {
+        : board_(board), pins_(island.Pins), rings_(RingsOf(board, island.Pins)) {
         islands_ = NetIslands(board, rings_);
         VisitIsland(board, firstPin);
         HoldAttempt();
@@ -131,13 +131,13 @@ public:
     bool PutBackWhenLess() {
         if (NetIslands(board_, rings_) <= islands_) return false;
         RollBackToStep(board_, steps_);
-        ForgetStepFailures();
+        ForgetStepFailures(pins_);
         return true;
     }
 
 private:
     TElemEditor& board_;
-    std::vector<int32_t> rings_;
+    std::vector<int32_t> pins_, rings_;
     int32_t islands_ = 0, steps_ = 0;
 };
 
@@ -147,13 +147,13 @@ private:
 // and what the step laid goes; so does a net whose step Esc ends.
 TNetEnd OptimizeNet(TElemEditor& board, int32_t firstPin, bool& rerouteNet, int32_t& sum) {
     HideOutlines();
-    Routing.KnownFailures.Step += 1;
+    BeginNetStep();
     const TIsland island = VisitIsland(board, firstPin);
     std::optional<TNetRipUp> ripUp;
     if (island.Marked) {
         ripUp.emplace(board, firstPin, island);
         RipUpMarkedTracks(rerouteNet);
-        if (rerouteNet) ForgetFailuresAfterChange(island.Pins);
+        if (rerouteNet) ForgetAfterChange(island.Pins);
     } else {
         board.ClearVisited();
     }
@@ -210,6 +210,7 @@ void OptimizeRouting() {
         SetWorkingCosts(PassCosts(Routing.PassNumber));
         InitializeLinks();
         Routing.KnownFailures = {};
+        Routing.KnownNets.clear();
         bool rerouteNet = true;
         for (int32_t firstPin : NetsInOrder(board)) {
             if (RoutingStopRequested() ||
@@ -221,6 +222,7 @@ void OptimizeRouting() {
     }
     Routing.PassNumber = 0;
     Routing.KnownFailures = {};
+    Routing.KnownNets.clear();
     Routing.RouteCompleted = sum;
     Routing.MaximumDepth = depth;
     EndRoutingCommand(dropped, OptimizeHelp);
@@ -258,8 +260,14 @@ void RecomputeLinks() {
                                         Netlist.LinkList.begin() + Netlist.LinkCount);
     Netlist.LinkCount = 0;
     board.ClearVisited();
-    for (const TLinkEntry& link : links)
-        if (!board.Elem(link.From)->Has(efVisited)) CompareNet(board, link.From, false);
+    const bool again = !Routing.LiteralPasses && UndoRecording;
+    for (const TLinkEntry& link : links) {
+        if (board.Elem(link.From)->Has(efVisited)) continue;
+        if (again)
+            CompareNetAgain(board, link.From);
+        else
+            CompareNet(board, link.From, false);
+    }
     SortConnections();
 }
 

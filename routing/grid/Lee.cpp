@@ -21,9 +21,24 @@ constexpr uint16_t NotFree = CellTrack | CellFixedTrack | 0x000E;
 // What even the rip-up expansion cannot cross.
 constexpr uint16_t NeverOpen = CellFixedTrack | 0x000E;
 
+// The plain expansion's tests of a step: into a free neighbour, across a free corner
+// square, through a via from a word without a via obstacle.
+constexpr bool IsFree(uint16_t word) {
+    return (word & NotFree) == 0;
+}
+constexpr bool IsFreeCorner(uint16_t corner) {
+    return (corner & (CellCorner | CellFixedCorner)) == 0;
+}
+constexpr bool ViaAllowedFrom(uint16_t word) {
+    return (word & (CellVia | CellFixedVia)) == 0;
+}
+
 void SeedCell(int32_t x, int32_t y, int k, int64_t cost) {
     CellAt(x, y) |= uint32_t(SeedCode) << (16 * k);
-    if (SeedCode == 2) WaveQueue->Push(x, y, k, DirSeed, cost);
+    if (SeedCode == 2)
+        WaveQueue->Push(x, y, k, DirSeed, cost);
+    else
+        LeeState.TargetCells.push_back(TGridCell{x, y, k});
 }
 
 bool OnGridPoint(int32_t rx, int32_t ry) {
@@ -76,11 +91,14 @@ public:
                 if (Settle()) {
                     endCell = TGridCell{x_, y_, layer_};
                     endDir = dir_;
+                    LeeState.Settled = settled_;
                     return true;
                 }
             }
+            LeeState.Settled = settled_;
         } catch (const std::bad_alloc&) {
             // A queue that cannot grow ends the search without a path.
+            LeeState.Settled = -1;
         }
         return false;
     }
@@ -95,6 +113,7 @@ private:
         if (code_ == 1 || code_ == 3) return true;
         if (code_ >= 4) return false;
         row[x_] = (row[x_] & ~(0xFFu << shift)) | uint32_t(dir_) << shift;
+        ++settled_;
         // A source inside a fixed track is left only through its other seeds.
         if ((word_ & CellFixedTrack) != 0) return false;
 
@@ -116,7 +135,7 @@ private:
         Diagonal(x_ - 1, y_ + 1, n11, n4, 11);
         Diagonal(x_ + 1, y_ + 1, n9, word_, 9);
         const uint16_t other = uint16_t(row[x_] >> (16 - shift));
-        if ((other & NotFree) == 0 && (word_ & (CellVia | CellFixedVia)) == 0)
+        if (IsFree(other) && ViaAllowedFrom(word_))
             PushNeighbour(x_, y_, 1 - layer_, other, DirVia, cost_);
         else if (RipUp && (other & NeverOpen) == 0 && (word_ & CellVia) == 0)
             PushNeighbour(x_, y_, 1 - layer_, other, DirVia, cost_ + RipUpCost);
@@ -127,7 +146,7 @@ private:
 
     void Straight(int32_t x, int32_t y, uint16_t word, int dir) {
         if (!InWindow(x, y)) return;
-        if ((word & NotFree) == 0)
+        if (IsFree(word))
             PushNeighbour(x, y, layer_, word, dir, cost_);
         else if (RipUp && (word & NeverOpen) == 0)
             PushNeighbour(x, y, layer_, word, dir, cost_ + RipUpCost);
@@ -135,7 +154,7 @@ private:
 
     void Diagonal(int32_t x, int32_t y, uint16_t word, uint16_t corner, int dir) {
         if (!InWindow(x, y)) return;
-        if ((word & NotFree) == 0 && (corner & (CellCorner | CellFixedCorner)) == 0)
+        if (IsFree(word) && IsFreeCorner(corner))
             PushNeighbour(x, y, layer_, word, dir, cost_);
         else if (RipUp && (word & NeverOpen) == 0 && (corner & CellCorner) == 0)
             PushNeighbour(x, y, layer_, word, dir, cost_ + RipUpCost);
@@ -160,6 +179,7 @@ private:
     int32_t x_ = 0, y_ = 0;
     int layer_ = 0, dir_ = 0, code_ = 0;
     int64_t cost_ = 0;
+    int64_t settled_ = 0;
     uint16_t word_ = 0;
 };
 
@@ -225,6 +245,55 @@ bool Expand(TGridCell& endCell, int& endDir) {
 bool ExpandWithRipUp(TGridCell& endCell, int& endDir) {
     ++LeeState.Expansions;
     return TWave<true>().Run(endCell, endDir);
+}
+
+// Each cell found is a free cell (or a target) with a step into one found before: a
+// cell of the window that would expand (no fixed track, wave code 0) and whose step
+// passes the tests of Expand. A wave code 2 or above on such a cell means the wave
+// reached it, and then it would have reached the target.
+bool CellsReachingTargets(std::size_t limit, std::vector<TGridCell>& cells) {
+    cells.clear();
+    const TBox w = RouteWindow;
+    if (IsEmptyBox(w)) return true;
+    const auto columns = std::size_t(w.X2 - w.X1 + 1), rows = std::size_t(w.Y2 - w.Y1 + 1);
+    std::vector<bool> found(columns * rows * 2, false);
+    auto mark = [&](int32_t x, int32_t y, int k) {
+        const std::size_t i =
+            (std::size_t(y - w.Y1) * columns + std::size_t(x - w.X1)) * 2 + std::size_t(k);
+        const bool before = found[i];
+        found[i] = true;
+        return !before;
+    };
+    for (const TGridCell& t : LeeState.TargetCells)
+        if (XYInBox(t.X, t.Y, w) && (CellWord(t.X, t.Y, t.Layer) & CellWaveCode) == 1 &&
+            mark(t.X, t.Y, t.Layer))
+            cells.push_back(t);
+    // False when the cell would expand into the cells found and the wave reached it.
+    auto reach = [&](int32_t x, int32_t y, int k) {
+        if (!XYInBox(x, y, w) || !mark(x, y, k)) return true;
+        const uint16_t word = CellWord(x, y, k);
+        if ((word & CellFixedTrack) != 0 || (word & CellWaveCode) == 1) return true;
+        if ((word & CellWaveCode) != 0) return false;
+        cells.push_back(TGridCell{x, y, k});
+        return true;
+    };
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells.size() > limit) return false;
+        const TGridCell n = cells[i];
+        if (!IsFree(CellWord(n.X, n.Y, n.Layer))) continue;
+        const int64_t* cost = StepCost + 16 * n.Layer;
+        for (int d = 4; d <= 11; ++d) {
+            const int32_t x = n.X - StepDX[d], y = n.Y - StepDY[d];
+            if (cost[d] <= 0 ||
+                (IsDiagonalDir(d) && !IsFreeCorner(CellWord(Min(x, n.X), Min(y, n.Y), n.Layer))))
+                continue;
+            if (!reach(x, y, n.Layer)) return false;
+        }
+        if (cost[DirVia] > 0 && ViaAllowedFrom(CellWord(n.X, n.Y, 1 - n.Layer)) &&
+            !reach(n.X, n.Y, 1 - n.Layer))
+            return false;
+    }
+    return cells.size() <= limit;
 }
 
 } // namespace pcb

@@ -5,7 +5,9 @@
 #include "board/store/ElemsGeometry.h"
 #include "routing/grid/Queue.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pcb {
 
@@ -44,6 +46,11 @@ struct TLeeState {
     TQueue* WaveQueue = nullptr;
     // Expansions run since the last Reset, for benchmarks.
     int64_t Expansions = 0;
+    // The cells the last expansion settled, on either layer; -1 when it could not run to
+    // its end.
+    int64_t Settled = 0;
+    // The cells SeedFromElement wrote as targets since its user emptied the list.
+    std::vector<TGridCell> TargetCells;
 
     void Reset() { *this = TLeeState{}; }
 };
@@ -66,5 +73,12 @@ void SeedFromElement(int32_t position);
 bool Expand(TGridCell& endCell, int& endDir);
 // As Expand, but rippable copper may be crossed at RipUpCost per cell.
 bool ExpandWithRipUp(TGridCell& endCell, int& endDir);
+
+// After an Expand that reached no target, on the grid it left: the cells from which such
+// a wave could reach one of TargetCells, found backwards from them over the steps that
+// Expand takes. While these cells and their neighbours keep their obstacles and the seeds
+// stay out of them, the wave fails again. False, with Cells incomplete, when they are more
+// than Limit or when the wave reached one of them (it was cut short).
+bool CellsReachingTargets(std::size_t limit, std::vector<TGridCell>& cells);
 
 } // namespace pcb

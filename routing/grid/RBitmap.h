@@ -166,9 +166,12 @@ bool PadObstacleSize(uint16_t padTypeWord, int layer, int32_t& a, int32_t& b, bo
 int RoutedLayerIndex(int layer);
 
 // Marked free copper: of the member, hidden, marked, visited and router flags only marked.
-inline bool IsRippable(const TElem& e) {
+inline bool IsRippableFlags(uint16_t flags) {
     constexpr uint16_t owners = efMember | efHidden | efMarked | efVisited | efRouter;
-    return (e.Flags() & owners) == efMarked;
+    return (flags & owners) == efMarked;
+}
+inline bool IsRippable(const TElem& e) {
+    return IsRippableFlags(e.Flags());
 }
 inline TElemList& RouterStore() {
     return RouterBoard->Elems();

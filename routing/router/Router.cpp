@@ -272,10 +272,13 @@ bool TraceBack(int32_t from, int32_t to, bool mark) {
         return false;
     }
     TElemList& store = RouterStore();
-    for (const TPathPiece& piece : pieces)
-        MarkNewElement(piece.Via ? store.AddPadPt(piece.P1, uint16_t(RoutedViaType))
-                                 : store.AddLineLT(piece.P1, piece.P2, RoutedLineType, piece.Layer),
-                       mark);
+    for (const TPathPiece& piece : pieces) {
+        const int32_t handle =
+            piece.Via ? store.AddPadPt(piece.P1, uint16_t(RoutedViaType))
+                      : store.AddLineLT(piece.P1, piece.P2, RoutedLineType, piece.Layer);
+        MarkNewElement(handle, mark);
+        if (handle != 0) RouterState.Laid.push_back(handle);
+    }
     return true;
 }
 
@@ -327,10 +330,12 @@ void ClearTemporaryMarks() {
     RouterStore().ChangeAllFlags(FlagOperand(0, efRouter));
 }
 
+// The fast mode draws nothing here, so the copper beyond From's is not walked.
 bool TargetReached(int32_t from, int32_t to, bool secondaryTargets) {
     ClearVisited();
     Flood(from, DrawReachedCopper, false);
     const bool reached = IsVisited(to);
+    if (!LiteralMode) return reached;
     Flood(to, DrawReachedCopper, false);
     if (secondaryTargets)
         for (int32_t p = NextInNet(to); p != to && p != 0; p = NextInNet(p))
@@ -352,6 +357,7 @@ void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryT
     TargetCellY = target.Y;
     ClearVisited();
     SeedCode = 2;
+    LeeState.TargetCells.clear();
     Flood(from, SeedFromElement, false);
     connected = IsVisited(to);
     if (!connected) {
@@ -412,7 +418,9 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
             break;
         }
         NewCopperRippable = ripUps.empty() && stats.Depth == 1;
-        reached = TargetReached(from, to, options.SecondaryTargets);
+        // Without a path the loop ends whatever the check says; only the literal mode
+        // draws in it.
+        reached = (found || LiteralMode) && TargetReached(from, to, options.SecondaryTargets);
         if (found && !reached) stats.Secondary += 1;
         CallHideOutlines();
     } while (!reached && found);

@@ -94,7 +94,6 @@ struct TDrawnElem {
     uint8_t Size = 0; // bytes of Head in use; 0 for no element
     uint8_t Mode = 0;
     bool Changed = false;
-    uint32_t Seen = 0; // the redraw that last found the element in the store
     TBox Reach;
 };
 
@@ -116,13 +115,14 @@ struct TRouterState {
     std::vector<TGridCell> BlockedEnds;
     TGridCell UncleanEnd;
     bool HasUncleanEnd = false;
+    // The handles of the elements TraceBack laid since the router's user emptied the list.
+    std::vector<int32_t> Laid;
 
     // Fast mode: the grid generation its obstacles belong to (-1 none), the elements as
     // drawn by handle, what the rip-up search drew beside them, where waves wrote.
     int64_t DrawnGeneration = -1;
     std::vector<TDrawnElem> Drawn;
     std::vector<int32_t> DrawnHandles;
-    uint32_t Redraws = 0;
     std::vector<TBox> Scratched;
     TBox WaveBox;
 

@@ -3,10 +3,13 @@
 // 1. waves write only inside their route window, so only the last windows are cleared;
 // 2. each element's drawing is remembered with the start of its record and the cells it
 //    touched; an element whose record start differs (moved, split, flags changed,
-//    inserted or deleted, also by an undo) has its old cells cleared;
+//    inserted or deleted, also by an undo) has its old cells cleared, unless its new
+//    drawing holds the old one (only flags changed, and they turned nothing into a
+//    drawing, a via zone into its whole pad or rippable copper into fixed copper);
 // 3. the cleared cells, and those the rip-up search drew over, get back the drawing of
 //    every element that reaches them, and the changed elements are drawn anew.
-// Drawing only ORs bits in, so drawing an element again where it was drawn changes nothing.
+// Drawing only ORs bits in, so drawing an element again where it was drawn changes nothing,
+// and nor does drawing over an element a drawing that holds its own.
 #include "routing/grid/RBitmap.h"
 #include "routing/router/Router.h"
 
@@ -66,6 +69,27 @@ bool Unchanged(const TDrawnElem& d, const TElem& e) {
         return false;
     return d.Size == ShortestRecord ||
            Load<uint32_t>(d.Head + ShortestRecord) == Load<uint32_t>(b + ShortestRecord);
+}
+
+// What a changed record asks of the grid: nothing but its new start remembered, its new
+// drawing over the old one, or its old cells cleared first.
+enum TRedraw { rdNone, rdHead, rdOver, rdReplace };
+
+TRedraw RedrawOf(const TDrawnElem& d, const TElem& e) {
+    if (Unchanged(d, e)) return rdNone;
+    if (d.Size == 0 || d.Mode == dmNone) return rdOver;
+    const uint16_t was = Load<uint16_t>(d.Head);
+    if (d.Size != HeadSize(e) || ((was ^ e.Flags()) & efTypeMask) != 0 ||
+        std::memcmp(d.Head + 2, e.Bytes() + 2, d.Size - 2) != 0)
+        return rdReplace;
+    const TDrawMode mode = ModeOf(e);
+    if (mode == dmLine && d.Mode == dmLine) {
+        const bool rippable = IsRippable(e);
+        if (rippable == IsRippableFlags(was)) return rdHead;
+        return rippable ? rdReplace : rdOver;
+    }
+    if (mode == d.Mode) return rdHead;
+    return d.Mode == dmViaZone && mode == dmPad ? rdOver : rdReplace;
 }
 
 // Draws the element under Handle as a rebuild would and remembers how.
@@ -132,51 +156,68 @@ void RebuildAll() {
     RouterState.DrawnGeneration = GridGeneration;
 }
 
-// The elements of the store, those that changed since they were drawn marked, and the
-// cells to clear: where changed and deleted elements were drawn, and where the rip-up
-// search drew.
-std::vector<TBox> FindChanges() {
+// What changed since the elements were drawn: the elements to draw anew (marked Changed),
+// and the cells to clear first, where changed and deleted elements were drawn and where
+// the rip-up search drew. DrawnHandles holds every handle drawn (Size not 0), so the store
+// lost some of them exactly when it holds fewer of them than the list.
+struct TChanges {
+    std::vector<int32_t> Changed;
+    std::vector<TBox> Cleared;
+};
+
+TChanges FindChanges() {
     TElemList& store = RouterStore();
     std::vector<TDrawnElem>& drawn = RouterState.Drawn;
-    std::vector<TBox> cleared;
-    cleared.swap(RouterState.Scratched);
-    const uint32_t seen = ++RouterState.Redraws;
-    std::vector<int32_t> handles;
-    handles.reserve(std::size_t(store.Count()));
+    std::vector<int32_t>& handles = RouterState.DrawnHandles;
+    TChanges c;
+    c.Cleared.swap(RouterState.Scratched);
     for (int32_t p = 1; p <= store.Count(); ++p) {
         const int32_t h = store.HandleAt(p);
         TDrawnElem& d = drawn[std::size_t(h)];
-        handles.push_back(h);
-        d.Seen = seen;
-        d.Changed = !Unchanged(d, *store.ElemAt(p));
-        if (d.Changed && !IsEmptyBox(d.Reach)) cleared.push_back(d.Reach);
+        const TElem& e = *store.Elem(h);
+        const TRedraw redraw = RedrawOf(d, e);
+        if (redraw == rdNone) continue;
+        if (redraw == rdHead) {
+            std::memcpy(d.Head, e.Bytes(), d.Size);
+            continue;
+        }
+        if (d.Size == 0) handles.push_back(h);
+        if (redraw == rdReplace && !IsEmptyBox(d.Reach)) c.Cleared.push_back(d.Reach);
+        d.Changed = true;
+        c.Changed.push_back(h);
     }
-    for (int32_t h : RouterState.DrawnHandles) {
-        TDrawnElem& d = drawn[std::size_t(h)];
-        if (d.Seen == seen) continue;
-        if (!IsEmptyBox(d.Reach)) cleared.push_back(d.Reach);
-        d = TDrawnElem{};
-    }
-    RouterState.DrawnHandles.swap(handles);
-    return cleared;
+    if (handles.size() != std::size_t(store.Count()))
+        std::erase_if(handles, [&](int32_t h) {
+            if (store.Elem(h) != nullptr) return false;
+            TDrawnElem& d = drawn[std::size_t(h)];
+            if (!IsEmptyBox(d.Reach)) c.Cleared.push_back(d.Reach);
+            d = TDrawnElem{};
+            return true;
+        });
+    return c;
 }
 
 void RedrawChanged() {
     TElemList& store = RouterStore();
     std::vector<TDrawnElem>& drawn = RouterState.Drawn;
-    const std::vector<TBox> cleared = FindChanges();
-    TTileMap tiles;
-    for (const TBox& box : cleared) {
-        ClearCells(box);
-        tiles.Mark(box);
+    const TChanges c = FindChanges();
+    if (!c.Cleared.empty()) {
+        TTileMap tiles;
+        TBox bounds;
+        for (const TBox& box : c.Cleared) {
+            ClearCells(box);
+            tiles.Mark(box);
+            UnionBox(bounds, box);
+        }
+        for (int32_t h : RouterState.DrawnHandles) {
+            const TDrawnElem& d = drawn[std::size_t(h)];
+            if (!d.Changed && d.Mode != dmNone && BoxesMeet(d.Reach, bounds) &&
+                tiles.Meets(d.Reach))
+                Draw(*store.Elem(h), TDrawMode(d.Mode));
+        }
     }
-    for (int32_t h : RouterState.DrawnHandles) {
-        TDrawnElem& d = drawn[std::size_t(h)];
-        if (d.Changed)
-            DrawAnew(h, d);
-        else if (d.Mode != dmNone && !cleared.empty() && tiles.Meets(d.Reach))
-            Draw(*store.Elem(h), TDrawMode(d.Mode));
-    }
+    for (int32_t h : c.Changed)
+        DrawAnew(h, drawn[std::size_t(h)]);
 }
 
 } // namespace
