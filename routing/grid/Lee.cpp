@@ -255,7 +255,7 @@ bool CellsReachingTargets(std::size_t limit, std::vector<TGridCell>& cells) {
     cells.clear();
     const TBox w = RouteWindow;
     if (IsEmptyBox(w)) return true;
-    const auto columns = std::size_t(w.X2 - w.X1 + 1), rows = std::size_t(w.Y2 - w.Y1 + 1);
+    const auto columns = std::size_t(w.X2 - w.X1) + 1, rows = std::size_t(w.Y2 - w.Y1) + 1;
     std::vector<bool> found(columns * rows * 2, false);
     auto mark = [&](int32_t x, int32_t y, int k) {
         const std::size_t i =
@@ -281,7 +281,7 @@ bool CellsReachingTargets(std::size_t limit, std::vector<TGridCell>& cells) {
         if (cells.size() > limit) return false;
         const TGridCell n = cells[i];
         if (!IsFree(CellWord(n.X, n.Y, n.Layer))) continue;
-        const int64_t* cost = StepCost + 16 * n.Layer;
+        const int64_t* cost = StepCost + std::ptrdiff_t(16) * n.Layer;
         for (int d = 4; d <= 11; ++d) {
             const int32_t x = n.X - StepDX[d], y = n.Y - StepDY[d];
             if (cost[d] <= 0 ||
