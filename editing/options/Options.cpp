@@ -172,7 +172,7 @@ void GridMenuHook(int code) {
         SetDrawDetail(Scr.Flags);
         // The histogram's bins follow the grid step.
         if (((Scr.Flags & dfGridDots) != 0 && ScreenColors.GridDotsColor.Visible) ||
-            BoardEditorState.NetlistState == 3)
+            BoardEditorState.NetlistState == nsHistogram)
             editor->RequestRedraw();
         else
             editor->RefreshStatus();
