@@ -44,8 +44,8 @@ void AddFixedCopper(TBoardEditor& board, const TSettings& s) {
     auto sameNet = [&](int32_t a, int32_t b) {
         return AnyPinOfNet(board, a, [&](int32_t pin) { return pin == b; });
     };
-    for (int32_t wanted : {s.Shorts, s.Joins}) {
-        const bool shorts = wanted == s.Shorts;
+    for (const bool shorts : {true, false}) {
+        const int32_t wanted = shorts ? s.Shorts : s.Joins;
         for (int32_t made = 0, tries = 0; made < wanted && tries < 1000; ++tries) {
             const int32_t a = pins[rng() % pins.size()], b = pins[rng() % pins.size()];
             const TPoint pa = centre(a), pb = centre(b);
