@@ -8,6 +8,7 @@
 
 #include "board/store/Dimens.h"
 #include "board/store/Elems.h"
+#include "board/store/ElemsGeometry.h"
 
 #include <array>
 #include <cstdint>
@@ -148,6 +149,40 @@ bool GapItemSize(const TElem& e, int layer, int32_t& size);
 TBox GapItemBox(const TElem& e, int32_t size);
 // The largest of the layer's three gaps.
 int32_t LayerReach(int layer);
+
+// The position of the first element of the store, of the types from etHorizontal to
+// LastType, that Skip leaves out and whose item on the layer comes closer to the piece's
+// than Gap of the element, which is at most Reach; 0 when none does or the piece is no
+// copper there.
+template <class Skip, class Gap>
+int32_t FirstTooClose(TElemList& store, const TElem& piece, int layer, int32_t reach, int lastType,
+                      const Skip& skip, const Gap& gap) {
+    int32_t size = 0;
+    if (!GapItemSize(piece, layer, size)) return 0;
+    TGapShape shape;
+    BuildGapShape(piece, layer, shape);
+    // The items that can come too close meet NEAR; their elements meet SEARCH.
+    TBox near = GapItemBox(piece, size);
+    GrowBox(near, reach + 1);
+    TBox search = near;
+    GrowBox(search, MaxPadExtent);
+    TPosRange ranges[ElemTypeCount];
+    store.SearchRect(search, ranges);
+    for (int type = etHorizontal; type <= lastType; ++type)
+        for (int32_t p = ranges[type].From; p <= ranges[type].To; ++p) {
+            const TElem& e = *store.ElemAt(p);
+            if (type == etPad ? !XYInBox(e.X(), e.Y(), search) : !ElemMeetsBox(e, search)) continue;
+            int32_t other = 0;
+            if (skip(p, e) || !GapItemSize(e, layer, other) ||
+                !BoxesMeet(GapItemBox(e, other), near))
+                continue;
+            TGapShape item;
+            BuildGapShape(e, layer, item);
+            if (ShapeDistance(shape, item) < gap(e)) return p;
+        }
+    return 0;
+}
+
 // The class of a pair by how many of the two are pads, and the layer's gap for it.
 TGapClass PairGapClass(const TElem& a, const TElem& b);
 int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass);

@@ -144,33 +144,15 @@ private:
     // The first line of the pour that Counts and that comes closer to the pad than the
     // pad-to-line gap, as the isolation check measures it; 0 for none.
     template <class Counts> int32_t TouchingLine(int32_t pad, const Counts& counts) {
-        const TElem& e = *store_.Elem(pad);
-        const int layer = RoutedLayerA;
-        int32_t size = 0;
-        if (!GapItemSize(e, layer, size)) return 0;
-        TGapShape shape;
-        BuildGapShape(e, layer, shape);
-        const int32_t gap = LayerGaps[std::size_t(layer)].PadToLine;
-        // The lines that can come too close meet NEAR; their elements meet SEARCH.
-        TBox near = GapItemBox(e, size);
-        GrowBox(near, gap + 1);
-        TBox search = near;
-        GrowBox(search, MaxPadExtent);
-        TPosRange ranges[ElemTypeCount];
-        store_.SearchRect(search, ranges);
-        for (int type = etHorizontal; type <= etDiagonal135; ++type)
-            for (int32_t p = ranges[type].From; p <= ranges[type].To; ++p) {
-                const TElem& line = *store_.ElemAt(p);
-                const int32_t handle = store_.HandleAt(p);
-                int32_t width = 0;
-                if (!ElemMeetsBox(line, search) || !IsPourLine(handle) || !counts(handle) ||
-                    !GapItemSize(line, layer, width) || !BoxesMeet(GapItemBox(line, width), near))
-                    continue;
-                TGapShape other;
-                BuildGapShape(line, layer, other);
-                if (ShapeDistance(shape, other) < gap) return handle;
-            }
-        return 0;
+        const int32_t gap = LayerGaps[std::size_t(RoutedLayerA)].PadToLine;
+        const int32_t p = FirstTooClose(
+            store_, *store_.Elem(pad), RoutedLayerA, gap, etDiagonal135,
+            [&](int32_t q, const TElem&) {
+                const int32_t handle = store_.HandleAt(q);
+                return !IsPourLine(handle) || !counts(handle);
+            },
+            [&](const TElem&) { return gap; });
+        return p == 0 ? 0 : store_.HandleAt(p);
     }
 
     // Paths to every line that touches the pad from another group; the number laid.

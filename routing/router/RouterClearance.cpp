@@ -45,31 +45,11 @@ void VisitJoinedCopper(TElemList& store, const TPathJoint joints[2]) {
 // The copper of the piece on one layer keeps the layer's gaps to every element of the
 // board not visited, as an item of the isolation check would.
 bool CleanOnLayer(TElemList& store, const TElem& piece, int layer) {
-    int32_t size;
-    if (!GapItemSize(piece, layer, size)) return true;
-    TGapShape shape;
-    BuildGapShape(piece, layer, shape);
     const TLayerGaps& gaps = LayerGaps[std::size_t(layer)];
-    // The items that can come too close meet NEAR; their elements meet SEARCH.
-    TBox near = GapItemBox(piece, size);
-    GrowBox(near, LayerReach(layer) + 1);
-    TBox search = near;
-    GrowBox(search, MaxPadExtent);
-    TPosRange ranges[ElemTypeCount];
-    store.SearchRect(search, ranges);
-    for (int type = etHorizontal; type <= etArc3; ++type)
-        for (int32_t p = ranges[type].From; p <= ranges[type].To; ++p) {
-            const TElem& e = *store.ElemAt(p);
-            if (type == etPad ? !XYInBox(e.X(), e.Y(), search) : !ElemMeetsBox(e, search)) continue;
-            int32_t other;
-            if (e.Has(efVisited) || !GapItemSize(e, layer, other) ||
-                !BoxesMeet(GapItemBox(e, other), near))
-                continue;
-            TGapShape item;
-            BuildGapShape(e, layer, item);
-            if (ShapeDistance(shape, item) < ClassGap(gaps, PairGapClass(piece, e))) return false;
-        }
-    return true;
+    return FirstTooClose(
+               store, piece, layer, LayerReach(layer), etArc3,
+               [](int32_t, const TElem& e) { return e.Has(efVisited); },
+               [&](const TElem& e) { return ClassGap(gaps, PairGapClass(piece, e)); }) == 0;
 }
 
 // The via's hole keeps the hole gap to every drilled pad and to the path's earlier vias.

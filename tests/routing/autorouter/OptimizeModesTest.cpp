@@ -44,8 +44,8 @@ void AddFixedCopper(TBoardEditor& board, const TSettings& s) {
     auto sameNet = [&](int32_t a, int32_t b) {
         return AnyPinOfNet(board, a, [&](int32_t pin) { return pin == b; });
     };
-    for (int32_t wanted : {s.Shorts, s.Joins}) {
-        const bool shorts = wanted == s.Shorts;
+    for (const bool shorts : {true, false}) {
+        const int32_t wanted = shorts ? s.Shorts : s.Joins;
         for (int32_t made = 0, tries = 0; made < wanted && tries < 1000; ++tries) {
             const int32_t a = pins[rng() % pins.size()], b = pins[rng() % pins.size()];
             const TPoint pa = centre(a), pb = centre(b);
@@ -109,6 +109,37 @@ TOptimized RouteAndOptimize(const TBoardSpec& spec, const TSettings& s, bool lit
     return result;
 }
 
+// The board, the counts and the links left of the fast run are those of the reference.
+void ExpectSameOutcome(const TOptimized& fast, const TOptimized& literal) {
+    EXPECT_TRUE(fast.Image == literal.Image);
+    EXPECT_EQ(fast.Completed, literal.Completed);
+    EXPECT_EQ(fast.Stats, literal.Stats);
+    EXPECT_EQ(fast.Missing, literal.Missing);
+}
+
+// The benchmark board's dense corner.
+TBoardSpec DenseCorner() {
+    TBoardSpec spec;
+    spec.Width = 1600;
+    spec.Height = 1050;
+    spec.Links = 200;
+    return spec;
+}
+
+// That corner over Linear linear passes and one constant pass, against the reference
+// passes and, with LiteralRouter, the router's literal mode.
+void ExpectDenseCornerSame(int32_t linear, bool literalRouter) {
+    const TBoardSpec spec = DenseCorner();
+    TSettings s;
+    s.Linear = linear;
+    s.Constant = 1;
+    const TOptimized literal = RouteAndOptimize(spec, s, true, literalRouter);
+    const TOptimized fast = RouteAndOptimize(spec, s, false, false);
+    ASSERT_GT(literal.Missing, 0);
+    ExpectSameOutcome(fast, literal);
+    EXPECT_LT(fast.Expansions, literal.Expansions);
+}
+
 TEST(OptimizeModesTest, RandomBoardsComeOutTheSameAsInTheReferenceMode) {
     std::mt19937 rng(11);
     int64_t literalSearches = 0, searches = 0;
@@ -126,11 +157,8 @@ TEST(OptimizeModesTest, RandomBoardsComeOutTheSameAsInTheReferenceMode) {
         SCOPED_TRACE("board " + std::to_string(i));
         const TOptimized literal = RouteAndOptimize(spec, s, true);
         const TOptimized fast = RouteAndOptimize(spec, s, false);
-        EXPECT_TRUE(fast.Image == literal.Image);
-        EXPECT_EQ(fast.Completed, literal.Completed);
+        ExpectSameOutcome(fast, literal);
         EXPECT_EQ(fast.Failures, literal.Failures);
-        EXPECT_EQ(fast.Stats, literal.Stats);
-        EXPECT_EQ(fast.Missing, literal.Missing);
         literalSearches += literal.Expansions;
         searches += fast.Expansions;
         failing += literal.Missing > 0;
@@ -144,21 +172,7 @@ TEST(OptimizeModesTest, RandomBoardsComeOutTheSameAsInTheReferenceMode) {
 
 // The benchmark board's dense corner over two passes.
 TEST(OptimizeModesTest, PartOfTheDenseBoardComesOutTheSameAsInTheReferenceMode) {
-    TBoardSpec spec;
-    spec.Width = 1600;
-    spec.Height = 1050;
-    spec.Links = 200;
-    TSettings s;
-    s.Linear = 1;
-    s.Constant = 1;
-    const TOptimized literal = RouteAndOptimize(spec, s, true);
-    const TOptimized fast = RouteAndOptimize(spec, s, false);
-    ASSERT_GT(literal.Missing, 0);
-    EXPECT_TRUE(fast.Image == literal.Image);
-    EXPECT_EQ(fast.Completed, literal.Completed);
-    EXPECT_EQ(fast.Stats, literal.Stats);
-    EXPECT_EQ(fast.Missing, literal.Missing);
-    EXPECT_LT(fast.Expansions, literal.Expansions);
+    ExpectDenseCornerSame(1, false);
 }
 
 // Shorts, joins and vias that the router must keep to, over several passes, against both
@@ -182,11 +196,8 @@ TEST(OptimizeModesTest, BoardsWithFixedCopperComeOutTheSameAsInBothReferenceMode
         SCOPED_TRACE("board " + std::to_string(i));
         const TOptimized literal = RouteAndOptimize(spec, s, true, true);
         const TOptimized fast = RouteAndOptimize(spec, s, false, false);
-        EXPECT_TRUE(fast.Image == literal.Image);
-        EXPECT_EQ(fast.Completed, literal.Completed);
+        ExpectSameOutcome(fast, literal);
         EXPECT_EQ(fast.Failures, literal.Failures);
-        EXPECT_EQ(fast.Stats, literal.Stats);
-        EXPECT_EQ(fast.Missing, literal.Missing);
         failing += literal.Missing > 0;
         if (HasFailure()) break;
     }
@@ -221,36 +232,18 @@ TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
         if (HasFailure()) break;
     }
     EXPECT_GT(checks, 300);
-    TBoardSpec dense;
-    dense.Width = 1600;
-    dense.Height = 1050;
-    dense.Links = 200;
     TSettings s;
     s.Linear = 1;
     s.Constant = 1;
     s.Check = true;
-    const TOptimized run = RouteAndOptimize(dense, s, false);
+    const TOptimized run = RouteAndOptimize(DenseCorner(), s, false);
     EXPECT_EQ(run.Misses, 0);
     EXPECT_GT(run.Checks, 100);
 }
 
 // The benchmark board's dense corner over three passes against both reference modes.
 TEST(OptimizeModesTest, PartOfTheDenseBoardComesOutTheSameAsInBothReferenceModes) {
-    TBoardSpec spec;
-    spec.Width = 1600;
-    spec.Height = 1050;
-    spec.Links = 200;
-    TSettings s;
-    s.Linear = 2;
-    s.Constant = 1;
-    const TOptimized literal = RouteAndOptimize(spec, s, true, true);
-    const TOptimized fast = RouteAndOptimize(spec, s, false, false);
-    ASSERT_GT(literal.Missing, 0);
-    EXPECT_TRUE(fast.Image == literal.Image);
-    EXPECT_EQ(fast.Completed, literal.Completed);
-    EXPECT_EQ(fast.Stats, literal.Stats);
-    EXPECT_EQ(fast.Missing, literal.Missing);
-    EXPECT_LT(fast.Expansions, literal.Expansions);
+    ExpectDenseCornerSame(2, true);
 }
 
 } // namespace
