@@ -1,7 +1,7 @@
 // The crash save of the real program: a fatal signal that reaches it in the edit loop after
 // an edit leaves the edited board in "name.Err", which the program reads back whole, and
 // the program ends with the signal.
-#include "tests/app/LayoutUnderX.h"
+#include "tests/app/LayoutEditRun.h"
 
 #include <csignal>
 #include <filesystem>
@@ -11,22 +11,12 @@
 namespace pcb::test {
 namespace {
 
-// The start-up macro draws a segment from (1000, 1450) four grid steps to the right, then
-// writes the main menu's text to Window.txt, which tells the test that the edit is done.
-const std::string DrawThenMarkKeys = "<Space>jo1000<Enter>1450<Enter>"
-                                     "<Space>pld<Enter><RArr><RArr><RArr><RArr><Enter><Esc>"
-                                     "<Space><WRITEWND><Enter><Esc>";
+using LayoutCrash = LayoutEditRun;
 
-TEST(LayoutCrash, ASegmentationFaultAfterAnEditSavesTheEditedBoardToErr) {
-    TempDir dir;
-    const std::string copy = dir / "Copy.PCB", err = dir / "Copy.Err";
-    std::filesystem::copy_file(ExampleBoard, copy);
-    WriteStartupMacro(dir, DrawThenMarkKeys);
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"}, copy);
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macro did not end";
-    run.Send(SIGSEGV);
-    EXPECT_EQ(run.Wait(), 128 + SIGSEGV);
+TEST_F(LayoutCrash, ASegmentationFaultAfterAnEditSavesTheEditedBoardToErr) {
+    ASSERT_NO_FATAL_FAILURE(StartEdit(DrawThenMarkKeys));
+    run->Send(SIGSEGV);
+    EXPECT_EQ(run->Wait(), 128 + SIGSEGV);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
     ASSERT_TRUE(std::filesystem::exists(err));
     EXPECT_EQ(LayoutSegments(ReadFile(err)), LayoutSegments(ReadFile(ExampleBoard)) + 1);

@@ -2,7 +2,7 @@
 // request ends macros that call each other for ever, a request that comes while a part
 // list's read shows its error waits until the board's nets are back, and a request repeated
 // while Quit asks to save writes the crash save, which reads back with the edit.
-#include "tests/app/LayoutUnderX.h"
+#include "tests/app/LayoutEditRun.h"
 
 #include <csignal>
 #include <filesystem>
@@ -11,11 +11,7 @@
 namespace pcb::test {
 namespace {
 
-// A segment from (1000, 1450) four grid steps to the right, then the main menu's text to
-// Window.txt, which tells the test that the edit is done.
-const std::string DrawThenMarkKeys = "<Space>jo1000<Enter>1450<Enter>"
-                                     "<Space>pld<Enter><RArr><RArr><RArr><RArr><Enter><Esc>"
-                                     "<Space><WRITEWND><Enter><Esc>";
+using LayoutTermination = LayoutEditRun;
 
 // The rows of the board file's Netlist section.
 std::size_t NetRows(const std::string& text) {
@@ -42,10 +38,7 @@ std::string CaptionOfRun(const TempDir& dir, const std::string& board) {
     return caption;
 }
 
-TEST(LayoutTermination, ARequestEndsMacrosThatCallEachOtherAndThenTheProgram) {
-    TempDir dir;
-    const std::string copy = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, copy);
+TEST_F(LayoutTermination, ARequestEndsMacrosThatCallEachOtherAndThenTheProgram) {
     std::filesystem::create_directories(UserConfigDir(dir));
     WriteFile(UserConfigDir(dir) + "Layout.Mac",
               "Macros (\r\n"
@@ -53,22 +46,15 @@ TEST(LayoutTermination, ARequestEndsMacrosThatCallEachOtherAndThenTheProgram) {
               "  <Ctrl-A> \"A\" (<RArr> <Ctrl-B>)\r\n"
               "  <Ctrl-B> \"B\" (<LArr> <Ctrl-A>)\r\n"
               ")\r\n");
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"}, copy);
-    ASSERT_TRUE(run.Started());
+    ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macros did not start";
-    EXPECT_EQ(run.Close(), 0);
+    EXPECT_EQ(run->Close(), 0);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
 }
 
-TEST(LayoutTermination, ARepeatedRequestAtTheSaveQuestionSavesTheEditToErr) {
-    TempDir dir;
-    const std::string copy = dir / "Copy.PCB", err = dir / "Copy.Err";
-    std::filesystem::copy_file(ExampleBoard, copy);
-    WriteStartupMacro(dir, DrawThenMarkKeys);
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"}, copy);
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macro did not end";
-    EXPECT_EQ(run.SendUntilEnded(SIGTERM), 128 + SIGTERM);
+TEST_F(LayoutTermination, ARepeatedRequestAtTheSaveQuestionSavesTheEditToErr) {
+    ASSERT_NO_FATAL_FAILURE(StartEdit(DrawThenMarkKeys));
+    EXPECT_EQ(run->SendUntilEnded(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
     ASSERT_TRUE(std::filesystem::exists(err));
     EXPECT_EQ(LayoutSegments(ReadFile(err)), LayoutSegments(ReadFile(ExampleBoard)) + 1);
@@ -79,17 +65,11 @@ TEST(LayoutTermination, ARepeatedRequestAtTheSaveQuestionSavesTheEditToErr) {
 // Load Netlist with Erase answered Yes clears the nets; the part list's syntax error then
 // waits in its panel. The requests end that panel, the nets come back, and the save that
 // the edit asks for is the crash save of the board with its three nets.
-TEST(LayoutTermination, ARequestAtAPartListErrorSeesTheBoardWithItsNets) {
-    TempDir dir;
-    const std::string copy = dir / "Copy.PCB", err = dir / "Copy.Err";
-    std::filesystem::copy_file(ExampleBoard, copy);
+TEST_F(LayoutTermination, ARequestAtAPartListErrorSeesTheBoardWithItsNets) {
     ASSERT_EQ(NetRows(ReadFile(copy)), 3u);
     WriteFile(dir / "Copy.PNL", "Bogus (\r\n)\r\n");
-    WriteStartupMacro(dir, DrawThenMarkKeys + "<Space>nly<Enter>");
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"}, copy);
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macro did not end";
-    EXPECT_EQ(run.SendUntilEnded(SIGTERM), 128 + SIGTERM);
+    ASSERT_NO_FATAL_FAILURE(StartEdit(DrawThenMarkKeys + "<Space>nly<Enter>"));
+    EXPECT_EQ(run->SendUntilEnded(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
     ASSERT_TRUE(std::filesystem::exists(err));
     const std::string saved = ReadFile(err);
@@ -99,18 +79,14 @@ TEST(LayoutTermination, ARequestAtAPartListErrorSeesTheBoardWithItsNets) {
 
 // On an unchanged board one request does it: the panel ends, the nets come back, the board
 // counts as unchanged again and Quit asks nothing.
-TEST(LayoutTermination, ARequestAtAPartListErrorOnAnUnchangedBoardEndsTheProgram) {
-    TempDir dir;
-    const std::string copy = dir / "Copy.PCB";
-    std::filesystem::copy_file(ExampleBoard, copy);
+TEST_F(LayoutTermination, ARequestAtAPartListErrorOnAnUnchangedBoardEndsTheProgram) {
     WriteFile(dir / "Copy.PNL", "Bogus (\r\n)\r\n");
     WriteStartupMacro(dir, "<Space><WRITEWND><Enter><Esc><Space>nly<Enter>");
-    TLayoutRun run(dir, {"QT_QPA_PLATFORM=offscreen"}, copy);
-    ASSERT_TRUE(run.Started());
+    ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(Appears(dir / "Window.txt")) << "the macro did not get there";
-    EXPECT_EQ(run.Close(), 0);
+    EXPECT_EQ(run->Close(), 0);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
-    EXPECT_FALSE(std::filesystem::exists(dir / "Copy.Err"));
+    EXPECT_FALSE(std::filesystem::exists(err));
 }
 
 } // namespace
