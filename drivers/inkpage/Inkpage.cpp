@@ -1,5 +1,6 @@
 // The page driver: the artwork as one PostScript Level 2 page in micrometres, each layer in
-// a colour of its own, strokes with round ends, pads as filled shapes, white hole marks.
+// a colour of its own, strokes with round ends, pads as filled shapes, white hole marks on
+// the pads the host flashes as drilled.
 // The host numbers the tools and defines each aperture just before it is used.
 #include "drivers/DLL_Util.h"
 #include "drivers/DrvTypes.h"
@@ -27,6 +28,7 @@ constexpr int32_t DarkGrayParam = 26;
 constexpr int32_t LightGrayParam = 27;
 constexpr int32_t HoleDiameterParam = 28;
 constexpr int32_t WhiteColor = 3;
+constexpr int64_t MinRing = 100; // micrometres of copper a hole mark leaves on every side
 
 constexpr std::string_view Title = "PostScript 4.40, TA 1998";
 static_assert(Title.size() == 24);
@@ -135,21 +137,25 @@ void WriteHoleMark(int32_t x, int32_t y, int32_t d) {
     WriteStr("\r\n");
 }
 
-// A white dot of |Hole Diameter| on a pad whose narrower side is PadSize; a negative Hole
-// Diameter marks oblong and rectangular (Shaped) pads as well as round ones. A pad not larger
-// than the dot gets none: the dot would erase it whole instead of leaving a ring.
-void MarkHole(int32_t x, int32_t y, int32_t padSize, bool shaped) {
+// A white dot of |Hole Diameter| on the flash of aperture A; a negative Hole Diameter marks
+// oblong and rectangular (Shaped) flashes as well as round ones. Only a flash the host says
+// will be drilled is marked, and only when the dot leaves MinRing of its narrower side on
+// either hand: any other dot would void copper that stays on the board.
+void MarkHole(int32_t x, int32_t y, const TAperture& a, bool shaped) {
     const int32_t hole = ParamValue(HoleDiameterParam);
     const int64_t d = std::abs(int64_t(hole));
-    if (hole == 0 || (shaped && hole > 0) || d >= padSize) return;
+    if (hole == 0 || (shaped && hole > 0) || !(a.Usage & UsageDrilling) ||
+        std::min<int64_t>(a.Width, a.Height) - d < 2 * MinRing)
+        return;
     WriteHoleMark(x, y, int32_t(d));
 }
 
-void FlashRound(int32_t x, int32_t y, int32_t w, int32_t h) {
+void FlashRound(int32_t x, int32_t y, const TAperture& a) {
+    const int32_t w = a.Width, h = a.Height;
     const int32_t d = (w - h) / 2;
     if (d == 0) {
         WriteStr(Numbers({x, y, w}) + " C\r\n");
-        MarkHole(x, y, w, false);
+        MarkHole(x, y, a, false);
         return;
     }
     if (d < 0) {
@@ -159,7 +165,7 @@ void FlashRound(int32_t x, int32_t y, int32_t w, int32_t h) {
         SetLineWidth(h);
         MoveLine(x - d, y, x + d, y);
     }
-    MarkHole(x, y, std::min(w, h), true);
+    MarkHole(x, y, a, true);
 }
 
 // Four strokes on the sides of the ring's square, their ends kept clear of the corners.
@@ -247,10 +253,10 @@ PCB_DRIVER_EXPORT void FlashPad(int32_t x, int32_t y, int32_t aperture) {
     if (!a) return;
     const int32_t w = a->Width, h = a->Height;
     switch (a->Shape) {
-    case ApertureRound: FlashRound(x, y, w, h); break;
+    case ApertureRound: FlashRound(x, y, *a); break;
     case ApertureRectangle:
         WriteStr(Numbers({x - w / 2, y - h / 2, w, h}) + " R\r\n");
-        MarkHole(x, y, std::min(w, h), true);
+        MarkHole(x, y, *a, true);
         break;
     case ApertureAnnulus:
         SetLineWidth(h);
