@@ -173,6 +173,47 @@ TEST_F(InkpageTest, FlashesByShapeWithHoleMarks) {
     }
 }
 
+// A page of both board sides lays one side's holes over the other side's pads: a mark that
+// would reach a pad already on the page, other than the same drilled pad on another layer,
+// is not made.
+TEST_F(InkpageTest, AMarkNeverReachesAnotherPadOnThePage) {
+    Host.DefineAperture(1, ApertureRound, 1000, 1000);
+    Host.Aperture(1).Usage = UsageDrilling;
+    Host.DefineAperture(2, ApertureRectangle, 400, 250); // a surface-mount pad
+    Host.DefineAperture(3, ApertureAnnulus, 600, 200);   // copper out to 500 from its centre
+    StartPage();
+    Ink.OpenLayer(9, 0);
+    Ink.FlashPad(5000, 7000, 1);
+    Ink.FlashPad(10000, 7000, 2);
+    Ink.FlashPad(20000, 7000, 2);
+    Ink.FlashPad(30000, 7000, 3);
+    Ink.FlashPad(40000, 7000, 3);
+    Ink.OpenLayer(14, 0);
+    Ink.FlashPad(5000, 7000, 1);  // the same pad: marked again
+    Ink.FlashPad(5400, 7000, 1);  // over that pad, not at its centre
+    Ink.FlashPad(10000, 7100, 1); // over the rectangle, which ends at 7125
+    Ink.FlashPad(20000, 7275, 1); // the mark's edge meets the rectangle's
+    Ink.FlashPad(30000, 7640, 1); // 140 from the annulus
+    Ink.FlashPad(40000, 7660, 1); // 160 from it
+    EXPECT_EQ(Host.TakeOutput(), "\r\n% Layer 9\r\n\r\nC0\r\n\r\n"
+                                 "5000 7000 1000 C\r\nC3 5000 7000 300 C C0\r\n"
+                                 "9800 6875 400 250 R\r\n"
+                                 "19800 6875 400 250 R\r\n"
+                                 "200 W\r\n30000 7000 800 D\r\n"
+                                 "40000 7000 800 D\r\n"
+                                 "\r\n% Layer 14\r\n\r\nC0\r\n\r\n"
+                                 "5000 7000 1000 C\r\nC3 5000 7000 300 C C0\r\n"
+                                 "5400 7000 1000 C\r\n"
+                                 "10000 7100 1000 C\r\n"
+                                 "20000 7275 1000 C\r\nC3 20000 7275 300 C C0\r\n"
+                                 "30000 7640 1000 C\r\n"
+                                 "40000 7660 1000 C\r\nC3 40000 7660 300 C C0\r\n");
+    // A new page starts without them.
+    StartPage();
+    Ink.FlashPad(10000, 7100, 1);
+    EXPECT_EQ(Host.TakeOutput(), "10000 7100 1000 C\r\nC3 10000 7100 300 C C0\r\n");
+}
+
 TEST_F(InkpageTest, LayersSetTheirColourAndHoleMarksKeepIt) {
     Host.SetParam(10, 9);
     Host.DefineAperture(1, ApertureRound, 1000, 1000);
