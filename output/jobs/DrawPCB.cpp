@@ -59,8 +59,7 @@ bool Usable(int32_t tool) {
 
 // Under automatic numbering the aperture is made what the element needs just before it
 // goes out; sizes in board units.
-void SetAutoAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB,
-                     uint8_t usage = 0) {
+void SetAutoAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB, uint8_t usage = 0) {
     if (DriverEq().UsesAutoNumbering()) DefineAperture(tool, shape, sizeA, sizeB, usage);
 }
 
@@ -267,8 +266,7 @@ void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_
     switch (method) {
     case tmFlash:
         if (eq.Rotated && (shape == psRound || shape == psSquare)) std::swap(sizeA, sizeB);
-        SetAutoAperture(tool, PadShapeToAperture[shape], sizeA, sizeB,
-                        drilled ? UsageDrilling : 0);
+        SetAutoAperture(tool, PadShapeToAperture[shape], sizeA, sizeB, drilled ? UsageDrilling : 0);
         {
             const TPoint p = DriverPoint(x, y);
             eq.Entries.FlashPad(p.X, p.Y, tool);

@@ -110,18 +110,18 @@ bool RenderPage(const std::string& page, int dpi, const std::array<double, 4>& w
     const auto points = [&](int pixels) {
         return std::to_string(double(pixels) * PointsPerInch / dpi);
     };
-    const TToolRun run = RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw",
-                                  "-r" + std::to_string(dpi), "-dFIXEDMEDIA",
-                                  "-dDEVICEWIDTHPOINTS=" + points(columns),
-                                  "-dDEVICEHEIGHTPOINTS=" + points(rows),
-                                  "-sOutputFile=" + image, shifted});
+    const TToolRun run = RunTool(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw",
+         "-r" + std::to_string(dpi), "-dFIXEDMEDIA", "-dDEVICEWIDTHPOINTS=" + points(columns),
+         "-dDEVICEHEIGHTPOINTS=" + points(rows), "-sOutputFile=" + image, shifted});
     output = run.Output;
     // P4, then width and height, each after white space and comments, then one blank.
     const std::string pbm = ReadFile(image);
     std::size_t at = 2;
     int numbers[2] = {};
     for (int& n : numbers) {
-        while (at < pbm.size() && (std::isspace(static_cast<unsigned char>(pbm[at])) || pbm[at] == '#'))
+        while (at < pbm.size() &&
+               (std::isspace(static_cast<unsigned char>(pbm[at])) || pbm[at] == '#'))
             at = pbm[at] == '#' ? pbm.find('\n', at) : at + 1;
         if (at >= pbm.size()) return false;
         n = std::atoi(pbm.c_str() + at);

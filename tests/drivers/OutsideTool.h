@@ -40,9 +40,9 @@ bool PageBoundingBox(const std::string& page, std::array<double, 4>& box, std::s
 // window of the page given in micrometres.
 struct TPageRaster {
     int Columns = 0, Rows = 0;
-    double X0 = 0, Y0 = 0;       // micrometres at the window's lower left corner
-    double PixelMicrons = 0;     // the side of one pixel
-    std::vector<uint8_t> Bits;   // rows from the top, (Columns + 7) / 8 bytes each, 1 = ink
+    double X0 = 0, Y0 = 0;     // micrometres at the window's lower left corner
+    double PixelMicrons = 0;   // the side of one pixel
+    std::vector<uint8_t> Bits; // rows from the top, (Columns + 7) / 8 bytes each, 1 = ink
     bool Inked(int column, int row) const {
         return Bits[std::size_t(row) * std::size_t((Columns + 7) / 8) + std::size_t(column / 8)] &
                (0x80 >> (column % 8));

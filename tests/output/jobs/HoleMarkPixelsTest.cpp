@@ -64,8 +64,8 @@ protected:
         MetricGrid = 0;
         for (std::size_t i = 0; i < std::size(FixturePads); ++i) {
             const TFixturePad& p = FixturePads[i];
-            const uint8_t type = DefinePadType(uint8_t(FirstPadType + i),
-                                               {{9, {p.Shape, p.A, p.B}}}, p.Hole);
+            const uint8_t type =
+                DefinePadType(uint8_t(FirstPadType + i), {{9, {p.Shape, p.A, p.B}}}, p.Hole);
             store.AddPad(int32_t(i % Columns) * Pitch + 200, int32_t(i / Columns) * Pitch + 200,
                          type);
         }
@@ -151,8 +151,8 @@ TWhite WhiteOf(const TPageRaster& raster, const TPagePad& p) {
     const int c0 = std::max(int((p.X - p.W / 2 - raster.X0) / px), 0);
     const int c1 = std::min(int((p.X + p.W / 2 - raster.X0) / px) + 1, raster.Columns - 1);
     const int r0 = std::max(raster.Rows - 1 - int((p.Y + p.H / 2 - raster.Y0) / px), 0);
-    const int r1 = std::min(raster.Rows - 1 - int((p.Y - p.H / 2 - raster.Y0) / px) + 1,
-                            raster.Rows - 1);
+    const int r1 =
+        std::min(raster.Rows - 1 - int((p.Y - p.H / 2 - raster.Y0) / px) + 1, raster.Rows - 1);
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
             const double dx = raster.X(col) - p.X, dy = raster.Y(row) - p.Y;
@@ -183,8 +183,8 @@ void CheckPage(const TPageRaster& raster, const std::vector<TPagePad>& pads, int
             continue;
         }
         const double narrow = std::min(p.W, p.H);
-        const bool ownMark = (holeDiameter < 0 || (p.Round && p.W == p.H)) &&
-                             narrow - mark >= 2 * MinRing;
+        const bool ownMark =
+            (holeDiameter < 0 || (p.Round && p.W == p.H)) && narrow - mark >= 2 * MinRing;
         const bool hostMark = p.MarkDot > 0 && p.MarkDot - mark >= 2 * MinRing;
         if (p.MarkDot == 0) {
             EXPECT_EQ(w.Count > 0, ownMark);
