@@ -27,9 +27,12 @@ public:
 private:
     static int64_t Cell(int64_t v);
     static int64_t Key(int64_t cx, int64_t cy);
+    // Flash Index is not the drilled one at (X, Y) and comes nearer to it than Radius.
+    bool MeetsOther(std::size_t index, int32_t x, int32_t y, double radius) const;
 
     std::vector<TPageFlash> flashes_;
-    std::unordered_map<int64_t, std::vector<std::size_t>> cells_;
+    std::unordered_map<int64_t, std::vector<std::size_t>> cells_; // flash indexes by cell
+    std::vector<std::size_t> large_;                              // those across many cells
 };
 
 } // namespace pcb

@@ -208,10 +208,15 @@ TEST_F(InkpageTest, AMarkNeverReachesAnotherPadOnThePage) {
                                  "20000 7275 1000 C\r\nC3 20000 7275 300 C C0\r\n"
                                  "30000 7640 1000 C\r\n"
                                  "40000 7660 1000 C\r\nC3 40000 7660 300 C C0\r\n");
-    // A new page starts without them.
+    // A new page starts without them; a pad across many cells is found as well.
+    Host.DefineAperture(4, ApertureRectangle, 300000, 300000);
     StartPage();
     Ink.FlashPad(10000, 7100, 1);
-    EXPECT_EQ(Host.TakeOutput(), "10000 7100 1000 C\r\nC3 10000 7100 300 C C0\r\n");
+    Ink.FlashPad(400000, 300000, 4);
+    Ink.FlashPad(520000, 420000, 1);
+    EXPECT_EQ(Host.TakeOutput(), "10000 7100 1000 C\r\nC3 10000 7100 300 C C0\r\n"
+                                 "250000 150000 300000 300000 R\r\n"
+                                 "520000 420000 1000 C\r\n");
 }
 
 TEST_F(InkpageTest, LayersSetTheirColourAndHoleMarksKeepIt) {
