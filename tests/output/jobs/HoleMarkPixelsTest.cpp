@@ -62,14 +62,9 @@ class HoleMarkPixelsTest : public JobTest {
 protected:
     HoleMarkPixelsTest() {
         MetricGrid = 0;
-        for (std::size_t i = 0; i < std::size(FixturePads); ++i) {
-            const TFixturePad& p = FixturePads[i];
-            const uint8_t type =
-                DefinePadType(uint8_t(FirstPadType + i), {{9, {p.Shape, p.A, p.B}}}, p.Hole);
-            store.AddPad(int32_t(i % Columns) * Pitch + 200, int32_t(i / Columns) * Pitch + 200,
-                         type);
-        }
-        CalcMaxPadExtent();
+        for (std::size_t i = 0; i < std::size(FixturePads); ++i)
+            AddPad(FixturePads[i], 9, int32_t(i % Columns) * Pitch + 200,
+                   int32_t(i / Columns) * Pitch + 200);
         TArtworkEquipment& eq = ArtworkEquipment;
         eq.DriverPath = ProgramPlugin("Inkpage");
         eq.LoadDriver();
@@ -78,28 +73,44 @@ protected:
         eq.LayerExtensions[9] = ".PS";
     }
 
-    // The fixture's pads where the job puts them on the page.
+    // A pad of a type of its own with copper on Layer only.
+    void AddPad(const TFixturePad& p, int layer, int32_t x, int32_t y) {
+        const uint8_t type = DefinePadType(uint8_t(FirstPadType + placed.size()),
+                                           {{layer, {p.Shape, p.A, p.B}}}, p.Hole);
+        placed.push_back({p, layer});
+        store.AddPad(x, y, type);
+    }
+
+    // The fixture's pads where the job puts them on the page: layer 9 on side A, 14 on B.
     std::vector<TPagePad> PagePads() {
         TArtworkEquipment& eq = ArtworkEquipment;
         DrawPCB.Equipment = &eq;
-        bool ok = false;
-        eq.PrepareSide(CombineMirroring(eq, eq.SideAMirroring), eq.SideAOffsetX, eq.SideAOffsetY,
-                       ok);
-        EXPECT_TRUE(ok);
         std::vector<TPagePad> pads;
-        for (int32_t pos = 1; pos <= store.Count(); ++pos) {
-            const TElem& e = *store.ElemAt(pos);
-            const TFixturePad& p = FixturePads[e.PadType() - FirstPadType];
-            int32_t x, y;
-            eq.TransformPoint(e.X(), e.Y(), x, y);
-            const int32_t dot = p.Hole - MicronsToUnits(eq.Reduction);
-            pads.push_back({p.Shape == psRound, p.Hole > 0, double(x), double(y),
-                            std::round(p.A * eq.ScaleX), std::round(p.B * eq.ScaleY),
-                            eq.HoleInPads && dot > 0 ? std::round(dot * eq.ScaleX) : 0});
+        for (const int layer : {9, 14}) {
+            bool ok = false;
+            if (layer == 9)
+                eq.PrepareSide(CombineMirroring(eq, eq.SideAMirroring), eq.SideAOffsetX,
+                               eq.SideAOffsetY, ok);
+            else
+                eq.PrepareSide(CombineMirroring(eq, eq.SideBMirroring), eq.SideBOffsetX,
+                               eq.SideBOffsetY, ok);
+            EXPECT_TRUE(ok);
+            for (int32_t pos = 1; pos <= store.Count(); ++pos) {
+                const TElem& e = *store.ElemAt(pos);
+                const auto& [p, padLayer] = placed[std::size_t(e.PadType() - FirstPadType)];
+                if (padLayer != layer) continue;
+                int32_t x, y;
+                eq.TransformPoint(e.X(), e.Y(), x, y);
+                const int32_t dot = p.Hole - MicronsToUnits(eq.Reduction);
+                pads.push_back({p.Shape == psRound, p.Hole > 0, double(x), double(y),
+                                std::round(p.A * eq.ScaleX), std::round(p.B * eq.ScaleY),
+                                eq.HoleInPads && dot > 0 ? std::round(dot * eq.ScaleX) : 0});
+            }
         }
         return pads;
     }
 
+    std::vector<std::pair<TFixturePad, int>> placed; // by pad type from FirstPadType
     // The page of the fixture with Hole Diameter and Hole in Pads as given, rendered around
     // its pads.
     bool RenderFixture(int32_t holeDiameter, bool holeInPads, std::vector<TPagePad>& pads,
@@ -170,8 +181,9 @@ TWhite WhiteOf(const TPageRaster& raster, const TPagePad& p) {
 }
 
 // Every pad without a hole inked whole; every drilled pad's mark at its centre, leaving the
-// ring, and drawn where the driver's rule draws it.
-void CheckPage(const TPageRaster& raster, const std::vector<TPagePad>& pads, int32_t holeDiameter) {
+// ring, and, where no other pad lies near (Apart), drawn as the driver's rule draws it.
+void CheckPage(const TPageRaster& raster, const std::vector<TPagePad>& pads, int32_t holeDiameter,
+               bool apart) {
     const double px = raster.PixelMicrons, mark = std::abs(holeDiameter);
     int marked = 0;
     for (const TPagePad& p : pads) {
@@ -186,10 +198,10 @@ void CheckPage(const TPageRaster& raster, const std::vector<TPagePad>& pads, int
         const bool ownMark =
             (holeDiameter < 0 || (p.Round && p.W == p.H)) && narrow - mark >= 2 * MinRing;
         const bool hostMark = p.MarkDot > 0 && p.MarkDot - mark >= 2 * MinRing;
-        if (p.MarkDot == 0) {
+        if (apart && p.MarkDot == 0) {
             EXPECT_EQ(w.Count > 0, ownMark);
         }
-        if (hostMark) {
+        if (apart && hostMark) {
             EXPECT_GT(w.Count, 0);
         }
         if (w.Count == 0) continue;
@@ -215,8 +227,31 @@ TEST_F(HoleMarkPixelsTest, OnlyDrilledPadsAreMarkedAndEachKeepsARing) {
             std::string output;
             ASSERT_TRUE(RenderFixture(holeDiameter, holeInPads, pads, raster, output)) << output;
             ASSERT_EQ(pads.size(), std::size(FixturePads));
-            CheckPage(raster, pads, holeDiameter);
+            CheckPage(raster, pads, holeDiameter, true);
         }
+}
+
+// A page of both sides, not mirrored against each other: a drilled pad of side B lies over
+// each surface-mount pad of side A, a little off its centre. Its mark would void that pad.
+TEST_F(HoleMarkPixelsTest, OneSidesHolesLeaveTheOtherSidesPadsWhole) {
+    if (!ToolInstalled("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    ASSERT_TRUE(ArtworkEquipment.IsLoaded());
+    TArtworkEquipment& eq = ArtworkEquipment;
+    eq.SideAMirroring = eq.SideBMirroring = 0;
+    eq.LayerSides[14] = 2;
+    eq.LayerExtensions[14] = ".PS";
+    for (std::size_t i = 0; i < std::size(FixturePads); ++i)
+        if (FixturePads[i].Hole == 0)
+            AddPad({psRound, 60, 60, 32}, 14, int32_t(i % Columns) * Pitch + 205,
+                   int32_t(i / Columns) * Pitch + 200);
+    for (const int32_t holeDiameter : {300, -300, 2000}) {
+        SCOPED_TRACE(testing::Message() << "Hole Diameter " << holeDiameter);
+        std::vector<TPagePad> pads;
+        TPageRaster raster;
+        std::string output;
+        ASSERT_TRUE(RenderFixture(holeDiameter, false, pads, raster, output)) << output;
+        CheckPage(raster, pads, holeDiameter, false);
+    }
 }
 
 } // namespace
