@@ -31,6 +31,8 @@ enum : uint8_t {
     ApertureNoShape = 7,
 };
 
+// Under automatic numbering the host defines each aperture with UsageDrilling alone when it
+// flashes a pad that will be drilled (or that pad's hole mark), else with no usage bits.
 enum : uint8_t {
     UsageLines = 0x01,
     UsagePads = 0x02,

@@ -1,8 +1,10 @@
 // The page driver: the artwork as one PostScript Level 2 page in micrometres, each layer in
-// a colour of its own, strokes with round ends, pads as filled shapes, white hole marks.
+// a colour of its own, strokes with round ends, pads as filled shapes, white hole marks on
+// the pads the host flashes as drilled.
 // The host numbers the tools and defines each aperture just before it is used.
 #include "drivers/DLL_Util.h"
 #include "drivers/DrvTypes.h"
+#include "drivers/inkpage/PageFlashes.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,7 @@ constexpr int32_t DarkGrayParam = 26;
 constexpr int32_t LightGrayParam = 27;
 constexpr int32_t HoleDiameterParam = 28;
 constexpr int32_t WhiteColor = 3;
+constexpr int64_t MinRing = 100; // micrometres of copper a hole mark leaves on every side
 
 constexpr std::string_view Title = "PostScript 4.40, TA 1998";
 static_assert(Title.size() == 24);
@@ -84,6 +87,7 @@ TDriverDescr Descr = DefaultDescr();
 struct TInkpageState {
     int32_t CurrentWidth = INT_MAX; // the width written last
     int32_t CurrentColor = 0;
+    TPageFlashes Flashes; // the page's flashes so far
 };
 TInkpageState State;
 
@@ -135,21 +139,27 @@ void WriteHoleMark(int32_t x, int32_t y, int32_t d) {
     WriteStr("\r\n");
 }
 
-// A white dot of |Hole Diameter| on a pad whose narrower side is PadSize; a negative Hole
-// Diameter marks oblong and rectangular (Shaped) pads as well as round ones. A pad not larger
-// than the dot gets none: the dot would erase it whole instead of leaving a ring.
-void MarkHole(int32_t x, int32_t y, int32_t padSize, bool shaped) {
+// A white dot of |Hole Diameter| on the flash of aperture A; a negative Hole Diameter marks
+// oblong and rectangular (Shaped) flashes as well as round ones. Only a flash the host says
+// will be drilled is marked, only when the dot leaves MinRing of its narrower side on either
+// hand, and only when it reaches no other pad already on the page: any other dot would void
+// copper that stays on the board.
+void MarkHole(int32_t x, int32_t y, const TAperture& a, bool shaped) {
     const int32_t hole = ParamValue(HoleDiameterParam);
     const int64_t d = std::abs(int64_t(hole));
-    if (hole == 0 || (shaped && hole > 0) || d >= padSize) return;
+    if (hole == 0 || (shaped && hole > 0) || !(a.Usage & UsageDrilling) ||
+        std::min<int64_t>(a.Width, a.Height) - d < 2 * MinRing ||
+        State.Flashes.DotMeetsOther(x, y, d))
+        return;
     WriteHoleMark(x, y, int32_t(d));
 }
 
-void FlashRound(int32_t x, int32_t y, int32_t w, int32_t h) {
+void FlashRound(int32_t x, int32_t y, const TAperture& a) {
+    const int32_t w = a.Width, h = a.Height;
     const int32_t d = (w - h) / 2;
     if (d == 0) {
         WriteStr(Numbers({x, y, w}) + " C\r\n");
-        MarkHole(x, y, w, false);
+        MarkHole(x, y, a, false);
         return;
     }
     if (d < 0) {
@@ -159,7 +169,7 @@ void FlashRound(int32_t x, int32_t y, int32_t w, int32_t h) {
         SetLineWidth(h);
         MoveLine(x - d, y, x + d, y);
     }
-    MarkHole(x, y, std::min(w, h), true);
+    MarkHole(x, y, a, true);
 }
 
 // Four strokes on the sides of the ring's square, their ends kept clear of the corners.
@@ -172,6 +182,23 @@ void FlashThermal(int32_t x, int32_t y, int32_t w, int32_t h) {
     MoveLine(x - e, y + r, x + e, y + r);
     MoveLine(x - r, y - e, x - r, y + e);
     MoveLine(x + r, y - e, x + r, y + e);
+}
+
+// Where the flash of aperture A at (X, Y) puts copper; annulus and thermal by their outer
+// square.
+TPageFlash FlashExtent(int32_t x, int32_t y, const TAperture& a) {
+    TPageFlash f;
+    f.X = x;
+    f.Y = y;
+    f.Drilled = a.Usage & UsageDrilling;
+    f.Round = a.Shape != ApertureRectangle && a.Shape != ApertureThermal;
+    if (a.Shape == ApertureRound || a.Shape == ApertureRectangle) {
+        f.HalfW = a.Width / 2;
+        f.HalfH = a.Height / 2;
+    } else {
+        f.HalfW = f.HalfH = a.Width / 2 + a.Height;
+    }
+    return f;
 }
 
 // Comment text may not contain a line end, which would end the comment and let the rest
@@ -212,6 +239,7 @@ PCB_DRIVER_EXPORT void OpenEquip(TWriteProc writeProc, int32_t, int32_t, int32_t
     WriteStr("\r\n1 setlinecap\r\n1 setlinejoin\r\n\r\n"
              "[0.0028346456693 0 0 0.0028346456693 0 0] concat\r\n\r\n");
     State.CurrentWidth = INT_MAX;
+    State.Flashes.Clear();
 }
 
 PCB_DRIVER_EXPORT void Comment(const TShortString<255>* text) {
@@ -247,18 +275,19 @@ PCB_DRIVER_EXPORT void FlashPad(int32_t x, int32_t y, int32_t aperture) {
     if (!a) return;
     const int32_t w = a->Width, h = a->Height;
     switch (a->Shape) {
-    case ApertureRound: FlashRound(x, y, w, h); break;
+    case ApertureRound: FlashRound(x, y, *a); break;
     case ApertureRectangle:
         WriteStr(Numbers({x - w / 2, y - h / 2, w, h}) + " R\r\n");
-        MarkHole(x, y, std::min(w, h), true);
+        MarkHole(x, y, *a, true);
         break;
     case ApertureAnnulus:
         SetLineWidth(h);
         WriteStr(Numbers({x, y, w + h}) + " D\r\n");
         break;
     case ApertureThermal: FlashThermal(x, y, w, h); break;
-    default: break;
+    default: return;
     }
+    State.Flashes.Add(FlashExtent(x, y, *a));
 }
 
 PCB_DRIVER_EXPORT void DrillHole(int32_t x, int32_t y, int32_t aperture) {

@@ -59,8 +59,8 @@ bool Usable(int32_t tool) {
 
 // Under automatic numbering the aperture is made what the element needs just before it
 // goes out; sizes in board units.
-void SetAutoAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB) {
-    if (DriverEq().UsesAutoNumbering()) DefineAperture(tool, shape, sizeA, sizeB);
+void SetAutoAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB, uint8_t usage = 0) {
+    if (DriverEq().UsesAutoNumbering()) DefineAperture(tool, shape, sizeA, sizeB, usage);
 }
 
 void DriverLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t tool) {
@@ -155,12 +155,13 @@ void DrawPad(int32_t tool, int32_t a, int32_t b, uint8_t shape, int32_t x, int32
 
 } // namespace
 
-void DefineAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB) {
+void DefineAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB, uint8_t usage) {
     TDriverEquipment& eq = DriverEq();
     TAperture& a = eq.Descr.Apertures[tool];
     a.Shape = shape;
     a.Width = Round32(sizeA * eq.ScaleX);
     a.Height = Round32(sizeB * eq.ScaleY);
+    a.Usage = usage;
 }
 
 TJobPanel& JobPanel() {
@@ -258,14 +259,14 @@ void OutputQuarterArc(int32_t tool, int32_t width, int32_t xc, int32_t yc, int32
 }
 
 void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method, int32_t x,
-               int32_t y) {
+               int32_t y, bool drilled) {
     if (!Usable(tool)) return;
     const TDriverEquipment& eq = DriverEq();
     const double g = HalfApertureWidth(tool);
     switch (method) {
     case tmFlash:
         if (eq.Rotated && (shape == psRound || shape == psSquare)) std::swap(sizeA, sizeB);
-        SetAutoAperture(tool, PadShapeToAperture[shape], sizeA, sizeB);
+        SetAutoAperture(tool, PadShapeToAperture[shape], sizeA, sizeB, drilled ? UsageDrilling : 0);
         {
             const TPoint p = DriverPoint(x, y);
             eq.Entries.FlashPad(p.X, p.Y, tool);

@@ -113,15 +113,17 @@ void WriteDescriptorBack(TDriverEquipment& eq);
 // 0 cancel all, 1 skip, 2 write, 3 write this and every further target.
 int ConfirmTargetFile(const TDriverEquipment& eq, std::string& name);
 
-// Aperture Tool of the job's driver made Shape of the sizes in board units.
-void DefineAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB);
+// Aperture Tool of the job's driver made Shape of the sizes in board units, with Usage as
+// given: UsageDrilling on the flash of a pad that will be drilled, else none.
+void DefineAperture(int32_t tool, uint8_t shape, int32_t sizeA, int32_t sizeB, uint8_t usage = 0);
 
-// Element output through the artwork driver, in board units.
+// Element output through the artwork driver, in board units; a Drilled pad's flash says so
+// in its automatic aperture.
 void OutputLine(int32_t tool, int32_t width, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void OutputQuarterArc(int32_t tool, int32_t width, int32_t xc, int32_t yc, int32_t x1, int32_t y1,
                       int32_t x2, int32_t y2);
 void OutputPad(int32_t tool, int32_t sizeA, int32_t sizeB, uint8_t shape, uint8_t method, int32_t x,
-               int32_t y);
+               int32_t y, bool drilled);
 // The host's arc, in equipment units, as chords.
 void EmulateArc(int32_t xc, int32_t yc, int32_t radius, int32_t startAngle, int32_t endAngle,
                 int32_t aperture);

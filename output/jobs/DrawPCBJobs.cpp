@@ -68,7 +68,8 @@ public:
         TPadLayer pl;
         GetPadLayer(pad.PadType(), layer, pl);
         const int32_t inc = MicronsToUnits(DrawPCB.Equipment->Increment);
-        pcb::OutputPad(t.Tool, pl.A + inc, pl.B + inc, pl.Shape, t.Method, pad.X(), pad.Y());
+        pcb::OutputPad(t.Tool, pl.A + inc, pl.B + inc, pl.Shape, t.Method, pad.X(), pad.Y(),
+                       PadTypes[pad.PadType() & 0xFF].Hole > 0);
         return !OutputFailed();
     }
     bool DrillHole(const TElem& pad) override {
@@ -168,7 +169,7 @@ void OutputHoleMarks() {
         if (e.Type() != etPad || !ElementSelected(e, eq.PadsOutput)) continue;
         const int32_t d = PadTypes[e.PadType() & 0xFF].Hole - reduction;
         if (d <= 0) continue;
-        DefineAperture(HoleMarkTool, ApertureRound, d, d);
+        DefineAperture(HoleMarkTool, ApertureRound, d, d, UsageDrilling);
         int32_t x, y;
         eq.TransformPoint(e.X(), e.Y(), x, y);
         eq.Entries.FlashPad(x, y, HoleMarkTool);

@@ -106,46 +106,66 @@ TEST_F(InkpageTest, FlashesByShapeWithHoleMarks) {
         const char* What;
         uint8_t Shape;
         int32_t W, H, HoleDiameter;
+        bool Drilled; // the host's UsageDrilling on the aperture
         const char* Bytes;
     };
     const TCase cases[] = {
-        {"round", ApertureRound, 1000, 1000, 300, "5000 7000 1000 C\r\nC3 5000 7000 300 C C0\r\n"},
-        {"round, no marks", ApertureRound, 1000, 1000, 0, "5000 7000 1000 C\r\n"},
-        {"round, negative mark", ApertureRound, 1000, 1000, -400,
+        {"round", ApertureRound, 1000, 1000, 300, true,
+         "5000 7000 1000 C\r\nC3 5000 7000 300 C C0\r\n"},
+        {"round, no marks", ApertureRound, 1000, 1000, 0, true, "5000 7000 1000 C\r\n"},
+        {"round, negative mark", ApertureRound, 1000, 1000, -400, true,
          "5000 7000 1000 C\r\nC3 5000 7000 400 C C0\r\n"},
-        {"round, one unit wider", ApertureRound, 1001, 1000, 300,
+        {"round, one unit wider", ApertureRound, 1001, 1000, 300, true,
          "5000 7000 1001 C\r\nC3 5000 7000 300 C C0\r\n"},
-        // A mark leaves a ring or is not made: a pad not larger than it would be erased.
-        {"round SMD pad below the default mark", ApertureRound, 254, 254, 300,
+        // A mark leaves a ring of 100 on either side or is not made.
+        {"round SMD pad below the default mark", ApertureRound, 254, 254, 300, true,
          "5000 7000 254 C\r\n"},
-        {"round pad the size of the mark", ApertureRound, 300, 300, -300, "5000 7000 300 C\r\n"},
-        {"round pad one unit larger than the mark", ApertureRound, 301, 301, 300,
-         "5000 7000 301 C\r\nC3 5000 7000 300 C C0\r\n"},
-        {"narrow oblong, negative mark", ApertureRound, 2000, 300, -300,
+        {"round pad the size of the mark", ApertureRound, 300, 300, -300, true,
+         "5000 7000 300 C\r\n"},
+        {"round pad one unit larger than the mark", ApertureRound, 301, 301, 300, true,
+         "5000 7000 301 C\r\n"},
+        {"round pad leaving one unit short of the ring", ApertureRound, 499, 499, 300, true,
+         "5000 7000 499 C\r\n"},
+        {"round pad leaving the ring", ApertureRound, 500, 500, 300, true,
+         "5000 7000 500 C\r\nC3 5000 7000 300 C C0\r\n"},
+        {"narrow oblong, negative mark", ApertureRound, 2000, 300, -300, true,
          "300 W\r\n4150 7000 M 5850 7000 L\r\n"},
-        {"narrow rectangle, negative mark", ApertureRectangle, 1000, 250, -300,
+        {"narrow rectangle, negative mark", ApertureRectangle, 1000, 250, -300, true,
          "4500 6875 1000 250 R\r\n"},
-        {"wide oblong", ApertureRound, 2000, 1000, 300, "1000 W\r\n4500 7000 M 5500 7000 L\r\n"},
-        {"wide oblong, negative mark", ApertureRound, 2000, 1000, -300,
+        {"rectangle one unit short of the ring", ApertureRectangle, 2000, 499, -300, true,
+         "4000 6751 2000 499 R\r\n"},
+        {"wide oblong", ApertureRound, 2000, 1000, 300, true,
+         "1000 W\r\n4500 7000 M 5500 7000 L\r\n"},
+        {"wide oblong, negative mark", ApertureRound, 2000, 1000, -300, true,
          "1000 W\r\n4500 7000 M 5500 7000 L\r\nC3 5000 7000 300 C C0\r\n"},
-        {"tall oblong", ApertureRound, 1000, 2000, 300, "1000 W\r\n5000 7500 M 5000 6500 L\r\n"},
-        {"rectangle", ApertureRectangle, 2000, 1000, 300, "4000 6500 2000 1000 R\r\n"},
-        {"odd rectangle, negative mark", ApertureRectangle, 1001, 999, -250,
+        {"tall oblong", ApertureRound, 1000, 2000, 300, true,
+         "1000 W\r\n5000 7500 M 5000 6500 L\r\n"},
+        {"rectangle", ApertureRectangle, 2000, 1000, 300, true, "4000 6500 2000 1000 R\r\n"},
+        {"odd rectangle, negative mark", ApertureRectangle, 1001, 999, -250, true,
          "4500 6501 1001 999 R\r\nC3 5000 7000 250 C C0\r\n"},
-        {"annulus", ApertureAnnulus, 1000, 200, -300, "200 W\r\n5000 7000 1200 D\r\n"},
-        {"thermal", ApertureThermal, 1000, 200, -300,
+        // A pad without a hole keeps its copper whole, whatever its size.
+        {"undrilled round", ApertureRound, 1000, 1000, 300, false, "5000 7000 1000 C\r\n"},
+        {"undrilled round, negative mark", ApertureRound, 1000, 1000, -300, false,
+         "5000 7000 1000 C\r\n"},
+        {"undrilled oblong, negative mark", ApertureRound, 2000, 1000, -300, false,
+         "1000 W\r\n4500 7000 M 5500 7000 L\r\n"},
+        {"undrilled rectangle, negative mark", ApertureRectangle, 2000, 1000, -300, false,
+         "4000 6500 2000 1000 R\r\n"},
+        {"annulus", ApertureAnnulus, 1000, 200, -300, true, "200 W\r\n5000 7000 1200 D\r\n"},
+        {"thermal", ApertureThermal, 1000, 200, -300, true,
          "200 W\r\n4683 6400 M 5317 6400 L\r\n4683 7600 M 5317 7600 L\r\n"
          "4400 6683 M 4400 7317 L\r\n5600 6683 M 5600 7317 L\r\n"},
         // A ring wider than its spokes can be long: the spokes shrink to dots, not past them.
-        {"thermal, thick ring", ApertureThermal, 100, 1000, 300,
+        {"thermal, thick ring", ApertureThermal, 100, 1000, 300, true,
          "1000 W\r\n5000 6450 M 5000 6450 L\r\n5000 7550 M 5000 7550 L\r\n"
          "4450 7000 M 4450 7000 L\r\n5550 7000 M 5550 7000 L\r\n"},
-        {"no shape", ApertureNoShape, 1000, 1000, 300, ""},
-        {"unknown shape", 2, 1000, 1000, 300, ""},
+        {"no shape", ApertureNoShape, 1000, 1000, 300, true, ""},
+        {"unknown shape", 2, 1000, 1000, 300, true, ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         Host.DefineAperture(5, c.Shape, c.W, c.H);
+        Host.Aperture(5).Usage = c.Drilled ? UsageDrilling : 0;
         Host.SetParam(HoleDiameterParam, c.HoleDiameter);
         StartPage();
         Ink.FlashPad(5000, 7000, 5);
@@ -153,9 +173,56 @@ TEST_F(InkpageTest, FlashesByShapeWithHoleMarks) {
     }
 }
 
+// A page of both board sides lays one side's holes over the other side's pads: a mark that
+// would reach a pad already on the page, other than the same drilled pad on another layer,
+// is not made.
+TEST_F(InkpageTest, AMarkNeverReachesAnotherPadOnThePage) {
+    Host.DefineAperture(1, ApertureRound, 1000, 1000);
+    Host.Aperture(1).Usage = UsageDrilling;
+    Host.DefineAperture(2, ApertureRectangle, 400, 250); // a surface-mount pad
+    Host.DefineAperture(3, ApertureAnnulus, 600, 200);   // copper out to 500 from its centre
+    StartPage();
+    Ink.OpenLayer(9, 0);
+    Ink.FlashPad(5000, 7000, 1);
+    Ink.FlashPad(10000, 7000, 2);
+    Ink.FlashPad(20000, 7000, 2);
+    Ink.FlashPad(30000, 7000, 3);
+    Ink.FlashPad(40000, 7000, 3);
+    Ink.OpenLayer(14, 0);
+    Ink.FlashPad(5000, 7000, 1);  // the same pad: marked again
+    Ink.FlashPad(5400, 7000, 1);  // over that pad, not at its centre
+    Ink.FlashPad(10000, 7100, 1); // over the rectangle, which ends at 7125
+    Ink.FlashPad(20000, 7275, 1); // the mark's edge meets the rectangle's
+    Ink.FlashPad(30000, 7640, 1); // 140 from the annulus
+    Ink.FlashPad(40000, 7660, 1); // 160 from it
+    EXPECT_EQ(Host.TakeOutput(), "\r\n% Layer 9\r\n\r\nC0\r\n\r\n"
+                                 "5000 7000 1000 C\r\nC3 5000 7000 300 C C0\r\n"
+                                 "9800 6875 400 250 R\r\n"
+                                 "19800 6875 400 250 R\r\n"
+                                 "200 W\r\n30000 7000 800 D\r\n"
+                                 "40000 7000 800 D\r\n"
+                                 "\r\n% Layer 14\r\n\r\nC0\r\n\r\n"
+                                 "5000 7000 1000 C\r\nC3 5000 7000 300 C C0\r\n"
+                                 "5400 7000 1000 C\r\n"
+                                 "10000 7100 1000 C\r\n"
+                                 "20000 7275 1000 C\r\nC3 20000 7275 300 C C0\r\n"
+                                 "30000 7640 1000 C\r\n"
+                                 "40000 7660 1000 C\r\nC3 40000 7660 300 C C0\r\n");
+    // A new page starts without them; a pad across many cells is found as well.
+    Host.DefineAperture(4, ApertureRectangle, 300000, 300000);
+    StartPage();
+    Ink.FlashPad(10000, 7100, 1);
+    Ink.FlashPad(400000, 300000, 4);
+    Ink.FlashPad(520000, 420000, 1);
+    EXPECT_EQ(Host.TakeOutput(), "10000 7100 1000 C\r\nC3 10000 7100 300 C C0\r\n"
+                                 "250000 150000 300000 300000 R\r\n"
+                                 "520000 420000 1000 C\r\n");
+}
+
 TEST_F(InkpageTest, LayersSetTheirColourAndHoleMarksKeepIt) {
     Host.SetParam(10, 9);
     Host.DefineAperture(1, ApertureRound, 1000, 1000);
+    Host.Aperture(1).Usage = UsageDrilling;
     StartPage();
     Ink.OpenLayer(10, 0);
     Ink.FlashPad(5000, 7000, 1);

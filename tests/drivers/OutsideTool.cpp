@@ -1,6 +1,7 @@
 #include "tests/drivers/OutsideTool.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,53 @@ bool PageBoundingBox(const std::string& page, std::array<double, 4>& box, std::s
     return run.ExitCode == 0 && at != std::string::npos &&
            std::sscanf(run.Output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0],
                        &box[1], &box[2], &box[3]) == 4;
+}
+
+bool RenderPage(const std::string& page, int dpi, const std::array<double, 4>& window,
+                TPageRaster& raster, std::string& output) {
+    constexpr double MicronsPerInch = 25400, PointsPerInch = 72;
+    raster = {};
+    raster.PixelMicrons = MicronsPerInch / dpi;
+    const int columns = int(std::ceil((window[2] - window[0]) / raster.PixelMicrons));
+    const int rows = int(std::ceil((window[3] - window[1]) / raster.PixelMicrons));
+    raster.X0 = window[0];
+    raster.Y0 = window[1];
+    // The page moved so that the window's corner is the device's, on a medium of whole pixels.
+    TScratchDir dir;
+    const std::string shifted = dir.File("shifted.ps"), image = dir.File("page.pbm");
+    char shift[128];
+    std::snprintf(shift, sizeof shift, "%.6f %.6f translate\n",
+                  -window[0] * PointsPerInch / MicronsPerInch,
+                  -window[1] * PointsPerInch / MicronsPerInch);
+    WriteFile(shifted, shift + ReadFile(page));
+    const auto points = [&](int pixels) {
+        return std::to_string(double(pixels) * PointsPerInch / dpi);
+    };
+    const TToolRun run = RunTool(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw",
+         "-r" + std::to_string(dpi), "-dFIXEDMEDIA", "-dDEVICEWIDTHPOINTS=" + points(columns),
+         "-dDEVICEHEIGHTPOINTS=" + points(rows), "-sOutputFile=" + image, shifted});
+    output = run.Output;
+    // P4, then width and height, each after white space and comments, then one blank.
+    const std::string pbm = ReadFile(image);
+    std::size_t at = 2;
+    int numbers[2] = {};
+    for (int& n : numbers) {
+        while (at < pbm.size() &&
+               (std::isspace(static_cast<unsigned char>(pbm[at])) || pbm[at] == '#'))
+            at = pbm[at] == '#' ? pbm.find('\n', at) : at + 1;
+        if (at >= pbm.size()) return false;
+        n = std::atoi(pbm.c_str() + at);
+        at = pbm.find_first_not_of("0123456789", at);
+    }
+    if (run.ExitCode != 0 || pbm.compare(0, 2, "P4") != 0 || at == std::string::npos) return false;
+    // The medium holds whole pixels; Ghostscript's count of them is the raster's.
+    raster.Columns = numbers[0];
+    raster.Rows = numbers[1];
+    const std::size_t bytes = std::size_t(raster.Rows) * std::size_t((raster.Columns + 7) / 8);
+    if (pbm.size() - ++at < bytes) return false;
+    raster.Bits.assign(pbm.begin() + std::ptrdiff_t(at), pbm.begin() + std::ptrdiff_t(at + bytes));
+    return true;
 }
 
 std::vector<std::array<int, 3>> GerbvHoles(const std::string& isel) {

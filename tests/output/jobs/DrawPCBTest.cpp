@@ -316,11 +316,11 @@ TEST_F(ElementTest, EmulatedOutlines) {
         {30, 60, psRound, 6},  {60, 60, psSquare, 8},
     };
     for (const Case& c : cases) {
-        OutputPad(1, c.a, c.b, c.shape, tmEmulate, 0, 0);
+        OutputPad(1, c.a, c.b, c.shape, tmEmulate, 0, 0, false);
         EXPECT_EQ(CountOf(Take(), "DrawLine"), c.strokes) << c.a << "x" << c.b;
     }
     // The diamond through (X +- gx, Y) and (X, Y +- gy), gx = gy = 20 units = 50 device units.
-    OutputPad(1, 60, 60, psRound, tmEmulate, 0, 0);
+    OutputPad(1, 60, 60, psRound, tmEmulate, 0, 0, false);
     const TPoint o = At(0, 0);
     const std::string first = Take().substr(0, 60);
     EXPECT_EQ(first.substr(0, first.find('\n')),
@@ -331,24 +331,24 @@ TEST_F(ElementTest, EmulatedOutlines) {
 TEST_F(ElementTest, ATinyApertureOutlinesOnce) {
     // 1 micrometre: round(2g) is 0, the outline could never shrink.
     ArtworkEquipment.Descr.Apertures[3].Width = 1;
-    OutputPad(3, 60, 60, psRound, tmEmulate, 0, 0);
+    OutputPad(3, 60, 60, psRound, tmEmulate, 0, 0, false);
     EXPECT_EQ(CountOf(Take(), "DrawLine"), 4);
 }
 
 TEST_F(ElementTest, DrawnPads) {
     const TPoint c = At(0, 0);
     auto S = [](int32_t v) { return std::to_string(v); };
-    OutputPad(1, 60, 20, psRound, tmDraw, 0, 0); // along x: o = 30 - 10
+    OutputPad(1, 60, 20, psRound, tmDraw, 0, 0, false); // along x: o = 30 - 10
     EXPECT_EQ(Take(),
               "DrawLine " + S(c.X + 50) + " " + S(c.Y) + " " + S(c.X - 50) + " " + S(c.Y) + " 1\n");
-    OutputPad(1, 20, 60, psSquare, tmDraw, 0, 0);
+    OutputPad(1, 20, 60, psSquare, tmDraw, 0, 0, false);
     EXPECT_EQ(Take(),
               "DrawLine " + S(c.X) + " " + S(c.Y + 50) + " " + S(c.X) + " " + S(c.Y - 50) + " 1\n");
-    OutputPad(1, 32, 8, psAnnulus, tmDraw, 0, 0);
+    OutputPad(1, 32, 8, psAnnulus, tmDraw, 0, 0, false);
     EXPECT_EQ(Take(), "DrawArc " + S(c.X) + " " + S(c.Y) + " 50 0 360 1\n");
-    OutputPad(1, 40, 12, psThermal, tmDraw, 0, 0);
+    OutputPad(1, 40, 12, psThermal, tmDraw, 0, 0, false);
     EXPECT_EQ(CountOf(Take(), "DrawLine"), 4);
-    OutputPad(2, 40, 40, psSquare, tmFlash, 0, 0);
+    OutputPad(2, 40, 40, psSquare, tmFlash, 0, 0, false);
     EXPECT_EQ(Take(), "FlashPad " + S(c.X) + " " + S(c.Y) + " 2\n");
 }
 
