@@ -64,6 +64,10 @@ void Pour(benchmark::State& state, TRoutedBoard& b, int32_t seed, TPoint at, con
     state.counters["segments"] = board.Count() - before;
     state.counters["early_joins"] = Pouring.EarlyJoins;
     state.counters["pad_paths"] = Pouring.PadsJoined;
+    if (Pouring.LinesJoined + Pouring.LinesLeftTouched + Pouring.PadsLeftTouched > 0) {
+        state.counters["line_paths"] = Pouring.LinesJoined;
+        state.counters["left_touched"] = Pouring.PadsLeftTouched + Pouring.LinesLeftTouched;
+    }
     state.counters["violations"] = test::Violations(board);
 }
 
@@ -196,15 +200,20 @@ const bool BoardsRegistered = [] {
                 for (int32_t grid : {10, 25})
                     for (int32_t rows : {0, 1, 2, 4})
                         for (int32_t columns : {0, 2}) {
-                            const std::string name =
-                                "BM_PourBoardFile/" + file.stem().string() + "/layer:" +
-                                std::to_string(layer) + "/whole:" + std::to_string(int(whole)) +
-                                "/grid:" + std::to_string(grid) + "/rows:" +
-                                std::to_string(rows) + "/columns:" + std::to_string(columns);
-                            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-                                PourBoardFile(state, file.string(), layer, whole, grid, rows,
-                                              columns);
-                            })->Unit(benchmark::kMillisecond)->Iterations(1);
+                            const std::string name = "BM_PourBoardFile/" + file.stem().string() +
+                                                     "/layer:" + std::to_string(layer) +
+                                                     "/whole:" + std::to_string(int(whole)) +
+                                                     "/grid:" + std::to_string(grid) +
+                                                     "/rows:" + std::to_string(rows) +
+                                                     "/columns:" + std::to_string(columns);
+                            benchmark::RegisterBenchmark(name.c_str(),
+                                                         [=](benchmark::State& state) {
+                                                             PourBoardFile(state, file.string(),
+                                                                           layer, whole, grid, rows,
+                                                                           columns);
+                                                         })
+                                ->Unit(benchmark::kMillisecond)
+                                ->Iterations(1);
                         }
     return true;
 }();
