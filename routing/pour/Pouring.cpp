@@ -174,13 +174,13 @@ void JoinWhenFull(int32_t column) {
     ++Pouring.EarlyJoins;
 }
 
-// The pour's step rolled back, with the store's status cleared for the restore, the
-// hidden elements purged again and the poured cells cleared.
-void TakeBackPour(TElemEditor& board) {
-    const TListStatus status = board.Status;
+// The pour's step rolled back, the store's status as it was before the pour (a store that
+// ran full refuses the next pour's lines), the hidden elements purged again and the poured
+// cells cleared.
+void TakeBackPour(TElemEditor& board, TListStatus before) {
     board.Status = lsNone;
     RollBackStep();
-    if (board.Status == lsNone) board.Status = status;
+    if (board.Status == lsNone) board.Status = before;
     board.DeleteHidden();
     ClearAllWaveCodes();
 }
@@ -228,6 +228,7 @@ void PourCopper() {
     const int result = AllocBoxWorkspace(box, g);
     if (result == 0) {
         HoldAttempt();
+        const TListStatus status = board.Status;
         std::vector<int32_t> kept;
         for (bool again = true; again;) {
             Routing.Hooks.ShowBusy("Setting up the obstacles . . . ");
@@ -258,7 +259,7 @@ void PourCopper() {
             if (JoinTouchedCopper(free, cut) > 0) CleanupCopper(board, board.LastWindow);
             Routing.Hooks.EndBusy();
             again = !cut.empty() && HasUndoRecords();
-            if (again) TakeBackPour(board);
+            if (again) TakeBackPour(board, status);
             kept.insert(kept.end(), cut.begin(), cut.end());
         }
         ReleaseAttempt(board);

@@ -8,6 +8,7 @@
 #include "routing/pour/Pouring.h"
 
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -126,6 +127,7 @@ public:
         }
         TCopperGroups groups(store_);
         groups_ = &groups;
+        SkipLargestGroup();
         int32_t paths = 0;
         for (int32_t laid = 1; laid > 0; paths += laid) {
             laid = 0;
@@ -232,6 +234,17 @@ private:
                 return NearestGridPoint(*store_.Elem(line), *store_.Elem(other));
             },
             Pouring.LinesJoined, Pouring.LinesLeftTouched);
+    }
+
+    // Two lines too close lie in two groups, and one of them is not the largest: the
+    // lines of the largest group need no search of their own.
+    void SkipLargestGroup() {
+        std::unordered_map<int32_t, int32_t> sizes;
+        int32_t largest = 0, most = 0;
+        for (int32_t h : lines_)
+            if (const int32_t n = ++sizes[groups_->Of(h)]; n > most)
+                largest = groups_->Of(h), most = n;
+        std::erase_if(lines_, [&](int32_t h) { return groups_->Of(h) == largest; });
     }
 
     static int32_t Width() { return LineTypes[std::size_t(RoutedLineType)][RoutedLayerA]; }
