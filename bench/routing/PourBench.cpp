@@ -7,11 +7,11 @@
 // paths that join pads of the net to lines that touch them, and the violations that the
 // isolation check (all layers, holes) finds before and after.
 //
-// With PCB_POUR_BOARDS naming a folder, each of its boards is poured from a pin of its
-// largest net at the pin, over the whole board, on the solder and the component side,
-// with Whole Net On and Off, at grids 10 and 25, rows every 0, 1, 2 and 4 steps and
-// columns every 0 and 2: the counters give the pairs the pour added to the isolation
-// check's, and the pins of the net that the pour's lines touch, joined and not.
+// With PCB_POUR_BOARDS naming a folder, each of its boards is poured over the whole board
+// from a pin of its largest net at the pin, with Whole Net On and Off, and from no seed at
+// the board's centre, on the solder and the component side, at grids 10 and 25, rows every 0, 1, 2
+// and 4 steps and columns every 0 and 2: the counters give the pairs the pour added to the
+// isolation check's, and the pins of the net that the pour's lines touch, joined and not.
 #include "board/boardfiles/RdWrElem.h"
 #include "board/copper/Connect.h"
 #include "editing/editor/PourSettings.h"
@@ -152,7 +152,11 @@ int32_t LargestNetPinOn(const TElemEditor& board, int layer) {
     return first;
 }
 
-void PourBoardFile(benchmark::State& state, const std::string& file, int layer, bool wholeNet,
+// The seeds of the sweep: a pin with Whole Net On or Off, or none at the board's centre.
+enum TSweepSeed { ssWholeNet, ssNet, ssNone };
+constexpr const char* SweepSeedNames[] = {"whole", "net", "none"};
+
+void PourBoardFile(benchmark::State& state, const std::string& file, int layer, TSweepSeed seed,
                    int32_t grid, int32_t rows, int32_t columns) {
     test::TBoardSpec spec;
     spec.Links = 0;
@@ -171,7 +175,7 @@ void PourBoardFile(benchmark::State& state, const std::string& file, int layer, 
     GridStep = grid;
     BoardSetup.PourSpacingY = rows * grid;
     BoardSetup.PourSpacingX = columns * grid;
-    PourSettings = {.PourMarkedElements = 0, .PourWholeNet = uint8_t(wholeNet)};
+    PourSettings = {.PourMarkedElements = 0, .PourWholeNet = uint8_t(seed == ssWholeNet)};
     board.DefaultLayer = layer;
     board.ClearVisited();
     const int32_t pin = LargestNetPinOn(board, layer);
@@ -180,7 +184,10 @@ void PourBoardFile(benchmark::State& state, const std::string& file, int layer, 
         old[std::size_t(board.HandleAt(p))] = true;
     TBox bounds;
     board.GetBounds(bounds);
-    Pour(state, b, pin, {board.Elem(pin)->X(), board.Elem(pin)->Y()}, bounds);
+    if (seed == ssNone)
+        Pour(state, b, 0, {(bounds.X1 + bounds.X2) / 2, (bounds.Y1 + bounds.Y2) / 2}, bounds);
+    else
+        Pour(state, b, pin, {board.Elem(pin)->X(), board.Elem(pin)->Y()}, bounds);
     state.counters["pairs_added"] =
         state.counters["violations"].value - state.counters["violations_before"].value;
     CountTouchedPins(state, board, pin, layer, old);
@@ -196,20 +203,20 @@ const bool BoardsRegistered = [] {
     std::sort(files.begin(), files.end());
     for (const auto& file : files)
         for (int layer : {14, 9})
-            for (bool whole : {true, false})
+            for (TSweepSeed seed : {ssWholeNet, ssNet, ssNone})
                 for (int32_t grid : {10, 25})
                     for (int32_t rows : {0, 1, 2, 4})
                         for (int32_t columns : {0, 2}) {
                             const std::string name = "BM_PourBoardFile/" + file.stem().string() +
                                                      "/layer:" + std::to_string(layer) +
-                                                     "/whole:" + std::to_string(int(whole)) +
+                                                     "/seed:" + SweepSeedNames[seed] +
                                                      "/grid:" + std::to_string(grid) +
                                                      "/rows:" + std::to_string(rows) +
                                                      "/columns:" + std::to_string(columns);
                             benchmark::RegisterBenchmark(name.c_str(),
                                                          [=](benchmark::State& state) {
                                                              PourBoardFile(state, file.string(),
-                                                                           layer, whole, grid, rows,
+                                                                           layer, seed, grid, rows,
                                                                            columns);
                                                          })
                                 ->Unit(benchmark::kMillisecond)
