@@ -9,7 +9,7 @@
 //
 // With PCB_POUR_BOARDS naming a folder, each of its boards is poured over the whole board
 // from a pin of its largest net at the pin, with Whole Net On and Off, and from no seed at
-// the board's centre, on the solder and the component side, at grids 10 and 25, rows every 0, 1, 2
+// a free point, on the solder and the component side, at grids 10 and 25, rows every 0, 1, 2
 // and 4 steps and columns every 0 and 2: the counters give the pairs the pour added to the
 // isolation check's, and the pins of the net that the pour's lines touch, joined and not.
 #include "board/boardfiles/RdWrElem.h"
@@ -152,7 +152,19 @@ int32_t LargestNetPinOn(const TElemEditor& board, int layer) {
     return first;
 }
 
-// The seeds of the sweep: a pin with Whole Net On or Off, or none at the board's centre.
+// A point of the board with nothing within 60 units, on its diagonal; its centre when
+// there is none.
+TPoint FreePoint(TElemEditor& board, const TBox& bounds) {
+    for (int k = 1; k < 16; ++k) {
+        const TPoint p{bounds.X1 + (bounds.X2 - bounds.X1) * k / 16,
+                       bounds.Y1 + (bounds.Y2 - bounds.Y1) * k / 16};
+        int where = 0;
+        if (board.FindAt(p.X, p.Y, 60, ~TLayerMask(0), TTypeSet(0xFFFF), where) == 0) return p;
+    }
+    return {(bounds.X1 + bounds.X2) / 2, (bounds.Y1 + bounds.Y2) / 2};
+}
+
+// The seeds of the sweep: a pin with Whole Net On or Off, or none at a free point.
 enum TSweepSeed { ssWholeNet, ssNet, ssNone };
 constexpr const char* SweepSeedNames[] = {"whole", "net", "none"};
 
@@ -185,7 +197,7 @@ void PourBoardFile(benchmark::State& state, const std::string& file, int layer, 
     TBox bounds;
     board.GetBounds(bounds);
     if (seed == ssNone)
-        Pour(state, b, 0, {(bounds.X1 + bounds.X2) / 2, (bounds.Y1 + bounds.Y2) / 2}, bounds);
+        Pour(state, b, 0, FreePoint(board, bounds), bounds);
     else
         Pour(state, b, pin, {board.Elem(pin)->X(), board.Elem(pin)->Y()}, bounds);
     state.counters["pairs_added"] =
