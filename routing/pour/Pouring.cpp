@@ -14,7 +14,6 @@
 #include "shell/keys/MessageSink.h"
 #include "shell/panels/TextMsg.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace pcb {
@@ -193,6 +192,32 @@ void Outline() {
     }
 }
 
+// Every element but the seed's copper an obstacle on the pour layer, the marked copper,
+// the copper the grid cannot join and the pads in Kept as well; the seed's pads that
+// stay free.
+std::vector<int32_t> SetUpObstacles(TElemEditor& board, int32_t seed,
+                                    const std::vector<int32_t>& kept) {
+    Routing.Hooks.ShowBusy("Setting up the obstacles . . . ");
+    board.ClearVisited();
+    if (seed != 0) {
+        FloodSeedCopper(seed, NullVisitor);
+        if (PourSettings.PourMarkedElements != 0)
+            for (int32_t p = 1; p <= board.Count(); ++p)
+                if (TElem& e = *board.ElemAt(p); e.Has(efMarked))
+                    ChangeFlags(e, FlagOperand(0, efVisited));
+        KeepUnjoinableClear(board);
+        for (int32_t h : kept)
+            ChangeFlags(*board.Elem(h), FlagOperand(0, efVisited));
+    }
+    const TElem* s = board.Elem(seed);
+    const int layer = s != nullptr && s->Type() != etPad ? s->Layer() : board.DefaultLayer;
+    SetupClearances(layer, 0, BoardSetup.PourLineType, board.ViaType);
+    RebuildObstacles();
+    std::vector<int32_t> free = FreeSeedPads(board);
+    Routing.Hooks.EndBusy();
+    return free;
+}
+
 } // namespace
 
 // 1. The seed under the cursor; hidden elements go first. A drawing under the cursor gives
@@ -231,25 +256,8 @@ void PourCopper() {
         const TListStatus status = board.Status;
         std::vector<int32_t> kept;
         for (bool again = true; again;) {
-            Routing.Hooks.ShowBusy("Setting up the obstacles . . . ");
-            board.ClearVisited();
             if (seed != 0 && SeedsNothing(*board.Elem(seed))) seed = 0;
-            if (seed != 0) {
-                FloodSeedCopper(seed, NullVisitor);
-                if (PourSettings.PourMarkedElements != 0)
-                    for (int32_t p = 1; p <= board.Count(); ++p)
-                        if (TElem& e = *board.ElemAt(p); e.Has(efMarked))
-                            ChangeFlags(e, FlagOperand(0, efVisited));
-                KeepUnjoinableClear(board);
-                for (int32_t h : kept)
-                    ChangeFlags(*board.Elem(h), FlagOperand(0, efVisited));
-            }
-            const TElem* s = board.Elem(seed);
-            const int layer = s != nullptr && s->Type() != etPad ? s->Layer() : board.DefaultLayer;
-            SetupClearances(layer, 0, BoardSetup.PourLineType, board.ViaType);
-            RebuildObstacles();
-            const std::vector<int32_t> free = FreeSeedPads(board);
-            Routing.Hooks.EndBusy();
+            const std::vector<int32_t> free = SetUpObstacles(board, seed, kept);
 
             Routing.Hooks.ShowBusy("Pouring copper . . . ");
             PourArea(seed, board.CursorX, board.CursorY, SpacingSteps(BoardSetup.PourSpacingY, g),

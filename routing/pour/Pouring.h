@@ -5,8 +5,10 @@
 // poured cells become track segments of the pour line type: hatch lines along rows and
 // columns and an outline around the poured area. A pad of the seed's net that such a line
 // touches without copper joining the two gets a path of lines from its centre to that
-// line's copper. Runs on Routing.Editor, the board editor, and shows its errors through
-// Routing.Hooks; a pour that lays nothing says why in the message line.
+// line's copper, and so do two pieces of the pour that pass too close; a pad that no path
+// can join keeps its clearance, and the pour is laid again. Runs on Routing.Editor, the board
+// editor, and shows its errors through Routing.Hooks; a pour that lays nothing says why in the
+// message line.
 #pragma once
 
 #include "board/store/Elems.h"
