@@ -64,7 +64,11 @@ void Pour(benchmark::State& state, TRoutedBoard& b, int32_t seed, TPoint at, con
     state.counters["segments"] = board.Count() - before;
     state.counters["early_joins"] = Pouring.EarlyJoins;
     state.counters["pad_paths"] = Pouring.PadsJoined;
-    if (Pouring.LinesJoined + Pouring.LinesLeftTouched + Pouring.PadsLeftTouched > 0) {
+    // Only where a pour needs them, so that the figures of the pours above stay as they were.
+    if (Pouring.LinesJoined + Pouring.LinesLeftTouched + Pouring.PadsLeftTouched +
+            Pouring.PadsKeptClear >
+        0) {
+        state.counters["pads_kept_clear"] = Pouring.PadsKeptClear;
         state.counters["line_paths"] = Pouring.LinesJoined;
         state.counters["left_touched"] = Pouring.PadsLeftTouched + Pouring.LinesLeftTouched;
     }

@@ -271,6 +271,7 @@ void PourCopper() {
             kept.insert(kept.end(), cut.begin(), cut.end());
         }
         ReleaseAttempt(board);
+        Pouring.PadsKeptClear = int32_t(kept.size());
         if (Pouring.LinesLaid == 0)
             ShowMessageLine(mkWarning, seed != 0 && !JoinableByGrid(*board.Elem(seed))
                                            ? SeedOffGridText

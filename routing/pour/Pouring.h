@@ -36,6 +36,8 @@ struct TPouringState {
     // Likewise of the pour's lines and another piece's lines or the seed's segments that
     // they came closer to than the line-to-line gap.
     int32_t LinesJoined = 0, LinesLeftTouched = 0;
+    // The seed's pads that a pour cut off, kept clear when it was laid again.
+    int32_t PadsKeptClear = 0;
 
     void Reset() { *this = TPouringState{}; }
 };
