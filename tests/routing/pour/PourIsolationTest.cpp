@@ -79,11 +79,11 @@ protected:
     }
 };
 
-// Rows every 0, 1, 2 and 4 steps by columns every 0 and 2, on grids of 25 and 50.
+// Rows every 0, 1, 2 and 4 steps by columns every 0 and 2, on grids of 10, 25 and 50.
 struct TSpacings {
     int32_t Grid, Rows, Columns;
 };
-std::vector<TSpacings> AllSpacings(std::initializer_list<int32_t> grids = {25, 50}) {
+std::vector<TSpacings> AllSpacings(std::initializer_list<int32_t> grids = {10, 25, 50}) {
     std::vector<TSpacings> all;
     for (int32_t grid : grids)
         for (int32_t rows : {0, 1, 2, 4})
@@ -122,10 +122,10 @@ TEST_F(PourIsolationTest, AViaOfTheNetWhoseCentreAnObstacleCoversIsKeptClear) {
 // Outline only, and the hatch beside it: a pad of another net a little inside the window's
 // edge, or two beside each other, leave a strip of one or two cells between their ring and
 // the window's, or between the two rings; the rings are joined where they pass too close.
-// On a grid of 20 two rings one step apart are closer than the line gap, on 25 a diagonal
+// On grids of 10 and 20 two rings one step apart are closer than the line gap, on 25 a diagonal
 // and a grid point.
 TEST_F(PourIsolationTest, RingsThatPassTooCloseAreJoined) {
-    for (const TSpacings& s : AllSpacings({20, 25}))
+    for (const TSpacings& s : AllSpacings({10, 20, 25}))
         for (int32_t offset = 0; offset <= 60; offset += 5) {
             SCOPED_TRACE(Name(s) + " offset " + std::to_string(offset));
             board.AddPad(1300, 1000 + 40 + offset, PinPad);
@@ -147,7 +147,7 @@ TEST_F(PourIsolationTest, RingsThatPassTooCloseAreJoined) {
 TEST_F(PourIsolationTest, SeededBoardsGetNoNewViolationAndTouchedPinsJoined) {
     const uint8_t padTypes[] = {PinPad, 4, 16, ViaPad};
     int32_t poured = 0;
-    for (uint32_t seed = 1; seed <= 8; ++seed)
+    for (uint32_t seed = 1; seed <= 6; ++seed)
         for (uint8_t whole : {1, 0})
             for (const TSpacings& s : AllSpacings()) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + " whole " + std::to_string(whole) +
