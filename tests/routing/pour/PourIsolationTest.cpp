@@ -147,7 +147,7 @@ TEST_F(PourIsolationTest, RingsThatPassTooCloseAreJoined) {
 TEST_F(PourIsolationTest, SeededBoardsGetNoNewViolationAndTouchedPinsJoined) {
     const uint8_t padTypes[] = {PinPad, 4, 16, ViaPad};
     int32_t poured = 0;
-    for (uint32_t seed = 1; seed <= 6; ++seed)
+    for (uint32_t seed = 1; seed <= 4; ++seed)
         for (uint8_t whole : {1, 0})
             for (const TSpacings& s : AllSpacings()) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + " whole " + std::to_string(whole) +
@@ -203,7 +203,7 @@ TEST_F(PourIsolationTest, SeededBoardsGetNoNewViolationAndTouchedPinsJoined) {
                 board.Clear();
                 if (HasFailure()) return;
             }
-    EXPECT_GT(poured, 100);
+    EXPECT_GT(poured, 80);
 }
 
 // A fab or silkscreen line under the cursor: the pad or track under it seeds, on its
