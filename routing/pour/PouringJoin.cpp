@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace pcb {
@@ -41,6 +42,12 @@ public:
         ChangeFlags(*store_.Elem(handle), FlagOperand(efVisited));
     }
     void Join(int32_t a, int32_t b) { root_[std::size_t(Root(a))] = Root(b); }
+    // B lies in A's group. A's group is labelled whole, so B not labelled yet lies in
+    // another: no flood of its own is due.
+    bool Same(int32_t a, int32_t b) {
+        const int32_t group = Of(a), other = label_[std::size_t(b)];
+        return other != 0 && Root(other) == group;
+    }
 
 private:
     int32_t Root(int32_t group) {
@@ -127,7 +134,7 @@ public:
         }
         TCopperGroups groups(store_);
         groups_ = &groups;
-        SkipLargestGroup();
+        SkipLargestEndSet();
         int32_t paths = 0;
         for (int32_t laid = 1; laid > 0; paths += laid) {
             laid = 0;
@@ -140,9 +147,8 @@ public:
         }
         const int32_t gap = LayerGaps[std::size_t(RoutedLayerA)].PadToLine;
         for (int32_t pad : free)
-            if (TouchingLine(pad, gap, [&](int32_t h) {
-                    return IsPourLine(h) && groups.Of(h) != groups.Of(pad);
-                }) != 0)
+            if (TouchingLine(pad, gap,
+                             [&](int32_t h) { return IsPourLine(h) && !groups.Same(pad, h); }) != 0)
                 cut.push_back(pad);
         groups_ = nullptr;
         store_.ClearVisited();
@@ -194,8 +200,7 @@ private:
         for (;;) {
             const auto key = [&](int32_t line) { return int64_t(piece) << 32 | line; };
             const int32_t line = TouchingLine(piece, gap, [&](int32_t h) {
-                return ends(h) && groups_->Of(h) != groups_->Of(piece) &&
-                       !unreached_.contains(key(h));
+                return ends(h) && !groups_->Same(piece, h) && !unreached_.contains(key(h));
             });
             if (line == 0) return laid;
             if (!LayPath(start(line), reach, groups_->Of(piece), groups_->Of(line))) {
@@ -236,15 +241,37 @@ private:
             Pouring.LinesJoined, Pouring.LinesLeftTouched);
     }
 
-    // Two lines too close lie in two groups, and one of them is not the largest: the
-    // lines of the largest group need no search of their own.
-    void SkipLargestGroup() {
-        std::unordered_map<int32_t, int32_t> sizes;
-        int32_t largest = 0, most = 0;
-        for (int32_t h : lines_)
-            if (const int32_t n = ++sizes[groups_->Of(h)]; n > most)
-                largest = groups_->Of(h), most = n;
-        std::erase_if(lines_, [&](int32_t h) { return groups_->Of(h) == largest; });
+    // Lines that share an end point lie in one group, and so does the largest set of the
+    // pour's lines that their shared end points join. Two lines too close lie in two
+    // groups, one of them not that set's: its lines need no search of their own, and no
+    // flood labels them.
+    void SkipLargestEndSet() {
+        std::vector<std::size_t> up(lines_.size());
+        for (std::size_t k = 0; k < up.size(); ++k)
+            up[k] = k;
+        const auto root = [&](std::size_t k) {
+            while (up[k] != k)
+                k = up[k] = up[up[k]];
+            return k;
+        };
+        std::unordered_map<int64_t, std::size_t> ends;
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            TPoint a, b;
+            ElemEndPoints(*store_.Elem(lines_[k]), a, b);
+            for (const TPoint& p : {a, b})
+                if (const auto [at, first] =
+                        ends.try_emplace(int64_t(p.X) << 32 | uint32_t(p.Y), k);
+                    !first)
+                    up[root(k)] = root(at->second);
+        }
+        std::vector<int32_t> sizes(lines_.size(), 0);
+        std::size_t largest = 0;
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            if (++sizes[root(k)] > sizes[largest]) largest = root(k);
+        std::vector<int32_t> searched;
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            if (root(k) != largest) searched.push_back(lines_[k]);
+        lines_ = std::move(searched);
     }
 
     static int32_t Width() { return LineTypes[std::size_t(RoutedLineType)][RoutedLayerA]; }
