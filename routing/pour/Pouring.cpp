@@ -4,13 +4,17 @@
 #include "board/base/ModuleReset.h"
 #include "board/boardfiles/BoardSetup.h"
 #include "board/copper/Connect.h"
+#include "board/undo/UndoRedo.h"
 #include "editing/editor/PourSettings.h"
 #include "routing/autorouter/Routing.h"
+#include "routing/checks/Isolate.h"
 #include "routing/grid/Lee.h"
 #include "routing/grid/RBitmap.h"
 #include "routing/grid/RBitmapRaster.h"
 #include "shell/keys/MessageSink.h"
 #include "shell/panels/TextMsg.h"
+
+#include <vector>
 
 namespace pcb {
 
@@ -60,6 +64,39 @@ void KeepUnjoinableClear(TElemEditor& board) {
 // 0 for no lines, else at least one grid step.
 int32_t SpacingSteps(int32_t setting, int32_t g) {
     return setting == 0 ? 0 : Max(RoundToGrid(setting, g) / g, 1);
+}
+
+// A drawing of a seed's copper: a line or arc on a layer that is no copper.
+bool IsDrawing(const TElem& e) {
+    return e.Type() != etPad && !SeedsNothing(e) && !IsConductive(e.Layer());
+}
+
+// The copper that board point P lies on, as the isolation check draws it: a pad on a
+// conductive layer first, then a line or arc; 0 for none.
+int32_t CopperAt(TElemEditor& board, TPoint p) {
+    TGapShape point;
+    point.Kind = gkCircle;
+    point.X1 = p.X, point.Y1 = p.Y;
+    const auto on = [&](const TElem& e, int layer) {
+        int32_t size = 0;
+        TGapShape shape;
+        if (!GapItemSize(e, layer, size)) return false;
+        BuildGapShape(e, layer, shape);
+        return ShapeDistance(shape, point) <= 0;
+    };
+    TBox box{p.X, p.Y, p.X, p.Y};
+    GrowBox(box, MaxPadExtent);
+    TPosRange ranges[ElemTypeCount];
+    board.SearchRect(box, ranges);
+    for (int32_t q = ranges[etPad].From; q <= ranges[etPad].To; ++q)
+        for (int layer = FirstConductiveLayer; layer <= LastConductiveLayer; ++layer)
+            if (on(*board.ElemAt(q), layer)) return board.HandleAt(q);
+    for (int type = etHorizontal; type <= etArc3; ++type)
+        for (int32_t q = ranges[type].From; q <= ranges[type].To; ++q)
+            if (const TElem& e = *board.ElemAt(q);
+                type != etPad && type != etText && IsConductive(e.Layer()) && on(e, e.Layer()))
+                return board.HandleAt(q);
+    return 0;
 }
 
 // A line over every maximal run of poured cells of every Spacing-th row, or column.
@@ -136,6 +173,17 @@ void JoinWhenFull(int32_t column) {
     ++Pouring.EarlyJoins;
 }
 
+// The pour's step rolled back, the store's status as it was before the pour (a store that
+// ran full refuses the next pour's lines), the hidden elements purged again and the poured
+// cells cleared.
+void TakeBackPour(TElemEditor& board, TListStatus before) {
+    board.Status = lsNone;
+    RollBackStep();
+    if (board.Status == lsNone) board.Status = before;
+    board.DeleteHidden();
+    ClearAllWaveCodes();
+}
+
 void Outline() {
     for (int32_t i = 1; i <= MaxColumn; ++i) {
         for (int32_t r = 0; r < MaxRow; ++r)
@@ -144,50 +192,86 @@ void Outline() {
     }
 }
 
+// Every element but the seed's copper an obstacle on the pour layer, the marked copper,
+// the copper the grid cannot join and the pads in Kept as well; the seed's pads that
+// stay free.
+std::vector<int32_t> SetUpObstacles(TElemEditor& board, int32_t seed,
+                                    const std::vector<int32_t>& kept) {
+    Routing.Hooks.ShowBusy("Setting up the obstacles . . . ");
+    board.ClearVisited();
+    if (seed != 0) {
+        FloodSeedCopper(seed, NullVisitor);
+        if (PourSettings.PourMarkedElements != 0)
+            for (int32_t p = 1; p <= board.Count(); ++p)
+                if (TElem& e = *board.ElemAt(p); e.Has(efMarked))
+                    ChangeFlags(e, FlagOperand(0, efVisited));
+        KeepUnjoinableClear(board);
+        for (int32_t h : kept)
+            ChangeFlags(*board.Elem(h), FlagOperand(0, efVisited));
+    }
+    const TElem* s = board.Elem(seed);
+    const int layer = s != nullptr && s->Type() != etPad ? s->Layer() : board.DefaultLayer;
+    SetupClearances(layer, 0, BoardSetup.PourLineType, board.ViaType);
+    RebuildObstacles();
+    std::vector<int32_t> free = FreeSeedPads(board);
+    Routing.Hooks.EndBusy();
+    return free;
+}
+
 } // namespace
 
-// 1. The seed under the cursor; hidden elements go first.
+// 1. The seed under the cursor; hidden elements go first. A drawing under the cursor gives
+//    way to the copper under it.
 // 2. The workspace over the marked window at the cursor grid.
 // 3. Every element but the seed's copper is an obstacle on the pour layer; with Marked
 //    Elements the marked copper of the seed's net keeps its clearance as well, and so does
 //    the seed's copper off the grid's points or, for pads, outside the cells it fills.
-// 4. The pour, then the clean-up of the window; the lines that join the seed's pads to
-//    the pour end on other lines, and a second clean-up splits those there.
-// 5. A pour that laid nothing says why: the seed's copper could not be joined on this grid
+// 4. The pour, then the clean-up of the window; the lines that join the seed's copper and
+//    the pour's pieces to the pour end on other lines, and a second clean-up splits those
+//    there.
+// 5. A pad of the seed's copper that the pour still comes too close to without a joint
+//    (its centre not poured, or no path to it) keeps its clearance: the pour is taken
+//    back, held whole in the undo log, and laid again.
+// 6. A pour that laid nothing says why: the seed's copper could not be joined on this grid
 //    and keeps its clearance, or the cursor cell is no free cell of the window.
 void PourCopper() {
     TElemEditor& board = Board();
     int32_t seed = board.ElementUnderCursor();
     board.DeleteHidden();
     if (board.Elem(seed) == nullptr) seed = 0;
+    if (seed != 0 && IsDrawing(*board.Elem(seed))) {
+        seed = CopperAt(board, {board.CursorX, board.CursorY});
+        if (seed == 0) {
+            ShowMessageLine(mkWarning, NoCopperText);
+            board.ReportStoreError();
+            return;
+        }
+    }
     AttachEditorRouter(board);
     TBox box = board.LastWindow;
     const int32_t g = GridStep;
     const int result = AllocBoxWorkspace(box, g);
     if (result == 0) {
-        Routing.Hooks.ShowBusy("Setting up the obstacles . . . ");
-        board.ClearVisited();
-        if (seed != 0 && SeedsNothing(*board.Elem(seed))) seed = 0;
-        if (seed != 0) {
-            FloodSeedCopper(seed, NullVisitor);
-            if (PourSettings.PourMarkedElements != 0)
-                for (int32_t p = 1; p <= board.Count(); ++p)
-                    if (TElem& e = *board.ElemAt(p); e.Has(efMarked))
-                        ChangeFlags(e, FlagOperand(0, efVisited));
-            KeepUnjoinableClear(board);
-        }
-        const TElem* s = board.Elem(seed);
-        const int layer = s != nullptr && s->Type() != etPad ? s->Layer() : board.DefaultLayer;
-        SetupClearances(layer, 0, BoardSetup.PourLineType, board.ViaType);
-        RebuildObstacles();
-        Routing.Hooks.EndBusy();
+        HoldAttempt();
+        const TListStatus status = board.Status;
+        std::vector<int32_t> kept;
+        for (bool again = true; again;) {
+            if (seed != 0 && SeedsNothing(*board.Elem(seed))) seed = 0;
+            const std::vector<int32_t> free = SetUpObstacles(board, seed, kept);
 
-        Routing.Hooks.ShowBusy("Pouring copper . . . ");
-        PourArea(seed, board.CursorX, board.CursorY, SpacingSteps(BoardSetup.PourSpacingY, g),
-                 SpacingSteps(BoardSetup.PourSpacingX, g), TBox{0, 0, MaxColumn, MaxRow});
-        CleanupCopper(board, board.LastWindow);
-        if (seed != 0 && JoinTouchedPads() > 0) CleanupCopper(board, board.LastWindow);
-        Routing.Hooks.EndBusy();
+            Routing.Hooks.ShowBusy("Pouring copper . . . ");
+            PourArea(seed, board.CursorX, board.CursorY, SpacingSteps(BoardSetup.PourSpacingY, g),
+                     SpacingSteps(BoardSetup.PourSpacingX, g), TBox{0, 0, MaxColumn, MaxRow});
+            CleanupCopper(board, board.LastWindow);
+            std::vector<int32_t> cut;
+            if (JoinTouchedCopper(free, cut) > 0) CleanupCopper(board, board.LastWindow);
+            Routing.Hooks.EndBusy();
+            again = !cut.empty() && HasUndoRecords();
+            if (again) TakeBackPour(board, status);
+            kept.insert(kept.end(), cut.begin(), cut.end());
+        }
+        ReleaseAttempt(board);
+        Pouring.PadsKeptClear = int32_t(kept.size());
         if (Pouring.LinesLaid == 0)
             ShowMessageLine(mkWarning, seed != 0 && !JoinableByGrid(*board.Elem(seed))
                                            ? SeedOffGridText
@@ -208,6 +292,7 @@ int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t col
     Pouring.CellsPoured = 0;
     Pouring.LinesLaid = 0;
     Pouring.PadsJoined = Pouring.PadsLeftTouched = 0;
+    Pouring.LinesJoined = Pouring.LinesLeftTouched = 0;
     if (seed != 0) {
         board.ClearVisited();
         SeedCode = 2;

@@ -5,13 +5,17 @@
 // poured cells become track segments of the pour line type: hatch lines along rows and
 // columns and an outline around the poured area. A pad of the seed's net that such a line
 // touches without copper joining the two gets a path of lines from its centre to that
-// line's copper. Runs on Routing.Editor, the board editor, and shows its errors through
-// Routing.Hooks; a pour that lays nothing says why in the message line.
+// line's copper, and so do two pieces of the pour that pass too close; a pad that no path
+// can join keeps its clearance, and the pour is laid again. Runs on Routing.Editor, the board
+// editor, and shows its errors through Routing.Hooks; a pour that lays nothing says why in the
+// message line.
 #pragma once
 
+#include "board/store/Elems.h"
 #include "board/store/ElemsGeometry.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pcb {
 
@@ -29,6 +33,11 @@ struct TPouringState {
     // that no path joined.
     int64_t LinesLaid = 0;
     int32_t PadsJoined = 0, PadsLeftTouched = 0;
+    // Likewise of the pour's lines and another piece's lines or the seed's segments that
+    // they came closer to than the line-to-line gap.
+    int32_t LinesJoined = 0, LinesLeftTouched = 0;
+    // The seed's pads that a pour cut off, kept clear when it was laid again.
+    int32_t PadsKeptClear = 0;
 
     void Reset() { *this = TPouringState{}; }
 };
@@ -41,6 +50,9 @@ extern TPouringState Pouring;
 constexpr const char* SeedOffGridText =
     "Nothing poured: the copper under the cursor cannot be reached on this grid";
 constexpr const char* NothingFreeText = "Nothing poured: no free area at the cursor";
+// The cursor on a drawing (a line or arc on a layer that is no copper) with no copper under
+// it.
+constexpr const char* NoCopperText = "Nothing poured: no copper under the cursor";
 
 // Enter in Pour Copper: the cursor, the element under it, the marked window and the
 // cursor grid of the board editor.
@@ -59,13 +71,24 @@ int32_t AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // Of word A of cell X, Y: no track bit and a code, poured or a seed.
 bool IsPouredCell(int32_t x, int32_t y);
+
+// The pad's centre is a poured grid point of the window.
+bool CentredOnPouredPoint(const TElem& pad);
+// The visited pads with copper on the pour layer: when the obstacles are drawn, the seed's
+// pads that no obstacle stands for.
+std::vector<int32_t> FreeSeedPads(TElemList& store);
+
 // After the drawing and its clean-up, while the grid holds the pour: each pad of the
 // seed's copper (the visited elements) with copper on the pour layer, centred on a poured
 // grid point, that a line of the pour not joined to it by copper comes closer to than the
 // pad-to-line gap gets a path of grid steps over poured cells, through no copper of a
-// third group, from its centre to the nearest grid point of that line's copper. The paths
-// end on lines without splitting them: a clean-up is due when any was laid. The visited
-// flags stay on the seed's copper. Returns the number of paths.
-int32_t JoinTouchedPads();
+// third group, from its centre to the nearest grid point of that line's copper; likewise
+// each line of the pour that comes closer than the line-to-line gap to another line of the
+// pour or a segment of the seed's copper not joined to it, from its grid point nearest to
+// that copper. The paths end on lines without splitting them: a clean-up is due when any
+// was laid. The visited flags stay on the seed's copper. Cut gets the pads of Free (the
+// seed's pads drawn as no obstacle) that a line of the pour still comes closer to than
+// the gap without copper joining them. Returns the number of paths.
+int32_t JoinTouchedCopper(const std::vector<int32_t>& free, std::vector<int32_t>& cut);
 
 } // namespace pcb

@@ -7,7 +7,10 @@
 #include "routing/grid/RBitmapRaster.h"
 #include "routing/pour/Pouring.h"
 
+#include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace pcb {
@@ -39,6 +42,12 @@ public:
         ChangeFlags(*store_.Elem(handle), FlagOperand(efVisited));
     }
     void Join(int32_t a, int32_t b) { root_[std::size_t(Root(a))] = Root(b); }
+    // B lies in A's group. A's group is labelled whole, so B not labelled yet lies in
+    // another: no flood of its own is due.
+    bool Same(int32_t a, int32_t b) {
+        const int32_t group = Of(a), other = label_[std::size_t(b)];
+        return other != 0 && Root(other) == group;
+    }
 
 private:
     int32_t Root(int32_t group) {
@@ -73,47 +82,74 @@ template <class F> void ForSegmentsThrough(TElemEditor& store, TPoint p, const F
 // The seed's pads that a path could join at their centre: copper on the pour layer (as
 // connectivity counts it), the centre a poured grid point of the window.
 std::vector<int32_t> SeedPads(TElemEditor& store) {
-    const int layer = RoutedLayerA;
-    const int32_t g = CellSize;
-    std::vector<int32_t> pads;
-    for (int32_t p = 1; p <= store.Count(); ++p) {
-        const TElem& e = *store.ElemAt(p);
-        if (e.Type() != etPad || !e.Has(efVisited) ||
-            (PadLayerMasks[e.PadType() & 0xFF] & (TLayerMask(1) << layer)) == 0)
-            continue;
-        const int32_t dx = e.X() - GridOriginX, dy = e.Y() - GridOriginY;
-        if (dx % g == 0 && dy % g == 0 && XYInBox(dx / g, dy / g, RouteWindow) &&
-            IsPouredCell(dx / g, dy / g))
-            pads.push_back(store.HandleAt(p));
-    }
+    std::vector<int32_t> pads = FreeSeedPads(store);
+    std::erase_if(pads, [&](int32_t h) { return !CentredOnPouredPoint(*store.Elem(h)); });
     return pads;
+}
+
+// The grid point of the straight segment E between grid points nearest to the copper of
+// Other on the pour layer.
+TPoint NearestGridPoint(const TElem& e, const TElem& other) {
+    TPoint a, b;
+    ElemEndPoints(e, a, b);
+    TGapShape copper, point;
+    BuildGapShape(other, RoutedLayerA, copper);
+    point.Kind = gkCircle;
+    const int32_t g = CellSize;
+    const TPoint from{(a.X - GridOriginX) / g, (a.Y - GridOriginY) / g};
+    const int32_t sx = Sign(b.X - a.X), sy = Sign(b.Y - a.Y);
+    const int32_t steps = Max(std::abs(b.X - a.X), std::abs(b.Y - a.Y)) / g;
+    TPoint best = from;
+    double nearest = -1;
+    for (int32_t k = 0; k <= steps; ++k) {
+        const TPoint p{from.X + k * sx, from.Y + k * sy};
+        const TPoint q = GridToBoard(p.X, p.Y);
+        point.X1 = q.X, point.Y1 = q.Y;
+        const double distance = ShapeDistance(copper, point);
+        if (nearest < 0 || distance < nearest) best = p, nearest = distance;
+    }
+    return best;
 }
 
 class TPadJoiner {
 public:
     explicit TPadJoiner(TElemEditor& store) : store_(store) {}
 
-    // 1. The seed's pads and copper, before the groups' floods mark copper visited.
-    // 2. Nothing more when no pad is touched, so that such pours stay as they were.
-    // 3. Rounds over the pads until one lays no path, since a path may touch other pads.
+    // 1. The seed's pads and copper and the pour's lines, before the groups' floods mark
+    //    copper visited.
+    // 2. Rounds over the pads and the lines until one lays no path, since a path may
+    //    touch other copper; a pour that touches nothing stays as it was.
+    // 3. The pads of Free still touched from another group.
     // 4. The visited flags back on the seed's copper.
-    int32_t Run() {
+    int32_t Run(const std::vector<int32_t>& free, std::vector<int32_t>& cut) {
         const std::vector<int32_t> pads = SeedPads(store_);
         seed_.assign(std::size_t(store_.Capacity()) + 1, false);
         for (int32_t p = 1; p <= store_.Count(); ++p)
             if (store_.ElemAt(p)->Has(efVisited)) seed_[std::size_t(store_.HandleAt(p))] = true;
-        bool touched = false;
-        for (int32_t pad : pads)
-            touched = touched || TouchingLine(pad, [](int32_t) { return true; }) != 0;
-        if (!touched) return 0;
+        kind_.assign(seed_.size(), kNone);
+        for (int32_t p = 1; p <= store_.Count(); ++p) {
+            const int32_t h = store_.HandleAt(p);
+            kind_[std::size_t(h)] = Kind(*store_.ElemAt(p), h);
+            if (kind_[std::size_t(h)] == kPourLine) lines_.push_back(h);
+        }
         TCopperGroups groups(store_);
         groups_ = &groups;
+        SkipLargestEndSet();
         int32_t paths = 0;
         for (int32_t laid = 1; laid > 0; paths += laid) {
             laid = 0;
             for (int32_t pad : pads)
                 laid += JoinPad(pad);
+            // Each line once, the paths as they are laid: joins only merge groups, and a
+            // path that comes too close to a line finds it itself.
+            for (; scanned_ < lines_.size(); ++scanned_)
+                laid += JoinLine(lines_[scanned_]);
         }
+        const int32_t gap = LayerGaps[std::size_t(RoutedLayerA)].PadToLine;
+        for (int32_t pad : free)
+            if (TouchingLine(pad, gap,
+                             [&](int32_t h) { return IsPourLine(h) && !groups.Same(pad, h); }) != 0)
+                cut.push_back(pad);
         groups_ = nullptr;
         store_.ClearVisited();
         for (int32_t h = 1; h <= store_.Capacity(); ++h)
@@ -122,13 +158,15 @@ public:
     }
 
 private:
-    // A line the pour laid: a straight segment of the pour layer and line type between two
-    // poured grid points, not of the seed's copper.
-    bool IsPourLine(int32_t handle) const {
-        const TElem& e = *store_.Elem(handle);
-        if (!IsStraightSegment(e.Type()) || e.Layer() != RoutedLayerA ||
-            e.LineType() != RoutedLineType || e.Has(efMember) || seed_[std::size_t(handle)])
-            return false;
+    // The straight segments of the pour layer that a path can end on: the lines the pour
+    // laid, of the pour's line type between two poured grid points and not of the seed's
+    // copper, and the seed's own segments.
+    enum TKind : uint8_t { kNone, kPourLine, kSeedSegment };
+    TKind Kind(const TElem& e, int32_t handle) const {
+        if (!IsStraightSegment(e.Type()) || e.Layer() != RoutedLayerA || e.Has(efMember))
+            return kNone;
+        if (seed_[std::size_t(handle)]) return kSeedSegment;
+        if (e.LineType() != RoutedLineType) return kNone;
         TPoint ends[2];
         ElemEndPoints(e, ends[0], ends[1]);
         const int32_t g = CellSize;
@@ -136,60 +174,115 @@ private:
             const int32_t dx = p.X - GridOriginX, dy = p.Y - GridOriginY;
             if (dx % g != 0 || dy % g != 0 || !XYInBox(dx / g, dy / g, RouteWindow) ||
                 !IsPouredCell(dx / g, dy / g))
-                return false;
+                return kNone;
         }
-        return true;
+        return kPourLine;
     }
+    bool IsPourLine(int32_t handle) const { return kind_[std::size_t(handle)] == kPourLine; }
 
-    // The first line of the pour that Counts and that comes closer to the pad than the
-    // pad-to-line gap, as the isolation check measures it; 0 for none.
-    template <class Counts> int32_t TouchingLine(int32_t pad, const Counts& counts) {
-        const int32_t gap = LayerGaps[std::size_t(RoutedLayerA)].PadToLine;
+    // The first line that Counts and that comes closer to the piece than the gap, as the
+    // isolation check measures it; 0 for none.
+    template <class Counts> int32_t TouchingLine(int32_t piece, int32_t gap, const Counts& counts) {
         const int32_t p = FirstTooClose(
-            store_, *store_.Elem(pad), RoutedLayerA, gap, etDiagonal135,
-            [&](int32_t q, const TElem&) {
-                const int32_t handle = store_.HandleAt(q);
-                return !IsPourLine(handle) || !counts(handle);
-            },
+            store_, *store_.Elem(piece), RoutedLayerA, gap, etDiagonal135,
+            [&](int32_t q, const TElem&) { return !counts(store_.HandleAt(q)); },
             [&](const TElem&) { return gap; });
         return p == 0 ? 0 : store_.HandleAt(p);
     }
 
-    // Paths to every line that touches the pad from another group; the number laid.
-    int32_t JoinPad(int32_t pad) {
+    // Paths from the piece to every line that Ends and that touches it from another group,
+    // each from the grid point Start gives for that line; the number laid. Reach: the
+    // steps from that point within which such a line passes.
+    template <class Ends, class Start>
+    int32_t JoinPiece(int32_t piece, int32_t gap, int32_t reach, const Ends& ends,
+                      const Start& start, int32_t& joined, int32_t& leftTouched) {
         int32_t laid = 0;
         for (;;) {
-            const auto key = [&](int32_t line) { return int64_t(pad) << 32 | line; };
-            const int32_t line = TouchingLine(pad, [&](int32_t h) {
-                return groups_->Of(h) != groups_->Of(pad) && !unreached_.contains(key(h));
+            const auto key = [&](int32_t line) { return int64_t(piece) << 32 | line; };
+            const int32_t line = TouchingLine(piece, gap, [&](int32_t h) {
+                return ends(h) && !groups_->Same(piece, h) && !unreached_.contains(key(h));
             });
             if (line == 0) return laid;
-            if (!LayPath(pad, groups_->Of(line))) {
+            if (!LayPath(start(line), reach, groups_->Of(piece), groups_->Of(line))) {
                 unreached_.insert(key(line));
-                ++Pouring.PadsLeftTouched;
+                ++leftTouched;
                 continue;
             }
-            groups_->Join(groups_->Of(pad), groups_->Of(line));
+            groups_->Join(groups_->Of(piece), groups_->Of(line));
             ++laid;
-            ++Pouring.PadsJoined;
+            ++joined;
         }
     }
 
-    // 1. A breadth-first search in the wave's order of steps, over poured cells within
-    //    reach of the pad's cell, to the nearest grid point on copper of group Target; a
-    //    diagonal step needs its square free of a corner bit, as the fill's. Grid points on
-    //    copper of a third group are not entered: the path would cross it without a joint.
-    // 2. One line for each straight run of the path, in the pad's group.
-    bool LayPath(int32_t pad, int32_t target) {
+    // From the pad's centre to the pour's lines. Lines that touch the pad pass closer to
+    // its centre than its size, the width and twice the gap.
+    int32_t JoinPad(int32_t pad) {
         const TElem& e = *store_.Elem(pad);
-        const int32_t g = CellSize, own = groups_->Of(pad);
-        const TPoint start{(e.X() - GridOriginX) / g, (e.Y() - GridOriginY) / g};
+        const int32_t g = CellSize, gap = LayerGaps[std::size_t(RoutedLayerA)].PadToLine;
         int32_t size = 0;
         GapItemSize(e, RoutedLayerA, size);
-        // Lines that touch the pad pass closer to its centre than its size, the width and
-        // twice the gap.
-        const int32_t width = LineTypes[std::size_t(RoutedLineType)][RoutedLayerA];
-        const int32_t reach = CeilDiv(size + width + 2 * LayerGaps[RoutedLayerA].PadToLine, g) + 1;
+        const int32_t reach = CeilDiv(size + Width() + 2 * gap, g) + 1;
+        const TPoint centre{(e.X() - GridOriginX) / g, (e.Y() - GridOriginY) / g};
+        return JoinPiece(
+            pad, gap, reach, [&](int32_t h) { return IsPourLine(h); },
+            [&](int32_t) { return centre; }, Pouring.PadsJoined, Pouring.PadsLeftTouched);
+    }
+
+    // From a line of the pour, at its grid point nearest to the other, to the pour's lines
+    // and the seed's segments. Two lines that touch pass within two widths and the gap.
+    int32_t JoinLine(int32_t line) {
+        const int32_t gap = LayerGaps[std::size_t(RoutedLayerA)].LineToLine;
+        const int32_t reach = CeilDiv(2 * Width() + gap, CellSize) + 1;
+        return JoinPiece(
+            line, gap, reach, [&](int32_t h) { return kind_[std::size_t(h)] != kNone; },
+            [&](int32_t other) {
+                return NearestGridPoint(*store_.Elem(line), *store_.Elem(other));
+            },
+            Pouring.LinesJoined, Pouring.LinesLeftTouched);
+    }
+
+    // Lines that share an end point lie in one group, and so does the largest set of the
+    // pour's lines that their shared end points join. Two lines too close lie in two
+    // groups, one of them not that set's: its lines need no search of their own, and no
+    // flood labels them.
+    void SkipLargestEndSet() {
+        std::vector<std::size_t> up(lines_.size());
+        for (std::size_t k = 0; k < up.size(); ++k)
+            up[k] = k;
+        const auto root = [&](std::size_t k) {
+            while (up[k] != k)
+                k = up[k] = up[up[k]];
+            return k;
+        };
+        std::unordered_map<int64_t, std::size_t> ends;
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            TPoint a, b;
+            ElemEndPoints(*store_.Elem(lines_[k]), a, b);
+            for (const TPoint& p : {a, b})
+                if (const auto [at, first] =
+                        ends.try_emplace(int64_t(p.X) << 32 | uint32_t(p.Y), k);
+                    !first)
+                    up[root(k)] = root(at->second);
+        }
+        std::vector<int32_t> sizes(lines_.size(), 0);
+        std::size_t largest = 0;
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            if (++sizes[root(k)] > sizes[largest]) largest = root(k);
+        std::vector<int32_t> searched;
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            if (root(k) != largest) searched.push_back(lines_[k]);
+        lines_ = std::move(searched);
+    }
+
+    static int32_t Width() { return LineTypes[std::size_t(RoutedLineType)][RoutedLayerA]; }
+
+    // 1. A breadth-first search in the wave's order of steps, over poured cells within
+    //    Reach steps of Start, to the nearest grid point on copper of group Target; a
+    //    diagonal step needs its square free of a corner bit, as the fill's. Grid points on
+    //    copper of a third group are not entered: the path would cross it without a joint.
+    //    A start on Target's copper lays nothing, which joins nothing.
+    // 2. One line for each straight run of the path, in group Own.
+    bool LayPath(TPoint start, int32_t reach, int32_t own, int32_t target) {
         TBox box{start.X - reach, start.Y - reach, start.X + reach, start.Y + reach};
         IntersectBox(box, RouteWindow);
         const int32_t w = box.X2 - box.X1 + 1;
@@ -206,6 +299,7 @@ private:
                 blocked = blocked || (group != own && group != target);
             });
             if (reached) {
+                if (c == start) return false;
                 std::vector<TPoint> path{c};
                 while (!(path.back() == start))
                     path.push_back(from[index(path.back())]);
@@ -234,8 +328,11 @@ private:
             if (!last && path[k + 1].X - path[k].X == path[k].X - path[k - 1].X &&
                 path[k + 1].Y - path[k].Y == path[k].Y - path[k - 1].Y)
                 continue;
-            if (const int32_t h = AddPourLine(path[first].X, path[first].Y, path[k].X, path[k].Y))
+            if (const int32_t h = AddPourLine(path[first].X, path[first].Y, path[k].X, path[k].Y)) {
                 groups_->AddPath(h, group);
+                kind_[std::size_t(h)] = kPourLine;
+                lines_.push_back(h);
+            }
             first = k;
         }
     }
@@ -246,14 +343,34 @@ private:
     TElemEditor& store_;
     std::vector<bool> seed_;
     TCopperGroups* groups_ = nullptr;
+    // By handle; the pour's lines, the paths included.
+    std::vector<TKind> kind_;
+    std::vector<int32_t> lines_;
+    std::size_t scanned_ = 0;
     // Pads and lines that touch them without a path between them, by pad * 2^32 + line.
     std::unordered_set<int64_t> unreached_;
 };
 
 } // namespace
 
-int32_t JoinTouchedPads() {
-    return TPadJoiner(Board()).Run();
+bool CentredOnPouredPoint(const TElem& pad) {
+    const int32_t g = CellSize, dx = pad.X() - GridOriginX, dy = pad.Y() - GridOriginY;
+    return dx % g == 0 && dy % g == 0 && XYInBox(dx / g, dy / g, RouteWindow) &&
+           IsPouredCell(dx / g, dy / g);
+}
+
+std::vector<int32_t> FreeSeedPads(TElemList& store) {
+    const TLayerMask layer = TLayerMask(1) << RoutedLayerA;
+    std::vector<int32_t> pads;
+    for (int32_t p = 1; p <= store.Count(); ++p)
+        if (const TElem& e = *store.ElemAt(p); e.Type() == etPad && e.Has(efVisited) &&
+                                               (PadLayerMasks[e.PadType() & 0xFF] & layer) != 0)
+            pads.push_back(store.HandleAt(p));
+    return pads;
+}
+
+int32_t JoinTouchedCopper(const std::vector<int32_t>& free, std::vector<int32_t>& cut) {
+    return TPadJoiner(Board()).Run(free, cut);
 }
 
 } // namespace pcb
