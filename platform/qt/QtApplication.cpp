@@ -2,6 +2,7 @@
 
 #include "board/base/CodePage.h"
 #include "platform/qt/QtControlOf.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/QtHints.h"
@@ -101,6 +102,10 @@ void TQtApplication::SetHintStyle(TColor color, int hidePauseMs) {
 void TQtApplication::Pump(bool wait) {
     TSurfaceWidget::RequestAllPaints();
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
+void TQtApplication::EndModalLoops() {
+    EndQtModalLoops();
 }
 
 std::unique_ptr<TTimer> TQtApplication::CreateTimer() {

@@ -26,6 +26,8 @@ std::string RunBeside(const TPluginCase& c, const std::string& bytes) {
     const std::string program = dir / "bin/Layout", copy = dir / "Copy.PCB";
     std::filesystem::create_directories(dir / "bin");
     std::filesystem::copy_file(LayoutProgram, program);
+    std::filesystem::copy_file(std::string(PCB_PROGRAM_DIR) + "/LibraryProbe",
+                               dir / "bin/LibraryProbe");
     WriteFile(dir / (std::string("bin/") + c.beside), bytes);
     std::filesystem::copy_file(ExampleBoard, copy);
     WriteStartupMacro(dir, c.keys);
