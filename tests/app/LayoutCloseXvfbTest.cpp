@@ -86,7 +86,7 @@ class LayoutSecondRequestAtWarning : public LayoutCloseUnderX,
 
 TEST_P(LayoutSecondRequestAtWarning, SavesTheEditToErr) {
     ASSERT_NO_FATAL_FAILURE(WarningShownIn(MustExistDialogs[1], true));
-    run->Send(SIGTERM);
+    ASSERT_TRUE(run->SendTaken(SIGTERM));
     std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
     run->Send(SIGTERM);
     EXPECT_EQ(run->Wait(), 128 + SIGTERM);

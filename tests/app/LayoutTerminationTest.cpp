@@ -88,7 +88,7 @@ class LayoutSecondRequest : public LayoutTermination, public ::testing::WithPara
 TEST_P(LayoutSecondRequest, SoonAfterTheFirstAtAPartListErrorSavesTheBoardWithItsNets) {
     WriteFile(dir / "Copy.PNL", "Bogus (\r\n)\r\n");
     ASSERT_NO_FATAL_FAILURE(StartEdit(DrawThenMarkKeys + "<Space>nly<Enter>"));
-    run->Send(SIGTERM);
+    ASSERT_TRUE(run->SendTaken(SIGTERM));
     std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
     run->Send(SIGTERM);
     EXPECT_EQ(run->Wait(), 128 + SIGTERM);
