@@ -89,8 +89,6 @@ public:
     void RequestTermination();
 
     bool CloseHeld() const { return closeHeld_; }
-    // True while Quit, run for a close, asks its questions.
-    bool AnsweringClose() const { return answeringClose_; }
 
     void ShowBottomLine(const std::string& text, TColor color, bool italic) override;
     void HideBottomLine() override;
