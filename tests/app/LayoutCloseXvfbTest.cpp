@@ -73,6 +73,8 @@ TEST_F(LayoutCloseUnderX, ARequestAtTheWarningOnAChangedBoardAsksToSave) {
     run->Send(SIGHUP);
     ASSERT_TRUE(OtherWindowsWhen(0).empty()) << "the dialog stayed";
     ASSERT_TRUE(FocusComesTo(mainId));
+    // A key sent before the question is drawn would go to the menu behind it.
+    ASSERT_FALSE(x->SettledScreen(window, QImage()).isNull());
     Xdotool(*x, {"key", "n"});
     EXPECT_EQ(run->Wait(), 0);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
