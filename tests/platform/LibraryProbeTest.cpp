@@ -59,8 +59,10 @@ TEST(LibraryProbe, TheWaitIsServedAndEndsWhenTheCallerGivesUp) {
 // a probe forked from this process; a probe started afresh shares none of them.
 TEST(LibraryProbe, GoodPluginsLoadWhileOtherThreadsAreBusy) {
     std::atomic<bool> stop = false;
+    constexpr int BusyThreads = 4;
     std::vector<std::thread> busy;
-    for (int i = 0; i < 4; ++i)
+    busy.reserve(BusyThreads);
+    for (int i = 0; i < BusyThreads; ++i)
         busy.emplace_back([&stop] {
             while (!stop) {
                 std::free(std::malloc(64));
