@@ -155,14 +155,13 @@ void TProgram::CreateForms() {
     PCBFiles.Hooks.SaveMacrosIfChanged = SaveMacrosIfChanged;
     macros.RealKeyWaitEnded = [] { return TextMsg.ClosingAll || PCBFiles.Quitting; };
     MacroFileState.AskRunUntrusted = AskRunUntrustedMacros;
-    // A standard dialog is cancelled first: the close waits for the loop the dialog runs.
-    // A request that comes while a question of Quit waits is the second: the desktop's
-    // kill follows. (While Quit writes a file it waits for the write.)
-    app_->OnTerminate = [&screen] {
-        TMacroSystem& keys = screen.Macros();
-        if (screen.AnsweringClose() && keys.WaitingForKey()) SaveAndEndOnTermination();
-        keys.CancelDialog();
-        if (screen.DoCloseQuery()) screen.Window().Hide();
+    // Every dialog and message of the desktop is cancelled first, innermost first: the close
+    // waits for the loop that runs them.
+    GraphScreenState.EndOnSecondRequest = [] { SaveAndEndOnTermination(); };
+    app_->OnTerminate = [this, &screen] {
+        screen.Macros().CancelDialog();
+        app_->EndModalLoops();
+        screen.RequestTermination();
     };
 
     surface_ = std::make_unique<TBoardSurface>(screen.Window(), StatusPanelHeight);

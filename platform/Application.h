@@ -55,6 +55,10 @@ public:
     // shows no hints ignores it.
     virtual void SetHintStyle(TColor /*color*/, int /*hidePauseMs*/) {}
 
+    // Ends every modal loop the desktop runs (a dialog, a message box, a question inside a
+    // dialog), innermost first, each as its Cancel would: a close cannot wait for them.
+    virtual void EndModalLoops() {}
+
     // The system asks the program to end (a termination signal); it arrives while a loop
     // pumps events, as a window's close does.
     std::function<void()> OnTerminate;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
@@ -11,7 +12,7 @@
 #include <filesystem>
 #include <link.h>
 #include <poll.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,66 +62,108 @@ bool MappableLibrary(const std::string& path) {
            });
 }
 
-constexpr int ProbeMs = 60000;
+// Loading a sound library takes milliseconds; one that has not answered by then hangs.
+constexpr int ProbeMs = 3000;
+// How often WhileProbing runs: the window stays responsive.
+constexpr int ServeMs = 20;
+constexpr const char* ProbeName = "LibraryProbe";
 
-// The child is a copy of the program: none of the program's signal handlers may run in it
-// (a fault would write the crash save), it leaves no core file, and it ends by _exit, so
-// nothing of the program's is flushed or finalised there.
-[[noreturn]] void ProbeInChild(const std::string& path, std::span<const char* const> exports,
-                               int verdictFd) {
-    struct sigaction plain = {};
-    plain.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        sigaction(signal, &plain, nullptr);
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_UNBLOCK, &all, nullptr);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library)
-        for (const char* name : exports)
-            (void)dlsym(library, name);
-    const char verdict = library ? 1 : 0;
-    [[maybe_unused]] const ssize_t n = write(verdictFd, &verdict, 1);
-    _exit(0);
+std::string ProbeProgram() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / ProbeName).string();
 }
 
-// True when the child loaded the library and looked up every export. A child that dies
-// closes the pipe unanswered; one that hangs (a loop in a damaged table, a loader lock that
-// another thread held at the fork) is killed when the time is up.
-bool LoadsInChild(const std::string& path, std::span<const char* const> exports) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-    const pid_t child = fork();
-    if (child == 0) ProbeInChild(path, exports, pipeFds[1]);
-    close(pipeFds[1]);
+enum class TProbeVerdict : uint8_t { Loads, Refused, Cancelled };
+
+// Waits for the probe's verdict on VerdictFd, serving WhileProbing meanwhile. A probe that
+// dies closes the pipe unanswered; one that hangs, or that the caller gives up on, is
+// killed. The probe is reaped in every case.
+TProbeVerdict AwaitVerdict(pid_t probe, int verdictFd, const std::function<bool()>& whileProbing) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProbeMs);
     char verdict = 0;
-    bool answered = false;
-    if (child > 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProbeMs);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd ready{pipeFds[0], POLLIN, 0};
-            const int polled = poll(&ready, 1, int(std::max<int64_t>(left.count(), 0)));
-            if (polled < 0 && errno == EINTR) continue;
-            answered = polled == 1 && read(pipeFds[0], &verdict, 1) == 1;
+    bool answered = false, cancelled = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        const int slice =
+            whileProbing ? std::min<int>(int(left.count()), ServeMs) : int(left.count());
+        pollfd ready{verdictFd, POLLIN, 0};
+        const int polled = poll(&ready, 1, slice);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled != 0) {
+            answered = polled == 1 && read(verdictFd, &verdict, 1) == 1;
             break;
         }
-        if (!answered) kill(child, SIGKILL);
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        answered = answered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (whileProbing && !whileProbing()) {
+            cancelled = true;
+            break;
+        }
     }
+    if (!answered) kill(probe, SIGKILL);
+    int status = 0;
+    while (waitpid(probe, &status, 0) < 0 && errno == EINTR) {}
+    if (cancelled) return TProbeVerdict::Cancelled;
+    const bool loads =
+        answered && verdict == LibraryProbeLoaded && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return loads ? TProbeVerdict::Loads : TProbeVerdict::Refused;
+}
+
+// The probe is a program of its own, started afresh: nothing of this process (its threads,
+// its display connection, its signal handlers, its locks) is in it. Its standard input and
+// output are null, its standard error is ours; its verdict comes through a pipe, whose write
+// end is the only other descriptor it gets. Every signal has its default action there and
+// none is blocked.
+TProbeVerdict ProbeLibrary(const std::string& path, std::span<const char* const> exports,
+                           const std::function<bool()>& whileProbing) {
+    const std::string probe = ProbeProgram();
+    if (probe.empty() || access(probe.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "The plug-in probe %s is missing: no plug-in can be loaded.\n",
+                     probe.empty() ? ProbeName : probe.c_str());
+        return TProbeVerdict::Refused;
+    }
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return TProbeVerdict::Refused;
+    // Above the verdict's number, so that the dup2 below always makes a new descriptor.
+    const int writeFd = fcntl(pipeFds[1], F_DUPFD_CLOEXEC, LibraryProbeVerdictFd + 1);
+    close(pipeFds[1]);
+    std::vector<char*> argv{const_cast<char*>(probe.c_str()), const_cast<char*>(path.c_str())};
+    for (const char* name : exports)
+        argv.push_back(const_cast<char*>(name));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeFd, LibraryProbeVerdictFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, LibraryProbeVerdictFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawned =
+        writeFd < 0 ? EBADF
+                    : posix_spawn(&pid, probe.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (writeFd >= 0) close(writeFd);
+    const TProbeVerdict verdict =
+        spawned == 0 ? AwaitVerdict(pid, pipeFds[0], whileProbing) : TProbeVerdict::Refused;
     close(pipeFds[0]);
-    return answered && verdict == 1;
+    return verdict;
 }
 
 } // namespace
 
 uint16_t LoadLibraryFile(const std::string& path, TLibraryHandle& handle,
-                         std::span<const char* const> exports) {
+                         std::span<const char* const> exports,
+                         const std::function<bool()>& whileProbing) {
     handle = nullptr;
     std::error_code ec;
     // A name without a '/' would make the loader search its own folders.
@@ -133,7 +176,11 @@ uint16_t LoadLibraryFile(const std::string& path, TLibraryHandle& handle,
     if (!MappableLibrary(absolute)) return LibraryNotLoadable;
     handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (handle) return LibraryLoaded;
-    if (!LoadsInChild(absolute, exports)) return LibraryNotLoadable;
+    switch (ProbeLibrary(absolute, exports, whileProbing)) {
+    case TProbeVerdict::Loads: break;
+    case TProbeVerdict::Refused: return LibraryNotLoadable;
+    case TProbeVerdict::Cancelled: return LibraryLoadCancelled;
+    }
     handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
     return handle ? LibraryLoaded : LibraryNotLoadable;
 }

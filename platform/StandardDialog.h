@@ -21,7 +21,8 @@ public:
     // Runs the dialog; true when the user accepted it.
     virtual bool Execute() = 0;
     // From inside a running Execute (a termination request arrives in the dialog's own
-    // loop): ends it as the user's Cancel would.
+    // loop, or in one the dialog runs inside, such as a warning of its own): ends it, and
+    // every loop inside it, as the user's Cancel would.
     virtual void Cancel() = 0;
 };
 

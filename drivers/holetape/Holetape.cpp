@@ -178,7 +178,8 @@ std::string Millimetres(int32_t width) {
 }
 
 int32_t DefinedTools() {
-    return std::clamp(Descr.ApertureCount, 0, HighestAperture);
+    // A copy: std::clamp would bind a reference to the packed record's field.
+    return std::clamp(int32_t{Descr.ApertureCount}, 0, HighestAperture);
 }
 
 void WriteDrillHeader() {

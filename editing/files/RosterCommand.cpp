@@ -8,6 +8,7 @@
 #include "board/fileio/QuestionPanel.h"
 #include "editing/editor/ElemEdit.h"
 #include "editing/files/PCBFiles.h"
+#include "shell/keys/MacroLow.h"
 #include "shell/panels/History.h"
 
 #include <exception>
@@ -36,7 +37,8 @@ void LoadPartsListPlugin() {
     ProgramDir(dir);
     // An absolute path: never the current folder, never the library search path.
     static constexpr const char* Exports[] = {ProcessRosterName};
-    if (LoadLibraryFile(dir + "Roster.so", PartsListLibrary, Exports) == LibraryLoaded)
+    if (LoadLibraryFile(dir + "Roster.so", PartsListLibrary, Exports, ServeWhileLoading) ==
+        LibraryLoaded)
         PartsListEntry =
             reinterpret_cast<TProcessRoster>(LibrarySymbol(PartsListLibrary, ProcessRosterName));
     if (!PartsListEntry) PartsListEntry = WritePartsListText;

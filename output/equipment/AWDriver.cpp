@@ -7,6 +7,7 @@
 #include "board/fileio/IOFormat.h"
 #include "board/fileio/Parser.h"
 #include "board/fileio/QuestionPanel.h"
+#include "shell/keys/MacroLow.h"
 
 #include <algorithm>
 #include <charconv>
@@ -246,8 +247,10 @@ TDriverEquipment::TDriverValues TDriverEquipment::DriverValues() const {
     if (!IsLoaded()) return KeptValues;
     TDriverValues values;
     values.Held = true;
+    // Copied out of the packed record: push_back would bind a reference to a field that
+    // lies at any byte.
     for (int32_t i = 0; i < Descr.ParamCount; ++i)
-        values.Params.push_back(Entries.GetParamPtr(uint8_t(i))->Value);
+        values.Params.push_back(int32_t{Entries.GetParamPtr(uint8_t(i))->Value});
     if (UsesToolList())
         values.Tools.assign(Descr.Apertures + 1, Descr.Apertures + 1 + Descr.ApertureCount);
     return values;
@@ -266,8 +269,10 @@ void TDriverEquipment::LoadDriver() {
     KeptValues = {};
     CurrentQuestionPanel().ShowBusy("Loading DLL driver . . . ");
     TLibraryHandle module = nullptr;
-    const uint16_t error = LoadLibraryFile(DriverPath, module, DriverExports);
+    const uint16_t error = LoadLibraryFile(DriverPath, module, DriverExports, ServeWhileLoading);
     CurrentQuestionPanel().EndBusy();
+    // A close came while the library was probed: the close goes on, nothing is loaded.
+    if (error == LibraryLoadCancelled) return;
     if (error != LibraryLoaded) {
         ShowLoadError(error);
         return;

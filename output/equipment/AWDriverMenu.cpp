@@ -33,7 +33,7 @@ void TDriverEquipment::EditParameters() {
         c.Value = p.Value;
         if (p.Kind == ParamChoice) {
             c.Choices = std::string(p.Choices.View());
-            c.Choice = static_cast<uint8_t>(std::clamp(p.Value, 0, 255));
+            c.Choice = static_cast<uint8_t>(std::clamp(c.Value, 0, 255));
         } else {
             c.Setting.Min = p.MinValue;
             c.Setting.Max = p.MaxValue;

@@ -2,6 +2,7 @@
 
 #include "board/base/CodePage.h"
 #include "platform/qt/QtControlOf.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/QtHints.h"
@@ -64,10 +65,12 @@ TQtApplication::TQtApplication(int& argc, char** argv) : app_(MakeApplication(ar
     clock_.start();
     if (TerminatePipe[0] < 0 && pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     terminate_ = std::make_unique<QSocketNotifier>(TerminatePipe[0], QSocketNotifier::Read);
+    // One byte a signal, one request a byte: two signals that came before the loop looked
+    // are two requests. The next byte waits for the next activation, which comes also while
+    // this request runs a loop of its own (Quit's questions).
     QObject::connect(terminate_.get(), &QSocketNotifier::activated, [this] {
-        char bytes[16];
-        while (read(TerminatePipe[0], bytes, sizeof bytes) > 0) {}
-        if (OnTerminate) OnTerminate();
+        char byte;
+        if (read(TerminatePipe[0], &byte, 1) == 1 && OnTerminate) OnTerminate();
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminateSignal;
@@ -101,6 +104,10 @@ void TQtApplication::SetHintStyle(TColor color, int hidePauseMs) {
 void TQtApplication::Pump(bool wait) {
     TSurfaceWidget::RequestAllPaints();
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
+void TQtApplication::EndModalLoops() {
+    EndQtModalLoops();
 }
 
 std::unique_ptr<TTimer> TQtApplication::CreateTimer() {

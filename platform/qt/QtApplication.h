@@ -34,6 +34,7 @@ public:
     // Enough of the rectangle lies on one of the screens to take hold of the window.
     bool OnAScreen(const TScreenRect& rect) const;
     void SetHintStyle(TColor color, int hidePauseMs) override;
+    void EndModalLoops() override;
 
 private:
     std::unique_ptr<QApplication> app_;

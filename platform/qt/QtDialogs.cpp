@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -155,24 +156,48 @@ private:
 
 } // namespace
 
+namespace {
+
+// Counts the modal loops EndQtModalLoops ended: a run that saw it change was cancelled.
+unsigned EndedLoops = 0;
+
+} // namespace
+
+void EndQtModalLoops(const QWidget* outermost) {
+    QSet<QWidget*> ended;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        // One that stays shown when asked to go would be asked for ever.
+        if (ended.contains(modal)) break;
+        ended.insert(modal);
+        ++EndedLoops;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal == outermost) break;
+    }
+}
+
 bool TQtDialogRun::Accepted(QDialog& dialog) {
     // The dialog's owner, else the window that had the focus before it.
     const QPointer<QWidget> owner =
         dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
     running_ = &dialog;
+    const unsigned endedBefore = EndedLoops;
     const int result = dialog.exec();
     running_ = nullptr;
+    const bool cancelled = EndedLoops != endedBefore;
     // Without a window manager the focus would go nowhere: the window the dialog belonged
     // to takes it back, so that its keys and the pointer's cursor work without a click.
     if (owner) {
         owner->raise();
         owner->activateWindow();
     }
-    return result == QDialog::Accepted;
+    return result == QDialog::Accepted && !cancelled;
 }
 
 void TQtDialogRun::Cancel() {
-    if (running_) running_->reject();
+    if (running_) EndQtModalLoops(running_);
 }
 
 std::unique_ptr<TFileDialog> TQtDialogFactory::CreateFileDialog(TWindow* owner) {

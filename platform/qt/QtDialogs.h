@@ -6,11 +6,14 @@
 #include "platform/StandardDialog.h"
 
 class QDialog;
+class QWidget;
 
 namespace pcb {
 
-// Runs a dialog's modal loop, which Cancel ends from inside as the dialog's Cancel button;
-// when it ends, the window the dialog belongs to is activated again.
+// Runs a dialog's modal loop, which Cancel ends from inside as the dialog's Cancel button,
+// with every modal loop the dialog runs inside (Qt's own warning or question); when it
+// ends, the window the dialog belongs to is activated again. A loop ended so is never
+// accepted, whatever the dialog does after its question ends.
 class TQtDialogRun {
 public:
     bool Accepted(QDialog& dialog);
@@ -19,6 +22,10 @@ public:
 private:
     QDialog* running_ = nullptr;
 };
+
+// Ends the modal widgets from the innermost out, each as its Cancel would, up to and
+// including Outermost (all of them without one).
+void EndQtModalLoops(const QWidget* outermost = nullptr);
 
 class TQtDialogFactory : public TDialogFactory {
 public:

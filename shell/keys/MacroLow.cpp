@@ -270,6 +270,15 @@ bool TMacroSystem::ExecuteDialog(TStandardDialog& dialog) {
     return accepted;
 }
 
+bool TMacroSystem::ServeEventsWhileBusy() {
+    TKeyboard::KeyPressed(false);
+    return !(CloseWaiting && CloseWaiting());
+}
+
+bool ServeWhileLoading() {
+    return !MacroSystem || MacroSystem->ServeEventsWhileBusy();
+}
+
 void TMacroSystem::CancelDialog() {
     if (shownDialog_) shownDialog_->Cancel();
 }

@@ -66,6 +66,10 @@ public:
     // starts then ends playback as Ctrl+Break does, so macros that call one another cannot
     // hold the close for ever; a macro that calls none plays to its end first.
     std::function<bool()> CloseWaiting;
+    // For a wait on something other than a key: handles the pending events, so that the
+    // window is repainted and a close is taken, and tells false once a close waits. A key
+    // typed meanwhile stays queued.
+    bool ServeEventsWhileBusy();
 
     std::string GetMacroName(TKeyCode key) const;
     std::string StartListing(TKeyCode key);
@@ -109,5 +113,9 @@ struct TMacroLowState {
 extern TMacroLowState MacroLowState;
 
 inline auto& MacroSystem = MacroLowState.MacroSystem;
+
+// What a plug-in's load serves while the plug-in is probed (LoadLibraryFile's
+// WhileProbing): the events through MacroSystem, while there is one.
+bool ServeWhileLoading();
 
 } // namespace pcb

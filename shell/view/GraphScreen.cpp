@@ -107,6 +107,8 @@ bool TGraphScreen::RunQuit() {
     if (Window().State() == TWindowState::Minimized) Window().SetState(TWindowState::Normal);
     const bool quitting = GraphScreenState.QuitProgram && GraphScreenState.QuitProgram();
     answeringClose_ = false;
+    // Quit answered Cancel: the user keeps the program, and a later request is a first one.
+    if (!quitting && !secondRequest_) terminationRequested_ = false;
     return quitting;
 }
 
@@ -124,7 +126,20 @@ bool TGraphScreen::DoCloseQuery() {
     return RunQuit();
 }
 
+void TGraphScreen::RequestTermination() {
+    secondRequest_ = terminationRequested_;
+    terminationRequested_ = true;
+    if (Macros().WaitingForKey()) ServeSecondRequest();
+    if (DoCloseQuery()) Window().Hide();
+}
+
+void TGraphScreen::ServeSecondRequest() {
+    if (secondRequest_ && !ChangeInProgress() && GraphScreenState.EndOnSecondRequest)
+        GraphScreenState.EndOnSecondRequest();
+}
+
 bool TGraphScreen::ServeHeldClose() {
+    ServeSecondRequest();
     if (!closeHeld_ || answeringClose_) return false;
     // A command with the board half changed waits for a key: its waits end first, once.
     if (ChangeInProgress()) {

@@ -41,6 +41,8 @@ struct TGraphScreenState {
     TBoardView* CurrentEditor = nullptr;
     // The Quit command: runs it and tells whether the program is quitting now.
     std::function<bool()> QuitProgram;
+    // Saves the board for a second termination request and ends the program.
+    std::function<void()> EndOnSecondRequest;
 
     void Reset() { *this = TGraphScreenState{}; }
 };
@@ -79,9 +81,14 @@ public:
     // While the window is still hidden.
     void RestoreWindowPlacement();
 
+    // A termination request of the system. The first is a close; every later one is the
+    // second, wherever the first is still held (a read's change in progress, a message, a
+    // question, a dialog): the desktop's kill follows it, so the board is crash-saved and
+    // the program ends at the first wait for a key with no change in progress, at once when
+    // the request comes at one.
+    void RequestTermination();
+
     bool CloseHeld() const { return closeHeld_; }
-    // True while Quit, run for a close, asks its questions.
-    bool AnsweringClose() const { return answeringClose_; }
 
     void ShowBottomLine(const std::string& text, TColor color, bool italic) override;
     void HideBottomLine() override;
@@ -91,6 +98,9 @@ public:
 
 private:
     bool RunQuit();
+    // At a wait for a key: ends the program when a second request waits and no change is
+    // in progress.
+    void ServeSecondRequest();
     // True when it acted for the waiting loop: it served a held close, or ended the waits
     // of the change in progress that holds it.
     bool ServeHeldClose();
@@ -100,6 +110,8 @@ private:
     int anchoredWidth_ = 0; // the client width the anchored controls fit
     bool closeHeld_ = false;
     bool answeringClose_ = false;
+    bool terminationRequested_ = false;
+    bool secondRequest_ = false;
 };
 
 } // namespace pcb

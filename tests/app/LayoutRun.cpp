@@ -1,7 +1,10 @@
 #include "tests/app/LayoutRun.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -73,6 +76,22 @@ int TLayoutRun::Close() {
 
 void TLayoutRun::Send(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
+}
+
+bool TLayoutRun::SendTaken(int signal) const {
+    if (pid_ <= 0) return false;
+    kill(pid_, signal);
+    const uint64_t bit = uint64_t(1) << (signal - 1);
+    return WaitUntil(
+        [this, bit] {
+            std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+            uint64_t pending = 0;
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+                    pending |= std::stoull(line.substr(7), nullptr, 16);
+            return (pending & bit) == 0;
+        },
+        EndMs, 1);
 }
 
 int TLayoutRun::SendUntilEnded(int signal) {

@@ -47,6 +47,9 @@ public:
     // Waits for the program to end by itself: its exit status, -1 when it did not in time.
     int Wait();
     void Send(int signal) const;
+    // Sends Signal and waits until the program has taken it: one sent before that would be
+    // merged with it by the system (a signal is pending once at most), not a second request.
+    bool SendTaken(int signal) const;
     // Sends Signal again and again until the program has ended, as a desktop's logout
     // repeats its request: the exit status, -1 when it did not end in time.
     int SendUntilEnded(int signal);

@@ -1,12 +1,15 @@
 // Termination requests to the real program offscreen, as a desktop's logout sends them: the
 // request ends macros that call each other for ever, a request that comes while a part
 // list's read shows its error waits until the board's nets are back, and a request repeated
-// while Quit asks to save writes the crash save, which reads back with the edit.
+// while Quit asks to save, or at once after the first wherever that is held, writes the
+// crash save, which reads back with the edit.
 #include "tests/app/LayoutEditRun.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pcb::test {
 namespace {
@@ -76,6 +79,27 @@ TEST_F(LayoutTermination, ARequestAtAPartListErrorSeesTheBoardWithItsNets) {
     EXPECT_EQ(NetRows(saved), 3u);
     EXPECT_EQ(LayoutSegments(saved), LayoutSegments(ReadFile(ExampleBoard)) + 1);
 }
+
+// A second request a few milliseconds after the first, while the first still waits for the
+// panel to end and the nets to come back, is the second all the same: the crash save holds
+// the nets and the edit.
+class LayoutSecondRequest : public LayoutTermination, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LayoutSecondRequest, SoonAfterTheFirstAtAPartListErrorSavesTheBoardWithItsNets) {
+    WriteFile(dir / "Copy.PNL", "Bogus (\r\n)\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartEdit(DrawThenMarkKeys + "<Space>nly<Enter>"));
+    ASSERT_TRUE(run->SendTaken(SIGTERM));
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+    run->Send(SIGTERM);
+    EXPECT_EQ(run->Wait(), 128 + SIGTERM);
+    EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
+    ASSERT_TRUE(std::filesystem::exists(err));
+    const std::string saved = ReadFile(err);
+    EXPECT_EQ(NetRows(saved), 3u);
+    EXPECT_EQ(LayoutSegments(saved), LayoutSegments(ReadFile(ExampleBoard)) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(GapsMs, LayoutSecondRequest, ::testing::Values(1, 5, 100));
 
 // On an unchanged board one request does it: the panel ends, the nets come back, the board
 // counts as unchanged again and Quit asks nothing.

@@ -41,11 +41,11 @@ TEST(DriverDescriptorTest, InkpageDescriptorBytes) {
                                       "pp pp pp pp pp pp pp 00 00 00 00 00 00 00 00 20\n"
                                       "03 00 00 58 02 00 00 e8 03 00 00 e8 03 00 00 01\n"
                                       "00 00 00 00 00 00 00\n");
-    EXPECT_EQ(d.PredefinedApertures, nullptr);
-    ASSERT_NE(d.Apertures, nullptr);
+    EXPECT_EQ(+d.PredefinedApertures, nullptr);
+    ASSERT_NE(+d.Apertures, nullptr);
     // The table is zero at load; the host wrote only the name of entry 0.
     for (int i = 1; i <= 300; ++i)
-        ASSERT_EQ(d.Apertures[i].Width, 0) << i;
+        ASSERT_EQ(+d.Apertures[i].Width, 0) << i;
     EXPECT_EQ(d.Apertures[0].Name.View(), "- >Rejected -");
 }
 
@@ -71,18 +71,18 @@ TEST(DriverDescriptorTest, HoletapeDescriptorBytesAndTools) {
         {"T10 (1.8  mm)", 1800}, {"T11 (2.0  mm)", 2000}, {"T12 (2.2  mm)", 2200},
         {"T13 (2.6  mm)", 2600}, {"T14 (3.15 mm)", 3150},
     };
-    ASSERT_NE(d.PredefinedApertures, nullptr);
+    ASSERT_NE(+d.PredefinedApertures, nullptr);
     for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE(i);
         const TAperture& a = d.PredefinedApertures[i];
         EXPECT_EQ(a.Name.View(), tools[i].Name);
         EXPECT_EQ(a.Shape, ApertureRound);
-        EXPECT_EQ(a.Width, tools[i].Width);
-        EXPECT_EQ(a.Height, 0);
+        EXPECT_EQ(+a.Width, +tools[i].Width);
+        EXPECT_EQ(+a.Height, 0);
         EXPECT_EQ(a.Usage, UsageDrilling);
-        EXPECT_EQ(a.Code, i + 1);
+        EXPECT_EQ(+a.Code, i + 1);
         // The host's copy in the table has its height made equal to the width.
-        EXPECT_EQ(host.Aperture(i + 1).Height, tools[i].Width);
+        EXPECT_EQ(+host.Aperture(i + 1).Height, +tools[i].Width);
     }
 }
 
@@ -95,13 +95,13 @@ struct TParamRow {
 };
 
 void ExpectParams(TDriverHost& host, const std::vector<TParamRow>& rows) {
-    ASSERT_EQ(host.Descr.ParamCount, static_cast<int32_t>(rows.size()));
+    ASSERT_EQ(+host.Descr.ParamCount, static_cast<int32_t>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         const TDriverParam& p = host.Param(static_cast<int>(i));
         EXPECT_EQ(p.Name.View(), rows[i].Name);
         EXPECT_EQ(p.Kind, rows[i].Kind);
-        EXPECT_EQ(p.Value, rows[i].Value);
+        EXPECT_EQ(+p.Value, +rows[i].Value);
         if (p.Kind == ParamChoice) {
             EXPECT_EQ(p.Choices.View(), rows[i].Choices);
             continue;
@@ -176,7 +176,7 @@ TEST_P(EveryDriverTest, AParameterIndexOutsideTheTableReachesNoMemory) {
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(before[std::size_t(i)], bytes(i)) << i;
     host.SetParam(count - 1, 7);
-    EXPECT_EQ(host.Param(count - 1).Value, 7);
+    EXPECT_EQ(+host.Param(count - 1).Value, 7);
 }
 
 TEST_P(EveryDriverTest, ReloadingRestoresTheDefaults) {
@@ -189,7 +189,7 @@ TEST_P(EveryDriverTest, ReloadingRestoresTheDefaults) {
     }
     TDriverHost again(DriverPath(GetParam()));
     ASSERT_TRUE(again.Loaded()) << again.LoadError;
-    EXPECT_EQ(again.Param(1).Value, value);
+    EXPECT_EQ(+again.Param(1).Value, value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriverTest, testing::Values("Inkpage", "Holetape"));

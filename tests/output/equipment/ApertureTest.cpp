@@ -142,7 +142,7 @@ TEST_F(ApertureTest, AutomaticNumbersFlashRoundAndSquarePadsAndDrawRings) {
     EXPECT_EQ(lines[15], (TToolAssignment{16, tmDraw}));
     EXPECT_EQ(lines[16], (TToolAssignment{})); // no width
     EXPECT_EQ(RunningToolNumber, 32);
-    EXPECT_EQ(eq.Descr.ApertureCount, AutoPadToolCount);
+    EXPECT_EQ(+eq.Descr.ApertureCount, AutoPadToolCount);
 
     TDrillEquipment drill;
     drill.Descr.ToolFlags = ToolAutoNumbering;
@@ -150,7 +150,7 @@ TEST_F(ApertureTest, AutomaticNumbersFlashRoundAndSquarePadsAndDrawRings) {
     EXPECT_EQ(pads[0], (TToolAssignment{1, tmFlash}));
     EXPECT_EQ(pads[100], (TToolAssignment{101, tmFlash}));
     EXPECT_EQ(pads[13], (TToolAssignment{})); // no hole
-    EXPECT_EQ(drill.Descr.ApertureCount, AutoHoleToolCount);
+    EXPECT_EQ(+drill.Descr.ApertureCount, AutoHoleToolCount);
 }
 
 TEST_F(ApertureTest, APadTypeWithoutAShapeOnTheLayerIsNeverUndefined) {

@@ -63,8 +63,8 @@ TEST_F(DriverLoadTest, LibrariesThatCannotServeLeaveNoDriver) {
         // Nothing points into a library any more.
         EXPECT_EQ(eq.Entries.GetDescrPtr440, nullptr);
         EXPECT_EQ(eq.Entries.CloseEquip, nullptr);
-        EXPECT_EQ(eq.Descr.Apertures, nullptr);
-        EXPECT_EQ(eq.Descr.PredefinedApertures, nullptr);
+        EXPECT_EQ(+eq.Descr.Apertures, nullptr);
+        EXPECT_EQ(+eq.Descr.PredefinedApertures, nullptr);
         EXPECT_EQ(eq.ApertureName(0), "");
     }
 }
@@ -113,13 +113,13 @@ TEST_F(DriverLoadTest, TheDescriptorIsCopiedWholeAndTheToolListBuilt) {
     EXPECT_EQ(std::memcmp(&eq.Descr, driver, sizeof(TDriverDescr)), 0);
     EXPECT_EQ(sizeof eq.Descr, 103u);
     EXPECT_EQ(eq.Descr.ShortName.View(), "Recorder");
-    EXPECT_EQ(eq.Descr.ApertureCount, 3);
+    EXPECT_EQ(+eq.Descr.ApertureCount, 3);
     EXPECT_EQ(eq.ApertureName(0), "- >Rejected -");
     EXPECT_EQ(eq.ApertureName(1), "Round 500");
     // Round and square apertures of a tool list are as high as they are wide.
-    EXPECT_EQ(eq.ApertureAt(1)->Height, 500);
-    EXPECT_EQ(eq.ApertureAt(2)->Height, 1000);
-    EXPECT_EQ(eq.ApertureAt(3)->Height, 1);
+    EXPECT_EQ(+eq.ApertureAt(1)->Height, 500);
+    EXPECT_EQ(+eq.ApertureAt(2)->Height, 1000);
+    EXPECT_EQ(+eq.ApertureAt(3)->Height, 1);
     EXPECT_EQ(eq.ApertureAt(4), nullptr);
     EXPECT_NE(eq.Entries.DrawArc, nullptr);
     EXPECT_TRUE(eq.UsesToolList());
@@ -149,7 +149,7 @@ TEST_F(DriverLoadTest, UnsupportedOptionsAreCleared) {
     }
     // Automatic numbering starts with the rejected entry only.
     Load(eq, "RecAuto");
-    EXPECT_EQ(eq.Descr.ApertureCount, 1);
+    EXPECT_EQ(+eq.Descr.ApertureCount, 1);
     EXPECT_FALSE(eq.UsesToolList());
 }
 
@@ -159,12 +159,12 @@ TEST_F(DriverLoadTest, TheProgramsDriversLoadAsSpecified) {
     art.LoadDriver();
     ASSERT_TRUE(art.IsLoaded()) << ErrorTexts().at(0);
     EXPECT_EQ(art.Descr.ShortName.View(), "Inkpage");
-    EXPECT_EQ(art.Descr.ParamCount, 29);
+    EXPECT_EQ(+art.Descr.ParamCount, 29);
     EXPECT_NE(art.Entries.DrawArc, nullptr);
     EXPECT_NE(art.Entries.FlashPad, nullptr);
     EXPECT_EQ(art.Entries.GetColors, nullptr);
     EXPECT_EQ(art.PlaneLetters, "K");
-    EXPECT_EQ(art.Descr.ApertureCount, 1); // automatic numbering
+    EXPECT_EQ(+art.Descr.ApertureCount, 1); // automatic numbering
     EXPECT_EQ(art.ApertureName(0), "- >Rejected -");
     EXPECT_EQ(art.Optimize, 0);
     EXPECT_EQ(art.HoleInPads, 0);
@@ -174,16 +174,16 @@ TEST_F(DriverLoadTest, TheProgramsDriversLoadAsSpecified) {
     drill.LoadDriver();
     ASSERT_TRUE(drill.IsLoaded());
     EXPECT_EQ(drill.Descr.ShortName.View(), "Holetape");
-    EXPECT_EQ(drill.Descr.ParamCount, 9);
+    EXPECT_EQ(+drill.Descr.ParamCount, 9);
     EXPECT_NE(drill.Entries.DrillHole, nullptr);
-    EXPECT_EQ(drill.Descr.ApertureCount, 14);
+    EXPECT_EQ(+drill.Descr.ApertureCount, 14);
     EXPECT_EQ(drill.Optimize, 1);
     for (int i = 1; i <= 14; ++i) {
         const TAperture& a = *drill.ApertureAt(i);
         const TAperture& predefined = drill.Descr.PredefinedApertures[i - 1];
         EXPECT_EQ(a.Name.View(), predefined.Name.View());
-        EXPECT_EQ(a.Width, predefined.Width);
-        EXPECT_EQ(a.Height, a.Shape <= ApertureRectangle ? a.Width : predefined.Height);
+        EXPECT_EQ(+a.Width, +predefined.Width);
+        EXPECT_EQ(+a.Height, +(a.Shape <= ApertureRectangle ? a.Width : predefined.Height));
     }
     EXPECT_TRUE(errors.shown.empty());
     // Holetape has no vector entry points, so it is no artwork driver.

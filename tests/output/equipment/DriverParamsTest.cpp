@@ -30,14 +30,14 @@ TEST_F(DriverParamsTest, TheMenuEditsCopiesAndSetsEveryValueLastIndexFirst) {
     app.Then([&] {
         sawMenu = MenuSyst.OpenMenuChain != nullptr;
         EXPECT_EQ(log.Take(), "");
-        EXPECT_EQ(eq.Entries.GetParamPtr(0)->Value, 1);
+        EXPECT_EQ(+eq.Entries.GetParamPtr(0)->Value, 1);
         keys.PushKey(EscKey);
     });
     eq.EditParameters();
     EXPECT_TRUE(sawMenu);
     EXPECT_EQ(log.Take(), "SetParamValue 1 42\nSetParamValue 0 2\n");
-    EXPECT_EQ(eq.Entries.GetParamPtr(0)->Value, 2);
-    EXPECT_EQ(eq.Entries.GetParamPtr(1)->Value, 42);
+    EXPECT_EQ(+eq.Entries.GetParamPtr(0)->Value, 2);
+    EXPECT_EQ(+eq.Entries.GetParamPtr(1)->Value, 42);
     EXPECT_TRUE(eq.ConfigDocument.ModifiedFlag);
 }
 

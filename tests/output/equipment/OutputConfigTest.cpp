@@ -90,7 +90,7 @@ TEST_F(OutputConfigTest, WriteReadAndWriteAgainGiveTheSameBytes) {
     EXPECT_TRUE(Has(holeLines, "Pads 0 ( 4 -1 2 )")) << testing::PrintToString(holeLines);
     EXPECT_EQ(std::count_if(holeLines.begin(), holeLines.end(),
                             [](const std::string& l) { return l.starts_with("Tools "); }),
-              drill.Descr.ApertureCount);
+              +drill.Descr.ApertureCount);
     ResetAllModules();
     ASSERT_TRUE(Read(drill, "hole.Cfg"));
     EXPECT_EQ(drill.SideAOffsetX, 12);
@@ -116,7 +116,7 @@ TEST_F(OutputConfigTest, WriteReadAndWriteAgainGiveTheSameBytes) {
     art.Entries = {};
     ASSERT_TRUE(Read(art, "rec.Cfg"));
     EXPECT_EQ(art.ApertureName(2), "Square 1016");
-    EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 55);
+    EXPECT_EQ(+art.Entries.GetParamPtr(1)->Value, 55);
     EXPECT_EQ(Write(art, "rec2.Cfg"), recorder);
 
     art.LoadNamedDriver("Pbm");
@@ -208,7 +208,7 @@ TEST_F(OutputConfigTest, WhatAWholeReadTakes) {
     EXPECT_EQ(art.LayerExtensions[5], ".ABCDEFG");
     EXPECT_EQ(art.LayerPatterns[5], (std::array<uint8_t, 4>{0, 9, 9, 9}));
     EXPECT_EQ(art.Dividend, 2);
-    EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 10);
+    EXPECT_EQ(+art.Entries.GetParamPtr(1)->Value, 10);
     ASSERT_TRUE(ReadText(art, RecorderConfig("2 4 \".x\"")));
     EXPECT_EQ(art.LayerPatterns[5], (std::array<uint8_t, 4>{4, 9, 9, 9}));
     EXPECT_EQ(art.LayerSides[5], 2);
@@ -221,7 +221,7 @@ TEST_F(OutputConfigTest, WhatAWholeReadTakes) {
     const std::string skipped = written.substr(0, written.size() - 1) +
                                 "Tools (\n( \"x\" 9 9 9 9 9 )\n)\nPads (\n( 999 99 99 )\n)\n\x1A";
     ASSERT_TRUE(ReadText(art, skipped));
-    EXPECT_EQ(art.Descr.ApertureCount, count);
+    EXPECT_EQ(+art.Descr.ApertureCount, count);
     EXPECT_EQ(art.PadChanges.Count, 0);
     EXPECT_TRUE(errors.shown.empty());
 }
@@ -285,7 +285,7 @@ TEST_F(OutputConfigTest, AChangedConfigurationLeftWithoutDriverIsSavedAndReadAga
     ASSERT_TRUE(Read(art, "kept.Cfg"));
     EXPECT_NE(log.Take().find("SetParamValue 1 21"), std::string::npos);
     EXPECT_EQ(art.Dividend, 5);
-    EXPECT_EQ(art.Entries.GetParamPtr(1)->Value, 21);
+    EXPECT_EQ(+art.Entries.GetParamPtr(1)->Value, 21);
     EXPECT_EQ(errors.shown.size(), 1u); // the failed read's only
 }
 

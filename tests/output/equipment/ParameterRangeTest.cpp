@@ -35,7 +35,7 @@ protected:
         std::vector<std::string> tokens;
         for (std::string t; values >> t;)
             tokens.push_back(t);
-        EXPECT_EQ(int32_t(tokens.size()), eq.Descr.ParamCount);
+        EXPECT_EQ(int32_t(tokens.size()), +eq.Descr.ParamCount);
         tokens.at(std::size_t(index)) = std::to_string(value);
         std::string changed;
         for (const std::string& t : tokens)
@@ -92,7 +92,7 @@ TEST_F(ParameterRangeTest, EachKindOnePastItsRangeIsRefusedWithItsLine) {
             EXPECT_EQ(errors.shown[0].text, "File " + (dir / "bad.Cfg") + ",\r\n Line " +
                                                 std::to_string(line) + ": Value out of range");
             EXPECT_EQ(errors.shown[0].help, 665);
-            EXPECT_EQ(param(index)->Value, before);
+            EXPECT_EQ(+param(index)->Value, before);
             EXPECT_FALSE(eq.IsLoaded());
         }
         for (int32_t value : c.taken) {
@@ -106,7 +106,7 @@ TEST_F(ParameterRangeTest, EachKindOnePastItsRangeIsRefusedWithItsLine) {
             eq.ConfigDocument.ReadNamed(dir / "good.Cfg", ok, isNew);
             EXPECT_TRUE(ok);
             EXPECT_TRUE(errors.shown.empty());
-            EXPECT_EQ(param(index)->Value, value);
+            EXPECT_EQ(+param(index)->Value, value);
         }
         ResetAllModules();
         FreeLibraryFile(own);

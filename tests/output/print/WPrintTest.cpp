@@ -19,13 +19,13 @@ protected:
 TEST_F(WPrintTest, TheDescriptorCountsOneUnitPerPrinterPixel) {
     TEquipment eq;
     InitPrinterDescr(eq, {210, 297, 600, 300, 4960, 3508});
-    EXPECT_EQ(eq.Descr.MinX, 0);
-    EXPECT_EQ(eq.Descr.MinY, 0);
-    EXPECT_EQ(eq.Descr.MaxX, 210);
-    EXPECT_EQ(eq.Descr.MaxY, 297);
-    EXPECT_EQ(eq.Descr.UnitsX, 6000);
-    EXPECT_EQ(eq.Descr.UnitsY, 3000);
-    EXPECT_EQ(eq.Descr.Distance, 254);
+    EXPECT_EQ(+eq.Descr.MinX, 0);
+    EXPECT_EQ(+eq.Descr.MinY, 0);
+    EXPECT_EQ(+eq.Descr.MaxX, 210);
+    EXPECT_EQ(+eq.Descr.MaxY, 297);
+    EXPECT_EQ(+eq.Descr.UnitsX, 6000);
+    EXPECT_EQ(+eq.Descr.UnitsY, 3000);
+    EXPECT_EQ(+eq.Descr.Distance, 254);
     EXPECT_EQ(WPrint.PageBottom, 3507);
 }
 

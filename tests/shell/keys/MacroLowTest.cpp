@@ -284,6 +284,22 @@ TEST_F(MacroTest, CancelDialogEndsTheShownDialogOnly) {
     EXPECT_EQ(dialog.Shown, 2);
 }
 
+// A wait on a plug-in's probe goes on until a close waits, and a key typed meanwhile stays
+// for the loop after it; without the macro system it goes on to its end.
+TEST_F(MacroTest, AWaitOtherThanForAKeyServesTheEventsUntilACloseWaits) {
+    EXPECT_TRUE(ServeWhileLoading());
+    MacroSystem = &macros;
+    bool closeWaits = false;
+    macros.CloseWaiting = [&closeWaits] { return closeWaits; };
+    Press('k');
+    EXPECT_TRUE(ServeWhileLoading());
+    closeWaits = true;
+    EXPECT_FALSE(ServeWhileLoading());
+    EXPECT_EQ(Next(), 'k');
+    macros.CloseWaiting = nullptr;
+    MacroSystem = nullptr;
+}
+
 TEST_F(MacroTest, SuspendedMacroReadsTheKeyboardUntilResumed) {
     Define(F(2), {WaitKey, 'n'}, "wait");
     Press({F(2), 'v'});

@@ -257,5 +257,56 @@ TEST_F(GraphScreenTest, ACloseDuringAChangeInProgressEndsItsWaitAndQuitsAfterIt)
     }
 }
 
+// The crash save's end of the program, which never returns.
+struct TEndedOnSecondRequest {};
+
+// The second termination request counts from the moment the first is received: held by a
+// change in progress or by a long operation (a dialog), it is acted on at the next wait for
+// a key with no change in progress; at Quit's question, at once. A first request that Quit
+// answers with Cancel is over.
+class TerminationTest : public GraphScreenTest {
+protected:
+    TerminationTest() {
+        GraphScreenState.EndOnSecondRequest = [] { throw TEndedOnSecondRequest{}; };
+        window().Show();
+    }
+};
+
+TEST_F(TerminationTest, ASecondRequestDuringAChangeInProgressEndsTheProgramAfterIt) {
+    {
+        const TChangeInProgress change;
+        app.Then([this] { screen.RequestTermination(); });
+        app.Then([this] { screen.RequestTermination(); });
+        app.Type(window(), "k");
+        EXPECT_EQ(NextKey(), 'k');
+        EXPECT_TRUE(TextMsg.ClosingAll);
+    }
+    TextMsg.ClosingAll = false;
+    app.Type(window(), "x");
+    EXPECT_THROW(NextKey(), TEndedOnSecondRequest);
+    EXPECT_EQ(Quits, 0);
+}
+
+TEST_F(TerminationTest, ASecondRequestDuringALongOperationEndsTheProgramAtTheNextKeyWait) {
+    screen.RequestTermination();
+    screen.RequestTermination();
+    EXPECT_EQ(Quits, 0);
+    app.Type(window(), "x");
+    EXPECT_THROW(NextKey(), TEndedOnSecondRequest);
+}
+
+TEST_F(TerminationTest, AFirstRequestThatQuitCancelsIsOver) {
+    QuitAnswer = false;
+    app.Then([this] { screen.RequestTermination(); });
+    app.Type(window(), "x");
+    EXPECT_EQ(NextKey(), 'x');
+    EXPECT_EQ(Quits, 1);
+    // A first request again: Quit asks, and the second, at its question, ends the program.
+    WhileQuitting = [this] { screen.RequestTermination(); };
+    app.Then([this] { screen.RequestTermination(); });
+    EXPECT_THROW(NextKey(), TEndedOnSecondRequest);
+    EXPECT_EQ(Quits, 2);
+}
+
 } // namespace
 } // namespace pcb::test

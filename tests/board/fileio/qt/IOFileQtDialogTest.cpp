@@ -292,5 +292,41 @@ TEST_F(QtDialogTest, ATerminationSignalCancelsTheShownDialog) {
     EXPECT_EQ(endedByHand, 0);
 }
 
+// Qt's own warning for a name that does not exist, shown inside the file dialog's accept, is
+// a modal loop of its own: a termination signal there ends it and then the dialog, which
+// gives no name.
+TEST_F(QtDialogTest, ATerminationSignalAtQtsWarningEndsItAndTheDialog) {
+    QtApp().OnTerminate = [this] { macros.CancelDialog(); };
+    int signalled = 0, endedByHand = 0;
+    bool typed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* shown = qobject_cast<QFileDialog*>(modal); shown && !typed) {
+            typed = true;
+            if (auto* field = shown->findChild<QLineEdit*>("fileNameEdit"))
+                field->setText("Nothing");
+            QMetaObject::invokeMethod(shown, "accept", Qt::QueuedConnection);
+        } else if (qobject_cast<QMessageBox*>(modal)) {
+            if (signalled++ == 0)
+                std::raise(SIGTERM);
+            else
+                ++endedByHand, static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    watch.start();
+    std::string name = dir / "board.PCB";
+    bool ok = true;
+    OpenFileDialog("Open", 0, DocumentSpecs[dkBoard].OpenFilter.data(), ok, name, ".PCB");
+    watch.stop();
+    QtApp().OnTerminate = nullptr;
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(signalled, 1);
+    EXPECT_EQ(endedByHand, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 } // namespace
 } // namespace pcb
