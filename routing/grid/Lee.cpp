@@ -191,6 +191,83 @@ private:
     uint16_t word_ = 0;
 };
 
+// Whether the plain wave from the queued seeds can reach a target, found without costs:
+// which cells a wave reaches does not depend on the order it settles them in, only on
+// the obstacles, the window and the directions allowed. When it reaches none, the cells
+// are left as that wave leaves them, each with an arrival direction (which one, nothing
+// reads, and the next seeding clears it), and the count of cells settled is the wave's:
+// each seed queued, and each other cell once.
+class TReach {
+public:
+    explicit TReach(const TWaveInput& input) : input_(input) {}
+
+    bool TargetReachable() {
+        bool target = false;
+        input_.Queue->ForEachCell([&](int32_t x, int32_t y, int layer) {
+            const uint16_t word = CellWord(x, y, layer);
+            const int code = word & CellWaveCode;
+            target = target || code == SeedTarget || code == SeedBoth;
+            if (code >= FirstLayerDir) return;
+            ++settled_;
+            if ((word & CellFixedTrack) == 0) front_.push_back(TGridCell{x, y, layer});
+        });
+        if (target) return true;
+        for (std::size_t i = 0; i < front_.size(); ++i)
+            if (Visit(front_[i])) return Undo();
+        return false;
+    }
+    int64_t Settled() const { return settled_; }
+
+private:
+    // True when a step from the cell reaches a target.
+    bool Visit(TGridCell c) {
+        const int shift = 16 * c.Layer;
+        const uint32_t* row = GridRows[c.Y];
+        const uint32_t* below = GridRows[c.Y - 1];
+        const uint16_t word = uint16_t(row[c.X] >> shift);
+        const uint16_t west = uint16_t(row[c.X - 1] >> shift);
+        const uint16_t south = uint16_t(below[c.X] >> shift);
+        auto step = [&](int dir, uint16_t corner) {
+            const int32_t x = c.X + StepDX[dir], y = c.Y + StepDY[dir];
+            if (!XYInBox(x, y, input_.Window)) return false;
+            const uint16_t to = CellWord(x, y, c.Layer);
+            if (!IsFree(to) || (IsDiagonalDir(dir) && !IsFreeCorner(corner))) return false;
+            return Enter(x, y, c.Layer, to, dir);
+        };
+        if (step(DirWest, 0) || step(DirSouth, 0) || step(DirEast, 0) || step(DirNorth, 0) ||
+            step(DirSouthWest, CellWord(c.X - 1, c.Y - 1, c.Layer)) || step(DirSouthEast, south) ||
+            step(DirNorthWest, west) || step(DirNorthEast, word))
+            return true;
+        const uint16_t other = uint16_t(row[c.X] >> (16 - shift));
+        return IsFree(other) && ViaAllowedFrom(word) && Enter(c.X, c.Y, 1 - c.Layer, other, DirVia);
+    }
+
+    // A step the wave would push: a target ends the search, a free cell is settled.
+    bool Enter(int32_t x, int32_t y, int layer, uint16_t word, int dir) {
+        if (input_.StepCost[layer * 16 + dir] <= 0) return false;
+        if ((word & CellWaveCode) == SeedTarget) return true;
+        uint32_t& cell = CellAt(x, y);
+        written_.push_back({&cell, cell});
+        const int shift = 16 * layer;
+        cell = (cell & ~(0xFFu << shift)) | uint32_t(dir) << shift;
+        ++settled_;
+        front_.push_back(TGridCell{x, y, layer});
+        return false;
+    }
+
+    // The grid as it was, for the wave to search it.
+    bool Undo() {
+        for (auto it = written_.rbegin(); it != written_.rend(); ++it)
+            *it->first = it->second;
+        return true;
+    }
+
+    const TWaveInput& input_;
+    std::vector<TGridCell> front_;
+    std::vector<std::pair<uint32_t*, uint32_t>> written_;
+    int64_t settled_ = 0;
+};
+
 } // namespace
 
 void BuildStepCosts(const RouterCosts& c, int64_t (&stepCost)[32]) {
@@ -264,6 +341,14 @@ namespace {
 template <bool RipUp> bool RunWave(const TWaveInput& wave, TGridCell& endCell, int& endDir) {
     ++LeeState.Expansions;
     RecordWave(wave);
+    if (!RipUp && wave.ReachFirst) {
+        TReach reach(wave);
+        if (!reach.TargetReachable()) {
+            LeeState.Settled = reach.Settled();
+            *wave.Queue = TQueue{};
+            return false;
+        }
+    }
     return TWave<RipUp>(wave).Run(endCell, endDir);
 }
 

@@ -45,6 +45,9 @@ struct TWaveInput {
     int64_t StepCost[32] = {};
     int32_t TargetCellX = 0, TargetCellY = 0;
     uint8_t SeedCode = SeedSource;
+    // The plain wave first finds, without costs, whether any target can be reached, and
+    // searches only then; a wave that fails leaves its cells and its count as it would.
+    bool ReachFirst = false;
 };
 // The input of a wave over Window (clipped to InnerGridBox) with Costs and their steps.
 TWaveInput WaveInput(const TBox& window, TQueue& queue, const RouterCosts& costs);

@@ -6,7 +6,7 @@ namespace pcb {
 
 namespace {
 
-constexpr int XBits = 14, YBits = 13, DirBits = 4;
+constexpr int XBits = TQueue::XBits, YBits = TQueue::YBits, DirBits = TQueue::DirBits;
 
 uint32_t PackEntry(int32_t x, int32_t y, int layer, int dir) {
     return uint32_t(x) | uint32_t(y) << XBits | uint32_t(dir) << (XBits + YBits) |
@@ -35,6 +35,11 @@ void TQueue::Push(int32_t x, int32_t y, int layer, int dir, int64_t cost) {
     entries[pos] = entry;
 }
 
+// The last entry goes where sinking it from the top would stop: before the first entry of
+// the path of cheaper children (the right child only when strictly cheaper than the left)
+// that is not strictly cheaper than it. The costs never fall along the path, so the hole
+// is taken down the whole path and the last entry, a leaf, climbs back from its end past
+// the entries not cheaper than it: one test per level on the way down, few on the way up.
 void TQueue::Pop(int32_t& x, int32_t& y, int& layer, int& dir, int64_t& cost) {
     std::vector<int64_t>& costs = Data.Cost;
     std::vector<uint32_t>& entries = Data.Entry;
@@ -45,24 +50,33 @@ void TQueue::Pop(int32_t& x, int32_t& y, int& layer, int& dir, int64_t& cost) {
     dir = int(top >> (XBits + YBits) & ((1u << DirBits) - 1));
     layer = int(top >> (XBits + YBits + DirBits));
 
-    // The last entry sinks from the top; the count still includes it, and it stops where
-    // no child is strictly cheaper (the right child only when strictly cheaper than the left).
+    const int64_t lastCost = costs.back();
+    const uint32_t lastEntry = entries.back();
+    costs.pop_back();
+    entries.pop_back();
     const std::size_t count = costs.size() - 1;
-    const int64_t lastCost = costs[count];
-    const uint32_t lastEntry = entries[count];
+    if (count == 0) return;
     std::size_t pos = 1;
-    while (pos * 2 <= count) {
+    auto moveUp = [&](std::size_t from, std::size_t to) {
+        costs[to] = costs[from];
+        entries[to] = entries[from];
+    };
+    while (pos * 2 < count) {
         std::size_t child = pos * 2;
-        if (child + 1 <= count && costs[child + 1] < costs[child]) ++child;
-        if (!(costs[child] < lastCost)) break;
-        costs[pos] = costs[child];
-        entries[pos] = entries[child];
+        if (costs[child + 1] < costs[child]) ++child;
+        moveUp(child, pos);
         pos = child;
+    }
+    if (pos * 2 == count) {
+        moveUp(count, pos);
+        pos = count;
+    }
+    while (pos > 1 && !(costs[pos / 2] < lastCost)) {
+        moveUp(pos / 2, pos);
+        pos /= 2;
     }
     costs[pos] = lastCost;
     entries[pos] = lastEntry;
-    costs.pop_back();
-    entries.pop_back();
 }
 
 } // namespace pcb

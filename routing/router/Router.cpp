@@ -379,6 +379,7 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
     auto wave = [&](bool ripUp) {
         TQueue queue;
         TWaveInput input = WaveInput(window, queue, WorkingCosts);
+        input.ReachFirst = !LiteralMode;
         SeedConnection(input, from, to, connected, options.SecondaryTargets);
         if (connected) return false;
         return ripUp ? ExpandWithRipUp(input, EndCell, EndDir) : Expand(input, EndCell, EndDir);

@@ -325,5 +325,75 @@ TEST_F(Wave, EqualPathsFollowThePushOrder) {
     }
 }
 
+// The wave that first finds whether a target can be reached gives what the wave alone
+// gives: when it finds a path, the same path on the same grid; when none, the same cells
+// reached (their directions aside) and the same count. Random walls on both layers,
+// corners and via zones, with the target open, walled in, or missing.
+TEST_F(Wave, ReachFirstLeavesWhatTheWaveLeaves) {
+    const uint32_t obstacles[] = {
+        FixedTrackA,     FixedTrackB,  RippableTrackA,  FixedCornerA,
+        RippableCornerB, FixedViaZone, RippableViaZone, FixedTrackA | FixedTrackB};
+    int found = 0, failed = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng{seed};
+        std::vector<uint32_t> walls(24 * 24, 0);
+        for (uint32_t& w : walls)
+            if (rng() % 3 == 0) w = obstacles[rng() % std::size(obstacles)];
+        const bool walledIn = seed % 4 == 0, noTarget = seed % 7 == 0;
+        struct TRun {
+            bool Found;
+            TGridCell End;
+            int Dir;
+            int64_t Settled;
+            std::vector<uint32_t> Grid;
+        };
+        auto run = [&](bool reachFirst) {
+            FreeWorkspace();
+            MakeGrid(24, 24, 10);
+            Queue = TQueue();
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 24; ++x)
+                    Block(x, y, walls[std::size_t(y * 24 + x)]);
+            CellAt(5, 5) = CellAt(18, 17) = 0;
+            if (walledIn)
+                for (int32_t d = 0; d < 9; ++d)
+                    Block(17 + d % 3, 16 + d / 3, d == 4 ? 0 : FixedTrackA | FixedTrackB);
+            Source(5, 5);
+            Source(5, 5, 1);
+            if (!noTarget) Target(18, 17, int(seed % 2));
+            TWaveInput wave = Input();
+            wave.ReachFirst = reachFirst;
+            TRun r{};
+            r.Found = Expand(wave, r.End, r.Dir);
+            r.Settled = LeeState.Settled;
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 24; ++x)
+                    r.Grid.push_back(CellAt(x, y));
+            return r;
+        };
+        const TRun plain = run(false), first = run(true);
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(first.Found, plain.Found);
+        EXPECT_EQ(first.Settled, plain.Settled);
+        if (plain.Found) {
+            ++found;
+            EXPECT_EQ(first.End, plain.End);
+            EXPECT_EQ(first.Dir, plain.Dir);
+            EXPECT_EQ(first.Grid, plain.Grid);
+            continue;
+        }
+        ++failed;
+        constexpr uint32_t reached = 0x000F000F;
+        for (std::size_t i = 0; i < plain.Grid.size(); ++i) {
+            const uint32_t a = plain.Grid[i], b = first.Grid[i];
+            ASSERT_EQ(a & ~reached, b & ~reached) << i;
+            for (int k = 0; k < 2; ++k)
+                ASSERT_EQ((a >> (16 * k) & 0xF) != 0, (b >> (16 * k) & 0xF) != 0) << i;
+        }
+    }
+    EXPECT_GT(found, 10);
+    EXPECT_GT(failed, 10);
+}
+
 } // namespace
 } // namespace pcb::test
