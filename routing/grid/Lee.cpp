@@ -80,7 +80,7 @@ void SeedGridLine(const TWaveInput& wave, const TElem& e, int k, int64_t cost) {
 template <bool RipUp> class TWave {
 public:
     explicit TWave(const TWaveInput& input)
-        : queue_(*input.Queue), window_(input.Window), costs_(input.Costs),
+        : queue_(*input.Queue), stop_(input.Stop), window_(input.Window), costs_(input.Costs),
           stepCost_(input.StepCost), targetX_(input.TargetCellX), targetY_(input.TargetCellY) {}
 
     bool Run(TGridCell& endCell, int& endDir) {
@@ -90,6 +90,10 @@ public:
                "Lee", __LINE__);
         try {
             while (!queue_.IsEmpty()) {
+                if ((++pops_ & StopPollPops) == 0 && stop_ && stop_()) {
+                    LeeState.Settled = -1;
+                    return false;
+                }
                 queue_.Pop(x_, y_, layer_, dir_, cost_);
                 if (Settle()) {
                     endCell = TGridCell{x_, y_, layer_};
@@ -179,7 +183,12 @@ private:
         queue_.Push(x, y, layer, dir, base + c);
     }
 
+    // Pops between two polls of Stop, less one.
+    static constexpr uint32_t StopPollPops = 0x3FFF;
+
     TQueue& queue_;
+    bool (*const stop_)();
+    uint32_t pops_ = 0;
     const TBox window_;
     const RouterCosts costs_;
     const int64_t* const stepCost_;

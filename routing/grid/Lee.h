@@ -48,6 +48,8 @@ struct TWaveInput {
     // The plain wave first finds, without costs, whether any target can be reached, and
     // searches only then; a wave that fails leaves its cells and its count as it would.
     bool ReachFirst = false;
+    // Polled now and then by a long wave: true ends it unfinished.
+    bool (*Stop)() = nullptr;
 };
 // The input of a wave over Window (clipped to InnerGridBox) with Costs and their steps.
 TWaveInput WaveInput(const TBox& window, TQueue& queue, const RouterCosts& costs);
@@ -60,7 +62,7 @@ struct TLeeState {
     // Expansions run since the last Reset, for benchmarks.
     int64_t Expansions = 0;
     // The cells the last expansion settled, on either layer; -1 when it could not run to
-    // its end.
+    // its end (out of memory, or stopped).
     int64_t Settled = 0;
     // The cells SeedFromElement wrote as targets since its user emptied the list.
     std::vector<TGridCell> TargetCells;

@@ -377,9 +377,14 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
     bool found = false, reached = false, connected = false;
     // One wave from a fresh seeding; the queue lives for this wave only.
     auto wave = [&](bool ripUp) {
+        if (RouterState.StopRequested && RouterState.StopRequested()) {
+            LeeState.Settled = -1;
+            return false;
+        }
         TQueue queue;
         TWaveInput input = WaveInput(window, queue, WorkingCosts);
         input.ReachFirst = !LiteralMode;
+        input.Stop = RouterState.StopRequested;
         SeedConnection(input, from, to, connected, options.SecondaryTargets);
         if (connected) return false;
         return ripUp ? ExpandWithRipUp(input, EndCell, EndDir) : Expand(input, EndCell, EndDir);

@@ -102,6 +102,9 @@ struct TRouterState {
     // Removes the outlines of the routing window and of the next link before the board
     // changes.
     void (*HideOutlines)() = nullptr;
+    // Polled before each wave and within long ones: true ends the connection as a
+    // failure, its waves unfinished.
+    bool (*StopRequested)() = nullptr;
     // The reference mode: every seeding clears all wave codes and redraws every obstacle.
     bool LiteralMode = false;
 

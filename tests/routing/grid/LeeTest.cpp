@@ -395,5 +395,32 @@ TEST_F(Wave, ReachFirstLeavesWhatTheWaveLeaves) {
     EXPECT_GT(failed, 10);
 }
 
+// A wave over a large open grid with no target polls its stop now and then: stopped at
+// the first poll it ends without a path long before it has settled every cell.
+TEST_F(Wave, ALongWaveEndsWhenAskedToStop) {
+    FreeWorkspace();
+    MakeGrid(300, 300, 10);
+    Window = InnerGridBox();
+    static int polls = 0;
+    for (bool stop : {false, true}) {
+        ClearAllWaveCodes();
+        Queue = TQueue();
+        polls = 0;
+        Source(150, 150);
+        TWaveInput wave = Input();
+        wave.Stop = stop ? +[] { return ++polls > 0; } : +[] { return ++polls < 0; };
+        TGridCell end;
+        int dir = 0;
+        EXPECT_FALSE(Expand(wave, end, dir));
+        if (stop) {
+            EXPECT_EQ(polls, 1);
+            EXPECT_EQ(LeeState.Settled, -1);
+        } else {
+            EXPECT_GT(polls, 1);
+            EXPECT_EQ(LeeState.Settled, 2 * 298 * 298);
+        }
+    }
+}
+
 } // namespace
 } // namespace pcb::test
