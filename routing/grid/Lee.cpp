@@ -208,7 +208,10 @@ private:
 // each seed queued, and each other cell once.
 class TReach {
 public:
-    explicit TReach(const TWaveInput& input) : input_(input) {}
+    explicit TReach(const TWaveInput& input) : input_(input) {
+        front_.clear();
+        written_.clear();
+    }
 
     bool TargetReachable() {
         bool target = false;
@@ -272,8 +275,8 @@ private:
     }
 
     const TWaveInput& input_;
-    std::vector<TGridCell> front_;
-    std::vector<std::pair<uint32_t*, uint32_t>> written_;
+    std::vector<TGridCell>& front_ = LeeState.ReachFront;
+    std::vector<std::pair<uint32_t*, uint32_t>>& written_ = LeeState.ReachWritten;
     int64_t settled_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pcb {
@@ -66,6 +67,10 @@ struct TLeeState {
     int64_t Settled = 0;
     // The cells SeedFromElement wrote as targets since its user emptied the list.
     std::vector<TGridCell> TargetCells;
+    // The reach check's cells to visit and the words it wrote, kept from one wave to the
+    // next so that their memory is not taken and given back each time.
+    std::vector<TGridCell> ReachFront;
+    std::vector<std::pair<uint32_t*, uint32_t>> ReachWritten;
 
     void Reset() { *this = TLeeState{}; }
 };
