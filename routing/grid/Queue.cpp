@@ -35,11 +35,6 @@ void TQueue::Push(int32_t x, int32_t y, int layer, int dir, int64_t cost) {
     entries[pos] = entry;
 }
 
-// The last entry goes where sinking it from the top would stop: before the first entry of
-// the path of cheaper children (the right child only when strictly cheaper than the left)
-// that is not strictly cheaper than it. The costs never fall along the path, so the hole
-// is taken down the whole path and the last entry, a leaf, climbs back from its end past
-// the entries not cheaper than it: one test per level on the way down, few on the way up.
 void TQueue::Pop(int32_t& x, int32_t& y, int& layer, int& dir, int64_t& cost) {
     std::vector<int64_t>& costs = Data.Cost;
     std::vector<uint32_t>& entries = Data.Entry;
@@ -50,33 +45,24 @@ void TQueue::Pop(int32_t& x, int32_t& y, int& layer, int& dir, int64_t& cost) {
     dir = int(top >> (XBits + YBits) & ((1u << DirBits) - 1));
     layer = int(top >> (XBits + YBits + DirBits));
 
-    const int64_t lastCost = costs.back();
-    const uint32_t lastEntry = entries.back();
-    costs.pop_back();
-    entries.pop_back();
+    // The last entry sinks from the top; the count still includes it, and it stops where
+    // no child is strictly cheaper (the right child only when strictly cheaper than the left).
     const std::size_t count = costs.size() - 1;
-    if (count == 0) return;
+    const int64_t lastCost = costs[count];
+    const uint32_t lastEntry = entries[count];
     std::size_t pos = 1;
-    auto moveUp = [&](std::size_t from, std::size_t to) {
-        costs[to] = costs[from];
-        entries[to] = entries[from];
-    };
-    while (pos * 2 < count) {
+    while (pos * 2 <= count) {
         std::size_t child = pos * 2;
-        if (costs[child + 1] < costs[child]) ++child;
-        moveUp(child, pos);
+        if (child + 1 <= count && costs[child + 1] < costs[child]) ++child;
+        if (!(costs[child] < lastCost)) break;
+        costs[pos] = costs[child];
+        entries[pos] = entries[child];
         pos = child;
-    }
-    if (pos * 2 == count) {
-        moveUp(count, pos);
-        pos = count;
-    }
-    while (pos > 1 && !(costs[pos / 2] < lastCost)) {
-        moveUp(pos / 2, pos);
-        pos /= 2;
     }
     costs[pos] = lastCost;
     entries[pos] = lastEntry;
+    costs.pop_back();
+    entries.pop_back();
 }
 
 } // namespace pcb
