@@ -336,7 +336,8 @@ TEST_F(Wave, ReachFirstLeavesWhatTheWaveLeaves) {
     int found = 0, failed = 0;
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 rng{seed};
-        std::vector<uint32_t> walls(24 * 24, 0);
+        constexpr std::size_t side = 24;
+        std::vector<uint32_t> walls(side * side, 0);
         for (uint32_t& w : walls)
             if (rng() % 3 == 0) w = obstacles[rng() % std::size(obstacles)];
         const bool walledIn = seed % 4 == 0, noTarget = seed % 7 == 0;
@@ -353,7 +354,7 @@ TEST_F(Wave, ReachFirstLeavesWhatTheWaveLeaves) {
             Queue = TQueue();
             for (int32_t y = 0; y < 24; ++y)
                 for (int32_t x = 0; x < 24; ++x)
-                    Block(x, y, walls[std::size_t(y * 24 + x)]);
+                    Block(x, y, walls[std::size_t(y) * side + std::size_t(x)]);
             CellAt(5, 5) = CellAt(18, 17) = 0;
             if (walledIn)
                 for (int32_t d = 0; d < 9; ++d)
