@@ -2,6 +2,8 @@
 // (router grid 25 from the cursor grid, the whole board) on the connection router's
 // generated board of 1,500 links, and Optimize of 10 + 10 passes after Route All on a
 // 6 by 4 inch board of the generator that Route All completes, and on the dense board.
+// Beside them, the growth sizes (the dense board's area scaled with its links) and a
+// congested board on which a quarter or more of the links fail.
 // Counters: completion in percent, failures, connections ripped up, vias, track length in
 // inches, and the violations that the isolation check (all layers, holes) finds; for
 // Optimize the slowest and the mean pass, expansions per pass, and what it kept.
@@ -18,6 +20,8 @@
 
 namespace pcb {
 namespace {
+
+constexpr int32_t CongestedNetRadius = 600;
 
 struct TCopper {
     int32_t Vias = 0;
@@ -49,9 +53,26 @@ void RouteAllCounters(benchmark::State& state, TRoutedBoard& b, int32_t links) {
     state.counters["length_in"] = copper.LengthInches;
 }
 
-void BM_RouteAll(benchmark::State& state) {
+// The generator's dense board, of Links links over an area that grows with them: the work
+// of a link should not grow with the board.
+test::TBoardSpec ScaledSpec(int64_t links) {
     test::TBoardSpec spec;
-    spec.Links = int32_t(state.range(0));
+    const double scale = std::sqrt(double(links) / spec.Links);
+    spec.Width = int32_t(std::lround(spec.Width * scale));
+    spec.Height = int32_t(std::lround(spec.Height * scale));
+    spec.Links = int32_t(links);
+    return spec;
+}
+
+// The dense board with nets spread wide and as many links on the same area: a quarter or
+// more of the links fail, as on a real board routed too tight.
+test::TBoardSpec CongestedSpec(int64_t links) {
+    test::TBoardSpec spec = ScaledSpec(links);
+    spec.NetRadius = CongestedNetRadius;
+    return spec;
+}
+
+void RouteAllOn(benchmark::State& state, const test::TBoardSpec& spec) {
     std::unique_ptr<TRoutedBoard> b;
     int32_t links = 0;
     for (auto _ : state) {
@@ -67,7 +88,37 @@ void BM_RouteAll(benchmark::State& state) {
     state.counters["links"] = links;
     state.counters["violations"] = test::Violations(*b->board);
 }
+
+void BM_RouteAll(benchmark::State& state) {
+    test::TBoardSpec spec;
+    spec.Links = int32_t(state.range(0));
+    RouteAllOn(state, spec);
+}
 BENCHMARK(BM_RouteAll)->ArgName("links")->Arg(1500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The growth sizes: the dense board's area scaled with its links.
+constexpr int64_t GrowthLinks[] = {302, 661, 1323, 2647};
+
+void BM_RouteAllScaled(benchmark::State& state) {
+    RouteAllOn(state, ScaledSpec(state.range(0)));
+}
+BENCHMARK(BM_RouteAllScaled)
+    ->ArgName("links")
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int64_t links : GrowthLinks)
+            b->Arg(links);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_RouteAllCongested(benchmark::State& state) {
+    RouteAllOn(state, CongestedSpec(state.range(0)));
+}
+BENCHMARK(BM_RouteAllCongested)
+    ->ArgName("links")
+    ->Arg(1500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Route All, then Optimize: the counters of Route All beside those after Optimize.
 void Optimize(benchmark::State& state, const test::TBoardSpec& spec) {
@@ -141,6 +192,27 @@ BENCHMARK(BM_OptimizeDense)
     ->ArgNames({"links", "linear", "constant"})
     ->Args({1500, 1, 0})
     ->Args({1500, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_OptimizeScaled(benchmark::State& state) {
+    Optimize(state, ScaledSpec(state.range(0)));
+}
+BENCHMARK(BM_OptimizeScaled)
+    ->ArgNames({"links", "linear", "constant"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int64_t links : GrowthLinks)
+            b->Args({links, 1, 0});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_OptimizeCongested(benchmark::State& state) {
+    Optimize(state, CongestedSpec(state.range(0)));
+}
+BENCHMARK(BM_OptimizeCongested)
+    ->ArgNames({"links", "linear", "constant"})
+    ->Args({1500, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

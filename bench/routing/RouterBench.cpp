@@ -120,30 +120,25 @@ void MakeWaveGrid(int64_t cells, bool obstructed) {
         }
 }
 
-void SetWaveCosts() {
-    WorkingCosts = RouterCosts{10, 10, 14, 10, 10, 14, 50, 0, 0, 0, 0};
-    BuildStepCosts();
-}
+constexpr RouterCosts WaveCosts{10, 10, 14, 10, 10, 14, 50, 0, 0, 0, 0};
 
 // The whole grid is flooded from one source: no target ends the wave early.
 void BM_Expand(benchmark::State& state) {
     const int64_t cells = state.range(0);
     const bool obstructed = state.range(1) != 0;
     MakeWaveGrid(cells, obstructed);
-    SetWaveCosts();
-    RouteWindow = InnerGridBox();
     int64_t settled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ClearAllWaveCodes();
         TQueue queue;
-        WaveQueue = &queue;
-        CellAt(2, 2) |= 2;
+        const TWaveInput wave = WaveInput(InnerGridBox(), queue, WaveCosts);
+        CellAt(2, 2) |= SeedSource;
         queue.Push(2, 2, 0, DirSeed, 0);
         state.ResumeTiming();
         TGridCell end;
         int dir;
-        benchmark::DoNotOptimize(Expand(end, dir));
+        benchmark::DoNotOptimize(Expand(wave, end, dir));
         state.PauseTiming();
         for (int32_t y = 0; y <= MaxRow; ++y)
             for (int32_t x = 0; x <= MaxColumn; ++x) {
@@ -151,7 +146,6 @@ void BM_Expand(benchmark::State& state) {
                 settled += (c & 0xF) != 0;
                 settled += (c & 0xF0000) != 0;
             }
-        WaveQueue = nullptr;
         state.ResumeTiming();
     }
     state.counters["cells/s"] = benchmark::Counter(double(settled), benchmark::Counter::kIsRate);
@@ -168,11 +162,13 @@ void BM_PlainHeapWave(benchmark::State& state) {
     const int64_t cells = state.range(0);
     const bool obstructed = state.range(1) != 0;
     MakeWaveGrid(cells, obstructed);
-    SetWaveCosts();
+    int64_t stepCost[32];
+    BuildStepCosts(WaveCosts, stepCost);
     const TBox win = InnerGridBox();
     using Entry = std::pair<int64_t, uint32_t>;
     int64_t settled = 0;
-    constexpr int dirs[8] = {4, 6, 8, 10, 5, 7, 11, 9};
+    constexpr int dirs[8] = {DirWest,      DirSouth,     DirEast,      DirNorth,
+                             DirSouthWest, DirSouthEast, DirNorthWest, DirNorthEast};
     for (auto _ : state) {
         state.PauseTiming();
         ClearAllWaveCodes();
@@ -195,13 +191,13 @@ void BM_PlainHeapWave(benchmark::State& state) {
                 if (!XYInBox(nx, ny, win)) continue;
                 const uint16_t nw = uint16_t(GridRows[ny][nx] >> shift);
                 if ((nw & 0x880F) != 0) continue;
-                const int64_t c = StepCost[layer * 16 + d] + (d != dir);
+                const int64_t c = stepCost[layer * 16 + d] + (d != dir);
                 heap.push({cost + c, uint32_t(nx) | uint32_t(ny) << 14 | uint32_t(d) << 27 |
                                          uint32_t(layer) << 31});
             }
             const uint16_t o = uint16_t(cell >> (16 - shift));
             if ((o & 0x880F) == 0 && (w & 0x4400) == 0)
-                heap.push({cost + StepCost[(1 - layer) * 16 + DirVia] + 1,
+                heap.push({cost + stepCost[(1 - layer) * 16 + DirVia] + 1,
                            uint32_t(x) | uint32_t(y) << 14 | uint32_t(DirVia) << 27 |
                                uint32_t(1 - layer) << 31});
         }
@@ -243,7 +239,7 @@ void BM_QueuePushPop(benchmark::State& state) {
     for (auto _ : state) {
         TQueue q;
         for (std::size_t i = 0; i < costs.size(); ++i)
-            q.Push(int32_t(i % 16384), int32_t(i / 16384 % 8192), 0, 4, costs[i]);
+            q.Push(int32_t(i % 16384), int32_t(i / 16384 % 8192), 0, DirWest, costs[i]);
         int32_t x, y;
         int layer, dir;
         int64_t cost;

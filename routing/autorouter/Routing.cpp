@@ -73,6 +73,7 @@ std::string PinText(int32_t handle) {
 
 void RouteLinks(bool untilFailure, uint16_t help) {
     TElemEditor& board = Board();
+    const TStoppableRouting stoppable;
     const int32_t dropped = Routing.RouteStats.Dropped;
     MarkUndoCommand(board);
     SetWorkingCosts(BoardSetup.FirstCosts);
@@ -91,8 +92,35 @@ void RouteLinks(bool untilFailure, uint16_t help) {
 
 // Taking Esc pumps the events, which is when a close comes.
 bool RoutingStopRequested() {
-    const bool esc = MacroSystem && MacroSystem->EscPressed();
-    return esc || (Routing.CloseRequested && Routing.CloseRequested());
+    if (!Routing.StopPending) {
+        const bool esc = MacroSystem && MacroSystem->EscPressed();
+        Routing.StopPending = esc || (Routing.CloseRequested && Routing.CloseRequested());
+    }
+    return Routing.StopPending;
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds StopPollMs{20};
+
+bool PolledStop() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!Routing.StopPending && now - Routing.LastStopPoll < StopPollMs) return false;
+    Routing.LastStopPoll = now;
+    return RoutingStopRequested();
+}
+
+} // namespace
+
+TStoppableRouting::TStoppableRouting() {
+    Routing.StopPending = false;
+    Routing.LastStopPoll = std::chrono::steady_clock::now();
+    RouterState.StopRequested = PolledStop;
+}
+
+TStoppableRouting::~TStoppableRouting() {
+    RouterState.StopRequested = nullptr;
+    Routing.StopPending = false;
 }
 
 void EndRoutingCommand(int32_t droppedBefore, uint16_t help) {

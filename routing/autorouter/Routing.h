@@ -17,6 +17,7 @@
 #include "routing/router/Router.h"
 #include "shell/panels/MenuSyst.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +94,11 @@ struct TRoutingState {
     // True while a close of the main window (or a termination request) waits for the
     // command to end, so that Quit can ask its questions; the program sets it.
     std::function<bool()> CloseRequested;
+    // Esc or a close came while a command routed: it ends at its next whole step. The
+    // router asks between its waves and within long ones; the keys are read at most every
+    // StopPollMs, as reading them pumps the events.
+    bool StopPending = false;
+    std::chrono::steady_clock::time_point LastStopPoll;
 
     // Settings kept in the configuration, not in board files.
     int32_t MaximumDepth = 20;
@@ -191,6 +197,15 @@ void QuickSetup(int setup);
 // DroppedBefore).
 bool RoutingStopRequested();
 void EndRoutingCommand(int32_t droppedBefore, uint16_t help);
+// While a command routes link after link: the router polls for Esc and a close, and a
+// connection they cut short fails, to be taken back whole.
+class TStoppableRouting {
+public:
+    TStoppableRouting();
+    ~TStoppableRouting();
+    TStoppableRouting(const TStoppableRouting&) = delete;
+    TStoppableRouting& operator=(const TStoppableRouting&) = delete;
+};
 
 // The steps of Optimize: the costs of a pass, the copper taken up, the links again.
 TSetupCosts PassCosts(int32_t pass);

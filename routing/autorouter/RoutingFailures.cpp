@@ -24,7 +24,8 @@ namespace {
 // A wave that reaches no target leaves EndDir alone.
 constexpr int NoWaveEnd = -1;
 
-// Fn(X, Y) for each cell that the last wave wrote on either layer (its sources too).
+// Fn(X, Y) for each cell that the last wave wrote on either layer (its sources too), all
+// inside its window.
 template <class Fn> void ForWaveCells(Fn fn) {
     const TBox& w = RouteWindow;
     for (int32_t y = std::max(w.Y1, 0); y <= std::min(w.Y2, MaxRow); ++y)
@@ -53,7 +54,7 @@ std::vector<TPoint> DecidingCells() {
     std::vector<TPoint> cells;
     std::vector<TGridCell> reaching;
     const auto settled = std::size_t(LeeState.Settled);
-    if (CellsReachingTargets(settled, reaching) && reaching.size() < settled) {
+    if (CellsReachingTargets(LeeState.LastWave, settled, reaching) && reaching.size() < settled) {
         for (const TGridCell& c : reaching)
             cells.push_back({c.X, c.Y});
         return cells;

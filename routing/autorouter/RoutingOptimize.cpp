@@ -198,6 +198,7 @@ TSetupCosts PassCosts(int32_t pass) {
 // 3. The counters, the depth and the messages restored.
 void OptimizeRouting() {
     TElemEditor& board = *Routing.Editor;
+    const TStoppableRouting stoppable;
     const int32_t depth = Routing.MaximumDepth;
     const int32_t dropped = Routing.RouteStats.Dropped;
     Routing.MaximumDepth = 0;

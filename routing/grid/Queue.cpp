@@ -6,7 +6,7 @@ namespace pcb {
 
 namespace {
 
-constexpr int XBits = 14, YBits = 13, DirBits = 4;
+constexpr int XBits = TQueue::XBits, YBits = TQueue::YBits, DirBits = TQueue::DirBits;
 
 uint32_t PackEntry(int32_t x, int32_t y, int layer, int dir) {
     return uint32_t(x) | uint32_t(y) << XBits | uint32_t(dir) << (XBits + YBits) |

@@ -23,6 +23,16 @@ public:
     void Pop(int32_t& x, int32_t& y, int& layer, int& dir, int64_t& cost);
     bool IsEmpty() const { return Count() == 0; }
     std::size_t Count() const { return Data.Cost.size() - 1; }
+    // Fn(X, Y, Layer) for each entry, in the heap's order rather than the cost's.
+    template <class Fn> void ForEachCell(Fn fn) const {
+        for (std::size_t i = 1; i < Data.Entry.size(); ++i) {
+            const uint32_t e = Data.Entry[i];
+            fn(int32_t(e & ((1u << XBits) - 1)), int32_t(e >> XBits & ((1u << YBits) - 1)),
+               int(e >> (XBits + YBits + DirBits)));
+        }
+    }
+
+    static constexpr int XBits = 14, YBits = 13, DirBits = 4;
 
 private:
     TQueueData Data;

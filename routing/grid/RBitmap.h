@@ -51,13 +51,25 @@ inline uint32_t ViaZoneMask(bool rippable) {
     return rippable ? RippableViaZone : FixedViaZone;
 }
 
-// Step directions, used as wave codes and queue directions; 2 marks a seed.
-constexpr int DirSeed = 2;
+// Wave codes of seeded cells: a target, a source, a cell that is both.
+constexpr uint8_t SeedTarget = 1, SeedSource = 2, SeedBoth = 3;
+
+// Step directions, used as wave codes and queue directions (Y grows upwards, as on the
+// board): the eight steps on a layer, counter-clockwise from west, then the via; a seed
+// is queued with DirSeed.
+constexpr int DirSeed = SeedSource;
+constexpr int DirWest = 4, DirSouthWest = 5, DirSouth = 6, DirSouthEast = 7;
+constexpr int DirEast = 8, DirNorthEast = 9, DirNorth = 10, DirNorthWest = 11;
 constexpr int DirVia = 12;
+constexpr int FirstLayerDir = DirWest, LastLayerDir = DirNorthWest;
 constexpr int StepDX[16] = {0, 0, 0, 0, -1, -1, 0, 1, 1, 1, 0, -1, 0, 0, 0, 0};
 constexpr int StepDY[16] = {0, 0, 0, 0, 0, -1, -1, -1, 0, 1, 1, 1, 0, 0, 0, 0};
-inline bool IsDiagonalDir(int dir) {
-    return dir >= 5 && dir <= 11 && (dir & 1) != 0;
+constexpr bool IsDiagonalDir(int dir) {
+    return dir == DirSouthWest || dir == DirSouthEast || dir == DirNorthEast || dir == DirNorthWest;
+}
+// A step of a path: on the layer or through a via.
+constexpr bool IsWalkDir(int dir) {
+    return dir >= FirstLayerDir && dir <= DirVia;
 }
 
 constexpr int32_t MaxGridColumns = 12001;

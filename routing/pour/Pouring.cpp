@@ -285,29 +285,27 @@ void PourCopper() {
 int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t columnSpacing,
              const TBox& cellWindow) {
     TElemEditor& board = Board();
-    RouteWindow = cellWindow;
-    IntersectBox(RouteWindow, InnerGridBox());
     TQueue queue;
-    WaveQueue = &queue;
+    TWaveInput wave = WaveInput(cellWindow, queue, WorkingCosts);
     Pouring.CellsPoured = 0;
     Pouring.LinesLaid = 0;
     Pouring.PadsJoined = Pouring.PadsLeftTouched = 0;
     Pouring.LinesJoined = Pouring.LinesLeftTouched = 0;
     if (seed != 0) {
         board.ClearVisited();
-        SeedCode = 2;
-        FloodSeedCopper(seed, SeedFromElement);
+        wave.SeedCode = SeedSource;
+        FloodSeedCopper(seed, [&](int32_t position) { SeedFromElement(wave, position); });
     }
     const int32_t g = CellSize;
     const int32_t cx = FloorDiv(x - GridOriginX + g / 2, g),
                   cy = FloorDiv(y - GridOriginY + g / 2, g);
-    if (XYInBox(cx, cy, RouteWindow) && (CellWord(cx, cy, 0) & CellTrack) == 0) FloodSeed(cx, cy);
-    FloodFill();
+    if (XYInBox(cx, cy, wave.Window) && (CellWord(cx, cy, 0) & CellTrack) == 0)
+        FloodSeed(wave, cx, cy);
+    FloodFill(wave);
     board.RedrawPending = true;
     Pouring.FreeAtJoin = board.Capacity() - board.Count();
     Pouring.JoinColumn = 0;
     Pouring.EarlyJoins = 0;
-    WaveQueue = nullptr;
     if (rowSpacing > 0) Hatch(rowSpacing, false);
     if (columnSpacing > 0) Hatch(columnSpacing, true);
     Outline();

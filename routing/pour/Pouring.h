@@ -19,6 +19,8 @@
 
 namespace pcb {
 
+struct TWaveInput;
+
 struct TPouringState {
     // The store's free room when the outline's strips were last joined, and the column
     // the next strip starts at.
@@ -61,10 +63,10 @@ void PourCopper();
 // inside CellWindow, then draws the poured cells; the spacings in grid steps, 0 for none.
 int PourArea(int32_t seed, int32_t x, int32_t y, int32_t rowSpacing, int32_t columnSpacing,
              const TBox& cellWindow);
-// The scan-line fill of word A inside RouteWindow from the cells of WaveQueue; cells
-// queued on word B start nothing.
-void FloodFill();
-void FloodSeed(int32_t x, int32_t y);
+// The scan-line fill of word A inside the wave's window from the cells of its queue;
+// cells queued on word B start nothing.
+void FloodFill(const TWaveInput& wave);
+void FloodSeed(const TWaveInput& wave, int32_t x, int32_t y);
 // A segment between two grid points on RoutedLayerA with RoutedLineType; its handle, 0 when
 // the points are one or the store refused it.
 int32_t AddPourLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -15,8 +15,8 @@ uint16_t WordA(int32_t x, int32_t y) {
 
 // One seed for each free run of row NY under the run L..R of row Y (NY = Y - 1 or Y + 1),
 // and one for each diagonal past the run's ends that no corner bit blocks.
-void SeedRow(int32_t l, int32_t r, int32_t y, int32_t ny) {
-    const TBox& w = RouteWindow;
+void SeedRow(const TWaveInput& wave, int32_t l, int32_t r, int32_t y, int32_t ny) {
+    const TBox& w = wave.Window;
     const bool below = ny < y;
     // The squares beside the run's ends have their lower-left cells in the lower row.
     const int32_t low = below ? ny : y;
@@ -26,7 +26,7 @@ void SeedRow(int32_t l, int32_t r, int32_t y, int32_t ny) {
             below ? (WordA(l - 1, ny) & BlockedAcross) == 0
                   : (WordA(l - 1, low) & CellCorner) == 0 && (WordA(l - 1, ny) & Blocked) == 0;
         if (open) {
-            FloodSeed(l - 1, ny);
+            FloodSeed(wave, l - 1, ny);
             pending = false;
         }
     }
@@ -34,26 +34,27 @@ void SeedRow(int32_t l, int32_t r, int32_t y, int32_t ny) {
         if ((WordA(i, ny) & Blocked) != 0) {
             pending = true;
         } else if (pending) {
-            FloodSeed(i, ny);
+            FloodSeed(wave, i, ny);
             pending = false;
         }
     }
     if (pending && r < w.X2) {
         const bool open = below ? (WordA(r, ny) & (CellCorner | CellPoured)) == 0
                                 : (WordA(r, low) & CellCorner) == 0;
-        if (open && (WordA(r + 1, ny) & Blocked) == 0) FloodSeed(r + 1, ny);
+        if (open && (WordA(r + 1, ny) & Blocked) == 0) FloodSeed(wave, r + 1, ny);
     }
 }
 
 } // namespace
 
-void FloodSeed(int32_t x, int32_t y) {
-    WaveQueue->Push(x, y, 0, DirSeed, 0);
+void FloodSeed(const TWaveInput& wave, int32_t x, int32_t y) {
+    wave.Queue->Push(x, y, 0, DirSeed, 0);
 }
 
-void FloodFill() {
-    const TBox& w = RouteWindow;
-    TQueue& queue = *WaveQueue;
+void FloodFill(const TWaveInput& wave) {
+    RecordWave(wave);
+    const TBox& w = wave.Window;
+    TQueue& queue = *wave.Queue;
     while (!queue.IsEmpty()) {
         int32_t x = 0, y = 0;
         int layer = 0, dir = 0;
@@ -68,8 +69,8 @@ void FloodFill() {
         while (r <= w.X2 && (WordA(r, y) & Blocked) == 0)
             CellAt(r++, y) |= CellPoured;
         Pouring.CellsPoured += r - l - 1;
-        if (y > w.Y1) SeedRow(l + 1, r - 1, y, y - 1);
-        if (y < w.Y2) SeedRow(l + 1, r - 1, y, y + 1);
+        if (y > w.Y1) SeedRow(wave, l + 1, r - 1, y, y - 1);
+        if (y < w.Y2) SeedRow(wave, l + 1, r - 1, y, y + 1);
     }
 }
 

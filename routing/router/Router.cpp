@@ -33,10 +33,6 @@ bool IsVisited(int32_t handle) {
     return e && e->Has(efVisited);
 }
 
-bool IsWalkDir(int dir) {
-    return dir >= 4 && dir <= DirVia;
-}
-
 int CopperLayer(int k) {
     return k == 0 ? RoutedLayerA : RoutedLayerB;
 }
@@ -149,7 +145,7 @@ int PathEndPoint(int32_t pin, int dir, const TGridCell& cell, TPoint& point) {
 
 bool JoinInCell(int32_t from, int32_t to, TPathPieces& pieces, TPathJoint joints[2]) {
     Assert(StartCell == EndCell, "Router", 599);
-    Assert(WaveCode(EndCell.X, EndCell.Y, EndCell.Layer) == 3, "Router", 600);
+    Assert(WaveCode(EndCell.X, EndCell.Y, EndCell.Layer) == SeedBoth, "Router", 600);
     TPoint p1, p2;
     bool found;
     if (PathEndPoint(to, EndDir, EndCell, p2) <= 0) {
@@ -343,8 +339,9 @@ bool TargetReached(int32_t from, int32_t to, bool secondaryTargets) {
     return reached;
 }
 
-void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryTargets) {
-    ClearSeedingWaves();
+void SeedConnection(TWaveInput& wave, int32_t& from, int32_t& to, bool& connected,
+                    bool secondaryTargets) {
+    ClearSeedingWaves(wave.Window);
     const TElem* f = RouterStore().Elem(from);
     const TElem* t = RouterStore().Elem(to);
     // The wave starts at the pin with the larger X, on equal X at the larger Y.
@@ -353,19 +350,20 @@ void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryT
         std::swap(f, t);
     }
     const TGridCell target = NearestCell(t->X(), t->Y(), 0);
-    TargetCellX = target.X;
-    TargetCellY = target.Y;
+    wave.TargetCellX = target.X;
+    wave.TargetCellY = target.Y;
     ClearVisited();
-    SeedCode = 2;
+    const auto seed = [&](int32_t position) { SeedFromElement(wave, position); };
+    wave.SeedCode = SeedSource;
     LeeState.TargetCells.clear();
-    Flood(from, SeedFromElement, false);
+    Flood(from, seed, false);
     connected = IsVisited(to);
     if (!connected) {
-        SeedCode = 1;
-        Flood(to, SeedFromElement, false);
+        wave.SeedCode = SeedTarget;
+        Flood(to, seed, false);
         if (secondaryTargets)
             for (int32_t p = NextInNet(to); p != to && p != 0; p = NextInNet(p))
-                Flood(p, SeedFromElement, false);
+                Flood(p, seed, false);
     }
     DrawSeedingObstacles();
     DrawBlockedEnds();
@@ -374,21 +372,22 @@ void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryT
 int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOptions& options,
                     RouterStats& stats) {
     stats.Depth += 1;
-    RouteWindow = window;
-    IntersectBox(RouteWindow, InnerGridBox());
-    BuildStepCosts();
     TRipUpList ripUps;
     RouterState.BlockedEnds.clear();
     bool found = false, reached = false, connected = false;
     // One wave from a fresh seeding; the queue lives for this wave only.
     auto wave = [&](bool ripUp) {
+        if (RouterState.StopRequested && RouterState.StopRequested()) {
+            LeeState.Settled = -1;
+            return false;
+        }
         TQueue queue;
-        WaveQueue = &queue;
-        SeedConnection(from, to, connected, options.SecondaryTargets);
-        bool result = false;
-        if (!connected) result = ripUp ? ExpandWithRipUp(EndCell, EndDir) : Expand(EndCell, EndDir);
-        WaveQueue = nullptr;
-        return result;
+        TWaveInput input = WaveInput(window, queue, WorkingCosts);
+        input.ReachFirst = !LiteralMode;
+        input.Stop = RouterState.StopRequested;
+        SeedConnection(input, from, to, connected, options.SecondaryTargets);
+        if (connected) return false;
+        return ripUp ? ExpandWithRipUp(input, EndCell, EndDir) : Expand(input, EndCell, EndDir);
     };
     do {
         found = wave(options.Depth > 0);

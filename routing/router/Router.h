@@ -102,6 +102,9 @@ struct TRouterState {
     // Removes the outlines of the routing window and of the next link before the board
     // changes.
     void (*HideOutlines)() = nullptr;
+    // Polled before each wave and within long ones: true ends the connection as a
+    // failure, its waves unfinished.
+    bool (*StopRequested)() = nullptr;
     // The reference mode: every seeding clears all wave codes and redraws every obstacle.
     bool LiteralMode = false;
 
@@ -146,7 +149,9 @@ constexpr int RouteDone = 0, RouteAlreadyConnected = 3, RouteFailed = 4;
 // clearances and WorkingCosts.
 int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOptions& options,
                     RouterStats& stats);
-void SeedConnection(int32_t& from, int32_t& to, bool& connected, bool secondaryTargets);
+// Seeds the wave of a connection: its sources, its targets and their pin's cell.
+void SeedConnection(TWaveInput& wave, int32_t& from, int32_t& to, bool& connected,
+                    bool secondaryTargets);
 void TraceConflicts();
 void CollectRipUps(int32_t from, TRipUpList& ripUps);
 bool TraceBack(int32_t from, int32_t to, bool mark);
@@ -175,7 +180,8 @@ void VisitNet(int32_t from);
 // The grid steps of a seeding: the wave codes cleared before it, the obstacles drawn
 // after it. The literal mode does both over the whole grid; the fast mode clears where
 // waves wrote and redraws around the elements that changed.
-void ClearSeedingWaves();
+// Window: where the seeding and the wave that follows will write.
+void ClearSeedingWaves(const TBox& window);
 void DrawSeedingObstacles();
 
 } // namespace pcb

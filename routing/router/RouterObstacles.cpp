@@ -222,13 +222,13 @@ void RedrawChanged() {
 
 } // namespace
 
-void ClearSeedingWaves() {
+void ClearSeedingWaves(const TBox& window) {
     if (LiteralMode || RouterState.DrawnGeneration != GridGeneration)
         ClearAllWaveCodes();
     else if (!IsEmptyBox(RouterState.WaveBox))
         ClearWaveCodes(RouterState.WaveBox);
     // The seeding and the wave that follows write only inside the route window.
-    RouterState.WaveBox = RouteWindow;
+    RouterState.WaveBox = window;
 }
 
 void DrawSeedingObstacles() {

@@ -14,9 +14,9 @@ protected:
     void SetUp() override {
         GridTest::SetUp();
         MakeGrid(40, 40, 10, 5, 5);
-        WaveQueue = &Queue;
-        RouteWindow = InnerGridBox();
-        WorkingCosts.Chaining = 7;
+        RouterCosts costs;
+        costs.Chaining = 7;
+        Wave = WaveInput(InnerGridBox(), Queue, costs);
     }
 
     struct Seed {
@@ -34,7 +34,8 @@ protected:
         }
         return seeds;
     }
-    void SeedHandle(int32_t handle) { SeedFromElement(Board.Store.PositionOf(handle)); }
+    void SeedHandle(int32_t handle) { SeedFromElement(Wave, Board.Store.PositionOf(handle)); }
+    TWaveInput Wave;
 };
 
 TEST_F(Seeding, PadsSeedTheirNearestGridPoint) {
@@ -62,7 +63,7 @@ TEST_F(Seeding, PadsSeedTheirNearestGridPoint) {
     EXPECT_EQ(seeds, expected);
 
     // Targets are written but never queued.
-    SeedCode = 1;
+    Wave.SeedCode = SeedTarget;
     SeedHandle(onGrid);
     EXPECT_EQ(CellAt(10, 20), 0x00030003u);
     EXPECT_TRUE(Queue.IsEmpty());
@@ -107,7 +108,7 @@ TEST_F(Seeding, TracksSeedTheGridPointsOnThem) {
             EXPECT_EQ(s.cost, 7) << c.what;
             EXPECT_EQ(s.layer, k) << c.what;
             pushed.push_back({s.x, s.y});
-            EXPECT_EQ(CellWord(s.x, s.y, k) & CellWaveCode, 2) << c.what;
+            EXPECT_EQ(CellWord(s.x, s.y, k) & CellWaveCode, SeedSource) << c.what;
         }
         std::sort(pushed.begin(), pushed.end());
         auto expected = c.cells;
@@ -123,11 +124,11 @@ TEST_F(Seeding, ArcsSeedTheirEndsAndTextsNothing) {
     SeedHandle(text);
     std::vector<Seed> seeds = Seeds();
     ASSERT_EQ(seeds.size(), 2u);
-    EXPECT_EQ(CellWord(15, 10, 0) & CellWaveCode, 2);
-    EXPECT_EQ(CellWord(10, 15, 0) & CellWaveCode, 2);
+    EXPECT_EQ(CellWord(15, 10, 0) & CellWaveCode, SeedSource);
+    EXPECT_EQ(CellWord(10, 15, 0) & CellWaveCode, SeedSource);
 
     // Cells outside the window are left alone.
-    RouteWindow = TBox{11, 1, 38, 38};
+    Wave.Window = TBox{11, 1, 38, 38};
     ClearAllWaveCodes();
     SeedHandle(arc);
     seeds = Seeds();

@@ -13,12 +13,11 @@ protected:
     void SetUp() override {
         GridTest::SetUp();
         MakeGrid(24, 24, 10);
-        WaveQueue = &Queue;
-        RouteWindow = InnerGridBox();
+        Window = InnerGridBox();
         WorkingCosts.HorizA = WorkingCosts.VertA = WorkingCosts.HorizB = WorkingCosts.VertB = 10;
         WorkingCosts.DiagA = WorkingCosts.DiagB = 14;
         WorkingCosts.ViaCost = 50;
-        TargetCellX = TargetCellY = -1;
+        TargetX = TargetY = -1;
     }
 
     void Source(int32_t x, int32_t y, int k = 0) {
@@ -32,7 +31,7 @@ protected:
     static std::vector<int> PathDirs(TGridCell end, int endDir) {
         std::vector<int> dirs;
         int d = endDir;
-        while (d >= 4 && d <= 12) {
+        while (IsWalkDir(d)) {
             dirs.insert(dirs.begin(), d);
             if (d == DirVia) {
                 end.Layer = 1 - end.Layer;
@@ -45,29 +44,39 @@ protected:
         return dirs;
     }
 
+    // The wave's input from the fixture's window, costs and target pin.
+    TWaveInput Input() {
+        TWaveInput wave = WaveInput(Window, Queue, WorkingCosts);
+        wave.TargetCellX = TargetX;
+        wave.TargetCellY = TargetY;
+        return wave;
+    }
+
     std::vector<int> Route(bool ripUp = false) {
-        BuildStepCosts();
         TGridCell end;
         int dir = 0;
-        const bool found = ripUp ? ExpandWithRipUp(end, dir) : Expand(end, dir);
+        const TWaveInput wave = Input();
+        const bool found = ripUp ? ExpandWithRipUp(wave, end, dir) : Expand(wave, end, dir);
         if (!found) return {-1};
         EndCell = end;
         return PathDirs(end, dir);
     }
     TGridCell EndCell;
+    TBox Window;
+    int32_t TargetX = -1, TargetY = -1;
 };
 
 TEST_F(Wave, StepCostsFromTheSettings) {
-    WorkingCosts = RouterCosts{3, 4, 5, 0, 7, 0, 20, 0, 0, 0, 0};
-    BuildStepCosts();
+    int64_t stepCost[32];
+    BuildStepCosts(RouterCosts{3, 4, 5, 0, 7, 0, 20, 0, 0, 0, 0}, stepCost);
     const int64_t expected[32] = {0, 0, 0, 0, 30, 50, 40, 50, 30, 50, 40, 50, 60, 0, 0, 0,
                                   0, 0, 0, 0, 0,  0,  70, 0,  0,  0,  70, 0,  60, 0, 0, 0};
     for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(StepCost[i], expected[i]) << i;
-    WorkingCosts = RouterCosts{};
-    WorkingCosts.ViaCost = 20;
-    BuildStepCosts();
-    EXPECT_EQ(StepCost[DirVia], 0) << "no direction allowed: no via either";
+        EXPECT_EQ(stepCost[i], expected[i]) << i;
+    RouterCosts viaOnly;
+    viaOnly.ViaCost = 20;
+    BuildStepCosts(viaOnly, stepCost);
+    EXPECT_EQ(stepCost[DirVia], 0) << "no direction allowed: no via either";
 }
 
 TEST_F(Wave, FewerBendsWin) {
@@ -86,8 +95,8 @@ TEST_F(Wave, FewerBendsWin) {
 TEST_F(Wave, Approach90KeepsPinEndsOrthogonal) {
     Source(5, 5);
     Target(12, 9);
-    TargetCellX = 12;
-    TargetCellY = 9;
+    TargetX = 12;
+    TargetY = 9;
     std::vector<int> dirs = Route();
     ASSERT_GT(dirs.size(), 2u);
     EXPECT_TRUE(IsDiagonalDir(dirs.front()) || IsDiagonalDir(dirs.back()));
@@ -108,8 +117,8 @@ TEST_F(Wave, ChainingPrefersTheTargetPin) {
     Source(5, 5);
     Target(9, 5);  // other copper of the net
     Target(15, 5); // the pin
-    TargetCellX = 15;
-    TargetCellY = 5;
+    TargetX = 15;
+    TargetY = 5;
     Route();
     EXPECT_EQ(EndCell, (TGridCell{9, 5, 0}));
 
@@ -175,7 +184,7 @@ TEST_F(Wave, ViasCrossToTheOtherLayer) {
 
 TEST_F(Wave, ViaZonesAndFixedTracksHoldTheWave) {
     // A via zone at the source: the wave stays on layer A; a target on B cannot be reached.
-    RouteWindow = TBox{5, 5, 5, 5};
+    Window = TBox{5, 5, 5, 5};
     Source(5, 5);
     Target(5, 5, 1);
     Block(5, 5, FixedViaZone);
@@ -185,7 +194,7 @@ TEST_F(Wave, ViaZonesAndFixedTracksHoldTheWave) {
     FreeWorkspace();
     MakeGrid(24, 24, 10);
     Queue = TQueue();
-    RouteWindow = InnerGridBox();
+    Window = InnerGridBox();
     Source(5, 5);
     Block(5, 5, FixedTrackA);
     Target(6, 5);
@@ -196,23 +205,22 @@ TEST_F(Wave, ViaZonesAndFixedTracksHoldTheWave) {
 TEST_F(Wave, SourceThatIsATargetEndsAtOnce) {
     Source(7, 7);
     Target(7, 7);
-    BuildStepCosts();
     TGridCell end;
     int dir = 0;
-    ASSERT_TRUE(Expand(end, dir));
+    ASSERT_TRUE(Expand(Input(), end, dir));
     EXPECT_EQ(end, (TGridCell{7, 7, 0}));
     EXPECT_EQ(dir, DirSeed);
-    EXPECT_EQ(CellWord(7, 7, 0) & CellWaveCode, 3) << "the target cell is not rewritten";
+    EXPECT_EQ(CellWord(7, 7, 0) & CellWaveCode, SeedBoth) << "the target cell is not rewritten";
 }
 
 TEST_F(Wave, TheWindowBoundsTheWave) {
-    RouteWindow = TBox{3, 3, 8, 8};
+    Window = TBox{3, 3, 8, 8};
     Source(5, 5);
     Target(12, 5);
     EXPECT_EQ(Route(), std::vector<int>{-1});
     for (int32_t y = 0; y <= MaxRow; ++y)
         for (int32_t x = 0; x <= MaxColumn; ++x)
-            if (!XYInBox(x, y, RouteWindow) && !(x == 12 && y == 5)) {
+            if (!XYInBox(x, y, Window) && !(x == 12 && y == 5)) {
                 ASSERT_EQ(CellAt(x, y) & 0x000F000F, 0u);
             }
 }
@@ -226,7 +234,7 @@ TEST_F(Wave, RipUpCostsOneMillionPerCell) {
             FreeWorkspace();
             MakeGrid(60, 5, 10);
             Queue = TQueue();
-            RouteWindow = TBox{1, 2, 58, 2};
+            Window = TBox{1, 2, 58, 2};
             WorkingCosts.Chaining = int32_t(k * RipUpCost + delta);
             WorkingCosts.ViaCost = 0;
             Source(30, 2);
@@ -234,8 +242,8 @@ TEST_F(Wave, RipUpCostsOneMillionPerCell) {
                 Block(30 + i, 2, RippableTrackA);
             Target(30 + k + 1, 2);
             Target(30 - k - 1, 2);
-            TargetCellX = 30 + k + 1;
-            TargetCellY = 2;
+            TargetX = 30 + k + 1;
+            TargetY = 2;
             EXPECT_EQ(Route(false).size(), size_t(k + 1)) << "without rip-up the wall holds";
             EXPECT_EQ(EndCell.X, 30 - k - 1);
 
@@ -271,7 +279,7 @@ TEST_F(Wave, RipUpNeverOpensFixedCornersOrViaZones) {
             FreeWorkspace();
             MakeGrid(24, 24, 10);
             Queue = TQueue();
-            RouteWindow = TBox{5, 5, 6, 6};
+            Window = TBox{5, 5, 6, 6};
             WorkingCosts.HorizA = WorkingCosts.VertA = 0;
             WorkingCosts.HorizB = WorkingCosts.VertB = WorkingCosts.DiagB = 0;
             Source(5, 5);
@@ -314,6 +322,104 @@ TEST_F(Wave, EqualPathsFollowThePushOrder) {
         Source(10, 10);
         Target(10 + c.dx, 10 + c.dy);
         EXPECT_EQ(Route(), c.dirs) << c.dx << "," << c.dy;
+    }
+}
+
+// The wave that first finds whether a target can be reached gives what the wave alone
+// gives: when it finds a path, the same path on the same grid; when none, the same cells
+// reached (their directions aside) and the same count. Random walls on both layers,
+// corners and via zones, with the target open, walled in, or missing.
+TEST_F(Wave, ReachFirstLeavesWhatTheWaveLeaves) {
+    const uint32_t obstacles[] = {
+        FixedTrackA,     FixedTrackB,  RippableTrackA,  FixedCornerA,
+        RippableCornerB, FixedViaZone, RippableViaZone, FixedTrackA | FixedTrackB};
+    int found = 0, failed = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng{seed};
+        constexpr std::size_t side = 24;
+        std::vector<uint32_t> walls(side * side, 0);
+        for (uint32_t& w : walls)
+            if (rng() % 3 == 0) w = obstacles[rng() % std::size(obstacles)];
+        const bool walledIn = seed % 4 == 0, noTarget = seed % 7 == 0;
+        struct TRun {
+            bool Found;
+            TGridCell End;
+            int Dir;
+            int64_t Settled;
+            std::vector<uint32_t> Grid;
+        };
+        auto run = [&](bool reachFirst) {
+            FreeWorkspace();
+            MakeGrid(24, 24, 10);
+            Queue = TQueue();
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 24; ++x)
+                    Block(x, y, walls[std::size_t(y) * side + std::size_t(x)]);
+            CellAt(5, 5) = CellAt(18, 17) = 0;
+            if (walledIn)
+                for (int32_t d = 0; d < 9; ++d)
+                    Block(17 + d % 3, 16 + d / 3, d == 4 ? 0 : FixedTrackA | FixedTrackB);
+            Source(5, 5);
+            Source(5, 5, 1);
+            if (!noTarget) Target(18, 17, int(seed % 2));
+            TWaveInput wave = Input();
+            wave.ReachFirst = reachFirst;
+            TRun r{};
+            r.Found = Expand(wave, r.End, r.Dir);
+            r.Settled = LeeState.Settled;
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 24; ++x)
+                    r.Grid.push_back(CellAt(x, y));
+            return r;
+        };
+        const TRun plain = run(false), first = run(true);
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(first.Found, plain.Found);
+        EXPECT_EQ(first.Settled, plain.Settled);
+        if (plain.Found) {
+            ++found;
+            EXPECT_EQ(first.End, plain.End);
+            EXPECT_EQ(first.Dir, plain.Dir);
+            EXPECT_EQ(first.Grid, plain.Grid);
+            continue;
+        }
+        ++failed;
+        constexpr uint32_t reached = 0x000F000F;
+        for (std::size_t i = 0; i < plain.Grid.size(); ++i) {
+            const uint32_t a = plain.Grid[i], b = first.Grid[i];
+            ASSERT_EQ(a & ~reached, b & ~reached) << i;
+            for (int k = 0; k < 2; ++k)
+                ASSERT_EQ((a >> (16 * k) & 0xF) != 0, (b >> (16 * k) & 0xF) != 0) << i;
+        }
+    }
+    EXPECT_GT(found, 10);
+    EXPECT_GT(failed, 10);
+}
+
+// A wave over a large open grid with no target polls its stop now and then: stopped at
+// the first poll it ends without a path long before it has settled every cell.
+TEST_F(Wave, ALongWaveEndsWhenAskedToStop) {
+    FreeWorkspace();
+    MakeGrid(300, 300, 10);
+    Window = InnerGridBox();
+    static int polls = 0;
+    for (bool stop : {false, true}) {
+        ClearAllWaveCodes();
+        Queue = TQueue();
+        polls = 0;
+        Source(150, 150);
+        TWaveInput wave = Input();
+        wave.Stop = stop ? +[] { return ++polls > 0; } : +[] { return ++polls < 0; };
+        TGridCell end;
+        int dir = 0;
+        EXPECT_FALSE(Expand(wave, end, dir));
+        if (stop) {
+            EXPECT_EQ(polls, 1);
+            EXPECT_EQ(LeeState.Settled, -1);
+        } else {
+            EXPECT_GT(polls, 1);
+            EXPECT_EQ(LeeState.Settled, 2 * 298 * 298);
+        }
     }
 }
 

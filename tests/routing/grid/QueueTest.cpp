@@ -1,4 +1,5 @@
 #include "routing/grid/Queue.h"
+#include "routing/grid/RBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +28,27 @@ TEST(Queue, EqualCostsFollowTheSiftRules) {
     TQueue q;
     EXPECT_TRUE(q.IsEmpty());
     for (int i = 0; i < 3; ++i)
-        q.Push(i, 0, 0, 2, 5);
+        q.Push(i, 0, 0, DirSeed, 5);
     // The last entry sinks to the top and stays there: c before b.
     EXPECT_EQ(PopOrder(q), "acb");
 
     const int64_t costs[] = {3, 1, 3, 1, 2};
     for (int i = 0; i < 5; ++i)
-        q.Push(i, 0, 0, 2, costs[i]);
+        q.Push(i, 0, 0, DirSeed, costs[i]);
     EXPECT_EQ(PopOrder(q), "bdeca");
 
     // Pushes between pops.
-    q.Push(0, 0, 0, 4, 7);
-    q.Push(1, 0, 0, 4, 7);
-    q.Push(2, 0, 0, 4, 7);
-    q.Push(3, 0, 0, 4, 7);
+    q.Push(0, 0, 0, DirWest, 7);
+    q.Push(1, 0, 0, DirWest, 7);
+    q.Push(2, 0, 0, DirWest, 7);
+    q.Push(3, 0, 0, DirWest, 7);
     int32_t x, y;
     int layer, dir;
     int64_t cost;
     q.Pop(x, y, layer, dir, cost);
     EXPECT_EQ(x, 0);
-    q.Push(4, 0, 0, 4, 7);
-    q.Push(5, 0, 0, 4, 6);
+    q.Push(4, 0, 0, DirWest, 7);
+    q.Push(5, 0, 0, DirWest, 6);
     EXPECT_EQ(PopOrder(q), "fbecd");
 }
 
@@ -88,6 +89,62 @@ TEST(Queue, KeepsEveryFieldAndOrdersByCost) {
             ASSERT_GE(cost, last);
             last = cost;
             live.erase(live.begin());
+        }
+    }
+}
+
+// The heap as its sift rules read: the last entry sinks from the top while a child is
+// strictly cheaper, the right child taken only when strictly cheaper than the left.
+class TReferenceHeap {
+public:
+    void Push(int64_t cost, int32_t name) {
+        heap_.push_back({cost, name});
+        for (std::size_t pos = heap_.size() - 1; pos > 1 && cost < heap_[pos / 2].first; pos /= 2)
+            std::swap(heap_[pos], heap_[pos / 2]);
+    }
+    int32_t Pop() {
+        const int32_t name = heap_[1].second;
+        const std::size_t count = heap_.size() - 1;
+        const auto last = heap_[count];
+        std::size_t pos = 1;
+        while (pos * 2 <= count) {
+            std::size_t child = pos * 2;
+            if (child + 1 <= count && heap_[child + 1].first < heap_[child].first) ++child;
+            if (!(heap_[child].first < last.first)) break;
+            heap_[pos] = heap_[child];
+            pos = child;
+        }
+        heap_[pos] = last;
+        heap_.pop_back();
+        return name;
+    }
+    bool IsEmpty() const { return heap_.size() == 1; }
+
+private:
+    std::vector<std::pair<int64_t, int32_t>> heap_{{0, 0}};
+};
+
+// Which of equal-cost entries comes first decides which of equal paths is laid: the queue
+// pops in the order of the sift rules under many ties and any mix of pushes and pops.
+TEST(Queue, PopsInTheOrderOfTheSiftRules) {
+    for (int64_t spread : {1, 3, 50, 100000}) {
+        std::mt19937 rng{unsigned(spread)};
+        TQueue q;
+        TReferenceHeap reference;
+        int32_t name = 0;
+        for (int i = 0; i < 100000; ++i) {
+            if (reference.IsEmpty() || rng() % 5 < 3) {
+                const int64_t cost = int64_t(rng() % std::uint64_t(spread));
+                q.Push(name % 16384, name / 16384 % 8192, 0, DirWest, cost);
+                reference.Push(cost, name % (16384 * 8192));
+                ++name;
+                continue;
+            }
+            int32_t x, y;
+            int layer, dir;
+            int64_t cost;
+            q.Pop(x, y, layer, dir, cost);
+            ASSERT_EQ(y * 16384 + x, reference.Pop()) << "spread " << spread << ", step " << i;
         }
     }
 }

@@ -125,6 +125,31 @@ TEST_F(RouteTest, APathEndingOnAnotherPinOfTheNetGoesOnToTheTarget) {
     EXPECT_TRUE(Joined({from, mid}));
 }
 
+// A stop asked for at the router's Stop-th poll, before the first wave or between the wave
+// that reached the net's middle pin and the next: the connection fails, and its undo step
+// takes back what the waves before it laid.
+class StopTest : public RouteTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StopTest, AStopBetweenWavesFailsTheConnection) {
+    static int polls = 0, stopAt = 0;
+    LayerAOnly();
+    const std::vector<int32_t> net = AddNetOf({{1000, 1000}, {1500, 1200}, {1900, 1000}});
+    ASSERT_TRUE(PrepareRouting());
+    const std::string before = Saved();
+    polls = 0;
+    stopAt = GetParam();
+    RouterState.StopRequested = [] { return ++polls >= stopAt; };
+    MarkUndoStep(board->Store);
+    EXPECT_EQ(Route({net[2], net[0]}, 0), RouteFailed);
+    RouterState.StopRequested = nullptr;
+    EXPECT_EQ(stats.Routed, stopAt - 1);
+    EXPECT_EQ(LeeState.Settled, -1) << "a wave stopped is no failure to keep";
+    // An undo step with nothing in it would take back the one before.
+    if (stats.Routed > 0) UndoStep();
+    EXPECT_EQ(Saved(), before);
+}
+INSTANTIATE_TEST_SUITE_P(Polls, StopTest, testing::Values(1, 2));
+
 TEST_F(RouteTest, OwnNetCopperOverTheSourcePinFailsTheConnectionCleanly) {
     LayerAOnly();
     // The third pin's copper runs over the source pin without ending on it.
