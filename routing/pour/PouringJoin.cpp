@@ -338,7 +338,8 @@ private:
     }
 
     // The wave's order of steps: the four sides, then the diagonals.
-    static constexpr int PathDirs[8] = {4, 6, 8, 10, 5, 7, 11, 9};
+    static constexpr int PathDirs[8] = {DirWest,      DirSouth,     DirEast,      DirNorth,
+                                        DirSouthWest, DirSouthEast, DirNorthWest, DirNorthEast};
 
     TElemEditor& store_;
     std::vector<bool> seed_;
