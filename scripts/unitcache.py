@@ -1,12 +1,12 @@
 """What scripts/check-tidy and scripts/check-alone share: the sources of a build's
-compile_commands.json, and a cache of each unit's result under a key of its preprocessed
-input.
+compile_commands.json, and a cache of each unit's result under a key of its inputs.
 
-The key covers the tool's own parts (its version, arguments, configuration), the
-preprocessed text of each command that reads the unit and, since the preprocessor drops
-comments and spacing that can still matter (NOLINT comments, fall-through comments, the
-lines a message shows), every file read as it is. Paths under the source tree and the build
-are hashed relative to them, so other checkouts of the same tree share the results. A
+The key covers the tool's own parts (its version, arguments, configuration) and, where the
+tool asks for it, the preprocessed text of each command that reads the unit and, since the
+preprocessor drops comments and spacing that can still matter (NOLINT comments, the lines a
+message shows), every file read as it is; a tool may instead keep the digests of the files
+read beside its result and compare them (Cache.digest). Paths under the source tree and the
+build are hashed relative to them, so other checkouts of the same tree share the results. A
 result unused for KEEP_DAYS is dropped."""
 
 import hashlib
