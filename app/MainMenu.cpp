@@ -24,6 +24,9 @@
 #include "shell/view/GrphMenu.h"
 #include "shell/view/Layers.h"
 
+#include <utility>
+#include <vector>
+
 namespace pcb {
 
 TMainMenuState MainMenuState;
@@ -99,32 +102,50 @@ TMenuEntry* CreateToolsMenu() {
     return CreateToolsItems(NewPovRayItem(nullptr));
 }
 
-// The submenus in the menu's order, each made by its module.
+namespace {
+
+// A row of the board's menu down to Information, and whether the component editor's menu
+// has it too. Files, Library, Netlist and Autorouter work on the board only.
+struct TTopRow {
+    TMenuRow Row;
+    bool Shared;
+};
+
+// Those rows in the menu's order, each submenu made by its module; Place is each editor's
+// own.
+std::vector<TTopRow> TopRows(TMenuKind place) {
+    return {
+        {{">Help", HelpMenuHelp, Submenu(CreateHelpMenu)}, true},
+        {{">Files", FilesMenuHelp, Built(CreateMainFilesMenu)}, false},
+        {{"Li>brary", LibraryMenuHelp, Built(CreateLibraryMenu)}, false},
+        {{">Layers", LayersMenuHelp, Submenu(CreateLayersMenu)}, true},
+        {{">Place", PlaceMenuHelp, std::move(place)}, true},
+        {{">Jump To", JumpToMenuHelp, Built(CreateJumpToMenu)}, true},
+        {{">Select", SelectMenuHelp, Built(CreateSelectMenu)}, true},
+        {{">Edit", EditMenuHelp, Built(CreateEditMenu)}, true},
+        {{">Tools", ToolsMenuHelp, Submenu(CreateToolsMenu)}, true},
+        {{">Undo", UndoMenuHelp, Submenu(CreateUndoMenu, UndoMenuHook)}, true},
+        {{">Netlist", NetlistMenuHelp, Submenu(CreateNetlistMenu)}, false},
+        {{">Autorouter", AutorouterMenuHelp, Built([] { return CreateAutorouterMenu(); })}, false},
+        {{">Dimensions", DimensionsMenuHelp, Built(CreateDimensions)}, true},
+        {{">Graphics", GraphicsMenuHelp, Submenu(CreateGraphicsMenu)}, true},
+        {{">Zoom", ZoomMenuHelp, Submenu(CreateZoomMenu, ZoomMenuAction)}, true},
+        {{">Options", OptionsMenuHelp, Submenu(CreateOptionsMenu)}, true},
+        {{">Information", InformationItemHelp, Command(ShowInformation)}, true},
+    };
+}
+
+} // namespace
+
 TSubMenu* CreateMainMenu() {
     TSubMenu* boardPlace = nullptr;
     const auto place = [&boardPlace] { return boardPlace = CreateBoardPlaceMenu(); };
-    TMenuEntry* items = BuildMenuItems({
-        {">Help", HelpMenuHelp, Submenu(CreateHelpMenu)},
-        {">Files", FilesMenuHelp, Built(CreateMainFilesMenu)},
-        {"Li>brary", LibraryMenuHelp, Built(CreateLibraryMenu)},
-        {">Layers", LayersMenuHelp, Submenu(CreateLayersMenu)},
-        {">Place", PlaceMenuHelp, Built(place)},
-        {">Jump To", JumpToMenuHelp, Built(CreateJumpToMenu)},
-        {">Select", SelectMenuHelp, Built(CreateSelectMenu)},
-        {">Edit", EditMenuHelp, Built(CreateEditMenu)},
-        {">Tools", ToolsMenuHelp, Submenu(CreateToolsMenu)},
-        {">Undo", UndoMenuHelp, Submenu(CreateUndoMenu, UndoMenuHook)},
-        {">Netlist", NetlistMenuHelp, Submenu(CreateNetlistMenu)},
-        {">Autorouter", AutorouterMenuHelp, Built([] { return CreateAutorouterMenu(); })},
-        {">Dimensions", DimensionsMenuHelp, Built(CreateDimensions)},
-        {">Graphics", GraphicsMenuHelp, Submenu(CreateGraphicsMenu)},
-        {">Zoom", ZoomMenuHelp, Submenu(CreateZoomMenu, ZoomMenuAction)},
-        {">Options", OptionsMenuHelp, Submenu(CreateOptionsMenu)},
-        {">Information", InformationItemHelp, Command(ShowInformation)},
-        {">Macros", MacrosMenuHelp, Built(CreateMacros)},
-        {">Quit", QuitHelp, Built([] { return NewQuitItem(nullptr); })},
-    });
-    auto* menu = new TSubMenu("Main Menu", NoHelp, NoMenuAction, items, nullptr);
+    TMenuTable rows;
+    for (TTopRow& row : TopRows(Built(place)))
+        rows.push_back(std::move(row.Row));
+    rows.push_back({">Macros", MacrosMenuHelp, Built(CreateMacros)});
+    rows.push_back({">Quit", QuitHelp, Built([] { return NewQuitItem(nullptr); })});
+    auto* menu = new TSubMenu("Main Menu", NoHelp, NoMenuAction, BuildMenuItems(rows), nullptr);
     CheckMenuTree(*menu);
     MainMenuState.ComponentMenu.reset(CreateComponentMenu(*boardPlace));
     Editors.ComponentMenu = MainMenuState.ComponentMenu.get();
@@ -132,29 +153,17 @@ TSubMenu* CreateMainMenu() {
     return menu;
 }
 
-// Files, Library, Netlist and Autorouter work on the board only.
 TSubMenu* CreateComponentMenu(TSubMenu& boardPlace) {
     const auto place = [&boardPlace] { return CreatePackagePlaceMenu(boardPlace); };
-    TMenuEntry* items = BuildMenuItems({
-        {">Help", HelpMenuHelp, Submenu(CreateHelpMenu)},
-        {">Layers", LayersMenuHelp, Submenu(CreateLayersMenu)},
-        {">Place", PlaceMenuHelp, Built(place)},
-        {">Jump To", JumpToMenuHelp, Built(CreateJumpToMenu)},
-        {">Select", SelectMenuHelp, Built(CreateSelectMenu)},
-        {">Edit", EditMenuHelp, Built(CreateEditMenu)},
-        {">Tools", ToolsMenuHelp, Submenu(CreateToolsMenu)},
-        {">Undo", UndoMenuHelp, Submenu(CreateUndoMenu, UndoMenuHook)},
-        {">Dimensions", DimensionsMenuHelp, Built(CreateDimensions)},
-        {">Graphics", GraphicsMenuHelp, Submenu(CreateGraphicsMenu)},
-        {">Zoom", ZoomMenuHelp, Submenu(CreateZoomMenu, ZoomMenuAction)},
-        {">Options", OptionsMenuHelp, Submenu(CreateOptionsMenu)},
-        {">Information", InformationItemHelp, Command(ShowInformation)},
-        {">Macros|", MacrosMenuHelp, Built(CreateMacros)},
-        {">Quit & Place", QuitAndPlaceHelp, Command(QuitAndPlace)},
-        {">Replace This", ReplaceThisHelp, Command(ReplaceThisComponent), ReplaceThisEnabled},
-        {"Repl>ace", NoHelp, Built(CreateReplaceMenu)},
-    });
-    return new TSubMenu("Edit Component", NoHelp, NoMenuAction, items, nullptr);
+    TMenuTable rows;
+    for (TTopRow& row : TopRows(Built(place)))
+        if (row.Shared) rows.push_back(std::move(row.Row));
+    rows.push_back({">Macros|", MacrosMenuHelp, Built(CreateMacros)});
+    rows.push_back({">Quit & Place", QuitAndPlaceHelp, Command(QuitAndPlace)});
+    rows.push_back(
+        {">Replace This", ReplaceThisHelp, Command(ReplaceThisComponent), ReplaceThisEnabled});
+    rows.push_back({"Repl>ace", NoHelp, Built(CreateReplaceMenu)});
+    return new TSubMenu("Edit Component", NoHelp, NoMenuAction, BuildMenuItems(rows), nullptr);
 }
 
 } // namespace pcb

@@ -261,7 +261,7 @@ bool TProgram::RunEditLoop() {
 
 int TProgram::EndOfRun(bool faulted) {
     int status = faulted ? EXIT_FAILURE : EXIT_SUCCESS;
-    const char* programName = ViewerProgram() ? "Boardview" : "Layout";
+    const char* programName = ProgramName();
     if (const char* file = std::getenv("PCB_BACK_BUFFER_FILE")) {
         if (!platform_.SaveBackBuffer(screen_->Window(), file)) {
             std::fprintf(stderr, "%s: cannot write %s\n", programName, file);

@@ -32,6 +32,8 @@ void SendChar(uint8_t c);
 // c with bit 7 set when it has an odd number of 1 bits, so the result has an even number.
 uint8_t EvenParity(uint8_t c);
 
+// The host's IntStr (board/base) is out of reach: a plug-in links the standard library
+// only and is loaded local to itself, so it carries its own formatting.
 std::string IntStr(int32_t value);
 // |value| right-aligned in width characters, padded with '0', then '-' in front when
 // negative; longer numbers are not cut (-5 in width 3 is -005).

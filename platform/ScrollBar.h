@@ -31,7 +31,6 @@ public:
     int Max() const { return max_; }
     int PageSize() const { return pageSize_; }
     int Position() const { return position_; }
-    int LargeChange() const { return largeChange_; }
     bool IsVisible() const { return visible_; }
 
     // The user moved the bar to Position.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Program.h"
+#include "board/fileio/ProgramVariant.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
@@ -40,7 +41,7 @@ public:
 private:
     struct TParts {
         TQtDialogFactory Dialogs;
-        TQtHelpWindow Help;
+        TQtHelpWindow Help{ProgramName()};
         TQtDesktop Desktop;
         TQtToolWindowKit ToolWindows;
         TQtProcessStarter Processes;

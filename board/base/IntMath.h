@@ -55,13 +55,7 @@ inline int32_t MulDivTrunc(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(Mul64(a, b) / c);
 }
 
-inline void OrByte(uint8_t& v, uint8_t mask) {
-    v |= mask;
-}
 inline void OrWord(uint16_t& v, uint16_t mask) {
-    v |= mask;
-}
-inline void OrLong(uint32_t& v, uint32_t mask) {
     v |= mask;
 }
 

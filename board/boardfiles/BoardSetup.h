@@ -3,6 +3,8 @@
 // ranges its reader accepts; the editor, the view, the router and the pour bind to it.
 #pragma once
 
+#include "board/base/SettingRange.h"
+
 #include <cstdint>
 
 namespace pcb {
@@ -48,16 +50,13 @@ struct TBoardSetup {
     void Reset() { *this = TBoardSetup{}; }
 };
 
-// What the reader accepts for each value.
-struct TSetupRange {
-    int32_t Min, Max;
-};
+// What the reader, the menus and the configuration accept for each value.
 namespace setup {
-constexpr TSetupRange Zoom{1, 800}, Coord{0, 32000}, Layer{0, 23}, GridStep{1, 4000};
-constexpr TSetupRange PadType{0, 255}, LineType{0, 31}, TextSize{0, 6000}, PourSpacing{0, 1000};
-constexpr TSetupRange RouterGridStep{1, 100}, Flag{0, 1}, WindowMargin{0, 2000};
-constexpr TSetupRange Cost{0, 99}, ViaCost{0, 800}, TraceHugging{0, 2}, OldTraceHugging{0, 4};
-constexpr TSetupRange Spare{0, 2}, Approach90{0, 800}, Chaining{0, 800};
+constexpr TSettingRange Zoom{1, 800}, Coord{0, 32000}, Layer{0, 23}, GridStep{1, 4000};
+constexpr TSettingRange PadType{0, 255}, LineType{0, 31}, TextSize{0, 6000}, PourSpacing{0, 1000};
+constexpr TSettingRange RouterGridStep{1, 100}, Flag{0, 1}, WindowMargin{0, 2000};
+constexpr TSettingRange Cost{0, 99}, ViaCost{0, 800}, TraceHugging{0, 2}, OldTraceHugging{0, 4};
+constexpr TSettingRange Spare{0, 2}, Approach90{0, 800}, Chaining{0, 800};
 } // namespace setup
 
 extern TBoardSetup BoardSetup;

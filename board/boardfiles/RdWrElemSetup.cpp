@@ -15,7 +15,7 @@ constexpr int32_t MajorVersion = 4, MinorVersion = 40, MinorVersion430 = 35;
 struct TSetupField {
     const char* Name;
     int32_t TBoardSetup::*Value;
-    TSetupRange Range;
+    TSettingRange Range;
     bool IsLayer = false;
 };
 struct TSetupFlag {
@@ -25,7 +25,7 @@ struct TSetupFlag {
 struct TCostField {
     const char* Name;
     int32_t TSetupCosts::*Value;
-    TSetupRange Range;
+    TSettingRange Range;
 };
 
 using S = TBoardSetup;
@@ -212,7 +212,7 @@ void WriteCosts(const TSetupCosts& c, bool old) {
     RdWrElem.CurrentWriter->NewLine();
 }
 
-bool InRange(int32_t v, TSetupRange r) {
+bool InRange(int32_t v, TSettingRange r) {
     return v >= r.Min && v <= r.Max;
 }
 

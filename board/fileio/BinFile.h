@@ -44,7 +44,6 @@ protected:
     // Opens Name, which must be a regular file: anything else is refused before it is
     // opened, and the open itself never waits (for a FIFO's writer, say).
     bool OpenFile(const std::string& name, int flags, bool writing);
-    bool IsOpen() const { return fd_ >= 0; }
     int fd_ = -1;
 
 private:

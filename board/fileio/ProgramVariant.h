@@ -21,4 +21,9 @@ inline bool ViewerProgram() {
     return ProgramVariant.Variant == TProgramVariant::Viewer;
 }
 
+// The name of the program that runs, as its executable is called.
+inline const char* ProgramName() {
+    return ViewerProgram() ? "Boardview" : "Layout";
+}
+
 } // namespace pcb

@@ -2,6 +2,7 @@
 
 #include "board/base/IntMath.h"
 #include "board/base/ModuleReset.h"
+#include "board/store/ElemsRecord.h"
 
 #include <utility>
 
@@ -311,6 +312,16 @@ double MMPerUnit() {
 
 int32_t UnitsToMicrons(int32_t x) {
     return MetricGrid != 0 ? x * 25 : MulDivTrunc(x, 254, 10);
+}
+
+TGapClass PairGapClass(const TElem& a, const TElem& b) {
+    return PadsGapClass((a.Type() == etPad) + (b.Type() == etPad));
+}
+
+int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass) {
+    return gapClass == gcPadToPad    ? gaps.PadToPad
+           : gapClass == gcPadToLine ? gaps.PadToLine
+                                     : gaps.LineToLine;
 }
 
 } // namespace pcb

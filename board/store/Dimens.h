@@ -56,6 +56,25 @@ struct TLayerGaps {
     bool operator==(const TLayerGaps&) const = default;
 };
 
+// The classes of the gaps, and of the isolation check's counts and minimums: a pair of
+// pieces of copper by how many of the two are pads, then two drilled holes.
+enum TGapClass : int {
+    gcPadToPad = 0,
+    gcPadToLine = 1,
+    gcLineToLine = 2,
+    gcHoleToHole = 3,
+};
+constexpr int GapClassCount = 4;
+
+class TElem;
+// The class of a pair of which Pads (0 to 2) are pads, and that of two elements.
+constexpr TGapClass PadsGapClass(int pads) {
+    return pads == 2 ? gcPadToPad : pads == 1 ? gcPadToLine : gcLineToLine;
+}
+TGapClass PairGapClass(const TElem& a, const TElem& b);
+// The layer's gap for a class of copper pairs.
+int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass);
+
 // The module's tables and settings; the names below refer to its members.
 struct TDimensState {
     uint8_t MetricGrid; // 0: a board unit is 1 mil; 1: 0.025 mm

@@ -67,7 +67,6 @@ public:
 
     int32_t Capacity() const { return capacity_; }
     int32_t Count() const { return count_; }
-    int32_t Rover() const { return rover_; }
     bool Sorted() const { return sorted_; }
     TPosRange Range(int type) const { return ranges_[type]; }
     TExtent MaxExtent(int type) const { return maxExtent_[type]; }

@@ -38,9 +38,6 @@ void NormalizeBox(TBox& box);
 // Each side moved out by D and clipped to the board.
 void GrowBox(TBox& box, int32_t d);
 void ExtendBox(TBox& box, int32_t x, int32_t y);
-inline void ExtendBoxPt(TBox& box, const TPoint& p) {
-    ExtendBox(box, p.X, p.Y);
-}
 inline bool XYInBox(int32_t x, int32_t y, const TBox& box) {
     return x >= box.X1 && x <= box.X2 && y >= box.Y1 && y <= box.Y2;
 }

@@ -205,12 +205,21 @@ void TElemEditor::StopAtIsolation(int32_t& x, int32_t& y) {
     ChooseFree(x, y, cutX, cutY);
 }
 
+namespace {
+
+// A moving piece of copper of Size keeps the layer's gap of its pair's class, of which Pads
+// are pads, on either side.
+int32_t GapGrow(int layer, int32_t size, int pads) {
+    return size + 2 * ClassGap(LayerGaps[std::size_t(layer)], PadsGapClass(pads));
+}
+
+} // namespace
+
 void TElemEditor::CollectLineCuts(int32_t lineType, uint16_t skipFlags, int32_t x, int32_t y,
                                   TCut& cutX, TCut& cutY) {
     const int l = DefaultLayer;
     const int32_t w = LineTypes[std::size_t(lineType)][std::size_t(l)];
-    const TLayerGaps& gaps = LayerGaps[std::size_t(l)];
-    CollectCuts(l, w + 2 * gaps.LineToLine, w + 2 * gaps.PadToLine, skipFlags, x, y, cutX, cutY);
+    CollectCuts(l, GapGrow(l, w, 0), GapGrow(l, w, 1), skipFlags, x, y, cutX, cutY);
 }
 
 void TElemEditor::CollectPadCuts(uint16_t padWord, uint16_t skipFlags, int32_t x, int32_t y,
@@ -219,9 +228,7 @@ void TElemEditor::CollectPadCuts(uint16_t padWord, uint16_t skipFlags, int32_t x
         if ((PadLayerMasks[padWord & 0xFF] & LayerBit(l)) == 0) continue;
         TPadLayer pad;
         GetPadLayer(padWord, l, pad);
-        const TLayerGaps& gaps = LayerGaps[std::size_t(l)];
-        CollectCuts(l, pad.A + 2 * gaps.PadToLine, pad.A + 2 * gaps.PadToPad, skipFlags, x, y, cutX,
-                    cutY);
+        CollectCuts(l, GapGrow(l, pad.A, 1), GapGrow(l, pad.A, 2), skipFlags, x, y, cutX, cutY);
     }
 }
 

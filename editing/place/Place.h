@@ -44,7 +44,7 @@ constexpr uint16_t PlaceMenuHelp = 162, PlaceComponentMenuHelp = 163, GetPackage
 
 // The ranges of the menus' settings beside those of PlaceSettings.
 namespace placerange {
-constexpr TSettingRange RelOrigin{0, 32000}, RelModule{1, 4000}, PourSpacing{0, 1000};
+constexpr TSettingRange RelOrigin = setup::Coord, RelModule{1, 4000};
 constexpr std::size_t PackageMaskLength = 31, CaptionLength = 40;
 constexpr int32_t RowLength = 32000;
 } // namespace placerange
@@ -75,8 +75,8 @@ struct TPlaceState {
     TIntSetting RelOriginXItem{placerange::RelOrigin, &RelOriginX};
     TIntSetting RelOriginYItem{placerange::RelOrigin, &RelOriginY};
     TIntSetting RelModuleItem{placerange::RelModule, &RelModule};
-    TIntSetting PourSpacingXItem{placerange::PourSpacing, &BoardSetup.PourSpacingX};
-    TIntSetting PourSpacingYItem{placerange::PourSpacing, &BoardSetup.PourSpacingY};
+    TIntSetting PourSpacingXItem{setup::PourSpacing, &BoardSetup.PourSpacingX};
+    TIntSetting PourSpacingYItem{setup::PourSpacing, &BoardSetup.PourSpacingY};
     // The error panel; the shell's when empty.
     std::function<void(const std::string& text, uint16_t help)> ShowError;
 

@@ -43,8 +43,7 @@ constexpr TTypeSet ComponentTexts = TypeBit(etPad) | TypeBit(etText);
 } // namespace kinds
 
 namespace selectrange {
-constexpr TSettingRange ShortLimit{0, 32000}, NarrowLimit{0, 1000}, TextSize{0, 6000};
-constexpr TSettingRange PinNumber{1, 999};
+constexpr TSettingRange ShortLimit{0, 32000}, NarrowLimit{0, 1000};
 constexpr std::size_t MaskLength = 31;
 } // namespace selectrange
 

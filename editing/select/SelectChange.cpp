@@ -1,5 +1,6 @@
 // The Change submenu: every marked element of a kind changed at once, as one undo command.
 #include "board/base/IntMath.h"
+#include "board/boardfiles/BoardSetup.h"
 #include "board/undo/UndoRedo.h"
 #include "editing/dimensions/DimMenu.h"
 #include "editing/select/Select.h"
@@ -121,8 +122,7 @@ void ChangeTextSize() {
     bool ok = false;
     int32_t size = SelectState.SelectTextSize;
     TDimValidator input;
-    input.Init(" Enter new text size: ", selectrange::TextSize.Min, selectrange::TextSize.Max, size,
-               ok);
+    input.Init(" Enter new text size: ", setup::TextSize.Min, setup::TextSize.Max, size, ok);
     if (!ok) return;
     SelectState.SelectTextSize = size;
     const int32_t h = RoundToGrid(size, 6) / 6;

@@ -6,6 +6,7 @@
 #include "editing/component/Editors.h"
 #include "editing/dimensions/DimMenu.h"
 #include "editing/editor/EditShared.h"
+#include "editing/editor/PlaceSettings.h"
 #include "editing/library/LibCorePick.h"
 #include "editing/select/Select.h"
 #include "editing/select/SelectShared.h"
@@ -253,8 +254,8 @@ void SelectMaskedTexts() {
 }
 
 void SelectTextSize(bool small) {
-    if (!EnterDimension(small ? " Enter text size limit: " : " Enter text size: ",
-                        selectrange::TextSize, SelectState.SelectTextSize))
+    if (!EnterDimension(small ? " Enter text size limit: " : " Enter text size: ", setup::TextSize,
+                        SelectState.SelectTextSize))
         return;
     const int64_t size = SelectState.SelectTextSize;
     ApplySelect(kinds::Texts, [small, size](const TElem& e) {
@@ -337,7 +338,7 @@ void SelectPinNumberSlots() {
     bool ok = false;
     int32_t pin = SelectState.SelectPinNumber;
     TIntValidator input;
-    input.Init(" Enter Pin Number: ", 298, selectrange::PinNumber.Min, selectrange::PinNumber.Max,
+    input.Init(" Enter Pin Number: ", 298, placerange::PinNumber.Min, placerange::PinNumber.Max,
                pin, ok);
     if (!ok) return;
     SelectState.SelectPinNumber = pin;

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace pcb {
 
@@ -40,6 +42,37 @@ protected:
 private:
     QPointer<QWidget>& owner_;
 };
+
+// The pages are those of both programs: where they name the program, in
+// <span class="program">...</span>, the browser shows the name of the one that runs.
+class THelpBrowser : public QTextBrowser {
+public:
+    THelpBrowser(QString program, QWidget* parent)
+        : QTextBrowser(parent), program_(std::move(program)) {}
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant page = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || !page.isValid()) return page;
+        static const QRegularExpression named(R"(<span class="program">[^<]*</span>)");
+        QString text = page.userType() == QMetaType::QByteArray
+                           ? QString::fromUtf8(page.toByteArray())
+                           : page.toString();
+        return text.replace(named, program_.toHtmlEscaped());
+    }
+
+private:
+    QString program_;
+};
+
+// The frames of the other shown windows of the program (the package preview, say), which
+// may stay on top of the help window.
+std::vector<QRect> OtherWindows(const QWidget& help, const QWidget& owner) {
+    std::vector<QRect> windows;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != &help && top != &owner && top->isVisible())
+            windows.push_back(top->frameGeometry());
+    return windows;
+}
 
 // The frames of the window's shown panels and menus (its child surfaces) on the screen.
 std::vector<QRect> OpenPanels(const QWidget& owner) {
@@ -86,15 +119,17 @@ QRect HelpWindowPlace(const QRect& screen, const QRect& owner, const std::vector
     return {screen.right() + 1 - width, y, width, height};
 }
 
+TQtHelpWindow::TQtHelpWindow(std::string program) : program_(std::move(program)) {}
+
 void TQtHelpWindow::Make() {
     window_ = new THelpFrame(owner_);
-    window_->setWindowTitle("Layout Help");
+    window_->setWindowTitle(QString::fromStdString(program_ + " Help"));
     window_->resize(HelpWidth, HelpHeight);
     auto* layout = new QVBoxLayout(window_);
     notice_ = new QLabel(window_);
     notice_->setWordWrap(true);
     notice_->hide();
-    browser_ = new QTextBrowser(window_);
+    browser_ = new THelpBrowser(QString::fromStdString(program_), window_);
     // Pages link only to each other; nothing leaves the help folder.
     browser_->setOpenExternalLinks(false);
     layout->addWidget(notice_);
@@ -106,10 +141,17 @@ TQtHelpWindow::~TQtHelpWindow() {
 }
 
 // The first time beside the owner; later where it was last, unless that covers one of the
-// owner's open panels.
+// owner's open panels. The program's other windows count as part of the owner and as open
+// panels: the help window stands clear of them too, or else above them.
 void TQtHelpWindow::Place() {
     if (!owner_) return;
-    const std::vector<QRect> panels = OpenPanels(*owner_);
+    std::vector<QRect> panels = OpenPanels(*owner_);
+    QRect owner = owner_->frameGeometry();
+    const std::vector<QRect> others = OtherWindows(*window_, *owner_);
+    for (const QRect& other : others) {
+        panels.push_back(other);
+        owner |= other;
+    }
     const QRect frame = window_->frameGeometry();
     const bool overPanel = std::any_of(panels.begin(), panels.end(),
                                        [&frame](const QRect& p) { return p.intersects(frame); });
@@ -120,10 +162,15 @@ void TQtHelpWindow::Place() {
     // of the owner.
     const QWidget& framed = placed_ ? *window_ : *owner_;
     const QSize margins = framed.frameGeometry().size() - framed.size();
-    const QRect place = HelpWindowPlace(screen->availableGeometry(), owner_->frameGeometry(),
-                                        panels, QSize(HelpWidth, HelpHeight) + margins);
+    const QRect place = HelpWindowPlace(screen->availableGeometry(), owner, panels,
+                                        QSize(HelpWidth, HelpHeight) + margins);
     window_->move(place.topLeft());
     window_->resize(place.size() - margins);
+    // Where the screen has no place clear of them, it stays on top of them instead: they
+    // may stay on top themselves.
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint,
+                           std::any_of(others.begin(), others.end(),
+                                       [&place](const QRect& o) { return o.intersects(place); }));
     placed_ = true;
 }
 

@@ -1,7 +1,9 @@
-// The help window: a top-level window of its own with a notice line over a page browser.
-// It stands beside the window that asked for help (the active one), or where it was last,
-// and never opens over that window's open panels and menus; Esc closes it and gives the
-// focus back to that window.
+// The help window: a top-level window of its own with a notice line over a page browser,
+// captioned with the name of the program that runs, which the pages show where they name
+// it. It stands beside the window that asked for help (the active one), or where it was
+// last, and never opens over that window's open panels and menus, nor under the program's
+// other windows (clear of them, else on top of them); Esc closes it and gives the focus back to
+// that window.
 #pragma once
 
 #include "platform/HelpWindow.h"
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -26,7 +29,8 @@ QRect HelpWindowPlace(const QRect& screen, const QRect& owner, const std::vector
 // Its widgets are made when the first page is shown: a start-up does not wait for them.
 class TQtHelpWindow : public THelpWindow {
 public:
-    TQtHelpWindow() = default;
+    // Program: the name of the program that runs ("Layout", "Boardview").
+    explicit TQtHelpWindow(std::string program);
     ~TQtHelpWindow() override;
     TQtHelpWindow(const TQtHelpWindow&) = delete;
     TQtHelpWindow& operator=(const TQtHelpWindow&) = delete;
@@ -44,6 +48,7 @@ private:
     void Make();
     void Place();
 
+    std::string program_;
     QPointer<QWidget> window_;
     QPointer<QWidget> owner_; // the window that asked last
     bool placed_ = false;

@@ -29,10 +29,6 @@ constexpr uint16_t RetryImmediatelyHelp = 559, SecondaryTargetsHelp = 560, Scope
 constexpr TSettingRange CounterRange{0, 999999};
 constexpr const char* OffOn = "O>ff|>On";
 
-TIntSetting Bound(TSetupRange range, int32_t& var) {
-    return TIntSetting{{range.Min, range.Max}, &var};
-}
-
 TIntSetting CounterSetting(int32_t& var) {
     return TIntSetting{CounterRange, &var};
 }
@@ -49,8 +45,8 @@ struct TRoutingSettings {
     TIntSetting Depth{routerange::MaximumDepth, &Routing.MaximumDepth};
     TIntSetting Linear{routerange::LinearPasses, &Routing.LinearPasses};
     TIntSetting Constant{routerange::ConstantPasses, &Routing.ConstantPasses};
-    TIntSetting GridStep = Bound(setup::RouterGridStep, BoardSetup.RouterGridStep);
-    TIntSetting Margin = Bound(setup::WindowMargin, BoardSetup.WindowMargin);
+    TIntSetting GridStep{setup::RouterGridStep, &BoardSetup.RouterGridStep};
+    TIntSetting Margin{setup::WindowMargin, &BoardSetup.WindowMargin};
 };
 TRoutingSettings Settings;
 
@@ -59,7 +55,7 @@ struct TCostRow {
     const char* Caption;
     const char* SecondCaption;
     uint16_t Help;
-    TSetupRange Range;
+    TSettingRange Range;
     int32_t TSetupCosts::*Field;
     bool Dimension;
 };
@@ -90,8 +86,8 @@ TMenuTable CostsWeightsRows() {
     for (std::size_t i = 0; i < CostRowCount; ++i) {
         const TCostRow& row = CostRows[i];
         std::array<TIntSetting, 2>& settings = CostSettings[i];
-        settings[0] = Bound(row.Range, BoardSetup.FirstCosts.*row.Field);
-        settings[1] = Bound(row.Range, BoardSetup.SecondCosts.*row.Field);
+        settings[0] = TIntSetting{row.Range, &(BoardSetup.FirstCosts.*row.Field)};
+        settings[1] = TIntSetting{row.Range, &(BoardSetup.SecondCosts.*row.Field)};
         rows.push_back({row.Caption, row.Help, CostItem(row, settings[0])});
         rows.push_back({row.SecondCaption, row.Help, CostItem(row, settings[1])});
     }

@@ -358,17 +358,6 @@ bool GapItemSize(const TElem& e, int layer, int32_t& size) {
     }
 }
 
-TGapClass PairGapClass(const TElem& a, const TElem& b) {
-    const int pads = (a.Type() == etPad) + (b.Type() == etPad);
-    return pads == 2 ? gcPadToPad : pads == 1 ? gcPadToLine : gcLineToLine;
-}
-
-int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass) {
-    return gapClass == gcPadToPad    ? gaps.PadToPad
-           : gapClass == gcPadToLine ? gaps.PadToLine
-                                     : gaps.LineToLine;
-}
-
 int32_t LargestHole() {
     int32_t largest = 0;
     for (const TPadType& type : PadTypes)

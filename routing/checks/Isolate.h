@@ -24,14 +24,6 @@ enum TCheckMode : uint8_t {
     cmTwoParts = 3,
 };
 
-// Classes of the counts and minimums.
-enum TGapClass : int {
-    gcPadToPad = 0,
-    gcPadToLine = 1,
-    gcLineToLine = 2,
-    gcHoleToHole = 3,
-};
-constexpr int GapClassCount = 4;
 // A minimum that no pair lowered.
 constexpr double NoGapMinimum = 1000000;
 constexpr uint16_t efGapSelected = efHidden;
@@ -183,9 +175,6 @@ int32_t FirstTooClose(TElemList& store, const TElem& piece, int layer, int32_t r
     return 0;
 }
 
-// The class of a pair by how many of the two are pads, and the layer's gap for it.
-TGapClass PairGapClass(const TElem& a, const TElem& b);
-int32_t ClassGap(const TLayerGaps& gaps, TGapClass gapClass);
 // Edge to edge between two drilled holes.
 double HoleDistance(int32_t x1, int32_t y1, int32_t hole1, int32_t x2, int32_t y2, int32_t hole2);
 // The largest hole of the pad-type table, by which a search for holes near one is widened.

@@ -248,9 +248,9 @@ void BindShellConfigBlocks() {
     bind(0, ConfigRecord(&DisplaySettings, sizeof(TDisplaySettings), DisplaySettingsImageValid));
     bind(1, ConfigRecord(&ScreenColors, sizeof(TScreenColors), ScreenColorsValid));
     bind(2, ConfigRecord(&PreferredScales, sizeof(TPreferredScales), PreferredScalesValid));
-    bind(9, ConfigInt(BoardSetup.PourLineType, {setup::LineType.Min, setup::LineType.Max}));
-    bind(10, ConfigInt(BoardSetup.PourSpacingX, {setup::PourSpacing.Min, setup::PourSpacing.Max}));
-    bind(11, ConfigInt(BoardSetup.PourSpacingY, {setup::PourSpacing.Min, setup::PourSpacing.Max}));
+    bind(9, ConfigInt(BoardSetup.PourLineType, setup::LineType));
+    bind(10, ConfigInt(BoardSetup.PourSpacingX, setup::PourSpacing));
+    bind(11, ConfigInt(BoardSetup.PourSpacingY, setup::PourSpacing));
     bind(23, ConfigChoice(ShowAllPadLayers, 2));
     bind(24, ConfigChoice(ShowPadGrid, 2));
     bind(27, ConfigChoice(RdWrElem.FileFormat, 3));
@@ -295,7 +295,7 @@ void BindShellConfigBlocks() {
     bind(118, ConfigRecord(History.HistoryBuffer.data(), HistorySize, nullptr));
     bind(119, ConfigInt(UndoBufferSetting, {MinUndoBuffers, MaxUndoBuffers}));
     bind(120, ConfigChoice(MetricGrid, 2));
-    bind(121, ConfigInt(GridStep, {setup::GridStep.Min, setup::GridStep.Max}));
+    bind(121, ConfigInt(GridStep, setup::GridStep));
 }
 
 void TConfigState::Reset() {

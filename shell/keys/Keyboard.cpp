@@ -156,14 +156,6 @@ TKeyCode KeyDownToKey(int virtualKey, TShiftState shift) {
     return 0;
 }
 
-void SoundInfo(TApplication& app) {
-    app.Beep(TBeepKind::Information);
-}
-
-void SoundWarning(TApplication& app) {
-    app.Beep(TBeepKind::Warning);
-}
-
 void SoundBeep(TApplication& app) {
     app.Beep(TBeepKind::Simple);
 }

@@ -56,8 +56,6 @@ TKeyCode UpKey(TKeyCode key);
 // delivers the key, if any).
 TKeyCode KeyDownToKey(int virtualKey, TShiftState shift);
 
-void SoundInfo(TApplication& app);
-void SoundWarning(TApplication& app);
 void SoundBeep(TApplication& app);
 
 class TKeyboard {

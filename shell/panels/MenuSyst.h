@@ -9,6 +9,7 @@
 // command that opens a list; '&' shows as itself.
 #pragma once
 
+#include "board/base/SettingRange.h"
 #include "platform/Canvas.h"
 #include "platform/ScrollBar.h"
 #include "platform/StandardDialog.h"
@@ -245,9 +246,6 @@ public:
 };
 
 // Setting records, shared with the modules that own the settings.
-struct TSettingRange {
-    int32_t Min = 0, Max = 0;
-};
 struct TIntSetting : TSettingRange {
     int32_t* Var = nullptr;
 };

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The include layering check (its path is the argument), on small trees of its own: each
-# case is one file with one include, which the check must pass or refuse.
+# The include layering check (its path is the first argument), on small trees of its own:
+# each case is one file with one include, which the check must pass or refuse. Then its
+# comparison of the table with the build's link list and the README (the other two
+# arguments), each with one disagreement planted.
 set -euo pipefail
 check_layering=$1
+links=$2
+readme=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -58,6 +62,12 @@ fail|routing/checks/Isolate.cpp|#include "routing/router/Router.h"
 pass|output/jobs/DrawPCB.cpp|#include "output/equipment/AWDriver.h"
 fail|output/equipment/AWDriver.cpp|#include "output/jobs/DrawPCB.h"
 fail|output/print/PrintPCB.cpp|#include "output/jobs/DrawPCB.h"
+fail|output/jobs/DrawPCB.cpp|#include "routing/grid/Lee.h"
+fail|output/scene/PovRay.cpp|#include "routing/autorouter/Routing.h"
+fail|output/equipment/AWDriver.cpp|#include "editing/editor/ElemEdit.h"
+fail|routing/grid/Lee.cpp|#include "shell/view/BoardView.h"
+fail|shell/keys/Keyboard.cpp|#include "board/store/Elems.h"
+pass|shell/draw/Painter.cpp|#include "board/store/Elems.h"
 pass|board/store/Elems.cpp|#include "board/base/IntMath.h"
 pass|board/store/Elems.cpp|#include "Elems.h"
 fail|board/store/Elems.h|#include "shell/keys/Keyboard.h"
@@ -86,4 +96,34 @@ if "$work/tree/scripts/check-layering" >"$work/out" 2>&1 || ! grep -q "one anoth
   cat "$work/out"
   failures=$((failures + 1))
 fi
+# compare TABLE-SED LINKS-SED README-SED MESSAGE: the comparison on the table, the links and
+# the README, each edited by its sed script, must pass when MESSAGE is empty, else fail
+# with MESSAGE.
+compare() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree/scripts"
+  sed "$1" "$check_layering" >"$work/tree/scripts/check-layering"
+  chmod +x "$work/tree/scripts/check-layering"
+  sed "$2" "$links" >"$work/links.txt"
+  sed "$3" "$readme" >"$work/tree/README.md"
+  local status=0
+  "$work/tree/scripts/check-layering" --links "$work/links.txt" >"$work/out" 2>&1 || status=$?
+  if [ -z "$4" ] && ((status != 0)); then
+    echo "expected the table, the links and the README to agree, got:"
+  elif [ -n "$4" ] && { ((status == 0)) || ! grep -qF "$4" "$work/out"; }; then
+    echo "expected the comparison to fail with \"$4\", got:"
+  else
+    return 0
+  fi
+  cat "$work/out"
+  failures=$((failures + 1))
+}
+compare '' '' '' ''
+# output/ may include routing/, which no output library links.
+compare 's|^\(below_output="board shell\)|\1 routing|' '' '' \
+  "output/jobs may include routing/grid, whose library it does not link"
+# An output library links routing, which its files may not include.
+compare '' 's/^\(pcb_output_jobs|[^|]*|.*\)$/\1;pcb_routing_grid/' '' \
+  "output/jobs links the library of routing/grid, which it may not include"
+compare '' '' '/^| `output\/print\/` |/d' "the README's layout table has no row of output/print/"
 exit $((failures > 0))

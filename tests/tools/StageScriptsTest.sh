@@ -2,14 +2,15 @@
 # The test command's per-file and benchmark stages (the paths of scripts/check-alone and
 # scripts/check-benchmarks are the arguments), on small trees of their own: a source and a
 # header that compile only after their batch's other source are refused and named, and so
-# is nothing else; a benchmark program runs each family once at its smallest size, and one
+# is nothing else; a file that compiled is known from the cache on the next run until a file
+# it read changes; a benchmark program runs each family once at its smallest size, and one
 # that reports an error or crashes fails the stage.
 set -euo pipefail
 check_alone=$1
 check_benchmarks=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export PCB_JOBS=2
+export PCB_JOBS=2 PCB_ALONE_CACHE=$work/alone-cache
 failures=0
 fail() {
   echo "$1"
@@ -51,8 +52,20 @@ elif ! grep -q "board/Circle.cpp does not compile alone" "$work/out" ||
   fail "expected Circle.cpp and Shapes.h named, and Square.cpp not, got:"
 fi
 sed -i '1i #include <vector>' "$src/board/Shapes.h"
-if ! "$check_alone" "$work/build" >"$work/out" 2>&1; then
-  fail "expected check-alone to pass once Shapes.h includes <vector>, got:"
+if ! "$check_alone" "$work/build" >"$work/out" 2>&1 ||
+  ! grep -q "3 of 3 files compile alone, 1 of them known from the cache" "$work/out"; then
+  fail "expected check-alone to pass once Shapes.h includes <vector>, Square.cpp cached, got:"
+fi
+if ! "$check_alone" "$work/build" >"$work/out" 2>&1 ||
+  ! grep -q "3 of 3 files compile alone, 3 of them known from the cache" "$work/out"; then
+  fail "expected the unchanged files known from the cache, got:"
+fi
+# The header alone changes: the files that read it are compiled again, and fail again.
+sed -i '1d' "$src/board/Shapes.h"
+if "$check_alone" "$work/build" >"$work/out" 2>&1 ||
+  ! grep -q "board/Circle.cpp does not compile alone" "$work/out" ||
+  ! grep -q "1 of 3 files compile alone, 1 of them known from the cache" "$work/out"; then
+  fail "expected Circle.cpp and Shapes.h compiled again and refused, Square.cpp cached, got:"
 fi
 
 # A benchmark program of the test platform: it lists two sizes of one family and one

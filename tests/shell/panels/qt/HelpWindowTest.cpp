@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace pcb {
 namespace {
@@ -26,7 +28,7 @@ TEST(HelpWindow, ShowsContentsContextAndMissingPagesAndClosesAtExit) {
     std::ofstream(pages / "index.html") << "<h1>Contents</h1><a href=\"syntax.html\">Syntax</a>";
     std::ofstream(pages / "syntax.html") << "<h1>Syntax error</h1>";
 
-    TQtHelpWindow window;
+    TQtHelpWindow window("Layout");
     SetHelpWindow(&window);
     SetHelpFolder(pages.string());
     EXPECT_FALSE(window.IsVisible());
@@ -90,23 +92,45 @@ TEST(HelpWindow, StandsBesideTheOwnerOrClearOfItsPanels) {
     }
 }
 
-// The window that asks for help has a question panel open; the help window opens clear of
-// the window, or of the panel where the screen has no room beside the window; Esc closes
-// it and the window gets the focus back. The caption is the help's own in both programs.
+// The window that asks for help has a question panel open, and in some cases another window
+// of the program stands on top beside the panel (as the package preview does beside its
+// list); the help window opens clear of the window, or of the panel and the other window
+// where the screen has no room beside the window; Esc closes it and the window gets the
+// focus back. The caption and the contents name the program that runs.
 TEST(HelpWindow, OpensClearOfTheOpenPanelAndEscClosesIt) {
     test::QtApp();
     const fs::path pages = fs::temp_directory_path() / ("help_place_" + std::to_string(::getpid()));
     fs::create_directories(pages);
     std::ofstream(pages / "contexts.map") << "690 index.html\n";
-    std::ofstream(pages / "index.html") << "<h1>Contents</h1>";
+    std::ofstream(pages / "index.html") << "<h1><span class=\"program\">Layout</span> Help</h1>"
+                                           "<p><span class=\"program\">Layout</span> is a "
+                                           "keyboard-driven editor.</p>";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const int width : {screen.width() / 2, screen.width()}) {
-        SCOPED_TRACE(width);
+    const struct {
+        int Width;
+        const char* Program;
+        bool Preview;
+    } cases[] = {
+        {screen.width() / 2, "Layout", false},
+        {screen.width(), "Layout", false},
+        {screen.width() / 2, "Boardview", true},
+        {screen.width(), "Boardview", true},
+    };
+    for (const auto& c : cases) {
+        const int width = c.Width;
+        SCOPED_TRACE(std::to_string(width) + " " + c.Program +
+                     (c.Preview ? " with a preview" : ""));
         TQtWindow main;
         main.SetBounds({screen.left(), screen.top(), screen.left() + width, screen.bottom() + 1});
         main.Show();
         std::unique_ptr<TSurface> panel = main.CreateChild({20, 60, 220, 160});
         panel->Show();
+        QWidget preview(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        if (c.Preview) {
+            preview.setGeometry(main.Widget()->mapToGlobal(QPoint(230, 60)).x(),
+                                main.Widget()->mapToGlobal(QPoint(230, 60)).y(), 150, 372);
+            preview.show();
+        }
         main.Activate();
         ASSERT_TRUE(test::WaitUntil(
             [&] {
@@ -114,15 +138,26 @@ TEST(HelpWindow, OpensClearOfTheOpenPanelAndEscClosesIt) {
                 return QApplication::activeWindow() == main.Widget();
             },
             5000));
-        TQtHelpWindow window;
+        TQtHelpWindow window(c.Program);
         SetHelpWindow(&window);
         SetHelpFolder(pages.string());
         ShowHelp(HelpFinderContext);
         ASSERT_TRUE(window.IsVisible());
-        EXPECT_EQ(window.Window()->windowTitle(), "Layout Help");
+        EXPECT_EQ(window.Window()->windowTitle().toStdString(), std::string(c.Program) + " Help");
+        const std::string contents =
+            window.Window()->findChild<QTextBrowser*>()->toPlainText().toStdString();
+        EXPECT_NE(contents.find(std::string(c.Program) + " is a keyboard-driven editor."),
+                  std::string::npos)
+            << contents;
+        EXPECT_EQ(contents.find(std::string(c.Program) == "Layout" ? "Boardview" : "Layout"),
+                  std::string::npos)
+            << contents;
         const QRect help = window.Window()->frameGeometry();
         const QRect panelOnScreen(main.Widget()->mapToGlobal(QPoint(20, 60)), QSize(200, 100));
         EXPECT_FALSE(help.intersects(panelOnScreen)) << "over the panel";
+        if (c.Preview) {
+            EXPECT_FALSE(help.intersects(preview.frameGeometry())) << "under the other window";
+        }
         if (width < screen.width()) {
             EXPECT_FALSE(help.intersects(main.Widget()->frameGeometry())) << "over the window";
         }
