@@ -5,12 +5,10 @@
 // first, writes the crash save, which holds the edit.
 #include "tests/app/LayoutEditRun.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pcb::test {
@@ -88,10 +86,7 @@ class LayoutSecondRequestAtWarning : public LayoutCloseUnderX,
 
 TEST_P(LayoutSecondRequestAtWarning, SavesTheEditToErr) {
     ASSERT_NO_FATAL_FAILURE(WarningShownIn(MustExistDialogs[1], true));
-    ASSERT_TRUE(run->SendTaken(SIGTERM));
-    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
-    run->Send(SIGTERM);
-    EXPECT_EQ(run->Wait(), 128 + SIGTERM);
+    EXPECT_EQ(run->SendTwice(SIGTERM, GetParam()), 128 + SIGTERM);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
     ASSERT_TRUE(std::filesystem::exists(err));
     EXPECT_EQ(LayoutSegments(ReadFile(err)), LayoutSegments(ReadFile(ExampleBoard)) + 1);

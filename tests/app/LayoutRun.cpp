@@ -1,11 +1,13 @@
 #include "tests/app/LayoutRun.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -92,6 +94,13 @@ bool TLayoutRun::SendTaken(int signal) const {
             return (pending & bit) == 0;
         },
         EndMs, 1);
+}
+
+int TLayoutRun::SendTwice(int signal, int gapMs) {
+    if (!SendTaken(signal)) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    Send(signal);
+    return Wait();
 }
 
 int TLayoutRun::SendUntilEnded(int signal) {

@@ -50,6 +50,9 @@ public:
     // Sends Signal and waits until the program has taken it: one sent before that would be
     // merged with it by the system (a signal is pending once at most), not a second request.
     bool SendTaken(int signal) const;
+    // Sends Signal, and once it was taken, Signal again GapMs later, as a logout does: the
+    // exit status, -1 when the first was not taken or the program did not end in time.
+    int SendTwice(int signal, int gapMs);
     // Sends Signal again and again until the program has ended, as a desktop's logout
     // repeats its request: the exit status, -1 when it did not end in time.
     int SendUntilEnded(int signal);

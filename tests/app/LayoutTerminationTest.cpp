@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace pcb::test {
 namespace {
@@ -88,10 +87,7 @@ class LayoutSecondRequest : public LayoutTermination, public ::testing::WithPara
 TEST_P(LayoutSecondRequest, SoonAfterTheFirstAtAPartListErrorSavesTheBoardWithItsNets) {
     WriteFile(dir / "Copy.PNL", "Bogus (\r\n)\r\n");
     ASSERT_NO_FATAL_FAILURE(StartEdit(DrawThenMarkKeys + "<Space>nly<Enter>"));
-    ASSERT_TRUE(run->SendTaken(SIGTERM));
-    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
-    run->Send(SIGTERM);
-    EXPECT_EQ(run->Wait(), 128 + SIGTERM);
+    EXPECT_EQ(run->SendTwice(SIGTERM, GetParam()), 128 + SIGTERM);
     EXPECT_EQ(ReadFile(copy), ReadFile(ExampleBoard));
     ASSERT_TRUE(std::filesystem::exists(err));
     const std::string saved = ReadFile(err);
