@@ -317,10 +317,10 @@ private:
     };
 
     bool Mark(int32_t position) {
-        TElem& e = *store_.ElemAt(position);
-        if (e.Has(efVisited)) return false;
+        const int32_t handle = store_.HandleAt(position);
+        if (store_.Elem(handle)->Has(efVisited)) return false;
         visitor_(position);
-        ChangeFlags(e, FlagOperand(efVisited));
+        store_.MarkVisited(handle);
         ring_.push_back(position);
         return true;
     }
@@ -381,10 +381,10 @@ void NullVisitor(int32_t) {}
 void WalkTrack(TElemList& store, int32_t start, const TVisitor& visitor) {
     std::vector<int32_t> stack;
     auto push = [&](int32_t position) {
-        TElem& e = *store.ElemAt(position);
-        if (e.Has(efVisited)) return;
+        const int32_t handle = store.HandleAt(position);
+        if (store.Elem(handle)->Has(efVisited)) return;
         visitor(position);
-        ChangeFlags(e, FlagOperand(efVisited));
+        store.MarkVisited(handle);
         stack.push_back(position);
     };
     TNeighbours list;
@@ -422,7 +422,7 @@ int32_t FindNetPinAt(TElemList& store, const TPoint& p, TLayerMask mask) {
     TNeighbours list;
     CollectTouchingAt(store, p, mask, list);
     if (list.empty()) return 0;
-    store.ChangeAllFlags(FlagOperand(0, efVisited));
+    store.ClearVisited();
     int32_t found = 0;
     FloodConnected(
         store, list.front(),

@@ -434,10 +434,6 @@ void TCompList::ClearFixed(int32_t position) {
     SetFixedBit(position, false);
 }
 
-void TCompList::ClearVisited() {
-    ChangeAllFlags(FlagOperand(0, efVisited));
-}
-
 bool TCompList::IsConnected(int32_t handle) const {
     const TElem* pad = Elem(handle);
     return pad && pad->Type() == etPad && pad->NextInNet() != handle;
@@ -539,7 +535,7 @@ void TCompList::CountNets(int32_t& nets, int32_t& single, int32_t& largest) {
         int32_t size = 0, first = HandleAt(p), h = first;
         do {
             TElem& pad = *Elem(h);
-            ChangeFlags(pad, FlagOperand(efVisited));
+            MarkVisited(h);
             ++size;
             h = pad.NextInNet();
         } while (h != first);

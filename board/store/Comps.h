@@ -99,7 +99,6 @@ public:
     void ChangeUnitScale(TElem& comp, bool fromMetric, bool toMetric);
     void SetFixed(int32_t position);
     void ClearFixed(int32_t position);
-    void ClearVisited();
 
     bool IsConnected(int32_t handle) const;
     bool AnyConnection() const;

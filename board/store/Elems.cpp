@@ -110,6 +110,7 @@ int32_t TElemList::PutFree(TElem* block) {
 
 int32_t TElemList::StoreBlock(TElem* block, int32_t handle) {
     handles_[std::size_t(handle)] = block;
+    NoteVisited(handle);
     IndexAdd(handle);
     return handle;
 }
@@ -224,6 +225,36 @@ int32_t TElemList::InsertCopy(const TElemList& source, const TElem& e) {
 void TElemList::ChangeAllFlags(uint64_t operand) {
     for (int32_t p = 1; p <= count_; ++p)
         ChangeFlags(*ElemAt(p), operand);
+}
+
+void TElemList::KeepVisits(bool keep) {
+    visitKeepers_ += keep ? 1 : -1;
+    if (visitKeepers_ == (keep ? 1 : 0)) {
+        visitsKnown_ = false;
+        visits_.clear();
+    }
+}
+
+void TElemList::MarkVisited(int32_t handle) {
+    ChangeFlags(*Elem(handle), FlagOperand(efVisited));
+    if (visitsKnown_) visits_.push_back(handle);
+}
+
+void TElemList::NoteVisited(int32_t handle) {
+    if (visitsKnown_ && handles_[std::size_t(handle)]->Has(efVisited)) visits_.push_back(handle);
+}
+
+void TElemList::ClearVisited() {
+    if (!visitsKnown_) {
+        ChangeAllFlags(FlagOperand(0, efVisited));
+        visitsKnown_ = visitKeepers_ > 0;
+        return;
+    }
+    // A handle freed since its mark holds nothing or a newer element, which the whole
+    // clear would clear as well.
+    for (int32_t handle : visits_)
+        if (TElem* e = Elem(handle)) ChangeFlags(*e, FlagOperand(0, efVisited));
+    visits_.clear();
 }
 
 void TElemList::SetFlagWhere(uint16_t mask, uint16_t bits) {

@@ -103,6 +103,14 @@ public:
     void ChangeAllFlags(uint64_t operand);
     void SetFlagWhere(uint16_t mask, uint16_t bits);
 
+    // The walks' visited marks. While the visits are kept, each clear after the first
+    // clears only the elements marked through MarkVisited, or stored marked, since the one
+    // before, so that a walk costs what it reaches, not the whole store; the keepers see
+    // that nothing else marks visited meanwhile. Keepers nest.
+    void KeepVisits(bool keep);
+    void MarkVisited(int32_t handle);
+    void ClearVisited();
+
     // Bulk loaders switch the index off, add and remove cheaply, and sort once.
     void ClearSorted() { sorted_ = false; }
     void Sort();
@@ -194,6 +202,8 @@ protected:
 private:
     void SortByKey(int32_t lo, int32_t hi);
     void ShiftRanges(int type, int32_t delta);
+    // A record stored marked visited joins the marks to clear.
+    void NoteVisited(int32_t handle);
 
     std::vector<TElem*> handles_; // Capacity + 1 entries, 0 unused
     std::vector<int32_t> index_;  // Capacity + 1 entries, 0 unused
@@ -204,6 +214,21 @@ private:
     TPosRange ranges_[ElemTypeCount];
     TExtent maxExtent_[ElemTypeCount];
     mutable TCheckFacts checkScratch_;
+    std::vector<int32_t> visits_; // marked since the last clear, while kept and known
+    int32_t visitKeepers_ = 0;
+    bool visitsKnown_ = false;
+};
+
+// Keeps the store's visits while it lives.
+class TKeptVisits {
+public:
+    explicit TKeptVisits(TElemList& store) : store_(store) { store_.KeepVisits(true); }
+    ~TKeptVisits() { store_.KeepVisits(false); }
+    TKeptVisits(const TKeptVisits&) = delete;
+    TKeptVisits& operator=(const TKeptVisits&) = delete;
+
+private:
+    TElemList& store_;
 };
 
 } // namespace pcb

@@ -151,6 +151,7 @@ bool TElemList::ReplaceRecord(int32_t handle, const TElem& e) {
     CopyElem(e, *block);
     FreeElem(slot);
     slot = block;
+    NoteVisited(handle);
     return true;
 }
 

@@ -74,6 +74,7 @@ std::string PinText(int32_t handle) {
 void RouteLinks(bool untilFailure, uint16_t help) {
     TElemEditor& board = Board();
     const TStoppableRouting stoppable;
+    const TKeptVisits visits(board);
     const int32_t dropped = Routing.RouteStats.Dropped;
     MarkUndoCommand(board);
     SetWorkingCosts(BoardSetup.FirstCosts);

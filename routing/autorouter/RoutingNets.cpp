@@ -97,7 +97,7 @@ void CompareNetAgain(TElemEditor& board, int32_t first) {
     }
     ForRing(board, first, [&](int32_t, TElem& e) { ChangeFlags(e, FlagOperand(efCompared)); });
     for (int32_t pad : known->second.Pads)
-        ChangeFlags(*board.Elem(pad), FlagOperand(efVisited));
+        board.MarkVisited(pad);
     for (const TLinkEntry& link : known->second.Links)
         if (++Netlist.LinkCount <= MaxLinks)
             Netlist.LinkList[std::size_t(Netlist.LinkCount - 1)] = link;

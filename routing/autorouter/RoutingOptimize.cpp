@@ -199,6 +199,7 @@ TSetupCosts PassCosts(int32_t pass) {
 void OptimizeRouting() {
     TElemEditor& board = *Routing.Editor;
     const TStoppableRouting stoppable;
+    const TKeptVisits visits(board);
     const int32_t depth = Routing.MaximumDepth;
     const int32_t dropped = Routing.RouteStats.Dropped;
     Routing.MaximumDepth = 0;

@@ -25,7 +25,7 @@ void CallHideOutlines() {
 }
 
 void ClearVisited() {
-    RouterStore().ChangeAllFlags(FlagOperand(0, efVisited));
+    RouterStore().ClearVisited();
 }
 
 bool IsVisited(int32_t handle) {
@@ -371,6 +371,8 @@ void SeedConnection(TWaveInput& wave, int32_t& from, int32_t& to, bool& connecte
 
 int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOptions& options,
                     RouterStats& stats) {
+    // Its walks clear only what they marked: nothing else marks visited meanwhile.
+    const TKeptVisits visits(RouterStore());
     stats.Depth += 1;
     TRipUpList ripUps;
     RouterState.BlockedEnds.clear();

@@ -32,7 +32,7 @@ TElemBuffer PieceRecord(const TPathPiece& piece) {
 
 // Marks as visited the copper joined to what the path touches at its joints.
 void VisitJoinedCopper(TElemList& store, const TPathJoint joints[2]) {
-    store.ChangeAllFlags(FlagOperand(0, efVisited));
+    store.ClearVisited();
     TNeighbours touching;
     for (int i = 0; i < 2; ++i) {
         touching.clear();

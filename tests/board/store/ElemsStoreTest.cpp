@@ -278,6 +278,32 @@ TEST(ElemStore, FlagAndCountHelpers) {
     EXPECT_FALSE(store.BoxInLimits({-1, 0, 10, 10}));
 }
 
+// While kept, a clear after the first clears the marks and the records stored marked,
+// also under a handle freed and taken again; an outer keeper keeps them past an inner one.
+TEST(ElemStore, KeptVisitsClearWhatWasMarkedOrStoredMarked) {
+    test::CheckedStore<TElemList> store(10);
+    const int32_t old = store.Insert(Pad(1, 1).elem());
+    ChangeFlags(*store.Elem(old), FlagOperand(efVisited));
+    const TKeptVisits outer(store);
+    {
+        const TKeptVisits inner(store);
+        store.ClearVisited();
+        EXPECT_FALSE(store.Elem(old)->Has(efVisited));
+    }
+    auto marked = Pad(2, 2);
+    ChangeFlags(marked.elem(), FlagOperand(efVisited));
+    const int32_t a = store.Insert(marked.elem());
+    const int32_t b = store.Insert(Pad(3, 3).elem());
+    const int32_t c = store.Insert(Pad(4, 4).elem());
+    store.MarkVisited(b);
+    store.MarkVisited(c);
+    store.Delete(store.PositionOf(c));
+    ASSERT_TRUE(store.PutAt(marked.elem(), c));
+    store.ClearVisited();
+    for (int32_t h : {old, a, b, c})
+        EXPECT_FALSE(store.Elem(h)->Has(efVisited)) << h;
+}
+
 TEST(ElemStore, HooksSeeEveryIndexChange) {
     struct Counting : TElemList {
         using TElemList::TElemList;
