@@ -116,6 +116,7 @@ void BM_RouteAllCongested(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteAllCongested)
     ->ArgName("links")
+    ->Arg(302)
     ->Arg(1500)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -212,6 +213,7 @@ void BM_OptimizeCongested(benchmark::State& state) {
 }
 BENCHMARK(BM_OptimizeCongested)
     ->ArgNames({"links", "linear", "constant"})
+    ->Args({302, 1, 0})
     ->Args({1500, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
