@@ -91,8 +91,10 @@ void RouteLinks(bool untilFailure, uint16_t help) {
 
 } // namespace
 
-// Taking Esc pumps the events, which is when a close comes.
+// Taking Esc pumps the events, which is when a close comes; the screen shows what was
+// routed up to here.
 bool RoutingStopRequested() {
+    Board().ReleaseRepairs();
     if (!Routing.StopPending) {
         const bool esc = MacroSystem && MacroSystem->EscPressed();
         Routing.StopPending = esc || (Routing.CloseRequested && Routing.CloseRequested());
@@ -117,14 +119,17 @@ TStoppableRouting::TStoppableRouting() {
     Routing.StopPending = false;
     Routing.LastStopPoll = std::chrono::steady_clock::now();
     RouterState.StopRequested = PolledStop;
+    Board().HoldRepairs();
 }
 
 TStoppableRouting::~TStoppableRouting() {
+    Board().EndHeldRepairs();
     RouterState.StopRequested = nullptr;
     Routing.StopPending = false;
 }
 
 void EndRoutingCommand(int32_t droppedBefore, uint16_t help) {
+    Board().ReleaseRepairs();
     Board().ReportStoreError();
     ClearMessageLine();
     ShowMessageLine(mkMacro, "");

@@ -198,7 +198,8 @@ void QuickSetup(int setup);
 bool RoutingStopRequested();
 void EndRoutingCommand(int32_t droppedBefore, uint16_t help);
 // While a command routes link after link: the router polls for Esc and a close, and a
-// connection they cut short fails, to be taken back whole.
+// connection they cut short fails, to be taken back whole. The board view's repairs wait
+// for the next poll, which redraws their damage once.
 class TStoppableRouting {
 public:
     TStoppableRouting();

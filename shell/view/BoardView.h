@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace pcb {
 
@@ -120,11 +122,17 @@ public:
     bool RedrawPending = false; // a full redraw is due: single elements are not drawn
     bool LeaveLoop = false;
     TBox Damage; // erased since the last repair; empty when X2 < X1
+    // While repairs are held (a command that changes the board step after step), the
+    // damage of each repair waits here for the next release.
+    bool RepairsHeld = false;
+    std::vector<TBox> HeldDamage;
     int32_t MarkerDir = NoMarkerDir;
     int32_t PendingDir = NoMarkerDir;
 
     // This level's own drawing.
     virtual void RedrawRect(const TBox& rect);
+    // The rectangles at once: an element in more than one is drawn once.
+    void RedrawRects(std::span<const TBox> rects);
     virtual void DrawOverlays() {}
     // Hooks of the editor levels. The board target of the mouse point is, here, the
     // nearest grid point.
@@ -183,6 +191,11 @@ public:
     void ClearDamage() override;
     void AddDamage(const TElem& elem);
     void RepairDamage() override;
+    // Drawing merges into the screen, so one redraw of the held damage leaves the picture
+    // that the repairs one by one would have left.
+    void HoldRepairs();
+    void ReleaseRepairs();
+    void EndHeldRepairs();
     void RepaintGround(const TBox& rect);
     void RedrawAll() override;
     void RedrawNow();

@@ -7,6 +7,8 @@
 #include "shell/panels/TextMsg.h"
 #include "shell/view/BoardView.h"
 
+#include <algorithm>
+
 namespace pcb {
 
 namespace {
@@ -126,31 +128,70 @@ void TBoardView::AddDamage(const TElem& elem) {
 }
 
 void TBoardView::RepairDamage() {
-    if (!IsEmptyBox(Damage)) RedrawRect(Damage);
+    if (RepairsHeld && !IsEmptyBox(Damage))
+        HeldDamage.push_back(Damage);
+    else if (!IsEmptyBox(Damage))
+        RedrawRect(Damage);
     ClearDamage();
+}
+
+void TBoardView::HoldRepairs() {
+    RepairsHeld = true;
+    HeldDamage.clear();
+}
+
+void TBoardView::ReleaseRepairs() {
+    if (HeldDamage.empty()) return;
+    // The rubber shapes are XOR: off before the redraw, on again after it.
+    RedrawRubberRect();
+    RedrawRubberLine();
+    RedrawRects(HeldDamage);
+    RedrawRubberRect();
+    RedrawRubberLine();
+    HeldDamage.clear();
+}
+
+void TBoardView::EndHeldRepairs() {
+    ReleaseRepairs();
+    RepairsHeld = false;
 }
 
 // Redrawing
 
 void TBoardView::RedrawRect(const TBox& rect) {
-    TBox r = rect;
-    IntersectBox(r, VisibleRect);
-    // Wide lines and pads reach into the rectangle from elements outside it.
-    GrowBox(r, 2 * MaxPadExtent);
+    RedrawRects({&rect, 1});
+}
+
+void TBoardView::RedrawRects(std::span<const TBox> rects) {
+    std::vector<TBox> boxes;
+    TBox all;
+    for (const TBox& rect : rects) {
+        TBox r = rect;
+        IntersectBox(r, VisibleRect);
+        // Wide lines and pads reach into the rectangle from elements outside it.
+        GrowBox(r, 2 * MaxPadExtent);
+        boxes.push_back(r);
+        UnionBox(all, r);
+    }
     TPosRange ranges[ElemTypeCount];
-    SearchRect(r, ranges);
+    SearchRect(all, ranges);
     HideCursorMarker();
     SetDrawDetail(Scr.Flags);
+    const auto meets = [&boxes](const TElem& e) {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&e](const TBox& r) { return ElemMeetsBox(e, r); });
+    };
     for (int type = 0; type < DrawnTypes; ++type) {
         const TPosRange range = ranges[type];
         for (int32_t p = range.From; p <= range.To; ++p) {
             // Records lie scattered on the heap: ask for the next ones early.
             if (p + PrefetchAhead <= range.To) __builtin_prefetch(ElemAt(p + PrefetchAhead));
             const TElem& e = *ElemAt(p);
-            if (ElemMeetsBox(e, r)) DrawElement(e);
+            if (meets(e)) DrawElement(e);
         }
     }
-    DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
+    for (const TBox& r : boxes)
+        DrawGround(r, GridStep, {RelZeroOn, RelZeroX, RelZeroY, GridRelative != 0});
 }
 
 void TBoardView::RepaintGround(const TBox& rect) {

@@ -17,10 +17,12 @@
 
 namespace pcb {
 
-// The board generated on the board editor, the modules around it set up.
+// The board generated on the board editor, the modules around it set up; the view draws
+// on the recording canvas unless given another.
 class TRoutedBoard {
 public:
-    explicit TRoutedBoard(const test::TBoardSpec& spec) {
+    explicit TRoutedBoard(const test::TBoardSpec& spec) : TRoutedBoard(spec, canvas) {}
+    TRoutedBoard(const test::TBoardSpec& spec, TCanvas& target) : window{target, 800, 600, 48} {
         ResetAllModules();
         UndoRecording = false;
         ElemEdit.ConsistencySink = [](const std::string&) {};
@@ -60,7 +62,7 @@ public:
     }
 
     test::TRecordingCanvas canvas;
-    test::TTestWindow window{canvas, 800, 600, 48};
+    test::TTestWindow window;
     TEditorUndoShell shell;
     std::unique_ptr<TBoardEditor> board;
     std::unique_ptr<TEditorNetlist> netlist;
