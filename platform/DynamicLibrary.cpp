@@ -1,4 +1,5 @@
 #include "platform/DynamicLibrary.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,16 +63,15 @@ bool MappableLibrary(const std::string& path) {
            });
 }
 
-// Loading a sound library takes milliseconds; one that has not answered by then hangs.
+// Loading a healthy library takes milliseconds; one that has not answered by then hangs.
 constexpr int ProbeMs = 3000;
 // How often WhileProbing runs: the window stays responsive.
 constexpr int ServeMs = 20;
 constexpr const char* ProbeName = "LibraryProbe";
 
 std::string ProbeProgram() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (self.parent_path() / ProbeName).string();
+    const std::string self = OwnExecutablePath();
+    return self.empty() ? self : (std::filesystem::path(self).parent_path() / ProbeName).string();
 }
 
 enum class TProbeVerdict : uint8_t { Loads, Refused, Cancelled };
