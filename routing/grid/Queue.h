@@ -8,11 +8,15 @@
 
 namespace pcb {
 
-// Positions 1..Count of the heap; position 0 is never used. Costs sit apart from the
-// packed cell, layer and direction so that the sifts walk one dense array.
+// Positions 1..Count of the heap; position 0 is never used. While every cost fits in 32
+// bits, an entry is one word, its cost above its packed cell, layer and direction, so
+// that a sift reads and moves each entry once; the first cost that does not fit (rip-up
+// penalties add up) parts them into two arrays for the rest of the queue's life.
 struct TQueueData {
-    std::vector<int64_t> Cost{0};
-    std::vector<uint32_t> Entry{0};
+    std::vector<uint64_t> Keys{0};
+    std::vector<int64_t> Cost;
+    std::vector<uint32_t> Entry;
+    bool Wide = false;
 };
 
 class TQueue {
@@ -22,11 +26,11 @@ public:
     // Removes the cheapest entry; the caller tests IsEmpty first.
     void Pop(int32_t& x, int32_t& y, int& layer, int& dir, int64_t& cost);
     bool IsEmpty() const { return Count() == 0; }
-    std::size_t Count() const { return Data.Cost.size() - 1; }
+    std::size_t Count() const { return (Data.Wide ? Data.Entry.size() : Data.Keys.size()) - 1; }
     // Fn(X, Y, Layer) for each entry, in the heap's order rather than the cost's.
     template <class Fn> void ForEachCell(Fn fn) const {
-        for (std::size_t i = 1; i < Data.Entry.size(); ++i) {
-            const uint32_t e = Data.Entry[i];
+        for (std::size_t i = 1; i <= Count(); ++i) {
+            const uint32_t e = Data.Wide ? Data.Entry[i] : uint32_t(Data.Keys[i]);
             fn(int32_t(e & ((1u << XBits) - 1)), int32_t(e >> XBits & ((1u << YBits) - 1)),
                int(e >> (XBits + YBits + DirBits)));
         }
@@ -35,6 +39,7 @@ public:
     static constexpr int XBits = 14, YBits = 13, DirBits = 4;
 
 private:
+    void Widen();
     TQueueData Data;
 };
 

@@ -125,16 +125,26 @@ private:
 };
 
 // Which of equal-cost entries comes first decides which of equal paths is laid: the queue
-// pops in the order of the sift rules under many ties and any mix of pushes and pops.
+// pops in the order of the sift rules under many ties and any mix of pushes and pops, also
+// after costs grow past 32 bits with entries queued (from the step Later on, every cost
+// pushed is Raise more).
 TEST(Queue, PopsInTheOrderOfTheSiftRules) {
-    for (int64_t spread : {1, 3, 50, 100000}) {
+    struct TCase {
+        int64_t Spread;
+        int Later = 0;
+        int64_t Raise = 0;
+    };
+    for (const TCase& t : {TCase{1}, TCase{3}, TCase{50}, TCase{100000}, TCase{3, 50000, 1LL << 32},
+                           TCase{50, 60000, 5000000000}, TCase{6000000000}}) {
+        const int64_t spread = t.Spread;
         std::mt19937 rng{unsigned(spread)};
         TQueue q;
         TReferenceHeap reference;
         int32_t name = 0;
         for (int i = 0; i < 100000; ++i) {
             if (reference.IsEmpty() || rng() % 5 < 3) {
-                const int64_t cost = int64_t(rng() % std::uint64_t(spread));
+                const int64_t cost = int64_t(rng() % std::uint64_t(spread)) +
+                                     (t.Later != 0 && i >= t.Later ? t.Raise : 0);
                 q.Push(name % 16384, name / 16384 % 8192, 0, DirWest, cost);
                 reference.Push(cost, name % (16384 * 8192));
                 ++name;
@@ -144,7 +154,8 @@ TEST(Queue, PopsInTheOrderOfTheSiftRules) {
             int layer, dir;
             int64_t cost;
             q.Pop(x, y, layer, dir, cost);
-            ASSERT_EQ(y * 16384 + x, reference.Pop()) << "spread " << spread << ", step " << i;
+            ASSERT_EQ(y * 16384 + x, reference.Pop())
+                << "spread " << spread << ", raised at " << t.Later << ", step " << i;
         }
     }
 }
