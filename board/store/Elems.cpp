@@ -100,6 +100,7 @@ int32_t TElemList::PutFree(TElem* block) {
         int32_t handle = (rover_ + i - 1) % capacity_ + 1;
         if (!handles_[std::size_t(handle)]) {
             rover_ = handle;
+            if (handleTrace_) handleTrace_->push_back({THandleUse::Given, handle});
             return StoreBlock(block, handle);
         }
     }
@@ -144,12 +145,14 @@ bool TElemList::PutAt(const TElem& e, int32_t handle) {
         Status = lsMemoryExhausted;
         return false;
     }
+    if (handleTrace_) handleTrace_->push_back({THandleUse::Stored, handle});
     StoreBlock(block, handle);
     return true;
 }
 
 void TElemList::FreeAt(int32_t position) {
     int32_t handle = IndexRemove(position);
+    if (handleTrace_) handleTrace_->push_back({THandleUse::Freed, handle});
     FreeElem(handles_[std::size_t(handle)]);
     handles_[std::size_t(handle)] = nullptr;
 }

@@ -53,6 +53,18 @@ bool SegmentRecord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TElem& e);
 TElem* AllocElem(std::size_t size);
 void FreeElem(TElem* e);
 
+// What a run of store operations did with handles, in order: a handle given out by the
+// rover, an element stored under a given handle (undo brings elements back), a handle
+// freed. Relative uses name a handle that an earlier use of the run gave out by its place
+// among those given (-1 the first) and any other by itself; a Given use names none.
+enum class THandleUse : uint8_t { Given, Stored, Freed };
+struct THandleEvent {
+    THandleUse Use = THandleUse::Given;
+    int32_t Handle = 0;
+    bool operator==(const THandleEvent&) const = default;
+};
+std::vector<THandleEvent> RelativeHandleUses(const std::vector<THandleEvent>& uses);
+
 class TElemList {
 public:
     explicit TElemList(int32_t capacity);
@@ -111,6 +123,12 @@ public:
     void MarkVisited(int32_t handle);
     void ClearVisited();
 
+    // While Trace is set, every handle given out, stored under or freed is appended to it.
+    void TraceHandles(std::vector<THandleEvent>* trace) { handleTrace_ = trace; }
+    // The rover where a run of the relative Uses would leave it from here, when that run
+    // would find every handle it gives out and leave the same handles in use; false, with
+    // nothing changed, otherwise.
+    bool ReplayHandleUses(const std::vector<THandleEvent>& uses);
     // Bulk loaders switch the index off, add and remove cheaply, and sort once.
     void ClearSorted() { sorted_ = false; }
     void Sort();
@@ -217,6 +235,7 @@ private:
     std::vector<int32_t> visits_; // marked since the last clear, while kept and known
     int32_t visitKeepers_ = 0;
     bool visitsKnown_ = false;
+    std::vector<THandleEvent>* handleTrace_ = nullptr;
 };
 
 // Keeps the store's visits while it lives.
