@@ -297,7 +297,7 @@ namespace {
 // are held in the undo log, so a roll-back restores all of them.
 void AttemptLink(const TLinkEntry& link, const TBox& box, bool optimizing, bool& done) {
     TElemEditor& board = Board();
-    BeginAttempt();
+    BeginAttempt(optimizing);
     HoldAttempt();
     if (BoardSetup.EndpointsWindow != 0) {
         RouteLink(box, CellWindowOf(box), !optimizing || BoardSetup.RetryImmediately == 0, done);

@@ -54,11 +54,14 @@ struct TRoutingHooks {
 };
 TRoutingHooks PanelRoutingHooks();
 
-// The links of an Optimize pass whose last attempt failed because no wave reached a
-// target, each with the cells that decide it (those its wave wrote, or those from which a
-// wave could have reached a target): their box, and the square tiles of that box (row by
-// row, at most KnownTiles a side, at least MinKnownTile cells a side) that hold some. Each
-// record belongs to the net step that made it.
+// The links of an Optimize pass whose last attempt failed, each with the cells that decide
+// it: their box, and the square tiles of that box (row by row, at most KnownTiles a side,
+// at least MinKnownTile cells a side) that hold some. Each record belongs to the net step
+// that made it. A failure where no wave reached a target is decided by the cells its last
+// wave wrote, or those from which a wave could have reached a target. A failure taken back
+// (its waves laid paths to other pins of the net before one failed, and the roll-back left
+// the store as it was) is decided by the cells every one of its waves wrote; it added
+// Stats to the router's counters and made HandleUses (relative) of the store's handles.
 constexpr int32_t KnownTiles = 64, MinKnownTile = 4;
 struct TKnownFailure {
     TLinkEntry Link;
@@ -67,6 +70,18 @@ struct TKnownFailure {
     std::vector<bool> Tiles;
     int32_t Step = 0;
     std::size_t ChangesBefore = 0; // of its step's changes, those made before it
+    bool TakenBack = false;
+    RouterStats Stats;
+    std::vector<THandleEvent> HandleUses;
+};
+// The attempt being made: the cells its waves wrote, whether every wave ran to its end,
+// the store's positions and the router's counters before it, its uses of handles.
+struct TAttemptWaves {
+    std::vector<TPoint> Cells;
+    bool Complete = true;
+    std::vector<int32_t> Positions;
+    RouterStats Stats;
+    std::vector<THandleEvent> Handles;
 };
 struct TKnownFailures {
     std::vector<TKnownFailure> Links;
@@ -75,8 +90,10 @@ struct TKnownFailures {
     // the images of those changed) and the pins of their nets (ascending).
     std::vector<TBox> StepChanges;
     std::vector<int32_t> StepPins;
-    // The attempt being made is of a known failure (CheckKnown).
+    // The attempt being made is of a known failure (CheckKnown), as it was known.
     bool Checking = false;
+    TKnownFailure Checked;
+    TAttemptWaves Attempt;
 };
 
 // The net comparisons of an Optimize pass made again from memory, by the pin they start
@@ -127,10 +144,11 @@ struct TRoutingState {
     TKnownFailures KnownFailures;
     std::unordered_map<int32_t, TKnownNet> KnownNets;
     // A check of what the fast passes know, for tests: known failures are searched and
-    // known comparisons made all the same; KnownChecks counts them and KnownMisses those
-    // that came out otherwise than known.
+    // known comparisons made all the same; KnownChecks counts them, KnownTakenBack those
+    // of them that were failures taken back, and KnownMisses those that came out otherwise
+    // than known.
     bool CheckKnown = false;
-    int32_t KnownChecks = 0, KnownMisses = 0;
+    int32_t KnownChecks = 0, KnownTakenBack = 0, KnownMisses = 0;
 
     void Reset() { *this = TRoutingState{}; }
 };
@@ -236,10 +254,12 @@ void AddIsland(TElemEditor& board, int32_t pin, TIsland& island);
 
 // The known failures of Optimize (none in the reference mode):
 // - a net step begins;
-// - whether the link's search would fail as it did;
+// - whether the link's search would fail as it did (a failure taken back adds its counters
+//   again);
 // - before an attempt, and after it: a failure without a wave reaching a target becomes
-//   known; a completed attempt is a change of the copper joined to the link's pins (a
-//   failed one is taken back whole);
+//   known, and so does one taken back that left the store as it was; a completed attempt
+//   is a change of the copper joined to the link's pins (a failed one is taken back
+//   whole);
 // - after copper changed (since the newest undo marker): the failures of the nets whose
 //   pins Pins lists and those whose wave met what changed or went are forgotten, and so
 //   are the comparisons that the change could decide (ForgetNetsAfter);
@@ -248,7 +268,7 @@ void AddIsland(TElemEditor& board, int32_t pin, TIsland& island);
 //   and those of the nets whose copper comes back or goes.
 void BeginNetStep();
 bool FailsAgain(const TLinkEntry& link);
-void BeginAttempt();
+void BeginAttempt(bool optimizing);
 void NoteAttempt(const TLinkEntry& link, bool done);
 void ForgetAfterChange(const std::vector<int32_t>& pins);
 void ForgetStepFailures(const std::vector<int32_t>& pins);

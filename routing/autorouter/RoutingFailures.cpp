@@ -7,7 +7,10 @@
 // obstacles, which cannot open a way. So a failure stays known until copper joined to a
 // pin of its net changes, or an element that changed or went comes, with the reach of its
 // obstacles, into the box of the cells that decide it; until then the search would fail as
-// it did, laying nothing, and is not made.
+// it did, laying nothing, and is not made. A failure whose waves laid paths to other pins
+// of its net before one failed, taken back whole, depends in the same way on the cells
+// every one of its waves wrote and one beyond; there copper laid can change a path, so it
+// is forgotten also when copper is laid there.
 #include "routing/autorouter/Routing.h"
 
 #include "board/copper/Connect.h"
@@ -63,14 +66,11 @@ std::vector<TPoint> DecidingCells() {
     return cells;
 }
 
-TKnownFailure WaveCells(const TLinkEntry& link) {
-    TKnownFailure f{link,
-                    TBox{},
-                    MinKnownTile,
-                    {},
-                    Routing.KnownFailures.Step,
-                    Routing.KnownFailures.StepChanges.size()};
-    const std::vector<TPoint> cells = DecidingCells();
+TKnownFailure KnownFailureOf(const TLinkEntry& link, const std::vector<TPoint>& cells) {
+    TKnownFailure f;
+    f.Link = link;
+    f.Step = Routing.KnownFailures.Step;
+    f.ChangesBefore = Routing.KnownFailures.StepChanges.size();
     for (const TPoint& c : cells)
         ExtendBox(f.Cells, c.X, c.Y);
     if (IsEmptyBox(f.Cells)) return f;
@@ -107,6 +107,49 @@ bool ReachesNet(const TElemEditor& board, const TLinkEntry& link,
     });
 }
 
+bool MeetsAny(const TKnownFailure& f, const std::vector<TBox>& boxes) {
+    return std::any_of(boxes.begin(), boxes.end(),
+                       [&](const TBox& box) { return MeetsWave(f, box); });
+}
+
+std::vector<int32_t> StorePositions(const TElemEditor& board) {
+    std::vector<int32_t> handles(std::size_t(board.Count()));
+    for (int32_t p = 1; p <= board.Count(); ++p)
+        handles[std::size_t(p - 1)] = board.HandleAt(p);
+    return handles;
+}
+
+RouterStats Added(const RouterStats& after, const RouterStats& before) {
+    RouterStats added;
+    added.Routed = after.Routed - before.Routed;
+    added.Secondary = after.Secondary - before.Secondary;
+    added.RippedUp = after.RippedUp - before.RippedUp;
+    added.Dropped = after.Dropped - before.Dropped;
+    return added;
+}
+
+void AddStats(RouterStats& stats, const RouterStats& added) {
+    stats.Routed += added.Routed;
+    stats.Secondary += added.Secondary;
+    stats.RippedUp += added.RippedUp;
+    stats.Dropped += added.Dropped;
+}
+
+// Each wave of the attempt adds the cells that decide it: for one that reached a target
+// every cell it wrote, as the path it found depends on all of them.
+void NoteWave(bool found) {
+    TAttemptWaves& attempt = Routing.KnownFailures.Attempt;
+    if (LeeState.Settled < 0) {
+        attempt.Complete = false;
+        return;
+    }
+    if (found)
+        ForWaveCells([&](int32_t x, int32_t y) { attempt.Cells.push_back({x, y}); });
+    else
+        for (const TPoint& c : DecidingCells())
+            attempt.Cells.push_back(c);
+}
+
 } // namespace
 
 void AddIsland(TElemEditor& board, int32_t pin, TIsland& island) {
@@ -140,16 +183,35 @@ void BeginNetStep() {
 // Under the check the failure is searched again, and made known again.
 bool FailsAgain(const TLinkEntry& link) {
     TKnownFailures& known = Routing.KnownFailures;
-    auto same = [&](const TKnownFailure& f) { return f.Link == link; };
-    if (!Routing.CheckKnown) return std::any_of(known.Links.begin(), known.Links.end(), same);
-    known.Checking = std::erase_if(known.Links, same) != 0;
-    Routing.KnownChecks += known.Checking;
-    return false;
+    const auto f = std::find_if(known.Links.begin(), known.Links.end(),
+                                [&](const TKnownFailure& f) { return f.Link == link; });
+    if (f == known.Links.end()) return false;
+    // A failure taken back gives out handles as its attempt would, or is made again when
+    // the store could not give them all.
+    if (Routing.CheckKnown || (f->TakenBack && !Board().ReplayHandleUses(f->HandleUses))) {
+        known.Checking = Routing.CheckKnown;
+        known.Checked = *f;
+        Routing.KnownChecks += known.Checking;
+        Routing.KnownTakenBack += known.Checking && f->TakenBack;
+        known.Links.erase(f);
+        return false;
+    }
+    AddStats(Routing.RouteStats, f->Stats);
+    return true;
 }
 
-void BeginAttempt() {
+void BeginAttempt(bool optimizing) {
     EndDir = NoWaveEnd;
     RouterState.Laid.clear();
+    const bool noting = optimizing && !Routing.LiteralPasses && UndoRecording;
+    RouterState.WaveEnded = noting ? NoteWave : nullptr;
+    TAttemptWaves& attempt = Routing.KnownFailures.Attempt;
+    attempt = TAttemptWaves{};
+    if (noting) {
+        attempt.Positions = StorePositions(Board());
+        attempt.Stats = Routing.RouteStats;
+    }
+    Board().TraceHandles(noting ? &attempt.Handles : nullptr);
 }
 
 namespace {
@@ -166,45 +228,85 @@ std::vector<TBox> ChangedBoxes() {
     return changed;
 }
 
-void ForgetAfter(const std::vector<int32_t>& pins, const std::vector<TBox>& changed) {
+// Copper added only adds obstacles, which cannot open a way for a failure that no wave
+// completed; for one taken back it can change a path its waves found.
+void ForgetAfter(const std::vector<int32_t>& pins, const std::vector<TBox>& changed,
+                 const std::vector<TBox>& added) {
     TElemEditor& board = Board();
     std::erase_if(Routing.KnownFailures.Links, [&](const TKnownFailure& f) {
-        return ReachesNet(board, f.Link, pins) ||
-               std::any_of(changed.begin(), changed.end(),
-                           [&](const TBox& box) { return MeetsWave(f, box); });
+        return ReachesNet(board, f.Link, pins) || MeetsAny(f, changed) ||
+               (f.TakenBack && MeetsAny(f, added));
     });
+}
+
+// A roll-back puts back what an attempt split at the first of the positions with its key,
+// which can change the order in which that net's copper is walked, and with it the paths
+// its waves find.
+void ForgetTakenBackOfNet(const TLinkEntry& link) {
+    TElemEditor& board = Board();
+    std::erase_if(Routing.KnownFailures.Links, [&](const TKnownFailure& f) {
+        return f.TakenBack &&
+               AnyPinOfNet(board, f.Link.From, [&](int32_t pin) { return pin == link.From; });
+    });
+}
+
+bool IsMiss(const TKnownFailure& known, bool done, const TAttemptWaves& attempt,
+            const RouterStats& added) {
+    if (done) return true;
+    if (known.TakenBack)
+        return EndDir == NoWaveEnd || !(added == known.Stats) ||
+               RelativeHandleUses(attempt.Handles) != known.HandleUses;
+    return EndDir != NoWaveEnd;
 }
 
 } // namespace
 
-// A failure whose wave reached no target laid nothing and is kept; any other failure was
-// taken back whole. A completed attempt changed what is above the newest marker and laid
-// copper joined to one of its pins, which only adds obstacles to the other nets; the step
-// keeps both for a put-back. Without an undo log nothing tells what changed, so nothing is
-// kept.
+// A failure whose wave reached no target laid nothing and is kept. A failure whose waves
+// laid paths before one failed is kept when its roll-back left every element where it
+// was. A completed attempt changed what is above the newest marker and laid copper joined
+// to one of its pins; the step keeps both for a put-back. Without an undo log nothing
+// tells what changed, so nothing is kept.
 void NoteAttempt(const TLinkEntry& link, bool done) {
     TKnownFailures& known = Routing.KnownFailures;
-    if (known.Checking && (done || EndDir != NoWaveEnd)) Routing.KnownMisses += 1;
+    TElemEditor& board = Board();
+    RouterState.WaveEnded = nullptr;
+    board.TraceHandles(nullptr);
+    TAttemptWaves attempt = std::move(known.Attempt);
+    known.Attempt = TAttemptWaves{};
+    const RouterStats added = Added(Routing.RouteStats, attempt.Stats);
+    if (known.Checking && IsMiss(known.Checked, done, attempt, added)) Routing.KnownMisses += 1;
     known.Checking = false;
     if (Routing.LiteralPasses || !UndoRecording) return;
     if (!done) {
-        if (EndDir == NoWaveEnd && LeeState.Settled >= 0) known.Links.push_back(WaveCells(link));
+        if (EndDir == NoWaveEnd) {
+            if (LeeState.Settled >= 0) known.Links.push_back(KnownFailureOf(link, DecidingCells()));
+        } else if (attempt.Complete && LeeState.Settled >= 0 && board.Status == lsNone &&
+                   StorePositions(board) == attempt.Positions) {
+            TKnownFailure f = KnownFailureOf(link, attempt.Cells);
+            f.TakenBack = true;
+            f.Stats = added;
+            f.HandleUses = RelativeHandleUses(attempt.Handles);
+            known.Links.push_back(std::move(f));
+        } else {
+            ForgetTakenBackOfNet(link);
+        }
         return;
     }
-    TElemEditor& board = Board();
     TIsland island = VisitIsland(board, link.From);
     AddIsland(board, link.To, island);
     board.ClearVisited();
     const std::vector<TBox> changed = ChangedBoxes();
-    ForgetAfter(island.Pins, changed);
-    const std::size_t before = known.StepChanges.size();
-    known.StepChanges.insert(known.StepChanges.end(), changed.begin(), changed.end());
+    std::vector<TBox> laid;
     for (int32_t h : RouterState.Laid)
         if (const TElem* e = board.Elem(h)) {
             TBox box;
             ElemBox(*e, box);
-            known.StepChanges.push_back(box);
+            laid.push_back(box);
         }
+    ForgetAfter(island.Pins, changed, laid);
+    const std::size_t before = known.StepChanges.size();
+    known.StepChanges.insert(known.StepChanges.end(), changed.begin(), changed.end());
+    known.StepChanges.insert(known.StepChanges.end(), laid.begin(), laid.end());
     ForgetNetsAfter(island.Pins,
                     std::vector<TBox>(known.StepChanges.begin() + std::ptrdiff_t(before),
                                       known.StepChanges.end()));
@@ -216,21 +318,25 @@ void NoteAttempt(const TLinkEntry& link, bool done) {
 
 void ForgetAfterChange(const std::vector<int32_t>& pins) {
     const std::vector<TBox> changed = ChangedBoxes();
-    ForgetAfter(pins, changed);
+    ForgetAfter(pins, changed, {});
     ForgetNetsAfter(pins, changed);
 }
 
 // A failure of the step held on its board as it was made: with the copper taken up, and
 // with what the step had changed before it. Put back, the board gets that copper again,
-// which only adds obstacles to the other nets, and loses what the step laid; the failures
-// made before the step held on the board put back.
+// which only adds obstacles to the other nets (but can change the paths of a failure
+// taken back), and loses what the step laid; the failures made before the step held on
+// the board put back, but the put-back walks the copper of the nets it restores in another
+// order.
 void ForgetStepFailures(const std::vector<int32_t>& pins) {
     TElemEditor& board = Board();
     TKnownFailures& known = Routing.KnownFailures;
     std::erase_if(known.Links, [&](const TKnownFailure& f) {
-        if (f.Step != known.Step) return false;
+        const bool restored =
+            ReachesNet(board, f.Link, pins) || ReachesNet(board, f.Link, known.StepPins);
+        if (f.Step != known.Step) return f.TakenBack && restored;
         const auto changes = known.StepChanges.begin();
-        return ReachesNet(board, f.Link, pins) || ReachesNet(board, f.Link, known.StepPins) ||
+        return restored || f.TakenBack ||
                std::any_of(changes, changes + std::ptrdiff_t(f.ChangesBefore),
                            [&](const TBox& box) { return MeetsWave(f, box); });
     });

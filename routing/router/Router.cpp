@@ -389,7 +389,10 @@ int RouteConnection(int32_t from, int32_t to, const TBox& window, const RouterOp
         input.Stop = RouterState.StopRequested;
         SeedConnection(input, from, to, connected, options.SecondaryTargets);
         if (connected) return false;
-        return ripUp ? ExpandWithRipUp(input, EndCell, EndDir) : Expand(input, EndCell, EndDir);
+        const bool reached =
+            ripUp ? ExpandWithRipUp(input, EndCell, EndDir) : Expand(input, EndCell, EndDir);
+        if (RouterState.WaveEnded) RouterState.WaveEnded(reached);
+        return reached;
     };
     do {
         found = wave(options.Depth > 0);

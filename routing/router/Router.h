@@ -105,6 +105,9 @@ struct TRouterState {
     // Polled before each wave and within long ones: true ends the connection as a
     // failure, its waves unfinished.
     bool (*StopRequested)() = nullptr;
+    // Called after each wave of a connection, with the grid as the wave left it and
+    // whether it reached a target (LeeState.Settled is -1 when it was cut short).
+    void (*WaveEnded)(bool found) = nullptr;
     // The reference mode: every seeding clears all wave codes and redraws every obstacle.
     bool LiteralMode = false;
 

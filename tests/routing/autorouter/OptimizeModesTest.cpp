@@ -68,7 +68,7 @@ struct TOptimized {
     int32_t Completed = 0, Failures = 0, Links = 0, Missing = 0;
     RouterStats Stats;
     int64_t Expansions = 0;
-    int32_t Checks = 0, Misses = 0;
+    int32_t Checks = 0, TakenBack = 0, Misses = 0;
 };
 
 TOptimized RouteAndOptimize(const TBoardSpec& spec, const TSettings& s, bool literal,
@@ -105,6 +105,7 @@ TOptimized RouteAndOptimize(const TBoardSpec& spec, const TSettings& s, bool lit
     AutorouterMenuHook(0);
     result.Missing = Netlist.LinkCount;
     result.Checks = Routing.KnownChecks;
+    result.TakenBack = Routing.KnownTakenBack;
     result.Misses = Routing.KnownMisses;
     return result;
 }
@@ -204,13 +205,13 @@ TEST(OptimizeModesTest, BoardsWithFixedCopperComeOutTheSameAsInBothReferenceMode
     EXPECT_GT(failing, 5);
 }
 
-// Each failure the fast passes take as known is searched all the same and fails again,
-// each comparison they make from memory is made all the same and gives the same links:
-// more boards than a comparison of two runs can afford, which shows a wrong guess only
-// when it changes what is laid.
+// Each failure the fast passes take as known is searched all the same and fails again
+// (one taken back with the same counts and uses of handles), each comparison they make from memory
+// is made all the same and gives the same links: more boards than a comparison of two runs can
+// afford, which shows a wrong guess only when it changes what is laid.
 TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
     std::mt19937 rng(31);
-    int32_t checks = 0;
+    int32_t checks = 0, takenBack = 0;
     for (int i = 0; i < 60; ++i) {
         const TBoardSpec spec = RandomSmallBoard(rng, 6, 10, 50);
         TSettings s;
@@ -229,9 +230,11 @@ TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
         const TOptimized run = RouteAndOptimize(spec, s, false);
         EXPECT_EQ(run.Misses, 0);
         checks += run.Checks;
+        takenBack += run.TakenBack;
         if (HasFailure()) break;
     }
     EXPECT_GT(checks, 300);
+    EXPECT_GT(takenBack, 100);
     TSettings s;
     s.Linear = 1;
     s.Constant = 1;
@@ -239,6 +242,7 @@ TEST(OptimizeModesTest, WhatTheFastPassesKnowHoldsWhenChecked) {
     const TOptimized run = RouteAndOptimize(DenseCorner(), s, false);
     EXPECT_EQ(run.Misses, 0);
     EXPECT_GT(run.Checks, 100);
+    EXPECT_GT(run.TakenBack, 10);
 }
 
 // The benchmark board's dense corner over three passes against both reference modes.
