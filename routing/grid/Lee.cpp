@@ -41,6 +41,11 @@ void SeedCell(const TWaveInput& wave, int32_t x, int32_t y, int k, int64_t cost)
         LeeState.TargetCells.push_back(TGridCell{x, y, k});
 }
 
+// The cell's eight neighbours all lie in the box.
+bool IsInterior(int32_t x, int32_t y, const TBox& box) {
+    return x > box.X1 && x < box.X2 && y > box.Y1 && y < box.Y2;
+}
+
 bool OnGridPoint(int32_t rx, int32_t ry) {
     return rx % CellSize == 0 && ry % CellSize == 0;
 }
@@ -124,6 +129,7 @@ private:
         // A source inside a fixed track is left only through its other seeds.
         if ((word_ & CellFixedTrack) != 0) return false;
 
+        interior_ = IsInterior(x_, y_, window_);
         const uint32_t* below = GridRows[y_ - 1];
         const uint32_t* above = GridRows[y_ + 1];
         const uint16_t west = uint16_t(row[x_ - 1] >> shift);
@@ -151,7 +157,8 @@ private:
         return false;
     }
 
-    bool InWindow(int32_t x, int32_t y) const { return XYInBox(x, y, window_); }
+    // Of a neighbour of the popped cell.
+    bool InWindow(int32_t x, int32_t y) const { return interior_ || XYInBox(x, y, window_); }
 
     void Straight(int32_t x, int32_t y, uint16_t word, int dir) {
         if (!InWindow(x, y)) return;
@@ -198,6 +205,7 @@ private:
     int64_t cost_ = 0;
     int64_t settled_ = 0;
     uint16_t word_ = 0;
+    bool interior_ = false; // every neighbour of the popped cell lies in the window
 };
 
 // Whether the plain wave from the queued seeds can reach a target, found without costs:
@@ -239,9 +247,10 @@ private:
         const uint16_t word = uint16_t(row[c.X] >> shift);
         const uint16_t west = uint16_t(row[c.X - 1] >> shift);
         const uint16_t south = uint16_t(below[c.X] >> shift);
+        const bool interior = IsInterior(c.X, c.Y, input_.Window);
         auto step = [&](int dir, uint16_t corner) {
             const int32_t x = c.X + StepDX[dir], y = c.Y + StepDY[dir];
-            if (!XYInBox(x, y, input_.Window)) return false;
+            if (!interior && !XYInBox(x, y, input_.Window)) return false;
             const uint16_t to = CellWord(x, y, c.Layer);
             if (!IsFree(to) || (IsDiagonalDir(dir) && !IsFreeCorner(corner))) return false;
             return Enter(x, y, c.Layer, to, dir);
