@@ -74,10 +74,11 @@ struct TKnownFailure {
     RouterStats Stats;
     std::vector<THandleEvent> HandleUses;
 };
-// The attempt being made: the cells its waves wrote, whether every wave ran to its end,
-// the store's positions and the router's counters before it, its uses of handles.
+// The attempt being made: the cells its waves wrote, those that decide its last wave
+// that failed, whether every wave ran to its end, the store's positions and the router's
+// counters before it, its uses of handles.
 struct TAttemptWaves {
-    std::vector<TPoint> Cells;
+    std::vector<TPoint> Cells, LastFailed;
     bool Complete = true;
     std::vector<int32_t> Positions;
     RouterStats Stats;

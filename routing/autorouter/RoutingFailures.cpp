@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace pcb {
 
@@ -107,7 +108,7 @@ bool ReachesNet(const TElemEditor& board, const TLinkEntry& link,
     });
 }
 
-bool MeetsAny(const TKnownFailure& f, const std::vector<TBox>& boxes) {
+bool MeetsAny(const TKnownFailure& f, std::span<const TBox> boxes) {
     return std::any_of(boxes.begin(), boxes.end(),
                        [&](const TBox& box) { return MeetsWave(f, box); });
 }
@@ -119,20 +120,20 @@ std::vector<int32_t> StorePositions(const TElemEditor& board) {
     return handles;
 }
 
+// The counts of RouterStats that an attempt adds to.
+constexpr int32_t RouterStats::*StatCounts[] = {&RouterStats::Routed, &RouterStats::Secondary,
+                                                &RouterStats::RippedUp, &RouterStats::Dropped};
+
 RouterStats Added(const RouterStats& after, const RouterStats& before) {
     RouterStats added;
-    added.Routed = after.Routed - before.Routed;
-    added.Secondary = after.Secondary - before.Secondary;
-    added.RippedUp = after.RippedUp - before.RippedUp;
-    added.Dropped = after.Dropped - before.Dropped;
+    for (int32_t RouterStats::*count : StatCounts)
+        added.*count = after.*count - before.*count;
     return added;
 }
 
 void AddStats(RouterStats& stats, const RouterStats& added) {
-    stats.Routed += added.Routed;
-    stats.Secondary += added.Secondary;
-    stats.RippedUp += added.RippedUp;
-    stats.Dropped += added.Dropped;
+    for (int32_t RouterStats::*count : StatCounts)
+        stats.*count += added.*count;
 }
 
 // Each wave of the attempt adds the cells that decide it: for one that reached a target
@@ -143,11 +144,12 @@ void NoteWave(bool found) {
         attempt.Complete = false;
         return;
     }
-    if (found)
+    if (found) {
         ForWaveCells([&](int32_t x, int32_t y) { attempt.Cells.push_back({x, y}); });
-    else
-        for (const TPoint& c : DecidingCells())
-            attempt.Cells.push_back(c);
+        return;
+    }
+    attempt.LastFailed = DecidingCells();
+    attempt.Cells.insert(attempt.Cells.end(), attempt.LastFailed.begin(), attempt.LastFailed.end());
 }
 
 } // namespace
@@ -189,10 +191,12 @@ bool FailsAgain(const TLinkEntry& link) {
     // A failure taken back gives out handles as its attempt would, or is made again when
     // the store could not give them all.
     if (Routing.CheckKnown || (f->TakenBack && !Board().ReplayHandleUses(f->HandleUses))) {
-        known.Checking = Routing.CheckKnown;
-        known.Checked = *f;
-        Routing.KnownChecks += known.Checking;
-        Routing.KnownTakenBack += known.Checking && f->TakenBack;
+        if (Routing.CheckKnown) {
+            known.Checking = true;
+            Routing.KnownChecks += 1;
+            Routing.KnownTakenBack += f->TakenBack;
+            known.Checked = std::move(*f);
+        }
         known.Links.erase(f);
         return false;
     }
@@ -279,7 +283,8 @@ void NoteAttempt(const TLinkEntry& link, bool done) {
     if (Routing.LiteralPasses || !UndoRecording) return;
     if (!done) {
         if (EndDir == NoWaveEnd) {
-            if (LeeState.Settled >= 0) known.Links.push_back(KnownFailureOf(link, DecidingCells()));
+            if (LeeState.Settled >= 0)
+                known.Links.push_back(KnownFailureOf(link, attempt.LastFailed));
         } else if (attempt.Complete && LeeState.Settled >= 0 && board.Status == lsNone &&
                    StorePositions(board) == attempt.Positions) {
             TKnownFailure f = KnownFailureOf(link, attempt.Cells);
@@ -337,8 +342,7 @@ void ForgetStepFailures(const std::vector<int32_t>& pins) {
         if (f.Step != known.Step) return f.TakenBack && restored;
         const auto changes = known.StepChanges.begin();
         return restored || f.TakenBack ||
-               std::any_of(changes, changes + std::ptrdiff_t(f.ChangesBefore),
-                           [&](const TBox& box) { return MeetsWave(f, box); });
+               MeetsAny(f, std::span(changes, changes + std::ptrdiff_t(f.ChangesBefore)));
     });
 }
 

@@ -17,6 +17,24 @@ namespace pcb {
 
 namespace {
 
+// Sets joined by Join, each named by its root.
+class TDisjointSets {
+public:
+    int32_t Add() {
+        up_.push_back(int32_t(up_.size()));
+        return int32_t(up_.size()) - 1;
+    }
+    int32_t Root(int32_t k) {
+        while (up_[std::size_t(k)] != k)
+            k = up_[std::size_t(k)] = up_[std::size_t(up_[std::size_t(k)])];
+        return k;
+    }
+    void Join(int32_t a, int32_t b) { up_[std::size_t(Root(a))] = Root(b); }
+
+private:
+    std::vector<int32_t> up_;
+};
+
 // The copper groups of the store, labelled by a flood when first asked for, and the
 // groups that paths join before the clean-up splits the lines at their ends. A path is
 // marked visited, so that no flood enters it: a group found later through one merely
@@ -26,38 +44,34 @@ public:
     explicit TCopperGroups(TElemEditor& store)
         : store_(store), label_(std::size_t(store.Capacity()) + 1, 0) {
         store.ClearVisited();
+        groups_.Add();
     }
     int32_t Of(int32_t handle) {
         if (label_[std::size_t(handle)] == 0) {
-            const int32_t group = int32_t(root_.size());
-            root_.push_back(group);
+            const int32_t group = groups_.Add();
             FloodConnected(
                 store_, store_.PositionOf(handle),
                 [&](int32_t p) { label_[std::size_t(store_.HandleAt(p))] = group; }, false);
         }
-        return Root(label_[std::size_t(handle)]);
+        return groups_.Root(label_[std::size_t(handle)]);
     }
     void AddPath(int32_t handle, int32_t group) {
         label_[std::size_t(handle)] = group;
         ChangeFlags(*store_.Elem(handle), FlagOperand(efVisited));
     }
-    void Join(int32_t a, int32_t b) { root_[std::size_t(Root(a))] = Root(b); }
+    void Join(int32_t a, int32_t b) { groups_.Join(a, b); }
     // B lies in A's group. A's group is labelled whole, so B not labelled yet lies in
     // another: no flood of its own is due.
     bool Same(int32_t a, int32_t b) {
         const int32_t group = Of(a), other = label_[std::size_t(b)];
-        return other != 0 && Root(other) == group;
+        return other != 0 && groups_.Root(other) == group;
     }
 
 private:
-    int32_t Root(int32_t group) {
-        while (root_[std::size_t(group)] != group)
-            group = root_[std::size_t(group)] = root_[std::size_t(root_[std::size_t(group)])];
-        return group;
-    }
     TElemEditor& store_;
     // Group 0 stands for none.
-    std::vector<int32_t> label_, root_{0};
+    std::vector<int32_t> label_;
+    TDisjointSets groups_;
 };
 
 // Board point P lies on the straight segment E.
@@ -246,31 +260,27 @@ private:
     // groups, one of them not that set's: its lines need no search of their own, and no
     // flood labels them.
     void SkipLargestEndSet() {
-        std::vector<std::size_t> up(lines_.size());
-        for (std::size_t k = 0; k < up.size(); ++k)
-            up[k] = k;
-        const auto root = [&](std::size_t k) {
-            while (up[k] != k)
-                k = up[k] = up[up[k]];
-            return k;
-        };
-        std::unordered_map<int64_t, std::size_t> ends;
+        TDisjointSets sets;
+        std::unordered_map<int64_t, int32_t> ends;
         for (std::size_t k = 0; k < lines_.size(); ++k) {
+            const int32_t set = sets.Add();
             TPoint a, b;
             ElemEndPoints(*store_.Elem(lines_[k]), a, b);
             for (const TPoint& p : {a, b})
                 if (const auto [at, first] =
-                        ends.try_emplace(int64_t(p.X) << 32 | uint32_t(p.Y), k);
+                        ends.try_emplace(int64_t(p.X) << 32 | uint32_t(p.Y), set);
                     !first)
-                    up[root(k)] = root(at->second);
+                    sets.Join(set, at->second);
         }
         std::vector<int32_t> sizes(lines_.size(), 0);
-        std::size_t largest = 0;
-        for (std::size_t k = 0; k < lines_.size(); ++k)
-            if (++sizes[root(k)] > sizes[largest]) largest = root(k);
+        int32_t largest = 0;
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            const int32_t root = sets.Root(int32_t(k));
+            if (++sizes[std::size_t(root)] > sizes[std::size_t(largest)]) largest = root;
+        }
         std::vector<int32_t> searched;
         for (std::size_t k = 0; k < lines_.size(); ++k)
-            if (root(k) != largest) searched.push_back(lines_[k]);
+            if (sets.Root(int32_t(k)) != largest) searched.push_back(lines_[k]);
         lines_ = std::move(searched);
     }
 
